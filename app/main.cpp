@@ -1,0 +1,4 @@
+// Entry point of the editor.
+#include "app/krv_app.h"
+
+wxIMPLEMENT_APP(KRVApp);

@@ -1,0 +1,28 @@
+# The wx editor, its built-in resources and its GUI tests.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html adv)
+include(${wxWidgets_USE_FILE})
+pkg_check_modules(WXMATHPLOT REQUIRED cb_wxmathplot)
+
+file(GLOB KRVGUI_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/panel/*.cpp
+     ${CMAKE_SOURCE_DIR}/dialogs/*.cpp ${CMAKE_SOURCE_DIR}/images/*.cpp)
+list(FILTER KRVGUI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
+
+# Everything of the editor but its entry point, so GUI tests link the real windows.
+add_library(krvgui STATIC ${KRVGUI_SOURCES})
+target_include_directories(krvgui PUBLIC ${CMAKE_SOURCE_DIR} ${WXMATHPLOT_INCLUDE_DIRS})
+target_link_libraries(krvgui PUBLIC krvcore ${wxWidgets_LIBRARIES} ${WXMATHPLOT_LDFLAGS})
+target_link_options(krvgui PUBLIC "-Wl,-rpath,${WXMATHPLOT_LIBRARY_DIRS}")
+
+add_executable(krv-editor ${CMAKE_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(krv-editor PRIVATE krvgui)
+
+file(GLOB GUI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
+if(GUI_TEST_SOURCES)
+  add_executable(gui_tests ${GUI_TEST_SOURCES})
+  target_link_libraries(gui_tests PRIVATE krvgui GTest::gtest)
+  target_compile_definitions(gui_tests PRIVATE KRV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  # GUI tests need a display: scripts/test runs ctest under xvfb-run.
+  add_test(NAME gui_tests COMMAND gui_tests)
+  set_tests_properties(gui_tests PROPERTIES LABELS gui TIMEOUT 600)
+endif()

@@ -1,0 +1,55 @@
+#pragma once
+// The rules the device accepts for control records, and the checks that report the
+// first broken rule with the control that has it.
+
+#include "model/control_record.h"
+#include "model/workspace.h"
+
+namespace krv {
+
+// Check codes: 4 or less means the record may be used, above 4 is an error.
+enum CheckCode : int {
+  kCheckOk = 0,
+  kCheckUndefined = 2,
+  kCheckLongString = 3,
+  kCheckMinRange = 5,
+  kCheckMaxRange = 6,
+  kCheckMinAboveMax = 7,
+  kCheckLength = 8,
+  kCheckChannelPos = 9,
+  kCheckValue1Pos = 10,
+  kCheckValue2Pos = 11,
+  kCheckChecksumPos = 12,
+  kCheckNoStatus = 13,
+  kCheckInvalidByte = 14,
+  kCheckNoOutput = 15,
+  kCheckChainedSelf = 16,
+  kCheckChainedRange = 17,
+  kCheckDuplicatePos = 18,
+  kCheckOddString = 19,
+  kCheckNibbles = 20,
+  kCheckLcdText = 21,
+  kCheckTempoLow = 24,
+  kCheckTempoHigh = 25,
+  kCheckHookOld = 26,
+  kCheckFaderHook = 27,
+};
+
+constexpr int kCheckUsableMax = 4;
+inline bool IsUsable(int code) { return code <= kCheckUsableMax; }
+
+// Pure: the first matching rule's code for a record of that control number.
+int ClassifyRecord(const ControlRecord& record, int control);
+// True when the text's characters up to the first NUL, at most 16, lie in 32..126.
+bool LcdTextIsAllowed(const std::string& text);
+// The message of a code (without the group/control prefix); %d already filled in.
+std::string CheckMessage(int code, int midiLength);
+
+// Silent on success (codes 2 and 3 are returned as 0); reports a failure and returns it.
+int CheckControl(Workspace& ws, int group, int control);
+// Global rules, then every control of the chosen group range; reports the first failure.
+int CheckAll(Workspace& ws);
+// Shows the message of a code; except for 24, 25, 26 first makes (group, control) current.
+void ReportCheck(Workspace& ws, int code, int group, int control);
+
+}  // namespace krv

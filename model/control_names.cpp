@@ -1,0 +1,35 @@
+#include "model/control_names.h"
+
+namespace krv {
+
+namespace {
+const char* const kTransportNames[] = {"Rec button", "Play button", "Backward button",
+                                       "Stop button", "Forward button"};
+const char* const kFixedNames[] = {
+    // 5..7
+    "Ribbon controller", "Joystick X", "Joystick Y"};
+const char* const kButtonNames[] = {
+    // 48..57
+    "Crossfader L",    "Crossfader R",   "Backward[Shift]", "Forward[Shift]", "Stop[Shift]",
+    "Play[Shift]",     "Rec[Shift]",     "Joystick button", "Foot-Switch",    "Encoder button"};
+}  // namespace
+
+std::string ControlName(int c) {
+  if (c >= 0 && c <= 4) return kTransportNames[c];
+  if (c >= 5 && c <= 7) return kFixedNames[c - 5];
+  if (c >= 8 && c <= 39) {
+    const int n = c - 8;
+    return "Knob " + std::to_string(n) + " (row " + std::to_string(n / 8) + " - col " +
+           std::to_string(n % 8) + ")";
+  }
+  if (c >= 40 && c <= 47) {
+    const int n = c - 40;
+    return "Slider " + std::to_string(n) + " (col " + std::to_string(n) + ")";
+  }
+  if (c >= 48 && c <= 57) return kButtonNames[c - 48];
+  if (c >= 58 && c <= 65) return "Button " + std::to_string(c - 58);
+  if (c == 66) return "LFO";
+  return "";
+}
+
+}  // namespace krv

@@ -1,0 +1,19 @@
+#include "model/editor_fields.h"
+
+#include <cstdlib>
+
+namespace krv {
+
+void PlainEditorFields::SetTempoText(const std::string& text) {
+  tempoText = text;
+  if (library) {
+    const long bpm = std::strtol(text.c_str(), nullptr, 10);
+    if (bpm >= 30 && bpm <= 255) library->globals.setTempo(static_cast<unsigned>(bpm - 30));
+  }
+}
+
+void PlainEditorFields::TempoFromLibrary() {
+  if (library) tempoText = std::to_string(library->globals.tempo() + 30);
+}
+
+}  // namespace krv

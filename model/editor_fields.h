@@ -1,0 +1,77 @@
+#pragma once
+// The editor seam: the few editor fields the core reads and the refreshes it asks for.
+// The GUI reads its widgets; the tool and the tests use PlainEditorFields.
+
+#include <string>
+
+#include "model/library.h"
+
+namespace krv {
+
+class EditorFields {
+ public:
+  virtual ~EditorFields() = default;
+
+  // The user-mode page's MIDI string text field (the current control's text).
+  virtual std::string MidiStringText() const = 0;
+  // The realtime page's tempo field, in BPM. Setting it updates globals.tempo the way
+  // the field's own handler does.
+  virtual std::string TempoText() const = 0;
+  virtual void SetTempoText(const std::string& text) = 0;
+  // The group range of the preferences ("From Goup" .. "To Group"), both included.
+  virtual int FirstGroup() const = 0;
+  virtual int LastGroup() const = 0;
+
+  // The editor state's current group and control were changed by the core: move the
+  // group selector, highlight only the current control on the front panel and show it.
+  virtual void CurrentControlChanged() = 0;
+  // The library changed under the editor: show the current control again.
+  virtual void ShowCurrentControl() = 0;
+};
+
+// Progress displays of checks and transfers: gauge, transfer position, activity LEDs.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  virtual void SetGaugeRange(int range) = 0;
+  virtual void SetGaugeValue(int value) = 0;
+};
+
+// Plain fields for the tool and the tests.
+class PlainEditorFields : public EditorFields {
+ public:
+  explicit PlainEditorFields(Library* lib = nullptr) : library(lib) {}
+
+  std::string MidiStringText() const override { return midiStringText; }
+  std::string TempoText() const override { return tempoText; }
+  void SetTempoText(const std::string& text) override;
+  int FirstGroup() const override { return firstGroup; }
+  int LastGroup() const override { return lastGroup; }
+  void CurrentControlChanged() override { ++currentChanges; }
+  void ShowCurrentControl() override { ++shows; }
+
+  // Tempo text as the realtime page shows it for the library's globals.tempo.
+  void TempoFromLibrary();
+
+  Library* library;
+  std::string midiStringText;
+  std::string tempoText = "130";
+  int firstGroup = 0;
+  int lastGroup = 20;
+  int currentChanges = 0;
+  int shows = 0;
+};
+
+class PlainProgress : public Progress {
+ public:
+  void SetGaugeRange(int r) override { range = r; }
+  void SetGaugeValue(int v) override {
+    value = v;
+    ++updates;
+  }
+  int range = 0;
+  int value = 0;
+  int updates = 0;
+};
+
+}  // namespace krv
