@@ -1,10 +1,11 @@
 #pragma once
-// The settings store: the preferences kept between runs, as the fourteen keys below.
-// The editor keeps them in wxConfig; tests use MemorySettingsStore. A key is written at
-// the moment the user changes what it mirrors, never at exit.
+// The fourteen keys of the settings store and how start-up reads them. The editor keeps
+// the store in wxConfig; the tool and the tests in memory (model/settings.h). A key is
+// written at the moment the user changes what it mirrors, never at exit.
 
-#include <map>
 #include <string>
+
+#include "model/settings.h"
 
 namespace krv {
 
@@ -24,29 +25,6 @@ constexpr const char* kMidiInDev = "MidiInDev";
 constexpr const char* kMidiOutDev = "MidiOutDev";
 constexpr const char* kHardwareVersion = "HardwareVersion";
 }  // namespace key
-
-class SettingsStore {
- public:
-  virtual ~SettingsStore() = default;
-  // False (value untouched) when the key is absent or not a number.
-  virtual bool ReadLong(const std::string& key, long& value) const = 0;
-  // False (value untouched) when the key is absent.
-  virtual bool ReadString(const std::string& key, std::string& value) const = 0;
-  virtual void WriteLong(const std::string& key, long value) = 0;
-  virtual void WriteString(const std::string& key, const std::string& value) = 0;
-};
-
-// Keys in memory, for tests and the tool.
-class MemorySettingsStore : public SettingsStore {
- public:
-  bool ReadLong(const std::string& key, long& value) const override;
-  bool ReadString(const std::string& key, std::string& value) const override;
-  void WriteLong(const std::string& key, long value) override;
-  void WriteString(const std::string& key, const std::string& value) override;
-
-  std::map<std::string, std::string> values;
-  int writes = 0;
-};
 
 // Every key as start-up uses it, after the store's rules: the defaults of absent keys,
 // the lowest bit of flags, any non-zero GroupWarning, ControlIndex outside 0..66 as 8,
@@ -68,12 +46,10 @@ struct StartupSettings {
   std::string hardwareVersion = "0";
 };
 
-StartupSettings ReadStartupSettings(const SettingsStore& store);
+StartupSettings ReadStartupSettings(const Settings& store);
 
-// Integer keys with their default when absent.
-long ReadLongOr(const SettingsStore& store, const std::string& key, long fallback);
 // Flags are stored as 0 or 1 and read by their lowest bit.
-bool ReadFlag(const SettingsStore& store, const std::string& key, bool fallback);
-void WriteFlag(SettingsStore& store, const std::string& key, bool on);
+bool ReadFlag(const Settings& store, const std::string& key, bool fallback);
+void WriteFlag(Settings& store, const std::string& key, bool on);
 
 }  // namespace krv
