@@ -37,6 +37,6 @@ enum ShellId {
   ID_GROUP_WARNING_DIALOG = 10111,
 };
 
-static_assert(wxID_OPEN == 5000 && wxID_NEW == 5002 && wxID_SAVE == 5003 &&
-                  wxID_SAVEAS == 5004 && wxID_HELP == 5009,
+static_assert(wxID_OPEN == 5000 && wxID_NEW == 5002 && wxID_SAVE == 5003 && wxID_SAVEAS == 5004 &&
+                  wxID_HELP == 5009,
               "the menus rely on the toolkit's standard ids");

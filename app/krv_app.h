@@ -11,6 +11,7 @@
 #include "app/wx_reporter.h"
 #include "app/wx_settings.h"
 #include "device/link_state.h"
+#include "files/file_commands.h"
 #include "model/editor_fields.h"
 #include "model/editor_state.h"
 #include "model/library.h"
@@ -23,13 +24,6 @@ class UserCurvesedition;
 class Grouprangewarning;
 class wxHtmlHelpController;
 class wxConfig;
-
-// The file the library belongs to and whether it holds unsaved defaults.
-struct FileStateStub {
-  std::string libraryFileName;
-  bool defaultsLoaded = false;
-  std::string commandLineFile;
-};
 
 class KRVApp : public wxApp {
  public:
@@ -49,11 +43,17 @@ class KRVApp : public wxApp {
   wxString HelpBookPath() const;
   void ShowHelp();
 
+  // The Control menu's transfer, library and check commands (also the editor's buttons).
+  void RunControlCommand(int id);
+  // Exit releases the preset library's data before the frame closes.
+  void ReleasePresets();
+
   // Program-wide state and windows.
   krv::Library& Library() { return m_library; }
   krv::EditorState& EditorState() { return m_editor; }
   krv::LinkState& Link() { return m_link; }
-  FileStateStub& Files() { return m_files; }
+  krv::FileState& Files() { return m_files; }
+  krv::FileCommandContext& FileCommands();
   krv::Settings& Settings() { return m_settings; }
   krv::Reporter& Reporter() { return m_reporter; }
   krv::Workspace& Workspace();
@@ -78,12 +78,14 @@ class KRVApp : public wxApp {
   krv::Library m_library;
   krv::EditorState m_editor;
   krv::LinkState m_link;
-  FileStateStub m_files;
+  krv::FileState m_files;
   WxSettings m_settings;
   WxReporter m_reporter;
   krv::PlainProgress m_noProgress;
   krv::PlainEditorFields m_noFields;
   std::unique_ptr<krv::Workspace> m_workspace;
+  std::unique_ptr<class WxFileCommandsUi> m_fileUi;
+  std::unique_ptr<krv::FileCommandContext> m_fileCommands;
 
   wxConfig* m_config = nullptr;
   wxHtmlHelpController* m_help = nullptr;

@@ -10,31 +10,30 @@
 #include "model/version.h"
 #include "panel/krv_view.h"
 
-wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
-    EVT_CHECKBOX(ID_IGNORE_MIDI_PROG, krv_config_ui::OnFlag)
+wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel) EVT_CHECKBOX(ID_IGNORE_MIDI_PROG, krv_config_ui::OnFlag)
     EVT_CHECKBOX(ID_IGNORE_LCD_PROG, krv_config_ui::OnFlag)
-    EVT_CHECKBOX(ID_PROG_UNDEF, krv_config_ui::OnFlag)
-    EVT_CHECKBOX(ID_SYNC_GROUPS, krv_config_ui::OnFlag)
-    EVT_SPINCTRL(ID_START_GROUP, krv_config_ui::OnGroupRange)
-    EVT_SPINCTRL(ID_END_GROUP, krv_config_ui::OnGroupRange)
-    EVT_CHECKBOX(ID_OFFLINE_MODE, krv_config_ui::OnOfflineMode)
-    EVT_CHOICE(ID_OFFLINE_FIRMWARE, krv_config_ui::OnOfflineFirmware)
-    EVT_CHOICE(ID_OFFLINE_HARDWARE, krv_config_ui::OnOfflineHardware)
-    EVT_BUTTON(wxID_ANY, krv_config_ui::OnButton)
-    EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, krv_config_ui::OnPageChanged)
-wxEND_EVENT_TABLE()
+        EVT_CHECKBOX(ID_PROG_UNDEF, krv_config_ui::OnFlag)
+            EVT_CHECKBOX(ID_SYNC_GROUPS, krv_config_ui::OnFlag)
+                EVT_SPINCTRL(ID_START_GROUP, krv_config_ui::OnGroupRange)
+                    EVT_SPINCTRL(ID_END_GROUP, krv_config_ui::OnGroupRange)
+                        EVT_CHECKBOX(ID_OFFLINE_MODE, krv_config_ui::OnOfflineMode)
+                            EVT_CHOICE(ID_OFFLINE_FIRMWARE, krv_config_ui::OnOfflineFirmware)
+                                EVT_CHOICE(ID_OFFLINE_HARDWARE, krv_config_ui::OnOfflineHardware)
+                                    EVT_BUTTON(wxID_ANY, krv_config_ui::OnButton)
+                                        EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK,
+                                                                  krv_config_ui::OnPageChanged)
+                                            wxEND_EVENT_TABLE()
 
-namespace {
+                                                namespace {
+  const char* const kFirmwareVersions[] = {"1.0", "1.1", "1.2", "1.3", "1.4",
+                                           "1.5", "1.6", "1.7", "1.8"};
+  const char* const kHardwareVersions[] = {"1.0", "1.1", "1.2", "2.0"};
 
-const char* const kFirmwareVersions[] = {"1.0", "1.1", "1.2", "1.3", "1.4",
-                                         "1.5", "1.6", "1.7", "1.8"};
-const char* const kHardwareVersions[] = {"1.0", "1.1", "1.2", "2.0"};
-
-krv::Version VersionOf(const wxChoice* choice) {
-  krv::Version v;
-  krv::ParseVersion(choice->GetStringSelection().utf8_string(), v);
-  return v;
-}
+  krv::Version VersionOf(const wxChoice* choice) {
+    krv::Version v;
+    krv::ParseVersion(choice->GetStringSelection().utf8_string(), v);
+    return v;
+  }
 
 }  // namespace
 
@@ -43,8 +42,8 @@ krv_config_ui::krv_config_ui(wxWindow* parent, wxWindowID id, const wxPoint& pos
   Create(parent, id, pos, size, style);
 }
 
-bool krv_config_ui::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                           const wxSize& size, long style) {
+bool krv_config_ui::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style) {
   SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
   if (!wxPanel::Create(parent, id, pos, size, style)) return false;
   CreateControls();
@@ -110,7 +109,8 @@ void krv_config_ui::CreateControls() {
   };
   m_uploadSelected = button(ID_UPLOAD_SELECTED_BUTTON, "Upload selected from KRV", 150,
                             "Click to upload current parameters from the Korvane");
-  m_checkAll = button(ID_CHECK_ALL_BUTTON, "Check all", 150, "Click to check the whole configuration");
+  m_checkAll =
+      button(ID_CHECK_ALL_BUTTON, "Check all", 150, "Click to check the whole configuration");
   m_downloadSelected = button(ID_DOWNLOAD_SELECTED_BUTTON, "Download selected to KRV", 150,
                               "Click to download current parameters to the KRV");
   m_cancel = button(ID_CANCEL_BUTTON, "Cancel", 150, "Click to cancel communication");
@@ -169,9 +169,10 @@ wxPanel* krv_config_ui::CreatePreferencesPage() {
 
   auto* second = new wxBoxSizer(wxHORIZONTAL);
   auto* options = new wxBoxSizer(wxVERTICAL);
-  m_ignoreMidiProg = new wxCheckBox(page, ID_IGNORE_MIDI_PROG,
-                                    "Ignore MIDI assignments Programming/Uploading");
-  m_ignoreLcdProg = new wxCheckBox(page, ID_IGNORE_LCD_PROG, "Ignore LCD strings Programming/Uploading");
+  m_ignoreMidiProg =
+      new wxCheckBox(page, ID_IGNORE_MIDI_PROG, "Ignore MIDI assignments Programming/Uploading");
+  m_ignoreLcdProg =
+      new wxCheckBox(page, ID_IGNORE_LCD_PROG, "Ignore LCD strings Programming/Uploading");
   m_ignoreLcdProg->SetToolTip("Click here to ignore Programming/Uploading of LCD strings");
   m_progUndef = new wxCheckBox(page, ID_PROG_UNDEF, "Force programming undefined controls");
   m_progUndef->SetToolTip("Select to force programming of undefined controls");
@@ -183,8 +184,8 @@ wxPanel* krv_config_ui::CreatePreferencesPage() {
   for (wxCheckBox* c : {m_ignoreMidiProg, m_ignoreLcdProg, m_progUndef, m_syncGroups})
     options->Add(c, 0, wxALL, 3);
   second->Add(options);
-  second->Add(new wxStaticLine(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL),
-              0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  second->Add(new wxStaticLine(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
+              wxEXPAND | wxLEFT | wxRIGHT, 5);
 
   auto* range = new wxBoxSizer(wxVERTICAL);
   range->Add(new wxStaticText(page, wxID_STATIC, "Limit group range :"), 0, wxALL, 3);
@@ -198,11 +199,12 @@ wxPanel* krv_config_ui::CreatePreferencesPage() {
     range->Add(row);
     return s;
   };
-  m_startGroup = spin(ID_START_GROUP, "From Goup", 0, "Enter here the first group to upload/download");
+  m_startGroup =
+      spin(ID_START_GROUP, "From Goup", 0, "Enter here the first group to upload/download");
   m_endGroup = spin(ID_END_GROUP, "To Goup", 20, "Enter here the latest group to upload/download");
   second->Add(range);
-  second->Add(new wxStaticLine(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL),
-              0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  second->Add(new wxStaticLine(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
+              wxEXPAND | wxLEFT | wxRIGHT, 5);
 
   m_offline = new wxCheckBox(page, ID_OFFLINE_MODE, "Offline mode");
   m_offline->SetToolTip("Check this box to allow working offline (No Korvane connected)");
@@ -256,7 +258,9 @@ void krv_config_ui::ShowCurrentControl() {
   app.Frame()->UpdateTitle();
 }
 
-void krv_config_ui::ShowGlobalParameters() { wxGetApp().Frame()->UpdateTitle(); }
+void krv_config_ui::ShowGlobalParameters() {
+  wxGetApp().Frame()->UpdateTitle();
+}
 
 void krv_config_ui::ApplyDeviceState() {
   KRVApp& app = wxGetApp();
@@ -379,10 +383,18 @@ void krv_config_ui::SetOfflineMode(bool on) {
 void krv_config_ui::OnFlag(wxCommandEvent& event) {
   const char* key = nullptr;
   switch (event.GetId()) {
-    case ID_IGNORE_MIDI_PROG: key = krv::key::kIgnoreMidiProg; break;
-    case ID_IGNORE_LCD_PROG: key = krv::key::kIgnoreLcdProg; break;
-    case ID_PROG_UNDEF: key = krv::key::kProgUndef; break;
-    case ID_SYNC_GROUPS: key = krv::key::kSyncGroups; break;
+    case ID_IGNORE_MIDI_PROG:
+      key = krv::key::kIgnoreMidiProg;
+      break;
+    case ID_IGNORE_LCD_PROG:
+      key = krv::key::kIgnoreLcdProg;
+      break;
+    case ID_PROG_UNDEF:
+      key = krv::key::kProgUndef;
+      break;
+    case ID_SYNC_GROUPS:
+      key = krv::key::kSyncGroups;
+      break;
   }
   if (key) krv::WriteFlag(wxGetApp().Settings(), key, event.IsChecked());
   event.Skip();
@@ -405,7 +417,8 @@ void krv_config_ui::OnOfflineFirmware(wxCommandEvent& event) {
   app.EditorState().firmwareVersion = VersionOf(m_offlineFirmware);
   m_firmwareDisplay->SetLabel(m_offlineFirmware->GetStringSelection());
   ShowCurrentControl();
-  app.Settings().WriteString(krv::key::kOfflineFwVersion, m_firmwareDisplay->GetLabel().utf8_string());
+  app.Settings().WriteString(krv::key::kOfflineFwVersion,
+                             m_firmwareDisplay->GetLabel().utf8_string());
   event.Skip();
 }
 
@@ -414,17 +427,26 @@ void krv_config_ui::OnOfflineHardware(wxCommandEvent& event) {
   app.EditorState().hardwareVersion = VersionOf(m_offlineHardware);
   m_hardwareDisplay->SetLabel(m_offlineHardware->GetStringSelection());
   ApplyDeviceState();
-  app.Settings().WriteString(krv::key::kOfflineHwVersion, m_hardwareDisplay->GetLabel().utf8_string());
+  app.Settings().WriteString(krv::key::kOfflineHwVersion,
+                             m_hardwareDisplay->GetLabel().utf8_string());
   event.Skip();
 }
 
 void krv_config_ui::OnButton(wxCommandEvent& event) {
   KRVApp& app = wxGetApp();
   switch (event.GetId()) {
-    case ID_CANCEL_BUTTON: app.Link().cancelRequested = true; break;
-    case ID_CHECK_ALL_BUTTON: app.RunControlCommand(ID_CHECK_ALL); break;
-    case ID_LOAD_ALL_BUTTON: app.RunControlCommand(ID_LOAD_ALL_FROM_LIBRARY); break;
-    case ID_SAVE_ALL_BUTTON: app.RunControlCommand(ID_SAVE_ALL_TO_LIBRARY); break;
+    case ID_CANCEL_BUTTON:
+      app.Link().cancelRequested = true;
+      break;
+    case ID_CHECK_ALL_BUTTON:
+      app.RunControlCommand(ID_CHECK_ALL);
+      break;
+    case ID_LOAD_ALL_BUTTON:
+      app.RunControlCommand(ID_LOAD_ALL_FROM_LIBRARY);
+      break;
+    case ID_SAVE_ALL_BUTTON:
+      app.RunControlCommand(ID_SAVE_ALL_TO_LIBRARY);
+      break;
   }
   event.Skip();
 }

@@ -6,22 +6,23 @@
 #include "app/krv_app.h"
 #include "model/control_names.h"
 
-wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
-    EVT_PAINT(KRVView::OnPaint)
-    EVT_RIGHT_DOWN(KRVView::OnRightDown)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(KRVView, wxWindow) EVT_PAINT(KRVView::OnPaint)
+    EVT_RIGHT_DOWN(KRVView::OnRightDown) wxEND_EVENT_TABLE()
 
-KRVView::KRVView(wxWindow* parent)
+        KRVView::KRVView(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kHeight), 0),
       m_contextMenu(new wxMenu) {
   SetBackgroundColour(wxColour(60, 62, 66));
   m_contextMenu->Append(ID_COPY_CONTROL, "&Copy", "Copy");
   m_contextMenu->Append(ID_PASTE_CONTROL, "&Paste", "Paste");
   m_contextMenu->Append(ID_CLEAR_CONTROL, "&Clear", "Clear");
-  for (int id : {ID_COPY_CONTROL, ID_PASTE_CONTROL, ID_CLEAR_CONTROL}) m_contextMenu->Enable(id, false);
+  for (int id : {ID_COPY_CONTROL, ID_PASTE_CONTROL, ID_CLEAR_CONTROL})
+    m_contextMenu->Enable(id, false);
 }
 
-KRVView::~KRVView() { delete m_contextMenu; }
+KRVView::~KRVView() {
+  delete m_contextMenu;
+}
 
 void KRVView::SelectCurrentOnly() {
   m_highlighted = wxGetApp().EditorState().currentControl;
@@ -38,4 +39,6 @@ void KRVView::OnPaint(wxPaintEvent&) {
   }
 }
 
-void KRVView::OnRightDown(wxMouseEvent& event) { PopupMenu(m_contextMenu, event.GetPosition()); }
+void KRVView::OnRightDown(wxMouseEvent& event) {
+  PopupMenu(m_contextMenu, event.GetPosition());
+}
