@@ -24,7 +24,9 @@ int CompositeMidiPort::Track(MidiPort* from, int result) {
   return result;
 }
 
-int CompositeMidiPort::CountDevices() { return PrimaryCount() + 2; }
+int CompositeMidiPort::CountDevices() {
+  return PrimaryCount() + 2;
+}
 
 MidiDeviceInfo CompositeMidiPort::DeviceInfo(int id) {
   const int n = PrimaryCount();

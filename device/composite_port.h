@@ -42,5 +42,4 @@ class CompositeMidiPort : public MidiPort {
   MidiPort* lastError_ = nullptr;
 };
 
-
 }  // namespace krv

@@ -56,8 +56,7 @@ void ListMidiDevices(DeviceLink& link) {
   if (list.in.Empty()) goOffline("No MIDI In device detected\nAuto selecting offline mode");
   if (list.out.Empty()) goOffline("No MIDI Out device detected\nAuto selecting offline mode");
   list.in.selection = static_cast<int>(link.settings.ReadInt("MidiInDev", kDefaultDeviceIndex));
-  list.out.selection =
-      static_cast<int>(link.settings.ReadInt("MidiOutDev", kDefaultDeviceIndex));
+  list.out.selection = static_cast<int>(link.settings.ReadInt("MidiOutDev", kDefaultDeviceIndex));
 }
 
 void ChooseMidiInDevice(DeviceLink& link, int index) {
@@ -102,9 +101,13 @@ bool OpenMidiIn(DeviceLink& link, int id) {
   return false;
 }
 
-bool CloseMidiIn(DeviceLink& link) { return CheckPmResult(link, link.port.CloseInput()); }
+bool CloseMidiIn(DeviceLink& link) {
+  return CheckPmResult(link, link.port.CloseInput());
+}
 
-bool CloseMidiOut(DeviceLink& link) { return CheckPmResult(link, link.port.CloseOutput()); }
+bool CloseMidiOut(DeviceLink& link) {
+  return CheckPmResult(link, link.port.CloseOutput());
+}
 
 void FlushMidiIn(DeviceLink& link) {
   MidiEvent event;

@@ -17,9 +17,9 @@ constexpr int kFlushLimit = 1000;    // events FlushMidiIn reads before it gives
 
 // One direction's selector: the names shown and, entry for entry, the device ids.
 struct MidiDeviceTable {
-  std::vector<std::string> names;        // at most kMaxMidiDevices
+  std::vector<std::string> names;          // at most kMaxMidiDevices
   std::array<int, kMaxMidiDevices> ids{};  // entries 0..names.size()-1 are filled
-  int selection = -1;                    // the selector's index; may name no entry
+  int selection = -1;                      // the selector's index; may name no entry
 
   int Count() const { return static_cast<int>(names.size()); }
   bool Empty() const { return names.empty(); }

@@ -71,9 +71,9 @@ void ChooseOfflineHardware(DeviceLink& link) {
 
 void NewFirmwareNotice(Workspace& ws) {
   if (ws.editor.firmwareVersion >= kLatestFirmware) return;
-  ws.reporter.Show(std::string("A new Korvane firmware is available, please visit\n") +
-                       kFirmwarePageUrl,
-                   "Info", MessageButtons::Ok, MessageIcon::Information);
+  ws.reporter.Show(
+      std::string("A new Korvane firmware is available, please visit\n") + kFirmwarePageUrl, "Info",
+      MessageButtons::Ok, MessageIcon::Information);
 }
 
 }  // namespace krv

@@ -13,7 +13,9 @@ bool EnsureInitialised() {
   return ok;
 }
 
-PortMidiStream* Stream(void* p) { return static_cast<PortMidiStream*>(p); }
+PortMidiStream* Stream(void* p) {
+  return static_cast<PortMidiStream*>(p);
+}
 
 }  // namespace
 
@@ -49,8 +51,7 @@ int PortMidiPort::OpenInput(int id) {
 int PortMidiPort::OpenOutput(int id) {
   if (midiOut_) return pmBadPtr;
   PortMidiStream* s = nullptr;
-  const PmError r =
-      Pm_OpenOutput(&s, id, nullptr, kBufferSize, nullptr, nullptr, kOutputLatencyMs);
+  const PmError r = Pm_OpenOutput(&s, id, nullptr, kBufferSize, nullptr, nullptr, kOutputLatencyMs);
   if (r >= 0) midiOut_ = s;
   return r;
 }

@@ -26,8 +26,8 @@ void Send(DeviceLink& link, const SysExFrame& frame) {
   SendSysEx(link, frame.bytes.data(), frame.length);
 }
 
-LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest,
-                 bool showProgress, int address, int group) {
+LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest, bool showProgress,
+                 int address, int group) {
   LinkIo io{link.port, link.clock, link.ws.progress};
   return AwaitAnswer(io, kind, dest, kAnswerTimeoutTicks, showProgress, address, group);
 }
@@ -107,7 +107,9 @@ void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
 
 }  // namespace
 
-void CancelTransfer(DeviceLink& link) { link.state.cancelRequested = true; }
+void CancelTransfer(DeviceLink& link) {
+  link.state.cancelRequested = true;
+}
 
 bool AskGlobals(DeviceLink& link, bool upload) {
   const std::string text =
@@ -150,7 +152,7 @@ void ConnectDevice(DeviceLink& link) {
       link.panel.SetDeviceField(DeviceField::Year, Format("20%02d", info[4]));
       link.panel.SetDeviceField(DeviceField::Month, Format("%02d", info[5]));
       link.panel.SetDeviceField(DeviceField::Serial, Format("%1d-%1d%1d%1d%1d", info[6], info[7],
-                                                             info[8], info[9], info[10]));
+                                                            info[8], info[9], info[10]));
       link.ws.editor.firmwareVersion = Version{info[0], info[1]};
       link.ws.editor.hardwareVersion = Version{info[2], info[3]};
       link.panel.SelectVersionChoices(fw, hw);

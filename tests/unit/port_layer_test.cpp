@@ -31,12 +31,17 @@ class ListedPort : public MidiPort {
   std::vector<MidiDeviceInfo> devices_;
 };
 
-MidiDeviceInfo In(const std::string& n) { return {n, true, false}; }
-MidiDeviceInfo Out(const std::string& n) { return {n, false, true}; }
+MidiDeviceInfo In(const std::string& n) {
+  return {n, true, false};
+}
+MidiDeviceInfo Out(const std::string& n) {
+  return {n, false, true};
+}
 
 // The fixture's seams around any port.
 struct PortFixture : LinkFixture {
-  explicit PortFixture(MidiPort& port) : portLink{ws, state, port, clock, view, panel, settings, devices} {}
+  explicit PortFixture(MidiPort& port)
+      : portLink{ws, state, port, clock, view, panel, settings, devices} {}
   DeviceLink portLink;
 };
 

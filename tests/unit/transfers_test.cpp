@@ -1,8 +1,10 @@
+#include "device/transfers.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "device/transfers.h"
+#include "device/answer_wait.h"
 #include "link_fixture.h"
 #include "model/midi_string.h"
 
@@ -43,8 +45,8 @@ TEST(Connect, ReadsTheIdentity) {
     EXPECT_EQ(f.settings.strings.at("Offline_Hw_Version"), "1.2");
     EXPECT_EQ(f.reporter.messages.size(), c.notice ? 1u : 0u);
     EXPECT_EQ(f.panel.designApplied, 1);
-    EXPECT_EQ(f.emu.received.at(0),
-              (std::vector<uint8_t>{0xF0, 0x00, 0x20, 0x4F, 0x00, 0x01, 0x30, 0x0B, 0x7F, 0x00, 0xF7}));
+    EXPECT_EQ(f.emu.received.at(0), (std::vector<uint8_t>{0xF0, 0x00, 0x20, 0x4F, 0x00, 0x01, 0x30,
+                                                          0x0B, 0x7F, 0x00, 0xF7}));
     EXPECT_TRUE(f.PortsClosed());
     EXPECT_FALSE(f.state.transferBusy);
   }
@@ -67,8 +69,8 @@ TEST(SelectDeviceGroup, SendsTheGroupSelection) {
   f.ed.currentGroup = 5;
   SelectDeviceGroup(f.link);
   ASSERT_EQ(f.emu.received.size(), 1u);
-  EXPECT_EQ(f.emu.received[0], (std::vector<uint8_t>{0xF0, 0x00, 0x20, 0x4F, 0x00, 0x01, 0x00,
-                                                      0x01, 0x07, 0x05, 0x05, 0xF7}));
+  EXPECT_EQ(f.emu.received[0], (std::vector<uint8_t>{0xF0, 0x00, 0x20, 0x4F, 0x00, 0x01, 0x00, 0x01,
+                                                     0x07, 0x05, 0x05, 0xF7}));
   EXPECT_EQ(f.emu.currentGroup, 5);
   EXPECT_EQ(f.clock.yields, 0);  // nothing is awaited
   EXPECT_EQ(f.fields.shows, 0);
@@ -283,9 +285,9 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
   f.emu.staleFloodSize = 50;
   f.reporter.answers.clear();
   std::mt19937 rng(20261212);
-  const EmulatorFault faults[] = {EmulatorFault::None,          EmulatorFault::Silence,
-                                  EmulatorFault::RefuseAck,     EmulatorFault::WrongChecksum,
-                                  EmulatorFault::BadNibble,     EmulatorFault::ForeignTraffic,
+  const EmulatorFault faults[] = {EmulatorFault::None,      EmulatorFault::Silence,
+                                  EmulatorFault::RefuseAck, EmulatorFault::WrongChecksum,
+                                  EmulatorFault::BadNibble, EmulatorFault::ForeignTraffic,
                                   EmulatorFault::StaleFlood};
   // The device holds a variant of the library: other ranges and texts.
   DownloadAll(f.link);
@@ -295,7 +297,7 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
       LcdTextAt(f.emu.memory, g, c) = "device  text    ";
     }
   f.reporter.messages.clear();
-  int exchanges = 0;
+  int exchanges = 0, taken = 0, kept = 0;
   while (exchanges < 1000) {
     const int g = static_cast<int>(rng() % kGroupCount);
     const int c = kFirstGroupControl + static_cast<int>(rng() % kGroupControlCount);
@@ -308,13 +310,16 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
     UploadSelected(f.link);
     exchanges += static_cast<int>(f.emu.received.size() - sent);
     const ControlRecord& now = RecordAt(f.lib, g, c);
-    EXPECT_TRUE(now == libBefore || now == RecordAt(f.emu.memory, g, c));
+    const ControlRecord& device = RecordAt(f.emu.memory, g, c);
+    EXPECT_TRUE(now == libBefore || now == device);
+    if (libBefore != device) ++(now == device ? taken : kept);
     const std::string& text = LcdTextAt(f.lib, g, c);
     EXPECT_TRUE(text == textBefore || text == LcdTextAt(f.emu.memory, g, c));
     EXPECT_TRUE(f.PortsClosed());
   }
-  for (const auto& m : f.reporter.messages)  // uploads report only the stale flood
-    EXPECT_EQ(m.text, "There are still data into the input buffer");
+  EXPECT_GT(taken, 0);  // both outcomes occurred
+  EXPECT_GT(kept, 0);
+  EXPECT_TRUE(f.reporter.messages.empty());  // uploads report no failed exchange
 }
 
 }  // namespace
