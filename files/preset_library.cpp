@@ -37,43 +37,43 @@ bool ReportIfMissing(const PresetImage& image, Reporter& reporter) {
   return true;
 }
 
-// Finds the next "LIBR" and reads its "NAME"; the reader then stands inside the "LIBR",
-// after "NAME". False when there are no more presets (after a message if corrupted).
-bool FindNextPreset(ChunkReader& reader, ChunkInfo& libr, std::string& name, Reporter& reporter) {
-  libr = ChunkInfo("LIBR");
-  if (!FindChunk(reader, libr)) return false;
-  ChunkInfo nameChunk("NAME");
-  if (!FindChunk(reader, nameChunk, &libr)) {
-    Corrupted(reporter, "Preset File corrupted : preset name not found");
+// Finds the next `outer` chunk and the `name` chunk inside it, and reads the name; the
+// reader then stands after the name chunk. False when there is no `outer` chunk, or after
+// the matching message when the name is missing or too large.
+bool FindNamedChunk(ChunkReader& reader, const char* outer, const char* name, ChunkInfo& found,
+                    std::string& text, Reporter& reporter, const char* missing,
+                    const char* tooLarge) {
+  found = ChunkInfo(outer);
+  if (!FindChunk(reader, found)) return false;
+  ChunkInfo nameChunk(name);
+  if (!FindChunk(reader, nameChunk, &found)) {
+    Corrupted(reporter, missing);
     return false;
   }
   if (nameChunk.size > kPresetNameMax) {
-    Corrupted(reporter, "Preset File corrupted (name chunk too large)");
+    Corrupted(reporter, tooLarge);
     return false;
   }
-  name = ChunkText(reader, nameChunk);
+  text = ChunkText(reader, nameChunk);
   SkipChunk(reader, nameChunk);
   return true;
 }
 
-// Finds the next "CTRL" (searching on to the end of the image, as a well-formed file holds
-// none outside a "LIBR") and reads its "LGNM"; the reader then stands after "LGNM".
+// The next preset: its "LIBR" and "NAME"; the reader then stands inside the "LIBR".
+bool FindNextPreset(ChunkReader& reader, ChunkInfo& libr, std::string& name, Reporter& reporter) {
+  return FindNamedChunk(reader, "LIBR", "NAME", libr, name, reporter,
+                        "Preset File corrupted : preset name not found",
+                        "Preset File corrupted (name chunk too large)");
+}
+
+// The next parameter: its "CTRL" and "LGNM". The "CTRL" is searched on to the end of the
+// image, not of the current "LIBR": a well-formed file holds none outside a "LIBR", and the
+// walk steps over the following presets whole.
 bool FindNextParameter(ChunkReader& reader, ChunkInfo& ctrl, std::string& name,
                        Reporter& reporter) {
-  ctrl = ChunkInfo("CTRL");
-  if (!FindChunk(reader, ctrl)) return false;
-  ChunkInfo nameChunk("LGNM");
-  if (!FindChunk(reader, nameChunk, &ctrl)) {
-    Corrupted(reporter, "Preset File corrupted : Parameter name not found");
-    return false;
-  }
-  if (nameChunk.size > kPresetNameMax) {
-    Corrupted(reporter, "Preset File corrupted (Chunk name too large)");
-    return false;
-  }
-  name = ChunkText(reader, nameChunk);
-  SkipChunk(reader, nameChunk);
-  return true;
+  return FindNamedChunk(reader, "CTRL", "LGNM", ctrl, name, reporter,
+                        "Preset File corrupted : Parameter name not found",
+                        "Preset File corrupted (Chunk name too large)");
 }
 
 // Positions the reader inside the first preset named `preset`, after its "NAME".
@@ -84,6 +84,17 @@ bool SeekPreset(ChunkReader& reader, const std::string& preset, Reporter& report
     if (name == preset) return true;
     SkipChunk(reader, libr);
   }
+  return false;
+}
+
+// A fresh reader inside the first preset named `preset`, after its "NAME"; false after
+// the missing-file message or `notFound`.
+bool OpenPreset(const PresetImage& image, const std::string& preset, const char* notFound,
+                ChunkReader& reader, Reporter& reporter) {
+  if (ReportIfMissing(image, reporter)) return false;
+  reader = MakeChunkReader(image);
+  if (SeekPreset(reader, preset, reporter)) return true;
+  Corrupted(reporter, notFound);
   return false;
 }
 
@@ -167,12 +178,8 @@ std::vector<std::string> ListPresets(const PresetImage& image, Reporter& reporte
 std::vector<std::string> ListParameters(const PresetImage& image, const std::string& preset,
                                         Reporter& reporter, int limit) {
   std::vector<std::string> names;
-  if (ReportIfMissing(image, reporter)) return names;
-  ChunkReader reader = MakeChunkReader(image);
-  if (!SeekPreset(reader, preset, reporter)) {
-    Corrupted(reporter, "Preset not found");
-    return names;
-  }
+  ChunkReader reader;
+  if (!OpenPreset(image, preset, "Preset not found", reader, reporter)) return names;
   ChunkInfo ctrl;
   std::string name;
   while (static_cast<int>(names.size()) < limit &&
@@ -186,12 +193,8 @@ std::vector<std::string> ListParameters(const PresetImage& image, const std::str
 bool LookupPresetParameter(const PresetImage& image, const std::string& preset,
                            const std::string& parameter, ControlRecord& record,
                            std::string& lcdText, Reporter& reporter) {
-  if (ReportIfMissing(image, reporter)) return false;
-  ChunkReader reader = MakeChunkReader(image);
-  if (!SeekPreset(reader, preset, reporter)) {
-    Corrupted(reporter, "Library not found");
-    return false;
-  }
+  ChunkReader reader;
+  if (!OpenPreset(image, preset, "Library not found", reader, reporter)) return false;
   ChunkInfo ctrl;
   std::string name;
   bool found = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/preset_source.h"
+#include "files/standard_templates.h"
 #include "model/check.h"
 #include "model/library.h"
 #include "model/workspace.h"
@@ -423,6 +424,35 @@ TEST(PresetAssign, SelectorTextsAreCutTo127) {
   w.editor.selection = {8};
   EXPECT_TRUE(ApplyPresetParameter(w.ws, image, preset + "extra", param + "more"));
   EXPECT_EQ(LcdTextAt(w.library, 0, 8), "Vol");
+}
+
+TEST(PresetAssign, StandardEventChosenFillsTheSelection) {
+  PresetWorkspace w;
+  Library& library = w.library;
+  EditorState& editor = w.editor;
+  PlainEditorFields& fields = w.fields;
+  RecordingReporter& reporter = w.reporter;
+  Workspace& ws = w.ws;
+  editor.currentGroup = 7;
+  editor.selection = {3, 12, 49};
+  RecordAt(library, 7, 12).setStdNumber(21);
+
+  ASSERT_TRUE(ApplyStandardTemplate(ws, 391));  // "MMC Deferred Play": 17 characters, kept whole
+  for (const int c : {3, 12, 49}) {
+    EXPECT_EQ(RecordAt(library, 7, c).midiString()[4], 0x03) << c;
+    EXPECT_EQ(RecordAt(library, 7, c).midiLength(), 6) << c;
+  }
+  EXPECT_EQ(RecordAt(library, 7, 12).stdNumber(), 21);
+  EXPECT_EQ(LcdTextAt(library, 7, 12), "MMC Deferred Play");
+  EXPECT_EQ(LcdTextAt(library, 7, 49), "MMC Deferred Play");
+  EXPECT_EQ(LcdTextAt(library, 6, 12), "");
+  EXPECT_EQ(fields.shows, 1);
+  EXPECT_TRUE(reporter.messages.empty());
+
+  const Library before = library;
+  EXPECT_FALSE(ApplyStandardTemplate(ws, 400));
+  EXPECT_EQ(library, before);
+  EXPECT_EQ(fields.shows, 1);
 }
 
 }  // namespace

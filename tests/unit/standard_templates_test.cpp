@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "model/check.h"
-#include "model/library.h"
-#include "model/workspace.h"
 
 namespace krv {
 namespace {
@@ -99,35 +97,6 @@ TEST(StandardTemplates, EveryEventButUserDefinedIsUsable) {
     else
       EXPECT_TRUE(IsUsable(code)) << StandardTemplates()[i].text << " gives " << code;
   }
-}
-
-TEST(StandardTemplates, ChosenEventFillsTheSelection) {
-  Library library;
-  EditorState editor;
-  PlainEditorFields fields;
-  RecordingReporter reporter;
-  PlainProgress progress;
-  Workspace ws{library, editor, fields, reporter, progress};
-  editor.currentGroup = 7;
-  editor.selection = {3, 12, 49};
-  RecordAt(library, 7, 12).setStdNumber(21);
-
-  ASSERT_TRUE(ApplyStandardTemplate(ws, 391));  // "MMC Deferred Play": 17 characters, kept whole
-  for (const int c : {3, 12, 49}) {
-    EXPECT_EQ(RecordAt(library, 7, c).midiString()[4], 0x03) << c;
-    EXPECT_EQ(RecordAt(library, 7, c).midiLength(), 6) << c;
-  }
-  EXPECT_EQ(RecordAt(library, 7, 12).stdNumber(), 21);
-  EXPECT_EQ(LcdTextAt(library, 7, 12), "MMC Deferred Play");
-  EXPECT_EQ(LcdTextAt(library, 7, 49), "MMC Deferred Play");
-  EXPECT_EQ(LcdTextAt(library, 6, 12), "");
-  EXPECT_EQ(fields.shows, 1);
-  EXPECT_TRUE(reporter.messages.empty());
-
-  const Library before = library;
-  EXPECT_FALSE(ApplyStandardTemplate(ws, 400));
-  EXPECT_EQ(library, before);
-  EXPECT_EQ(fields.shows, 1);
 }
 
 }  // namespace
