@@ -36,7 +36,9 @@ enum CheckCode : int {
 };
 
 constexpr int kCheckUsableMax = 4;
-inline bool IsUsable(int code) { return code <= kCheckUsableMax; }
+inline bool IsUsable(int code) {
+  return code <= kCheckUsableMax;
+}
 
 // Pure: the first matching rule's code for a record of that control number.
 int ClassifyRecord(const ControlRecord& record, int control);

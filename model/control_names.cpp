@@ -10,8 +10,8 @@ const char* const kFixedNames[] = {
     "Ribbon controller", "Joystick X", "Joystick Y"};
 const char* const kButtonNames[] = {
     // 48..57
-    "Crossfader L",    "Crossfader R",   "Backward[Shift]", "Forward[Shift]", "Stop[Shift]",
-    "Play[Shift]",     "Rec[Shift]",     "Joystick button", "Foot-Switch",    "Encoder button"};
+    "Crossfader L", "Crossfader R", "Backward[Shift]", "Forward[Shift]", "Stop[Shift]",
+    "Play[Shift]",  "Rec[Shift]",   "Joystick button", "Foot-Switch",    "Encoder button"};
 }  // namespace
 
 std::string ControlName(int c) {

@@ -4,7 +4,9 @@
 
 namespace krv {
 
-int DefaultControlNumber(int group, int control) { return (control + 8 * group) % 128; }
+int DefaultControlNumber(int group, int control) {
+  return (control + 8 * group) % 128;
+}
 
 void DefaultRecord(ControlRecord& r, int group, int control, bool withContent) {
   if (!withContent) {
@@ -76,7 +78,9 @@ void NewLibrary(Library& lib, EditorState& ed) {
   ed.modified = true;
 }
 
-void StartupLibrary(Library& lib) { EmptyLibrary(lib, " "); }
+void StartupLibrary(Library& lib) {
+  EmptyLibrary(lib, " ");
+}
 
 void CopyControl(const Library& lib, EditorState& ed) {
   const int c = ed.currentControl;

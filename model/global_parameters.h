@@ -17,12 +17,20 @@ enum class InputFilter : uint8_t { Off = 0, Realtime = 1, All = 2 };
 struct GlobalParameters {
   std::array<uint8_t, kGlobalsSize> bytes{};
 
-#define KRV_GLOBAL_FLAG(name, setter, byteIndex, bit)                          \
-  bool name() const { return GetBits(bytes[byteIndex], bit, 1); }             \
-  void setter(bool v) { SetBits(bytes[byteIndex], bit, 1, v); }
-#define KRV_GLOBAL_FIELD(name, setter, byteIndex, bit, width)                  \
-  uint8_t name() const { return GetBits(bytes[byteIndex], bit, width); }      \
-  void setter(unsigned v) { SetBits(bytes[byteIndex], bit, width, v); }
+#define KRV_GLOBAL_FLAG(name, setter, byteIndex, bit) \
+  bool name() const {                                 \
+    return GetBits(bytes[byteIndex], bit, 1);         \
+  }                                                   \
+  void setter(bool v) {                               \
+    SetBits(bytes[byteIndex], bit, 1, v);             \
+  }
+#define KRV_GLOBAL_FIELD(name, setter, byteIndex, bit, width) \
+  uint8_t name() const {                                      \
+    return GetBits(bytes[byteIndex], bit, width);             \
+  }                                                           \
+  void setter(unsigned v) {                                   \
+    SetBits(bytes[byteIndex], bit, width, v);                 \
+  }
 
   KRV_GLOBAL_FLAG(mergeToMidiOut1, setMergeToMidiOut1, 0, 0)
   KRV_GLOBAL_FLAG(mergeToUsbOut1, setMergeToUsbOut1, 0, 1)
@@ -49,10 +57,10 @@ struct GlobalParameters {
   KRV_GLOBAL_FLAG(motionSyncExternal, setMotionSyncExternal, 4, 5)
   KRV_GLOBAL_FLAG(analogHookOld, setAnalogHookOld, 4, 6)
   KRV_GLOBAL_FLAG(shiftLocksOutputs, setShiftLocksOutputs, 5, 0)
-  KRV_GLOBAL_FIELD(videoMode, setVideoMode, 5, 1, 2)              // bit 1 = Normal, bit 2 = Inverted
+  KRV_GLOBAL_FIELD(videoMode, setVideoMode, 5, 1, 2)  // bit 1 = Normal, bit 2 = Inverted
   KRV_GLOBAL_FIELD(operatingModeOld, setOperatingModeOld, 5, 3, 2)  // firmware 1.5 and earlier
-  KRV_GLOBAL_FLAG(fadersFeedback, setFadersFeedback, 5, 3)         // firmware 1.6 and later
-  KRV_GLOBAL_FLAG(continuousTempo, setContinuousTempo, 5, 4)       // firmware 1.6 and later
+  KRV_GLOBAL_FLAG(fadersFeedback, setFadersFeedback, 5, 3)          // firmware 1.6 and later
+  KRV_GLOBAL_FLAG(continuousTempo, setContinuousTempo, 5, 4)        // firmware 1.6 and later
   KRV_GLOBAL_FIELD(lfoWave, setLfoWave, 5, 5, 2)
   KRV_GLOBAL_FIELD(currentAutomation, setCurrentAutomation, 11, 0, 8)
   KRV_GLOBAL_FIELD(tempo, setTempo, 32, 0, 8)  // BPM - 30
@@ -76,10 +84,15 @@ struct GlobalParameters {
     SetBits(bytes[0], 6, 1, f != InputFilter::Off);
   }
 
-  bool operator==(const GlobalParameters& o) const { return bytes == o.bytes; }
-  bool operator!=(const GlobalParameters& o) const { return bytes != o.bytes; }
+  bool operator==(const GlobalParameters& o) const {
+    return bytes == o.bytes;
+  }
+  bool operator!=(const GlobalParameters& o) const {
+    return bytes != o.bytes;
+  }
 };
 
-static_assert(sizeof(GlobalParameters) == kGlobalsSize, "GlobalParameters must be its 42-byte image");
+static_assert(sizeof(GlobalParameters) == kGlobalsSize,
+              "GlobalParameters must be its 42-byte image");
 
 }  // namespace krv

@@ -10,12 +10,12 @@
 
 namespace krv {
 
-constexpr int kGroupCount = 21;          // groups 0..20
-constexpr int kTransportCount = 5;       // control numbers 0..4, once for the device
-constexpr int kFirstGroupControl = 5;    // control numbers 5..66 exist in every group
+constexpr int kGroupCount = 21;        // groups 0..20
+constexpr int kTransportCount = 5;     // control numbers 0..4, once for the device
+constexpr int kFirstGroupControl = 5;  // control numbers 5..66 exist in every group
 constexpr int kLastControl = 66;
-constexpr int kControlCount = 67;        // control numbers 0..66
-constexpr int kGroupControlCount = 62;   // 5..66
+constexpr int kControlCount = 67;       // control numbers 0..66
+constexpr int kGroupControlCount = 62;  // 5..66
 constexpr int kLcdTextLength = 16;
 constexpr int kGroupNameLength = 14;
 constexpr int kCurveLength = 128;
@@ -40,12 +40,22 @@ struct Library {
   bool operator!=(const Library& o) const { return !(*this == o); }
 };
 
-inline bool IsValidGroup(int g) { return g >= 0 && g < kGroupCount; }
-inline bool IsValidControl(int c) { return c >= 0 && c <= kLastControl; }
-inline bool IsTransportControl(int c) { return c >= 0 && c < kTransportCount; }
-inline bool IsGroupControl(int c) { return c >= kFirstGroupControl && c <= kLastControl; }
+inline bool IsValidGroup(int g) {
+  return g >= 0 && g < kGroupCount;
+}
+inline bool IsValidControl(int c) {
+  return c >= 0 && c <= kLastControl;
+}
+inline bool IsTransportControl(int c) {
+  return c >= 0 && c < kTransportCount;
+}
+inline bool IsGroupControl(int c) {
+  return c >= kFirstGroupControl && c <= kLastControl;
+}
 // Analog: 5..49 and the LFO (66); every other control is a button.
-inline bool isAnalogControl(int c) { return (c >= 5 && c <= 49) || c == 66; }
+inline bool isAnalogControl(int c) {
+  return (c >= 5 && c <= 49) || c == 66;
+}
 
 // The one access rule: 0..4 are the transport records (group ignored), 5..66 the
 // group's controls. Callers pass a valid group and control number.

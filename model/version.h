@@ -25,12 +25,26 @@ struct Version {
 bool ParseVersion(const std::string& text, Version& v);
 
 // The firmware thresholds that decide which fields are in force.
-inline bool UsesArpEnableOld(Version fw) { return fw <= Version{1, 4}; }
-inline bool UsesArpEnable(Version fw) { return fw >= Version{1, 5}; }
-inline bool UsesOperatingModeOld(Version fw) { return fw <= Version{1, 5}; }
-inline bool UsesOperatingMode(Version fw) { return fw >= Version{1, 6}; }  // also fadersFeedback, continuousTempo
-inline bool UsesSmpteByte(Version fw) { return fw >= Version{1, 8}; }      // byte 34
-inline bool UsesPerControlHook(Version fw) { return fw >= Version{1, 8}; }
-inline bool UsesAnalogHookOld(Version fw) { return fw <= Version{1, 7}; }
+inline bool UsesArpEnableOld(Version fw) {
+  return fw <= Version{1, 4};
+}
+inline bool UsesArpEnable(Version fw) {
+  return fw >= Version{1, 5};
+}
+inline bool UsesOperatingModeOld(Version fw) {
+  return fw <= Version{1, 5};
+}
+inline bool UsesOperatingMode(Version fw) {
+  return fw >= Version{1, 6};
+}  // also fadersFeedback, continuousTempo
+inline bool UsesSmpteByte(Version fw) {
+  return fw >= Version{1, 8};
+}  // byte 34
+inline bool UsesPerControlHook(Version fw) {
+  return fw >= Version{1, 8};
+}
+inline bool UsesAnalogHookOld(Version fw) {
+  return fw <= Version{1, 7};
+}
 
 }  // namespace krv

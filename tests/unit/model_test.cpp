@@ -180,14 +180,22 @@ TEST(ControlNames, Table) {
   const struct {
     int control;
     const char* name;
-  } cases[] = {{0, "Rec button"},       {4, "Forward button"},
-               {5, "Ribbon controller"}, {7, "Joystick Y"},
-               {8, "Knob 0 (row 0 - col 0)"}, {17, "Knob 9 (row 1 - col 1)"},
-               {39, "Knob 31 (row 3 - col 7)"}, {40, "Slider 0 (col 0)"},
-               {47, "Slider 7 (col 7)"}, {49, "Crossfader R"},
-               {50, "Backward[Shift]"},  {54, "Rec[Shift]"},
-               {57, "Encoder button"},   {58, "Button 0"},
-               {65, "Button 7"},         {66, "LFO"}};
+  } cases[] = {{0, "Rec button"},
+               {4, "Forward button"},
+               {5, "Ribbon controller"},
+               {7, "Joystick Y"},
+               {8, "Knob 0 (row 0 - col 0)"},
+               {17, "Knob 9 (row 1 - col 1)"},
+               {39, "Knob 31 (row 3 - col 7)"},
+               {40, "Slider 0 (col 0)"},
+               {47, "Slider 7 (col 7)"},
+               {49, "Crossfader R"},
+               {50, "Backward[Shift]"},
+               {54, "Rec[Shift]"},
+               {57, "Encoder button"},
+               {58, "Button 0"},
+               {65, "Button 7"},
+               {66, "LFO"}};
   for (const auto& c : cases) EXPECT_EQ(ControlName(c.control), c.name) << c.control;
 }
 

@@ -1,0 +1,34 @@
+// krvtool classify: the check code of one record.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/commands.h"
+#include "model/check.h"
+
+namespace krvtool {
+namespace {
+
+int RunClassify(const Args& args) {
+  std::vector<unsigned char> bytes;
+  if (args.size() != 2 || !FromHex(args[0], bytes) || bytes.size() != krv::kRecordSize)
+    return UsageError("classify");
+  char* end = nullptr;
+  const long control = std::strtol(args[1].c_str(), &end, 10);
+  if (end == args[1].c_str() || *end != '\0' || !krv::IsValidControl(static_cast<int>(control)))
+    return UsageError("classify");
+  krv::ControlRecord record;
+  std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+  std::printf("%d\n", krv::ClassifyRecord(record, static_cast<int>(control)));
+  return kExitOk;
+}
+
+const Registration kClassify{
+    {"classify",
+     "classify RECORDHEX CONTROL   check code of a 32-byte record (64 hex digits) of "
+     "control 0..66",
+     &RunClassify}};
+
+}  // namespace
+}  // namespace krvtool

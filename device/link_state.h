@@ -1,0 +1,22 @@
+#pragma once
+// The link state: which of the three device states the program is in (no device,
+// connected, offline), whether a transfer runs, and the device's identity.
+
+#include <array>
+#include <cstdint>
+
+#include "device/sysex_frames.h"  // kDeviceInfoSize
+
+namespace krv {
+
+struct LinkState {
+  bool connected = false;  // the device information was read; transfers are offered
+  bool offline = false;    // the user works without a device; never set with connected
+  bool transferBusy = false;
+  bool cancelRequested = false;  // the editor's Cancel button; polled by waits and loops
+  // Firmware major/minor, hardware major/minor, year - 2000, month, five serial digits;
+  // bytes 0..3 also hold the assumed versions in offline mode.
+  std::array<uint8_t, kDeviceInfoSize> deviceInfo{};
+};
+
+}  // namespace krv

@@ -1,0 +1,178 @@
+#include "files/file_commands.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "files/library_file.h"
+#include "files/sibling_import.h"
+#include "files/summary_export.h"
+#include "model/defaults.h"
+
+namespace krv {
+
+namespace {
+
+bool AskForFile(FileCommandContext& ctx, const char* message, const char* filter,
+                FileDialogStyle style, std::string& path) {
+  return ctx.ui.ChooseFile({message, filter, kLibraryDirectory, style}, path);
+}
+
+// The reader with its busy cursor and the refreshes that follow a read.
+bool ReadWithUi(FileCommandContext& ctx, const std::string& path) {
+  ctx.ui.SetBusy(true);
+  const bool ok = ReadLibrary(ctx.ws, path);
+  if (ok) ctx.ui.ShowGlobalParameters();
+  ctx.ui.SetBusy(false);
+  return ok;
+}
+
+bool WriteWithUi(FileCommandContext& ctx, const std::string& path) {
+  ctx.ui.SetBusy(true);
+  const bool ok = WriteLibrary(ctx.ws, path, ctx.ops);
+  ctx.ui.UpdateTitle();
+  ctx.ui.SetBusy(false);
+  return ok;
+}
+
+// What Save and Save As do after the writer: a save that did not happen keeps the
+// library marked as modified, so that Exit still asks for it.
+bool AfterWrite(FileCommandContext& ctx, bool written) {
+  ctx.ui.EnableLibraryButtons();
+  if (written) {
+    ctx.ws.editor.modified = false;
+    ctx.state.defaultsLoaded = false;
+  }
+  ctx.ui.UpdateTitle();
+  return written;
+}
+
+// A file that was read ties the library to it; a failed read changes nothing.
+void AfterOpen(FileCommandContext& ctx, const std::string& path, bool read) {
+  if (read) {
+    ctx.state.libraryFileName = path;
+    ctx.ui.ShowFileName();
+    ctx.state.defaultsLoaded = false;
+    ctx.ws.editor.modified = false;
+  }
+  ctx.ui.EnableLibraryButtons();
+  ctx.ui.UpdateTitle();
+}
+
+void ShowLibrary(FileCommandContext& ctx) {
+  ctx.ws.fields.ShowCurrentControl();
+  ctx.ui.ShowGlobalParameters();
+}
+
+}  // namespace
+
+void NewLibraryCommand(FileCommandContext& ctx) {
+  std::string path;
+  if (!AskForFile(ctx, "New KRV library File", kKrvFileFilter, FileDialogStyle::Open, path)) return;
+  ctx.state.libraryFileName = path;
+  ctx.ui.ShowFileName();
+  ctx.ui.EnableLibraryButtons();
+  NewLibrary(ctx.ws.library, ctx.ws.editor);
+  ctx.state.defaultsLoaded = false;
+  ShowLibrary(ctx);
+}
+
+void OpenLibraryCommand(FileCommandContext& ctx) {
+  std::string path;
+  if (!AskForFile(ctx, "Open KRV library File", kKrvFileFilter, FileDialogStyle::OpenExisting,
+                  path))
+    return;
+  AfterOpen(ctx, path, ReadWithUi(ctx, path));
+}
+
+bool SaveLibraryCommand(FileCommandContext& ctx) {
+  if (ctx.state.libraryFileName.empty()) return SaveLibraryAsCommand(ctx);
+  return AfterWrite(ctx, WriteWithUi(ctx, ctx.state.libraryFileName));
+}
+
+bool SaveLibraryAsCommand(FileCommandContext& ctx) {
+  std::string path;
+  if (!AskForFile(ctx, "Save KRV library File", kKrvFileFilter, FileDialogStyle::SaveOverwrite,
+                  path))
+    return false;
+  ctx.state.libraryFileName = path;
+  ctx.ui.ShowFileName();
+  return AfterWrite(ctx, WriteWithUi(ctx, path));
+}
+
+void LoadDefaultCommand(FileCommandContext& ctx) {
+  ctx.ui.EnableLibraryButtons();  // with the flag's value before this command
+  LoadDefault(ctx.ws.library, ctx.ws.editor);
+  ctx.state.defaultsLoaded = true;
+  ShowLibrary(ctx);
+}
+
+void LoadAllFromLibrary(FileCommandContext& ctx) {
+  // The command is enabled only with a file name; without one there is nothing to read.
+  if (!ctx.state.libraryFileName.empty()) ReadWithUi(ctx, ctx.state.libraryFileName);
+}
+
+bool SaveAllToLibrary(FileCommandContext& ctx) {
+  return SaveLibraryCommand(ctx);
+}
+
+void OpenCommandLineLibrary(FileCommandContext& ctx) {
+  if (ctx.state.commandLineFile.empty()) return;
+  const std::string path = NormalisePath(ctx.state.commandLineFile);
+  ctx.state.commandLineFile = path;
+  AfterOpen(ctx, path, ReadWithUi(ctx, path));
+}
+
+int ImportSiblingCommand(FileCommandContext& ctx) {
+  std::string path;
+  if (!AskForFile(ctx, "Import Lorrisant library File", kLrsFileFilter, FileDialogStyle::Open,
+                  path))
+    return -1;
+  const int result = ImportSiblingLibrary(ctx.ws, path);
+  if (result != 0) return result;
+  // The imported library exists only in memory until it is saved; when the save does not
+  // happen it stays marked as modified, so that Exit offers to save it.
+  if (!SaveLibraryAsCommand(ctx)) ctx.ws.editor.modified = true;
+  ShowLibrary(ctx);
+  return result;
+}
+
+bool ExportSummary(FileCommandContext& ctx) {
+  std::string path;
+  if (!AskForFile(ctx, "Export all assignments to text file", kTxtFileFilter,
+                  FileDialogStyle::SaveOverwrite, path))
+    return false;
+  return WriteSummary(ctx.ws, ctx.state.libraryFileName, path, ctx.ops);
+}
+
+std::string NormalisePath(const std::string& path) {
+  std::string full = path;
+  if (!full.empty() && full[0] == '~' && (full.size() == 1 || full[1] == '/')) {
+    const char* home = std::getenv("HOME");
+    full = std::string(home ? home : "") + full.substr(1);
+  }
+  if (full.empty() || full[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) full = std::string(cwd) + "/" + full;
+  }
+  // Resolve "." and ".." by name, as the file name itself is not required to exist.
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= full.size()) {
+    size_t end = full.find('/', start);
+    if (end == std::string::npos) end = full.size();
+    const std::string part = full.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const auto& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+}  // namespace krv

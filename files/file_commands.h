@@ -1,0 +1,114 @@
+#pragma once
+// The library file commands of the main window (New, Open, Save, Save As, Load default,
+// Load All, Save All, command-line open, Import, Export) as operations on the library and
+// the file state. The window supplies only the file dialog and its refreshes, through
+// FileCommandsUi.
+
+#include <string>
+#include <vector>
+
+#include "files/file_ops.h"
+#include "model/workspace.h"
+
+namespace krv {
+
+// The file state of the run (kept for its whole length by the application).
+struct FileState {
+  std::string libraryFileName;  // full path of the library's file, empty when none
+  bool defaultsLoaded = false;  // filled by Load default and not tied to a file since
+  std::string commandLineFile;  // the file named on the command line, empty when none
+};
+
+enum class FileDialogStyle {
+  Open,          // open dialog; the file need not exist
+  OpenExisting,  // open dialog; the file must exist
+  SaveOverwrite  // save dialog that asks before overwriting
+};
+
+// What the toolkit's file dialog is shown with (parented to the main frame, default
+// position, empty default file name).
+struct FileDialogRequest {
+  std::string message;           // "Open KRV library File"
+  std::string filter;            // "KRV files (*.krv)|*.krv"
+  std::string defaultDirectory;  // "/lib/", passed unchanged
+  FileDialogStyle style;
+};
+
+// The main window's side of the file commands.
+class FileCommandsUi {
+ public:
+  virtual ~FileCommandsUi() = default;
+  // Shows the file dialog. True with the chosen path made a full path; false on cancel.
+  virtual bool ChooseFile(const FileDialogRequest& request, std::string& path) = 0;
+  // Busy cursor on (true) and off (false); always paired.
+  virtual void SetBusy(bool busy) = 0;
+  // libraryFileName changed: the editor's file-name label shows it.
+  virtual void ShowFileName() = 0;
+  // Enables the Load All / Save All buttons and menu items as the file state allows.
+  virtual void EnableLibraryButtons() = 0;
+  virtual void UpdateTitle() = 0;
+  // The global pages show the library's globals again (also updates the title).
+  virtual void ShowGlobalParameters() = 0;
+};
+
+// For the tool and the tests: answers dialogs from `answers` (cancel when it is empty),
+// records the requests and counts the refreshes.
+class PlainFileCommandsUi : public FileCommandsUi {
+ public:
+  bool ChooseFile(const FileDialogRequest& request, std::string& path) override {
+    requests.push_back(request);
+    if (answers.empty()) return false;
+    path = answers.front();
+    answers.erase(answers.begin());
+    return !path.empty();
+  }
+  void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+  void ShowFileName() override { ++fileNameShows; }
+  void EnableLibraryButtons() override { ++libraryButtonEnables; }
+  void UpdateTitle() override { ++titleUpdates; }
+  void ShowGlobalParameters() override { ++globalShows; }
+
+  std::vector<std::string> answers;  // chosen paths, taken from the front; "" = cancel
+  std::vector<FileDialogRequest> requests;
+  int busyDepth = 0;
+  int fileNameShows = 0;
+  int libraryButtonEnables = 0;
+  int titleUpdates = 0;
+  int globalShows = 0;
+};
+
+// What the commands act on. The application owns one; tests build their own.
+struct FileCommandContext {
+  Workspace& ws;
+  FileState& state;
+  FileCommandsUi& ui;
+  FileOps& ops;
+};
+
+// The commands of Part "library file commands". A failed read leaves libraryFileName,
+// modified and defaultsLoaded as they were; a save that did not happen (check failed,
+// write failed, dialog cancelled) leaves modified and defaultsLoaded as they were.
+void NewLibraryCommand(FileCommandContext& ctx);
+void OpenLibraryCommand(FileCommandContext& ctx);
+// True when the library was written.
+bool SaveLibraryCommand(FileCommandContext& ctx);
+bool SaveLibraryAsCommand(FileCommandContext& ctx);
+void LoadDefaultCommand(FileCommandContext& ctx);
+// Load All from library: ReadLibrary of libraryFileName, nothing else.
+void LoadAllFromLibrary(FileCommandContext& ctx);
+// Save All to library: the Save command.
+bool SaveAllToLibrary(FileCommandContext& ctx);
+// At the end of start-up, when commandLineFile is not empty: make it an absolute,
+// normalised path and open it.
+void OpenCommandLineLibrary(FileCommandContext& ctx);
+// Import Lorrisant lib: file dialog, ImportSiblingLibrary, then (on result 0) Save As,
+// modified cleared, refreshes. Returns the import's result, or -1 when cancelled.
+int ImportSiblingCommand(FileCommandContext& ctx);
+// Export to text file: file dialog, then WriteSummary. True when a file was written.
+bool ExportSummary(FileCommandContext& ctx);
+
+// Makes a path absolute and normalised: a leading "~" becomes $HOME, relative paths are
+// taken from the current directory, "." and ".." are resolved.
+std::string NormalisePath(const std::string& path);
+
+}  // namespace krv

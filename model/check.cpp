@@ -1,0 +1,243 @@
+#include "model/check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace krv {
+
+namespace {
+
+const char* const kCaption = "Parameter check";
+constexpr int kTempoMin = 30;
+constexpr int kTempoMax = 255;
+// 5 transport buttons + 21 groups x 62 controls.
+constexpr int kCheckGaugeRange = kTransportCount + kGroupCount * kGroupControlCount;
+
+// The message table; "%d" is filled with the record's midiLength (codes 9..12), 21
+// (code 8) or the tempo bounds (24, 25).
+struct MessageEntry {
+  int code;
+  const char* text;
+  bool prefixed;
+};
+const MessageEntry kMessages[] = {
+    {kCheckNibbles,
+     "Control value has to be sent as 2 nibbles:\nControl value position 1 (MSB) must not be "
+     "0\nControl value position 2 (LSB) must not be 0",
+     true},
+    {kCheckMinRange, "Control Min value is out of range (0-127)", true},
+    {kCheckMaxRange, "Control Max value is out of range (0-127)", true},
+    {kCheckMinAboveMax, "Control Min value is higher than control Max value", true},
+    {kCheckLength, "MIDI string lenght is out of range (1-%d)", true},
+    {kCheckDuplicatePos, "Duplicate position found (MIDI channel/Control value 1/Control value 2)",
+     true},
+    {kCheckChannelPos, "MIDI channel position is out of range (0-%d)", true},
+    {kCheckValue1Pos, "Control Value 1 position is out of range (0-%d)", true},
+    {kCheckValue2Pos, "Control Value 2 position is out of range (0-%d)", true},
+    {kCheckChecksumPos, "Checksum position is out of range (0-%d)", true},
+    {kCheckNoStatus, "MIDI string must start with a MIDI status", true},
+    {kCheckInvalidByte, "Invalid byte found in MIDI string (FE or FF)", true},
+    {kCheckNoOutput, "At least one MIDI output must be selected", true},
+    {kCheckChainedSelf, "Control chained on itself", true},
+    {kCheckChainedRange, "Control chained on out of range control", true},
+    {kCheckOddString, "Uncomplete MIDI string (A digit is probably missing)", true},
+    {kCheckLcdText, "LCD string contains un-allowed (non ascii) caracter(s)", true},
+    {kCheckTempoLow, "Tempo value is out of range\n%d < Tempo < %d BPMs", false},
+    {kCheckTempoHigh, "Tempo value is out of range\n%d < Tempo < %d BPMs", false},
+    {kCheckHookOld, "Mackie/Logic fader feedback requires hook mode enabled", false},
+    {kCheckFaderHook, "Mackie/Logic fader feedback requires all faders configured in hook mode",
+     true},
+};
+
+const MessageEntry* FindMessage(int code) {
+  for (const auto& m : kMessages)
+    if (m.code == code) return &m;
+  return nullptr;
+}
+
+bool OddStringField(const Workspace& ws) {
+  return ws.fields.MidiStringText().size() % 2 != 0;
+}
+
+std::string FormatTempo(int bpm) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", bpm);
+  return text;
+}
+
+}  // namespace
+
+int ClassifyRecord(const ControlRecord& r, int control) {
+  if (r.IsUndefined()) return kCheckUndefined;
+  if (r.nibbles() && (r.value1Pos() == 0 || r.value2Pos() == 0)) return kCheckNibbles;
+  if (r.midiLength() > 10 && r.midiDelay() == 0) return kCheckLongString;
+  if (r.minValue() > 127) return kCheckMinRange;
+  if (r.maxValue() > 127) return kCheckMaxRange;
+  if (r.minValue() > r.maxValue()) return kCheckMinAboveMax;
+  const int length = r.midiLength();
+  if (length == 0 || length > kMaxMidiLength) return kCheckLength;
+  const int ch = r.channelPos(), v1 = r.value1Pos(), v2 = r.value2Pos();
+  if ((ch != 0 && (ch == v1 || ch == v2)) || (v1 != 0 && v1 == v2)) return kCheckDuplicatePos;
+  if (ch > length) return kCheckChannelPos;
+  if (v1 > length) return kCheckValue1Pos;
+  if (v2 > length) return kCheckValue2Pos;
+  if (r.checksumFrom() > length) return kCheckChecksumPos;
+  if (r.midiString()[0] < 0x80) return kCheckNoStatus;
+  for (int i = 0; i < length; ++i)
+    if (r.midiString()[i] == 0xFE || r.midiString()[i] == 0xFF) return kCheckInvalidByte;
+  if (!r.toMidiOut1() && !r.toMidiOut2()) return kCheckNoOutput;
+  if (control != 0 && r.chainedControl() == control) return kCheckChainedSelf;
+  if (r.chainedControl() > 67) return kCheckChainedRange;
+  return kCheckOk;
+}
+
+bool LcdTextIsAllowed(const std::string& text) {
+  const std::string s = text.substr(0, text.find('\0'));
+  for (size_t i = 0; i < s.size() && i < static_cast<size_t>(kLcdTextLength); ++i) {
+    const auto u = static_cast<unsigned char>(s[i]);
+    if (u < 32 || u > 126) return false;
+  }
+  return true;
+}
+
+std::string CheckMessage(int code, int midiLength) {
+  const MessageEntry* m = FindMessage(code);
+  if (!m) return "";
+  char text[512];
+  switch (code) {
+    case kCheckLength:
+      std::snprintf(text, sizeof text, m->text, kMaxMidiLength);
+      return text;
+    case kCheckChannelPos:
+    case kCheckValue1Pos:
+    case kCheckValue2Pos:
+    case kCheckChecksumPos:
+      std::snprintf(text, sizeof text, m->text, midiLength);
+      return text;
+    case kCheckTempoLow:
+    case kCheckTempoHigh:
+      std::snprintf(text, sizeof text, m->text, kTempoMin, kTempoMax);
+      return text;
+    default:
+      return m->text;
+  }
+}
+
+void ReportCheck(Workspace& ws, int code, int group, int control) {
+  const MessageEntry* m = FindMessage(code);
+  if (!m) return;
+  if (code == kCheckTempoLow || code == kCheckTempoHigh || code == kCheckHookOld) {
+    ws.reporter.Show(CheckMessage(code, 0), kCaption, MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  const int length = IsValidGroup(group) && IsValidControl(control)
+                         ? RecordAt(ws.library, group, control).midiLength()
+                         : 0;
+  std::string text;
+  if (m->prefixed) {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "Group %d - Control %d\n", group, control);
+    text = prefix;
+  }
+  text += CheckMessage(code, length);
+  if (IsValidGroup(group) && IsValidControl(control)) {
+    ws.editor.currentGroup = group;
+    ws.editor.currentControl = control;
+    ws.editor.selection.assign(1, control);
+    ws.fields.CurrentControlChanged();
+  }
+  ws.reporter.Show(text, kCaption, MessageButtons::Ok, MessageIcon::Warning);
+}
+
+int CheckControl(Workspace& ws, int group, int control) {
+  if (OddStringField(ws)) {
+    ReportCheck(ws, kCheckOddString, group, control);
+    return kCheckOddString;
+  }
+  const int k = ClassifyRecord(RecordAt(ws.library, group, control), control);
+  if (!IsUsable(k)) {
+    ReportCheck(ws, k, group, control);
+    return k;
+  }
+  if (IsGroupControl(control) && !LcdTextIsAllowed(LcdTextAt(ws.library, group, control))) {
+    ReportCheck(ws, kCheckLcdText, group, control);
+    return kCheckLcdText;
+  }
+  return kCheckOk;
+}
+
+int CheckAll(Workspace& ws) {
+  const EditorState& ed = ws.editor;
+  // The tempo field: out-of-range values are put back into range before reporting.
+  const std::string tempoText = ws.fields.TempoText();
+  char* end = nullptr;
+  const long tempo = std::strtol(tempoText.c_str(), &end, 10);
+  const bool isNumber = end != tempoText.c_str();
+  if (isNumber && tempo > kTempoMax) {
+    ws.fields.SetTempoText(FormatTempo(kTempoMax));
+    ReportCheck(ws, kCheckTempoHigh, ed.currentGroup, ed.currentControl);
+    return kCheckTempoHigh;
+  }
+  if (!isNumber || tempo < kTempoMin) {
+    ws.fields.SetTempoText(FormatTempo(kTempoMin));
+    ReportCheck(ws, kCheckTempoLow, ed.currentGroup, ed.currentControl);
+    return kCheckTempoLow;
+  }
+
+  const Version fw = ed.firmwareVersion;
+  if (fw >= Version{1, 6} && ws.library.globals.fadersFeedback()) {
+    if (fw >= Version{1, 8}) {
+      for (int g = 0; g < kGroupCount; ++g)
+        for (int c = 40; c <= 47; ++c)
+          if (!RecordAt(ws.library, g, c).latchMode()) {
+            ReportCheck(ws, kCheckFaderHook, g, c);
+            return kCheckFaderHook;
+          }
+    } else if (!ws.library.globals.analogHookOld()) {
+      ReportCheck(ws, kCheckHookOld, ed.currentGroup, ed.currentControl);
+      return kCheckHookOld;
+    }
+  }
+
+  ws.progress.SetGaugeValue(0);
+  ws.progress.SetGaugeRange(kCheckGaugeRange);
+  int count = 0;
+
+  if (OddStringField(ws)) {
+    ReportCheck(ws, kCheckOddString, ed.currentGroup, ed.currentControl);
+    return kCheckOddString;
+  }
+
+  // A range outside 0..20 (a damaged setting) is clamped so nothing outside the library is read.
+  const int first = std::max(0, ws.fields.FirstGroup());
+  const int last = std::min(kGroupCount - 1, ws.fields.LastGroup());
+  if (first == 0) {
+    for (int c = 0; c < kTransportCount; ++c) {
+      ws.progress.SetGaugeValue(count++);
+      const int k = ClassifyRecord(ws.library.transport[c], c);
+      if (!IsUsable(k)) {
+        ReportCheck(ws, k, 0, c);
+        return k;
+      }
+    }
+  }
+  for (int g = first; g <= last; ++g)
+    for (int c = kFirstGroupControl; c <= kLastControl; ++c) {
+      ws.progress.SetGaugeValue(count++);
+      const int k = ClassifyRecord(RecordAt(ws.library, g, c), c);
+      if (!IsUsable(k)) {
+        ReportCheck(ws, k, g, c);
+        return k;
+      }
+      if (!LcdTextIsAllowed(LcdTextAt(ws.library, g, c))) {
+        ReportCheck(ws, kCheckLcdText, g, c);
+        return kCheckLcdText;
+      }
+    }
+  ws.progress.SetGaugeValue(0);
+  return kCheckOk;
+}
+
+}  // namespace krv
