@@ -5,17 +5,17 @@
 #include <array>
 #include <cstdint>
 
-namespace krv {
+#include "device/sysex_frames.h"  // kDeviceInfoSize
 
-// Firmware major/minor, hardware major/minor, year - 2000, month, five serial digits.
-constexpr int kDeviceInfoSize = 11;
+namespace krv {
 
 struct LinkState {
   bool connected = false;  // the device information was read; transfers are offered
   bool offline = false;    // the user works without a device; never set with connected
   bool transferBusy = false;
   bool cancelRequested = false;  // the editor's Cancel button; polled by waits and loops
-  // Bytes 0..3 also hold the assumed versions in offline mode.
+  // Firmware major/minor, hardware major/minor, year - 2000, month, five serial digits;
+  // bytes 0..3 also hold the assumed versions in offline mode.
   std::array<uint8_t, kDeviceInfoSize> deviceInfo{};
 };
 

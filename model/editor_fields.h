@@ -35,6 +35,11 @@ class Progress {
   virtual ~Progress() = default;
   virtual void SetGaugeRange(int range) = 0;
   virtual void SetGaugeValue(int value) = 0;
+  // The bottom bar's control and group displays during a transfer.
+  virtual void ShowTransferControl(int /*control*/) {}
+  virtual void ShowTransferGroup(int /*group*/) {}
+  // Lights the front panel's activity indicator 0 or 1 briefly (before every request).
+  virtual void FlashActivity(int /*indicator*/) {}
 };
 
 // Plain fields for the tool and the tests.
@@ -69,9 +74,15 @@ class PlainProgress : public Progress {
     value = v;
     ++updates;
   }
+  void ShowTransferControl(int c) override { shownControl = c; }
+  void ShowTransferGroup(int g) override { shownGroup = g; }
+  void FlashActivity(int) override { ++flashes; }
   int range = 0;
   int value = 0;
   int updates = 0;
+  int shownControl = -1;
+  int shownGroup = -1;
+  int flashes = 0;
 };
 
 }  // namespace krv

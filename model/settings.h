@@ -15,8 +15,7 @@ class Settings {
   virtual long ReadInt(const std::string& key, long defaultValue) const = 0;
   virtual void WriteInt(const std::string& key, long value) = 0;
   // String keys; the default when the key is absent.
-  virtual std::string ReadString(const std::string& key,
-                                 const std::string& defaultValue) const = 0;
+  virtual std::string ReadString(const std::string& key, const std::string& defaultValue) const = 0;
   virtual void WriteString(const std::string& key, const std::string& value) = 0;
 };
 
@@ -28,8 +27,7 @@ class MemorySettings : public Settings {
     return it == ints.end() ? defaultValue : it->second;
   }
   void WriteInt(const std::string& key, long value) override { ints[key] = value; }
-  std::string ReadString(const std::string& key,
-                         const std::string& defaultValue) const override {
+  std::string ReadString(const std::string& key, const std::string& defaultValue) const override {
     const auto it = strings.find(key);
     return it == strings.end() ? defaultValue : it->second;
   }

@@ -1,0 +1,214 @@
+#include "device/answer_wait.h"
+
+#include <algorithm>
+
+#include "device/link_clock.h"
+#include "device/midi_port.h"
+#include "model/editor_fields.h"
+#include "model/library.h"
+#include "model/reporter.h"
+
+namespace krv {
+
+const char* const kLinkErrorCaption = "KRV MIDI Error";
+
+namespace {
+
+uint8_t AwaitedKind(WaitKind kind) {
+  switch (kind) {
+    case WaitKind::RecordWriteAck:
+    case WaitKind::RecordData:
+      return kKindRecord;
+    case WaitKind::LcdWriteAck:
+    case WaitKind::LcdData:
+      return kKindLcd;
+    default:
+      return kKindGlobal;
+  }
+}
+
+// Decodes `pairs` nibble pairs into `out`; false on a nibble above 15.
+bool DecodePairs(const uint8_t* in, int pairs, uint8_t* out) {
+  for (int i = 0; i < pairs; ++i)
+    if (!GetNibblePair(in + 2 * i, out[i])) return false;
+  return true;
+}
+
+LinkResult Length(int n) {
+  return static_cast<LinkResult>(n);
+}
+
+constexpr LinkResult kForget = LinkResult::Nothing;
+
+// The fuzz build takes any checksum so that the fuzzer reaches the code behind it.
+#ifdef KRV_FUZZING
+constexpr bool kCheckChecksums = false;
+#else
+constexpr bool kCheckChecksums = true;
+#endif
+
+bool ChecksumMatches(const uint8_t* payload, int count) {
+  return !kCheckChecksums || payload[count] == PayloadChecksum(payload, static_cast<size_t>(count));
+}
+
+// Record data: 11 pairs for bytes 0..10, then midiLength pairs of the string, then the
+// checksum. The count must describe exactly that payload, which also keeps the result
+// (count + 12) a length and never a failure code.
+LinkResult DecodeRecord(const uint8_t* f, size_t length, const AnswerDestination& dest, int control,
+                        int group) {
+  const int count = f[kCountOffset];
+  if (count == 0 || count == 255) return kForget;
+  const uint8_t* payload = f + kPayloadOffset;
+  const size_t available = length - kMinFrameLength;  // payload and checksum, before F7
+  uint8_t head[kRecordWireBytes];
+  if (available < 2 * kRecordWireBytes || !DecodePairs(payload, kRecordWireBytes, head))
+    return kForget;
+  const int midiLength = head[3];
+  if (midiLength > kMaxMidiLength) return kForget;
+  const int pairs = kRecordWireBytes + midiLength;
+  if (count != 2 * pairs || available < static_cast<size_t>(2 * pairs + 1)) return kForget;
+  uint8_t string[kMaxMidiLength];
+  if (!DecodePairs(payload + 2 * kRecordWireBytes, midiLength, string)) return kForget;
+  if (!ChecksumMatches(payload, 2 * pairs)) return kForget;
+  if (dest.library == nullptr) return LinkResult::InvalidRequest;
+  ControlRecord& record = RecordAt(*dest.library, group, control);
+  std::copy(head, head + kRecordWireBytes, record.bytes.begin());
+  std::copy(string, string + midiLength, record.midiString());
+  return Length(count + 12);
+}
+
+LinkResult DecodeLcd(const uint8_t* f, size_t length, const AnswerDestination& dest, int control,
+                     int group) {
+  const int count = f[kCountOffset];
+  if (count != 2 * kLcdTextLength || length < static_cast<size_t>(count + 12)) return kForget;
+  const uint8_t* payload = f + kPayloadOffset;
+  uint8_t text[kLcdTextLength];
+  if (!DecodePairs(payload, kLcdTextLength, text)) return kForget;
+  if (!ChecksumMatches(payload, count)) return kForget;
+  // Transport buttons have no LCD text to receive one.
+  if (dest.library == nullptr || !IsGroupControl(control)) return LinkResult::InvalidRequest;
+  LcdTextAt(*dest.library, group, control)
+      .assign(reinterpret_cast<const char*>(text), kLcdTextLength);
+  return Length(count + 12);
+}
+
+LinkResult DecodeGlobal(const uint8_t* f, size_t length, const AnswerDestination& dest,
+                        int address) {
+  const int count = f[kCountOffset];
+  if (count != GlobalPayloadSize(address) || length < static_cast<size_t>(count + 11))
+    return kForget;
+  const uint8_t* payload = f + kPayloadOffset;
+  const int size = GlobalDataSize(address);
+  uint8_t data[kCurveHalf];
+  if (GlobalIsNibbled(address)) {
+    if (!DecodePairs(payload, size, data)) return kForget;
+  } else {
+    std::copy(payload, payload + size, data);
+  }
+  if (dest.bytes == nullptr || dest.size < static_cast<size_t>(size))
+    return LinkResult::InvalidRequest;
+  std::copy(data, data + size, dest.bytes);
+  return Length(count + 12);
+}
+
+}  // namespace
+
+LinkResult DecodeAnswer(const uint8_t* f, size_t length, WaitKind kind,
+                        const AnswerDestination& dest, int address, int group) {
+  if (length < static_cast<size_t>(kMinFrameLength) || length > kFrameAreaSize ||
+      f[length - 1] != kSysExEnd)
+    return kForget;
+  if (kind == WaitKind::DeviceInfo) {
+    address = kAddressDeviceInfo;
+    group = 0;
+  }
+  const uint8_t type = f[kTypeOffset];
+  // 1. the kind of answer awaited
+  if ((type & kKindMask) != AwaitedKind(kind)) return kForget;
+  // 2. the requested address and group, judged with the answer's type byte
+  if (!AddressRulesHold(type, address, group)) return LinkResult::InvalidRequest;
+  // 3. header, sent by the device, for the requested address and group
+  if (!std::equal(kFrameHeader.begin(), kFrameHeader.end(), f) || (type & kFromDeviceBit) == 0 ||
+      f[kAddressOffset] != address || f[kGroupOffset] != group)
+    return kForget;
+  // 4. by wait kind
+  switch (kind) {
+    case WaitKind::RecordWriteAck:
+    case WaitKind::LcdWriteAck:
+      if (f[kCountOffset] != 0) return kForget;
+      return (type & kAcceptedBit) ? LinkResult::Accepted : LinkResult::BadAck;
+    case WaitKind::RecordData:
+      return DecodeRecord(f, length, dest, address, group);
+    case WaitKind::LcdData:
+      return DecodeLcd(f, length, dest, address, group);
+    case WaitKind::GlobalData:
+    case WaitKind::DeviceInfo:
+      return DecodeGlobal(f, length, dest, address);
+  }
+  return kForget;
+}
+
+LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& destination,
+                       int timeoutTicks, bool showProgress, int address, int group) {
+  uint8_t buffer[kFrameAreaSize] = {};
+  size_t stored = 0;  // bytes kept in the buffer
+  size_t seen = 0;    // bytes of the current frame, kept or not
+  bool ended = false;
+  if (showProgress) {
+    io.progress.SetGaugeRange(timeoutTicks);
+    io.progress.SetGaugeValue(0);
+  }
+  for (int tick = 0; tick < timeoutTicks;) {
+    // Everything waiting, up to the end of one frame: an answer that has arrived is
+    // taken in this tick rather than one event per millisecond.
+    while (!ended && io.port.Poll() == 1) {
+      MidiEvent event;
+      if (io.port.Read(event) != 1) break;
+      for (int i = 0; i < 4; ++i) {
+        const auto byte = static_cast<uint8_t>(event.message >> (8 * i));
+        if (seen == 0 && byte != kSysExStart) break;  // not a frame: drop the word
+        if (stored < sizeof buffer) buffer[stored++] = byte;
+        ++seen;
+        if (byte == kSysExEnd) {
+          ended = true;
+          break;
+        }
+      }
+    }
+    if (showProgress) io.progress.SetGaugeValue(tick);
+    io.clock.SleepMs(1);
+    io.clock.YieldToToolkit();
+    if (io.clock.CancelRequested()) return LinkResult::NoAnswer;
+    ++tick;
+    if (ended) {
+      // A frame longer than the buffer is not the answer; it is forgotten at its end so
+      // that it cannot swallow the answer behind it.
+      const LinkResult r =
+          seen > stored ? kForget : DecodeAnswer(buffer, stored, kind, destination, address, group);
+      if (r != kForget) return r;
+      std::fill(buffer, buffer + sizeof buffer, 0);
+      stored = seen = 0;
+      ended = false;
+    }
+  }
+  return LinkResult::NoAnswer;
+}
+
+const char* LinkErrorText(LinkResult result) {
+  switch (result) {
+    case LinkResult::InvalidRequest:
+      return "Invalid request";
+    case LinkResult::BadAck:
+      return "Bad Acknoledge received";
+    case LinkResult::NoAnswer:
+      return "No answer received";
+    default:
+      return "";
+  }
+}
+
+void ReportLinkError(Reporter& reporter, LinkResult result) {
+  reporter.Show(LinkErrorText(result), kLinkErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+}
+
+}  // namespace krv

@@ -1,0 +1,75 @@
+#pragma once
+// The wait for one answer of the device after a request: collect a frame from the input
+// (the way PortMidi delivers SysEx, up to four bytes per event), decode it for the kind
+// of answer awaited, forget foreign traffic and invalid answers, and give up after the
+// time-out or on the user's Cancel. Plus the message box of a failed exchange.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "device/sysex_frames.h"
+
+namespace krv {
+
+class MidiPort;
+class LinkClock;
+class Progress;
+class Reporter;
+struct Library;
+
+enum class WaitKind {
+  RecordWriteAck,  // acknowledge of a record write: Accepted or BadAck
+  LcdWriteAck,     // acknowledge of an LCD write
+  RecordData,      // the record of (address = control, group) -> the library
+  LcdData,         // the LCD text of (control, group) -> the library
+  GlobalData,      // a global address -> the caller's bytes
+  DeviceInfo,      // address 127, group 0 -> the caller's 11 bytes
+};
+
+// Where a decoded answer goes. Record and LCD data replace RecordAt / LcdTextAt of the
+// requested control and group in `library`, and only when the whole frame is valid.
+// Global data and device information go to `bytes` (GlobalDataSize(address) bytes, 11
+// for the device information: the globals' own bytes, a curve half, or a 14-character
+// name buffer). A valid answer with no place to go (no library, too few bytes, an LCD
+// text for a transport button) ends the wait with InvalidRequest and writes nothing.
+struct AnswerDestination {
+  Library* library = nullptr;
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+};
+
+// The ports and displays a wait works with.
+struct LinkIo {
+  MidiPort& port;  // its input is open
+  LinkClock& clock;
+  Progress& progress;
+};
+
+// Every use passes this time-out: 5000 ticks of at least 1 ms.
+constexpr int kAnswerTimeoutTicks = 5000;
+
+// Waits for the answer. Returns Accepted or BadAck for acknowledges, the frame length
+// (12..239) for decoded data, NoAnswer after `timeoutTicks` ticks or on Cancel (checked
+// every tick), InvalidRequest when the requested address breaks the address rules.
+// With `showProgress` the gauge runs from 0 to `timeoutTicks` with the tick counter.
+// Every tick reads all events waiting at the input up to the end of one frame, so an
+// answer that has arrived is taken in a single tick.
+LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& destination,
+                       int timeoutTicks, bool showProgress, int address, int group);
+
+// Decodes one received frame (F0..F7, `length` bytes, at most 128) for the awaited kind.
+// Returns LinkResult::Nothing (255) for a frame that is not the awaited answer (wrong
+// kind, header, address or group, count, bad nibble, wrong checksum: the wait forgets it
+// and goes on); InvalidRequest when the requested address and group break the address
+// rules; otherwise the wait's result, with the destination written.
+LinkResult DecodeAnswer(const uint8_t* frame, size_t length, WaitKind kind,
+                        const AnswerDestination& destination, int address, int group);
+
+// "KRV MIDI Error": "Invalid request", "Bad Acknoledge received", "No answer received";
+// any other result an empty text.
+void ReportLinkError(Reporter& reporter, LinkResult result);
+// The text alone, for the tool.
+const char* LinkErrorText(LinkResult result);
+extern const char* const kLinkErrorCaption;
+
+}  // namespace krv

@@ -1,0 +1,45 @@
+#pragma once
+// A MidiPort that offers a second backend's devices after the first one's: the editor
+// lists PortMidi's devices, then the device emulator as one input and one output
+// named "Korvane emulator". Each open goes to the backend that owns the id, and the
+// stream's later calls go to the backend that opened it.
+
+#include <string>
+
+#include "device/midi_port.h"
+
+namespace krv {
+
+constexpr const char* kEmulatorDeviceName = "Korvane emulator";
+
+class CompositeMidiPort : public MidiPort {
+ public:
+  // `extra` is listed after `primary`: its first input, then its first output.
+  CompositeMidiPort(MidiPort& primary, MidiPort& extra) : primary_(primary), extra_(extra) {}
+
+  int CountDevices() override;
+  MidiDeviceInfo DeviceInfo(int id) override;
+  int OpenInput(int id) override;
+  int OpenOutput(int id) override;
+  int SetInputFilter() override;
+  int CloseInput() override;
+  int CloseOutput() override;
+  int Poll() override;
+  int Read(MidiEvent& event) override;
+  int WriteSysEx(int32_t when, const std::vector<uint8_t>& frame) override;
+  std::string ErrorText(int result) override;
+
+ private:
+  int PrimaryCount();
+  int ExtraId(bool input);  // the extra backend's first input (output) id, -1 if none
+  int Track(MidiPort* from, int result);
+
+  MidiPort& primary_;
+  MidiPort& extra_;
+  int primaryCount_ = -1;
+  MidiPort* in_ = nullptr;   // the backend whose input is open
+  MidiPort* out_ = nullptr;  // the backend whose output is open
+  MidiPort* lastError_ = nullptr;
+};
+
+}  // namespace krv

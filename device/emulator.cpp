@@ -1,0 +1,351 @@
+#include "device/emulator.h"
+
+#include <portmidi.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "device/link_clock.h"
+#include "device/sysex_frames.h"
+
+namespace krv {
+
+namespace {
+
+const char* const kEmulatorName = "Korvane emulator";
+
+// Device-side text: exactly n characters, padded with spaces.
+std::string Padded(const std::string& text, size_t n) {
+  std::string s = text.substr(0, std::min(text.size(), n));
+  s.resize(n, ' ');
+  return s;
+}
+
+std::vector<uint8_t> FrameStart(uint8_t type, int count, int address, int group) {
+  std::vector<uint8_t> f(kFrameHeader.begin(), kFrameHeader.end());
+  f.push_back(type);
+  f.push_back(static_cast<uint8_t>(count));
+  f.push_back(static_cast<uint8_t>(address));
+  f.push_back(static_cast<uint8_t>(group));
+  return f;
+}
+
+void AppendPairs(std::vector<uint8_t>& f, const uint8_t* data, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t pair[2];
+    PutNibblePair(pair, data[i]);
+    f.push_back(pair[0]);
+    f.push_back(pair[1]);
+  }
+}
+
+bool DecodePairs(const uint8_t* in, size_t n, uint8_t* out) {
+  for (size_t i = 0; i < n; ++i)
+    if (!GetNibblePair(in + 2 * i, out[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::array<uint8_t, 11> EmulatorIdentity::InfoBytes() const {
+  return {{static_cast<uint8_t>(firmware.major), static_cast<uint8_t>(firmware.minor),
+           static_cast<uint8_t>(hardware.major), static_cast<uint8_t>(hardware.minor),
+           static_cast<uint8_t>(year - 2000), static_cast<uint8_t>(month), serial[0], serial[1],
+           serial[2], serial[3], serial[4]}};
+}
+
+bool ParseEmulatorSetting(const std::string& text, EmulatorIdentity& identity) {
+  if (text == "1") return true;
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  Version fw, hw;
+  if (!ParseVersion(text.substr(0, comma), fw) || !ParseVersion(text.substr(comma + 1), hw))
+    return false;
+  identity.firmware = fw;
+  identity.hardware = hw;
+  return true;
+}
+
+KorvaneEmulator::KorvaneEmulator(LinkClock* clock) : clock_(clock) {
+  for (auto& group : memory.lcdText)
+    for (auto& text : group) text.assign(kLcdTextLength, ' ');
+  for (auto& name : memory.groupNames) name.assign(kGroupNameLength, ' ');
+}
+
+int64_t KorvaneEmulator::Now() const {
+  return clock_ != nullptr ? clock_->NowUs() : 0;
+}
+
+int KorvaneEmulator::CountDevices() {
+  return 2;
+}
+
+MidiDeviceInfo KorvaneEmulator::DeviceInfo(int id) {
+  MidiDeviceInfo info;
+  if (id == kEmulatorInputId || id == kEmulatorOutputId) {
+    info.name = kEmulatorName;
+    info.input = id == kEmulatorInputId;
+    info.output = id == kEmulatorOutputId;
+  }
+  return info;
+}
+
+int KorvaneEmulator::OpenInput(int id) {
+  if (id != kEmulatorInputId) return pmInvalidDeviceId;
+  if (failOpenInput) return pmHostError;
+  inputOpen_ = true;
+  input_.clear();  // a fresh stream holds nothing from before
+  ++opens;
+  return pmNoError;
+}
+
+int KorvaneEmulator::OpenOutput(int id) {
+  if (id != kEmulatorOutputId) return pmInvalidDeviceId;
+  if (failOpenOutput) return pmHostError;
+  outputOpen_ = true;
+  ++opens;
+  return pmNoError;
+}
+
+int KorvaneEmulator::SetInputFilter() {
+  return inputOpen_ ? pmNoError : pmBadPtr;
+}
+
+int KorvaneEmulator::CloseInput() {
+  if (!inputOpen_) return pmBadPtr;
+  inputOpen_ = false;
+  input_.clear();
+  ++closes;
+  return pmNoError;
+}
+
+int KorvaneEmulator::CloseOutput() {
+  if (!outputOpen_) return pmBadPtr;
+  outputOpen_ = false;
+  ++closes;
+  return pmNoError;
+}
+
+int KorvaneEmulator::Poll() {
+  if (!inputOpen_) return pmBadPtr;
+  return !input_.empty() && input_.front().availableUs <= Now() ? 1 : 0;
+}
+
+int KorvaneEmulator::Read(MidiEvent& event) {
+  if (!inputOpen_) return pmBadPtr;
+  if (input_.empty() || input_.front().availableUs > Now()) return 0;
+  event = input_.front().event;
+  input_.pop_front();
+  return 1;
+}
+
+int KorvaneEmulator::WriteSysEx(int32_t, const std::vector<uint8_t>& frame) {
+  if (!outputOpen_) return pmBadPtr;
+  received.push_back(frame);
+  bytesToDevice += static_cast<int64_t>(frame.size());
+  int64_t arrived = std::numeric_limits<int64_t>::min();
+  if (bytesPerSecond_ > 0) {
+    const int64_t start = std::max(Now(), outFreeUs_);
+    arrived = start + static_cast<int64_t>(frame.size()) * 1000000 / bytesPerSecond_;
+    outFreeUs_ = arrived;
+  }
+  Handle(frame, arrived);
+  return pmNoError;
+}
+
+std::string KorvaneEmulator::ErrorText(int result) {
+  return Pm_GetErrorText(static_cast<PmError>(result));
+}
+
+void KorvaneEmulator::QueueStaleEvents(int count) {
+  for (int i = 0; i < count; ++i) Deliver({0x90, 0x3C, 0x40}, Now());
+}
+
+void KorvaneEmulator::QueueInput(const std::vector<uint8_t>& bytes) {
+  Deliver(bytes, Now());
+}
+
+// The bytes go onto the input wire after what is already on it; an event is there when
+// its last byte has arrived. Words of up to four bytes, lowest byte first.
+void KorvaneEmulator::Deliver(const std::vector<uint8_t>& bytes, int64_t startUs) {
+  if (!inputOpen_) return;  // nobody listens: lost, as on a real port
+  bytesFromDevice += static_cast<int64_t>(bytes.size());
+  const bool paced = bytesPerSecond_ > 0;
+  const int64_t start = paced ? std::max(startUs, inFreeUs_) : 0;
+  for (size_t i = 0; i < bytes.size(); i += 4) {
+    const size_t n = std::min<size_t>(4, bytes.size() - i);
+    MidiEvent event;
+    for (size_t k = 0; k < n; ++k) event.message |= uint32_t{bytes[i + k]} << (8 * k);
+    const int64_t at = paced ? start + static_cast<int64_t>(i + n) * 1000000 / bytesPerSecond_
+                             : std::numeric_limits<int64_t>::min();
+    event.timestamp = static_cast<int32_t>(paced ? at / 1000 : 0);
+    input_.push_back({event, at});
+  }
+  if (paced) inFreeUs_ = start + static_cast<int64_t>(bytes.size()) * 1000000 / bytesPerSecond_;
+}
+
+void KorvaneEmulator::Handle(const std::vector<uint8_t>& frame, int64_t arrivedUs) {
+  EmulatorFault fault = steadyFault;
+  if (!nextFaults.empty()) {
+    fault = nextFaults.front();
+    nextFaults.pop_front();
+  }
+  bool answered = false;
+  std::vector<uint8_t> answer = Answer(frame, fault, answered);
+  if (fault == EmulatorFault::ForeignTraffic) {
+    Deliver({0x90, 0x3C, 0x40}, arrivedUs);
+    Deliver({0xF0, 0x7D, 0x01, 0x02, 0x03, 0x04, 0xF7}, arrivedUs);
+    if (answered) {
+      // The same answer for another group (transport buttons: another control).
+      std::vector<uint8_t> other = answer;
+      const int address = other[kAddressOffset], group = other[kGroupOffset];
+      if ((other[kTypeOffset] & kKindMask) != kKindGlobal && IsTransportControl(address))
+        other[kAddressOffset] = static_cast<uint8_t>((address + 1) % kTransportCount);
+      else
+        other[kGroupOffset] = static_cast<uint8_t>((group + 1) % kGroupCount);
+      Deliver(other, arrivedUs);
+    }
+  }
+  if (answered && fault != EmulatorFault::Silence) {
+    Deliver(answer, arrivedUs);
+    ++answers;
+  }
+  if (fault == EmulatorFault::StaleFlood)
+    for (int i = 0; i < staleFloodSize; ++i) Deliver({0x90, 0x3C, 0x40}, arrivedUs);
+}
+
+std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, EmulatorFault fault,
+                                             bool& answered) {
+  answered = false;
+  const size_t size = f.size();
+  if (size < static_cast<size_t>(kMinFrameLength) || f.back() != kSysExEnd ||
+      !std::equal(kFrameHeader.begin(), kFrameHeader.end(), f.begin()))
+    return {};
+  const uint8_t type = f[kTypeOffset];
+  if (type & kFromDeviceBit) return {};  // another device's answer: not for us
+  const int count = f[kCountOffset], address = f[kAddressOffset], group = f[kGroupOffset];
+  const int kind = type & kKindMask;
+  const bool isRead = (type & kReadBits) == kReadBits;
+  const uint8_t answerType = type | kFromDeviceBit;
+  const uint8_t* payload = f.data() + kPayloadOffset;
+  const size_t body = size - kMinFrameLength;  // bytes between the group and F7
+  const bool corrupt = fault == EmulatorFault::BadNibble || fault == EmulatorFault::WrongChecksum;
+
+  auto acknowledge = [&](bool accepted) {
+    answered = true;
+    std::vector<uint8_t> a = FrameStart(
+        accepted ? answerType | kAcceptedBit : answerType & ~kAcceptedBit, 0, address, group);
+    a.push_back(kSysExEnd);
+    return a;
+  };
+  // Data answer: payload as given, then a checksum over it (checked by the program for
+  // records and LCD texts only), with the requested fault applied.
+  auto dataAnswer = [&](std::vector<uint8_t> data) {
+    answered = true;
+    if (fault == EmulatorFault::BadNibble && !data.empty()) data[0] |= 0x10;
+    std::vector<uint8_t> a = FrameStart(answerType, static_cast<int>(data.size()), address, group);
+    a.insert(a.end(), data.begin(), data.end());
+    uint8_t sum = PayloadChecksum(data.data(), data.size());
+    if (fault == EmulatorFault::WrongChecksum) sum = static_cast<uint8_t>((sum + 1) % 128);
+    a.push_back(sum);
+    a.push_back(kSysExEnd);
+    return a;
+  };
+  auto pairs = [](const uint8_t* data, size_t n) {
+    std::vector<uint8_t> out;
+    AppendPairs(out, data, n);
+    return out;
+  };
+
+  if (!AddressRulesHold(type, address, group))
+    return isRead || kind != kKindGlobal ? acknowledge(false) : std::vector<uint8_t>{};
+
+  if (isRead) {
+    if (fault == EmulatorFault::RefuseAck) return acknowledge(false);
+    if (kind == kKindRecord) {
+      const ControlRecord& r = RecordAt(memory, group, address);
+      const size_t n = kRecordWireBytes + std::min<size_t>(r.midiLength(), kMaxMidiLength);
+      return dataAnswer(pairs(r.bytes.data(), n));
+    }
+    if (kind == kKindLcd) {
+      if (!IsGroupControl(address)) return acknowledge(false);
+      const std::string text = Padded(LcdTextAt(memory, group, address), kLcdTextLength);
+      return dataAnswer(pairs(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    }
+    // Global addresses.
+    if (address == kAddressDeviceInfo) {
+      const auto info = identity.InfoBytes();
+      return dataAnswer(std::vector<uint8_t>(info.begin(), info.end()));
+    }
+    if (address == kAddressGroupName) {
+      const std::string name = Padded(memory.groupNames[group], kGroupNameLength);
+      return dataAnswer(pairs(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+    }
+    if (address == kAddressTempo) return dataAnswer(pairs(&memory.globals.bytes[address], 1));
+    if (address >= kAddressCurve1Low && address <= kAddressCurve2Low + 1) {
+      const Curve& curve = memory.userCurves[(address - kAddressCurve1Low) / 2];
+      const auto* half = curve.data() + ((address - kAddressCurve1Low) % 2) * kCurveHalf;
+      return dataAnswer(std::vector<uint8_t>(half, half + kCurveHalf));
+    }
+    if (address == kAddressGroupSelect) return dataAnswer({static_cast<uint8_t>(currentGroup)});
+    return dataAnswer({memory.globals.bytes[address]});
+  }
+
+  // Writes. A corrupted or refused write is acknowledged as refused (global writes get
+  // no answer at all) and changes nothing.
+  const bool refuse = corrupt || fault == EmulatorFault::RefuseAck;
+  if (kind == kKindGlobal) {
+    if (refuse || count != GlobalPayloadSize(address) || body < static_cast<size_t>(count))
+      return {};
+    uint8_t data[kCurveHalf];
+    const size_t n = static_cast<size_t>(GlobalDataSize(address));
+    if (GlobalIsNibbled(address)) {
+      if (!DecodePairs(payload, n, data)) return {};
+    } else {
+      std::copy(payload, payload + n, data);
+      for (size_t i = 0; i < n; ++i)
+        if (data[i] > 127) return {};
+    }
+    if (address == kAddressGroupName) {
+      for (size_t i = 0; i < n; ++i)
+        if (data[i] < 32 || data[i] > 126) return {};
+      memory.groupNames[group].assign(reinterpret_cast<const char*>(data), n);
+    } else if (address == kAddressGroupSelect) {
+      if (!IsValidGroup(data[0])) return {};
+      currentGroup = data[0];
+    } else if (address >= kAddressCurve1Low && address <= kAddressCurve2Low + 1) {
+      Curve& curve = memory.userCurves[(address - kAddressCurve1Low) / 2];
+      std::copy(data, data + n, curve.begin() + ((address - kAddressCurve1Low) % 2) * kCurveHalf);
+    } else {
+      memory.globals.bytes[address] = data[0];
+    }
+    return {};
+  }
+  if (kind == kKindLcd) {
+    uint8_t text[kLcdTextLength];
+    const bool ok = !refuse && IsGroupControl(address) && count == 2 * kLcdTextLength &&
+                    body >= static_cast<size_t>(count + 1) &&
+                    DecodePairs(payload, kLcdTextLength, text) &&
+                    payload[count] == PayloadChecksum(payload, static_cast<size_t>(count));
+    if (ok)
+      LcdTextAt(memory, group, address).assign(reinterpret_cast<const char*>(text), kLcdTextLength);
+    return acknowledge(ok);
+  }
+  // Record write.
+  uint8_t head[kRecordWireBytes];
+  uint8_t string[kMaxMidiLength];
+  bool ok = !refuse && body >= static_cast<size_t>(2 * kRecordWireBytes) &&
+            DecodePairs(payload, kRecordWireBytes, head) && head[3] <= kMaxMidiLength;
+  const int pairCount = kRecordWireBytes + (ok ? head[3] : 0);
+  ok = ok && count == 2 * pairCount && body >= static_cast<size_t>(count + 1) &&
+       DecodePairs(payload + 2 * kRecordWireBytes, head[3], string) &&
+       payload[count] == PayloadChecksum(payload, static_cast<size_t>(count));
+  if (ok) {
+    ControlRecord& r = RecordAt(memory, group, address);
+    std::copy(head, head + kRecordWireBytes, r.bytes.begin());
+    std::copy(string, string + head[3], r.midiString());
+  }
+  return acknowledge(ok);
+}
+
+}  // namespace krv

@@ -1,0 +1,133 @@
+#pragma once
+// A stand-in for the Korvane behind the MidiPort seam: it keeps a whole device memory,
+// answers every frame the program sends as the device does, delivers its answers the way
+// PortMidi does (SysEx split into events of up to four bytes, lowest byte first), can
+// pace both directions of the wire at a byte rate, and can inject faults for tests.
+//
+// Device behaviour:
+//  - a frame whose header is not F0 00 20 4F 00 01 ... F7 is ignored;
+//  - reads (type bits 0x30) of a valid address are answered with the request's type plus
+//    0x40 and the data: records and LCD texts as nibble pairs with a checksum, global
+//    addresses raw (32 and 40 as nibble pairs), address 127 the identity;
+//  - record and LCD writes are acknowledged with count 0 and type = request + 0x40, with
+//    0x10 set when accepted and clear when refused (address rules, count, bad nibble,
+//    bad checksum, a string longer than 21 bytes); a refused write changes nothing;
+//  - global writes are not answered; a valid one is stored (7 selects the group, 32 the
+//    tempo, 36..39 the curve halves, 40 the name of the group in byte 9);
+//  - reads that break the address rules are answered with a refusing acknowledge.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "device/midi_port.h"
+#include "model/library.h"
+#include "model/version.h"
+
+namespace krv {
+
+class LinkClock;
+
+struct EmulatorIdentity {
+  Version firmware{1, 8};
+  Version hardware{2, 0};
+  int year = 2009;  // 2000..2099
+  int month = 6;
+  std::array<uint8_t, 5> serial{{0, 1, 2, 3, 4}};  // shown as d-dddd
+
+  // The 11 bytes of the device-information answer.
+  std::array<uint8_t, 11> InfoBytes() const;
+};
+
+// Reads the KRV_EMULATOR setting: "1" (default identity) or "FW,HW" such as "1.7,1.2".
+// False for anything else (identity untouched).
+bool ParseEmulatorSetting(const std::string& text, EmulatorIdentity& identity);
+
+// A fault applied to the answer of one request (or to the request itself for writes).
+enum class EmulatorFault {
+  None,
+  Silence,         // the request is taken (writes are stored) but nothing is answered
+  RefuseAck,       // a write is refused (not stored); a read is answered by a refusal
+  WrongChecksum,   // data answer: checksum off by one; write: received with a bad checksum
+  BadNibble,       // data answer: one nibble above 15; write: received with a bad nibble
+  ForeignTraffic,  // before the answer: a note, another maker's SysEx, and an answer of
+                   // the same kind for another group (or another address)
+  StaleFlood,      // after the answer: `staleFloodSize` stale note events
+};
+
+constexpr int kEmulatorInputId = 0;
+constexpr int kEmulatorOutputId = 1;
+constexpr int kDinBytesPerSecond = 3125;  // 31250 baud, 10 bits per byte
+
+class KorvaneEmulator : public MidiPort {
+ public:
+  // Without a clock (or with pacing 0) answers are waiting at once.
+  explicit KorvaneEmulator(LinkClock* clock = nullptr);
+
+  // ---- MidiPort: device 0 is the input, device 1 the output, both "Korvane emulator".
+  int CountDevices() override;
+  MidiDeviceInfo DeviceInfo(int id) override;
+  int OpenInput(int id) override;
+  int OpenOutput(int id) override;
+  int SetInputFilter() override;
+  int CloseInput() override;
+  int CloseOutput() override;
+  int Poll() override;
+  int Read(MidiEvent& event) override;
+  int WriteSysEx(int32_t when, const std::vector<uint8_t>& frame) override;
+  std::string ErrorText(int result) override;
+
+  // ---- device memory (16-character LCD texts, 14-character names) and identity
+  Library memory;
+  int currentGroup = 0;
+  EmulatorIdentity identity;
+
+  // ---- pacing: bytes per second on each direction of the wire; 0 = unpaced
+  void SetPacing(int bytesPerSecond) { bytesPerSecond_ = bytesPerSecond; }
+
+  // ---- fault injection
+  // The next requests take these faults, one each, in order; then `steadyFault`.
+  std::deque<EmulatorFault> nextFaults;
+  EmulatorFault steadyFault = EmulatorFault::None;
+  int staleFloodSize = 1200;
+  bool failOpenInput = false;
+  bool failOpenOutput = false;
+  // Queues `count` stale note events at the input now.
+  void QueueStaleEvents(int count);
+  // Queues a raw byte sequence at the input, split as PortMidi splits it.
+  void QueueInput(const std::vector<uint8_t>& bytes);
+
+  // ---- what happened
+  std::vector<std::vector<uint8_t>> received;  // every frame written, in order
+  int64_t bytesToDevice = 0;
+  int64_t bytesFromDevice = 0;
+  int answers = 0;
+  bool inputOpen() const { return inputOpen_; }
+  bool outputOpen() const { return outputOpen_; }
+  int opens = 0;   // successful opens of either direction
+  int closes = 0;  // successful closes of either direction
+  size_t pendingEvents() const { return input_.size(); }
+
+ private:
+  struct Pending {
+    MidiEvent event;
+    int64_t availableUs;
+  };
+  int64_t Now() const;
+  void Deliver(const std::vector<uint8_t>& bytes, int64_t startUs);
+  void Handle(const std::vector<uint8_t>& frame, int64_t arrivedUs);
+  std::vector<uint8_t> Answer(const std::vector<uint8_t>& frame, EmulatorFault fault,
+                              bool& answered);
+
+  LinkClock* clock_;
+  int bytesPerSecond_ = 0;
+  bool inputOpen_ = false;
+  bool outputOpen_ = false;
+  std::deque<Pending> input_;
+  int64_t outFreeUs_ = 0;  // the output wire is busy until then
+  int64_t inFreeUs_ = 0;   // the input wire likewise
+};
+
+}  // namespace krv

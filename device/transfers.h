@@ -1,0 +1,45 @@
+#pragma once
+// The user's operations on the device: connect, keep the device's group in step, and
+// upload (device to computer) or download (computer to device) the selected controls,
+// all controls of the group range, or the global and realtime parameters.
+//
+// Every transfer runs in a common frame: the busy state around it, the ports opened
+// (output, then input) and closed again on every path, the gauge prepared and reset, the
+// cancel flag cleared at both ends. The clock of the link must report the link state's
+// cancelRequested as its cancel flag, so that Cancel also ends a running wait.
+
+#include "device/device_link.h"
+
+namespace krv {
+
+// Reads the device information; on success fills the five device fields and the
+// versions, writes Offline_Fw_Version and Offline_Hw_Version, and sets `connected`.
+// A failed exchange is reported ("KRV MIDI Error") and leaves the device unconnected.
+void ConnectDevice(DeviceLink& link);
+// Sends the group selection (address 7) for currentGroup; no answer is awaited.
+void SelectDeviceGroup(DeviceLink& link);
+
+// Per control, on currentControl in currentGroup, inside a running transfer.
+// DownloadControl: 0, or 254 when a builder refused the record or LCD text; a failed
+// exchange is reported once and still gives 0.
+int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed);
+// UploadControl: the check code of the control after the upload, or 254 (reported
+// "Invalid request") when a request was refused. Time-outs and invalid answers leave
+// the record and text as they were and are not reported.
+int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed);
+
+// The selection list, or the globals when the editor shows a global page.
+void DownloadSelected(DeviceLink& link);
+void UploadSelected(DeviceLink& link);
+// Every control of the group range, after asking whether the globals go too.
+void UploadAll(DeviceLink& link);
+void DownloadAll(DeviceLink& link);
+// The globals, group names and user curves; inside a running transfer.
+void DownloadGlobals(DeviceLink& link);
+void UploadGlobals(DeviceLink& link);
+// The "Info" question of the "all" transfers; true when the user answered Yes.
+bool AskGlobals(DeviceLink& link, bool upload);
+// The editor's Cancel button.
+void CancelTransfer(DeviceLink& link);
+
+}  // namespace krv

@@ -1,0 +1,289 @@
+#include "files/file_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "file_test_support.h"
+#include "files/library_file.h"
+#include "model/defaults.h"
+
+namespace krv {
+namespace {
+
+using testing_files::ReadBytes;
+using testing_files::TempDir;
+using testing_files::TestWorkspace;
+using testing_files::WriteBytes;
+
+// Records the file state at the moment EnableLibraryButtons runs.
+class RecordingUi : public PlainFileCommandsUi {
+ public:
+  explicit RecordingUi(const FileState& state) : state_(state) {}
+  void EnableLibraryButtons() override {
+    PlainFileCommandsUi::EnableLibraryButtons();
+    defaultsLoadedAtEnable.push_back(state_.defaultsLoaded);
+  }
+  std::vector<bool> defaultsLoadedAtEnable;
+
+ private:
+  const FileState& state_;
+};
+
+class FailEveryWrite : public FileOps {
+ public:
+  bool Write(int, const uint8_t*, size_t) override { return false; }
+};
+
+struct Fixture {
+  TestWorkspace t;
+  FileState state;
+  RecordingUi ui{state};
+  FileCommandContext ctx{t.ws, state, ui, SystemFileOps()};
+  TempDir dir;
+
+  Fixture() { StartupLibrary(t.library); }
+  void Answer(const std::string& path) { ui.answers.push_back(path); }
+};
+
+TEST(FileCommands, NewTakesTheNameAndEmptiesTheLibrary) {
+  Fixture f;
+  LoadDefault(f.t.library, f.t.editor);
+  f.state.defaultsLoaded = true;
+  f.t.editor.modified = false;
+  Library expected = f.t.library;  // cleared records keep their bytes beyond 11
+  NewLibrary(expected, f.t.editor);
+  f.t.editor.modified = false;
+  f.Answer(f.dir.File("new.krv"));
+  NewLibraryCommand(f.ctx);
+  ASSERT_EQ(f.ui.requests.size(), 1u);
+  EXPECT_EQ(f.ui.requests[0].message, "New KRV library File");
+  EXPECT_EQ(f.ui.requests[0].filter, "KRV files (*.krv)|*.krv");
+  EXPECT_EQ(f.ui.requests[0].defaultDirectory, "/lib/");
+  EXPECT_EQ(f.ui.requests[0].style, FileDialogStyle::Open);
+  EXPECT_EQ(f.state.libraryFileName, f.dir.File("new.krv"));
+  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_FALSE(f.state.defaultsLoaded);
+  EXPECT_EQ(f.t.library, expected);
+  EXPECT_EQ(f.t.fields.shows, 1);
+  EXPECT_EQ(f.ui.globalShows, 1);
+  EXPECT_TRUE(f.dir.Entries().empty());  // nothing written until saved
+}
+
+TEST(FileCommands, CancelledDialogsChangeNothing) {
+  Fixture f;
+  f.state.libraryFileName = "/x/old.krv";
+  f.t.editor.modified = true;
+  const Library before = f.t.library;
+  NewLibraryCommand(f.ctx);
+  OpenLibraryCommand(f.ctx);
+  EXPECT_FALSE(SaveLibraryAsCommand(f.ctx));
+  EXPECT_EQ(ImportSiblingCommand(f.ctx), -1);
+  EXPECT_FALSE(ExportSummary(f.ctx));
+  EXPECT_EQ(f.ui.requests.size(), 5u);
+  EXPECT_EQ(f.state.libraryFileName, "/x/old.krv");
+  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_EQ(f.t.library, before);
+  EXPECT_TRUE(f.t.reporter.messages.empty());
+}
+
+TEST(FileCommands, OpenReadsAndTiesTheLibraryToTheFile) {
+  Fixture f;
+  Library source;
+  LoadDefault(source, f.t.editor);
+  source.groupNames[2] = "Opened";
+  WriteBytes(f.dir.File("a.krv"), SerializeLibrary(source));
+  f.t.editor.modified = true;
+  f.state.defaultsLoaded = true;
+  f.Answer(f.dir.File("a.krv"));
+  OpenLibraryCommand(f.ctx);
+  EXPECT_EQ(f.ui.requests[0].message, "Open KRV library File");
+  EXPECT_EQ(f.ui.requests[0].style, FileDialogStyle::OpenExisting);
+  EXPECT_EQ(f.t.library, source);
+  EXPECT_EQ(f.state.libraryFileName, f.dir.File("a.krv"));
+  EXPECT_FALSE(f.t.editor.modified);
+  EXPECT_FALSE(f.state.defaultsLoaded);
+  EXPECT_EQ(f.ui.busyDepth, 0);
+  EXPECT_GE(f.ui.titleUpdates, 1);
+  EXPECT_EQ(f.ui.globalShows, 1);
+}
+
+TEST(FileCommands, FailedOpenKeepsNameAndModifiedFlag) {
+  Fixture f;
+  f.state.libraryFileName = f.dir.File("current.krv");
+  f.state.defaultsLoaded = true;
+  f.t.editor.modified = true;
+  f.Answer(f.dir.File("missing.krv"));
+  OpenLibraryCommand(f.ctx);
+  EXPECT_EQ(f.state.libraryFileName, f.dir.File("current.krv"));
+  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_TRUE(f.state.defaultsLoaded);
+  ASSERT_EQ(f.t.reporter.messages.size(), 1u);
+  EXPECT_EQ(f.t.reporter.messages[0].text, "Unable to read " + f.dir.File("missing.krv"));
+  EXPECT_EQ(f.ui.busyDepth, 0);
+}
+
+TEST(FileCommands, SaveWithANameWritesWithoutDialog) {
+  Fixture f;
+  LoadDefault(f.t.library, f.t.editor);
+  f.state.libraryFileName = f.dir.File("s.krv");
+  EXPECT_TRUE(SaveLibraryCommand(f.ctx));
+  EXPECT_TRUE(f.ui.requests.empty());
+  EXPECT_EQ(ReadBytes(f.dir.File("s.krv")), SerializeLibrary(f.t.library));
+  EXPECT_FALSE(f.t.editor.modified);
+  EXPECT_EQ(f.ui.busyDepth, 0);
+}
+
+TEST(FileCommands, SaveWithoutNameAsksForOne) {
+  Fixture f;
+  LoadDefaultCommand(f.ctx);
+  f.Answer(f.dir.File("chosen.krv"));
+  EXPECT_TRUE(SaveAllToLibrary(f.ctx));
+  ASSERT_EQ(f.ui.requests.size(), 1u);
+  EXPECT_EQ(f.ui.requests[0].message, "Save KRV library File");
+  EXPECT_EQ(f.ui.requests[0].style, FileDialogStyle::SaveOverwrite);
+  EXPECT_EQ(f.state.libraryFileName, f.dir.File("chosen.krv"));
+  EXPECT_EQ(ReadBytes(f.dir.File("chosen.krv")).size(), kLibraryFileSize);
+  EXPECT_FALSE(f.t.editor.modified);
+  EXPECT_FALSE(f.state.defaultsLoaded);
+}
+
+// A save that did not happen leaves the library marked as modified, so Exit still asks.
+TEST(FileCommands, SaveThatDidNotHappenKeepsModified) {
+  {
+    SCOPED_TRACE("write failed");
+    Fixture f;
+    LoadDefaultCommand(f.ctx);
+    FailEveryWrite failing;
+    FileCommandContext ctx{f.t.ws, f.state, f.ui, failing};
+    f.Answer(f.dir.File("x.krv"));
+    EXPECT_FALSE(SaveLibraryAsCommand(ctx));
+    EXPECT_TRUE(f.t.editor.modified);
+    EXPECT_TRUE(f.state.defaultsLoaded);
+    EXPECT_EQ(f.t.reporter.messages.back().text,
+              "Unable to write/overwrite " + f.dir.File("x.krv"));
+  }
+  {
+    SCOPED_TRACE("check failed");
+    Fixture f;
+    LoadDefaultCommand(f.ctx);
+    RecordAt(f.t.library, 0, 8).setMaxValue(200);
+    f.state.libraryFileName = f.dir.File("y.krv");
+    EXPECT_FALSE(SaveLibraryCommand(f.ctx));
+    EXPECT_TRUE(f.t.editor.modified);
+    EXPECT_TRUE(f.dir.Entries().empty());
+    EXPECT_EQ(f.t.reporter.messages.back().caption, "Parameter check");
+  }
+}
+
+TEST(FileCommands, LoadDefaultEnablesButtonsBeforeSettingTheFlag) {
+  Fixture f;
+  LoadDefaultCommand(f.ctx);
+  LoadDefaultCommand(f.ctx);
+  EXPECT_EQ(f.ui.defaultsLoadedAtEnable, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(f.state.defaultsLoaded);
+  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_EQ(f.t.library.groupNames[9], "   Group 09   ");
+  EXPECT_TRUE(f.state.libraryFileName.empty());
+}
+
+TEST(FileCommands, LoadAllReadsTheFileAndKeepsModified) {
+  Fixture f;
+  Library source;
+  LoadDefault(source, f.t.editor);
+  WriteBytes(f.dir.File("l.krv"), SerializeLibrary(source));
+  f.state.libraryFileName = f.dir.File("l.krv");
+  f.t.editor.modified = true;
+  LoadAllFromLibrary(f.ctx);
+  EXPECT_EQ(f.t.library, source);
+  EXPECT_TRUE(f.t.editor.modified);
+}
+
+TEST(FileCommands, CommandLineOpenNormalisesTheName) {
+  Fixture f;
+  Library source;
+  LoadDefault(source, f.t.editor);
+  WriteBytes(f.dir.File("cmd.krv"), SerializeLibrary(source));
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(f.dir.Path().c_str()), 0);
+  f.state.commandLineFile = "./sub/../cmd.krv";
+  f.t.editor.modified = true;
+  OpenCommandLineLibrary(f.ctx);
+  ASSERT_EQ(::chdir(cwd), 0);
+  const std::string full = NormalisePath(f.dir.File("cmd.krv"));
+  EXPECT_EQ(f.state.commandLineFile, full);
+  EXPECT_EQ(f.state.libraryFileName, full);
+  EXPECT_EQ(f.t.library, source);
+  EXPECT_FALSE(f.t.editor.modified);
+
+  Fixture g;  // an unreadable file leaves the program without a library file
+  g.state.commandLineFile = g.dir.File("none.krv");
+  OpenCommandLineLibrary(g.ctx);
+  EXPECT_TRUE(g.state.libraryFileName.empty());
+  EXPECT_EQ(g.t.reporter.messages.size(), 1u);
+}
+
+TEST(FileCommands, NormalisePath) {
+  setenv("HOME", "/home/user", 1);
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"/a/b/../c/./d.krv", "/a/c/d.krv"},
+      {"~/lib/x.krv", "/home/user/lib/x.krv"},
+      {"//a///b", "/a/b"},
+      {"/../..", "/"},
+      {"~other/x", nullptr},  // only a leading "~/" is the home folder
+  };
+  for (const auto& c : cases) {
+    if (c.out)
+      EXPECT_EQ(NormalisePath(c.in), c.out) << c.in;
+    else
+      EXPECT_EQ(NormalisePath(c.in).find("/home/user"), std::string::npos) << c.in;
+  }
+}
+
+const char kSmallLrs[] =
+    "[MANUF].Maker.\n[MODEL].Model.\n[COMMENTS].Comment.\n"
+    "[K00][G01].03.00.01.03.00.00.00.00.7F.BN0AVV.Cutoff.\n";
+
+TEST(FileCommands, ImportOffersSaveAsAndStaysModifiedWhenNotSaved) {
+  Fixture f;
+  testing_files::WriteBytes(f.dir.File("in.lrs"),
+                            std::vector<uint8_t>(kSmallLrs, kSmallLrs + sizeof kSmallLrs - 1));
+  f.Answer(f.dir.File("in.lrs"));  // the import dialog; the Save As dialog is cancelled
+  f.t.editor.modified = false;
+  EXPECT_EQ(ImportSiblingCommand(f.ctx), 0);
+  ASSERT_EQ(f.ui.requests.size(), 2u);
+  EXPECT_EQ(f.ui.requests[0].message, "Import Lorrisant library File");
+  EXPECT_EQ(f.ui.requests[0].filter, "LRS files (*.lrs)|*.lrs");
+  EXPECT_EQ(f.ui.requests[1].message, "Save KRV library File");
+  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_EQ(LcdTextAt(f.t.library, 1, 8), "Cutoff");
+
+  Fixture g;  // saved: the library is tied to the new file
+  testing_files::WriteBytes(g.dir.File("in.lrs"),
+                            std::vector<uint8_t>(kSmallLrs, kSmallLrs + sizeof kSmallLrs - 1));
+  g.Answer(g.dir.File("in.lrs"));
+  g.Answer(g.dir.File("out.krv"));
+  EXPECT_EQ(ImportSiblingCommand(g.ctx), 0);
+  EXPECT_FALSE(g.t.editor.modified);
+  EXPECT_EQ(g.state.libraryFileName, g.dir.File("out.krv"));
+  EXPECT_EQ(ReadBytes(g.dir.File("out.krv")), SerializeLibrary(g.t.library));
+}
+
+TEST(FileCommands, ExportAsksForATextFile) {
+  Fixture f;
+  LoadDefaultCommand(f.ctx);
+  f.Answer(f.dir.File("sum.txt"));
+  EXPECT_TRUE(ExportSummary(f.ctx));
+  ASSERT_EQ(f.ui.requests.size(), 1u);
+  EXPECT_EQ(f.ui.requests[0].message, "Export all assignments to text file");
+  EXPECT_EQ(f.ui.requests[0].filter, "TXT files (*.txt)|*.txt");
+  EXPECT_EQ(f.ui.requests[0].style, FileDialogStyle::SaveOverwrite);
+  EXPECT_EQ(testing_files::ReadText(f.dir.File("sum.txt")).rfind("****", 0), 0u);
+  EXPECT_TRUE(f.t.editor.modified);  // the export does not touch it
+}
+
+}  // namespace
+}  // namespace krv

@@ -1,0 +1,317 @@
+#include "device/transfers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "device/answer_wait.h"
+#include "link_fixture.h"
+
+namespace krv {
+namespace {
+
+const char* const kNoAnswer = "No answer received";
+const char* const kBadAck = "Bad Acknoledge received";
+
+TEST(Connect, ReadsTheIdentity) {
+  const struct {
+    Version firmware;
+    bool notice;
+  } cases[] = {{{1, 7}, true}, {{1, 8}, false}};
+  for (const auto& c : cases) {
+    LinkFixture f;
+    f.emu.identity.firmware = c.firmware;
+    f.emu.identity.hardware = {1, 2};
+    f.emu.identity.year = 2011;
+    f.emu.identity.month = 3;
+    f.emu.identity.serial = {4, 0, 7, 1, 9};
+    ConnectDevice(f.link);
+    EXPECT_TRUE(f.state.connected);
+    EXPECT_EQ(f.panel.fields,
+              (std::array<std::string, 5>{c.firmware.Text(), "1.2", "2011", "03", "4-0719"}));
+    EXPECT_EQ(f.ed.firmwareVersion, c.firmware);
+    EXPECT_EQ(f.ed.hardwareVersion, (Version{1, 2}));
+    EXPECT_EQ(f.panel.firmwareChoice, c.firmware.Text());
+    EXPECT_EQ(f.settings.strings.at("Offline_Fw_Version"), c.firmware.Text());
+    EXPECT_EQ(f.settings.strings.at("Offline_Hw_Version"), "1.2");
+    EXPECT_EQ(f.reporter.messages.size(), c.notice ? 1u : 0u);
+    EXPECT_EQ(f.panel.designApplied, 1);
+    EXPECT_EQ(f.emu.received.at(0), (std::vector<uint8_t>{0xF0, 0x00, 0x20, 0x4F, 0x00, 0x01, 0x30,
+                                                          0x0B, 0x7F, 0x00, 0xF7}));
+    EXPECT_TRUE(f.PortsClosed());
+    EXPECT_FALSE(f.state.transferBusy);
+  }
+}
+
+TEST(Connect, SilentDeviceIsReportedOnceAndStaysUnconnected) {
+  LinkFixture f;
+  f.emu.steadyFault = EmulatorFault::Silence;
+  ConnectDevice(f.link);
+  EXPECT_EQ(f.Texts(), (std::vector<std::string>{kNoAnswer}));
+  EXPECT_EQ(f.reporter.messages[0].caption, "KRV MIDI Error");
+  EXPECT_FALSE(f.state.connected);
+  EXPECT_EQ(f.panel.Field(DeviceField::Firmware), "-");
+  EXPECT_EQ(f.state.deviceInfo, (std::array<uint8_t, kDeviceInfoSize>{}));
+  EXPECT_TRUE(f.PortsClosed());
+}
+
+TEST(SelectDeviceGroup, SendsTheGroupSelection) {
+  LinkFixture f;
+  f.ed.currentGroup = 5;
+  SelectDeviceGroup(f.link);
+  ASSERT_EQ(f.emu.received.size(), 1u);
+  EXPECT_EQ(f.emu.received[0], (std::vector<uint8_t>{0xF0, 0x00, 0x20, 0x4F, 0x00, 0x01, 0x00, 0x01,
+                                                     0x07, 0x05, 0x05, 0xF7}));
+  EXPECT_EQ(f.emu.currentGroup, 5);
+  EXPECT_EQ(f.clock.yields, 0);  // nothing is awaited
+  EXPECT_EQ(f.fields.shows, 0);
+  EXPECT_TRUE(f.PortsClosed());
+}
+
+TEST(AllTransfers, DownloadAllThenUploadAllLeaveLibraryAndDeviceIdentical) {
+  LinkFixture f;
+  f.ed.firmwareVersion = {1, 8};
+  LoadDefault(f.lib, f.ed);
+  f.lib.globals.setTempo(100);
+  f.lib.userCurves[1][127] = 5;
+  f.lib.groupNames[3] = "Drums";
+  LcdTextAt(f.lib, 20, 66) = "last one";
+  const Library original = f.lib;
+
+  DownloadAll(f.link);  // the question is answered Yes: globals too
+  EXPECT_EQ(f.Texts(), (std::vector<std::string>{
+                           "Click YES button to also Download Global & Realtime parameters in "
+                           "addition to all assignments\notherwise click NO"}));
+  EXPECT_EQ(f.emu.memory, AsOnDevice(original));
+  EXPECT_EQ(f.lib, original);
+  EXPECT_TRUE(f.PortsClosed());
+
+  f.lib = Library{};
+  f.reporter.messages.clear();
+  const size_t sent = f.emu.received.size();
+  UploadAll(f.link);
+  EXPECT_EQ(f.reporter.messages.size(), 1u);  // the question only
+  EXPECT_EQ(f.lib, f.emu.memory);
+  // 1307 control steps: 5 transport records, then record and LCD of 62 controls in 21
+  // groups; the globals: 5, 21 names, 0 3 4 32 11 33 1, four curve halves, 34.
+  EXPECT_EQ(f.emu.received.size() - sent, 5u + 2u * 62u * 21u + 1u + 21u + 7u + 4u + 1u);
+  EXPECT_TRUE(f.ed.modified);
+  EXPECT_EQ(f.ed.currentControl, kDefaultControlIndex);
+  EXPECT_TRUE(f.PortsClosed());
+  EXPECT_FALSE(f.state.transferBusy);
+  EXPECT_EQ(f.view.page, 3);  // switched to the global page and back
+}
+
+TEST(AllTransfers, IgnoreOptionsSendNoControlFrames) {
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  f.view.options.ignoreMidiProg = true;
+  f.view.options.ignoreLcdProg = true;
+  f.reporter.answers = {MessageAnswer::No};
+  DownloadAll(f.link);
+  EXPECT_TRUE(f.emu.received.empty());
+  EXPECT_EQ(f.view.groupWarnings, 1);
+  EXPECT_EQ(f.reporter.messages.size(), 1u);
+}
+
+TEST(AllTransfers, GroupRangeLimitsTheSteps) {
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  f.fields.firstGroup = 3;
+  f.fields.lastGroup = 4;
+  f.reporter.answers = {MessageAnswer::No};
+  DownloadAll(f.link);
+  EXPECT_EQ(f.emu.received.size(), 2u * 62u * 2u);  // no transport records
+  EXPECT_EQ(f.progress.range, 1 * 62 + 67);
+  EXPECT_EQ(f.emu.memory.controls[3], f.lib.controls[3]);
+  EXPECT_NE(f.emu.memory.controls[2], f.lib.controls[2]);
+}
+
+TEST(SelectedTransfers, UndefinedRecordsFollowProgUndef) {
+  for (const bool progUndef : {false, true}) {
+    LinkFixture f;  // an empty library: every record undefined, every text empty
+    f.view.options.progUndef = progUndef;
+    f.ed.selection = {5};
+    DownloadSelected(f.link);
+    if (progUndef) {
+      ASSERT_EQ(f.emu.received.size(), 2u);
+      EXPECT_EQ(LcdTextAt(f.emu.memory, 0, 5), std::string(16, ' '));
+    } else {
+      EXPECT_TRUE(f.emu.received.empty());
+    }
+    EXPECT_TRUE(f.reporter.messages.empty());
+  }
+}
+
+TEST(SelectedTransfers, FailingCheckStopsTheLoop) {
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  RecordAt(f.lib, 0, 6).setMinValue(100);
+  RecordAt(f.lib, 0, 6).setMaxValue(10);
+  f.ed.selection = {5, 6, 7};
+  f.ed.currentControl = 7;
+  DownloadSelected(f.link);
+  EXPECT_EQ(f.emu.received.size(), 2u);  // control 5 only
+  ASSERT_EQ(f.reporter.messages.size(), 1u);
+  EXPECT_EQ(f.reporter.messages[0].caption, "Parameter check");
+  EXPECT_EQ(f.ed.currentControl, 7);
+  EXPECT_FALSE(f.state.cancelRequested);
+  EXPECT_TRUE(f.PortsClosed());
+}
+
+TEST(SelectedTransfers, SilentDeviceOnUploadCostsFullWaitsAndReportsNothing) {
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  const Library before = f.lib;
+  f.emu.steadyFault = EmulatorFault::Silence;
+  f.ed.selection = {5, 6, 7};
+  UploadSelected(f.link);
+  EXPECT_TRUE(f.reporter.messages.empty());
+  EXPECT_EQ(f.emu.received.size(), 6u);
+  EXPECT_GE(f.clock.sleptMs, 6 * kAnswerTimeoutTicks);
+  EXPECT_EQ(f.lib, before);
+  EXPECT_TRUE(f.ed.modified);
+
+  f.ed.modified = false;
+  DownloadSelected(f.link);
+  EXPECT_EQ(f.Texts(), std::vector<std::string>(6, kNoAnswer));
+  EXPECT_FALSE(f.ed.modified);
+}
+
+TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
+  LinkFixture f;
+  f.ed.firmwareVersion = {1, 5};  // without addresses 33 and 34
+  LoadDefault(f.lib, f.ed);
+  f.view.page = kRealtimePage;
+  DownloadSelected(f.link);
+  // 5, 21 names, 0 3 4 32 11, 1, four curve halves; nothing answered, fixed sleeps only.
+  EXPECT_EQ(f.emu.received.size(), 1u + 21u + 5u + 1u + 4u);
+  EXPECT_EQ(f.clock.sleptMs, 150 + 21 * 100 + 5 * 100 + 100 + 3 * 100 + 150);
+  EXPECT_EQ(f.emu.memory.globals, f.lib.globals);
+  EXPECT_EQ(f.emu.memory.userCurves, f.lib.userCurves);
+  EXPECT_EQ(f.view.groupWarnings, 0);
+
+  f.lib.globals = GlobalParameters{};
+  UploadSelected(f.link);
+  EXPECT_EQ(f.lib.globals, f.emu.memory.globals);
+  EXPECT_EQ(f.view.globalShows, 1);
+  EXPECT_TRUE(f.reporter.messages.empty());
+}
+
+// Every fault the device can show, on one control downloaded and uploaded: each failed
+// exchange reported exactly once (uploads report nothing), and no record or text in the
+// library changed by an answer that is not valid.
+TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
+  const struct {
+    EmulatorFault fault;
+    std::vector<std::string> downloadReports;  // fault on the record write
+    bool uploadTakesRecord;                    // fault on the record read
+  } cases[] = {
+      {EmulatorFault::Silence, {kNoAnswer}, false},
+      {EmulatorFault::RefuseAck, {kBadAck}, false},
+      {EmulatorFault::WrongChecksum, {kBadAck}, false},
+      {EmulatorFault::BadNibble, {kBadAck}, false},
+      {EmulatorFault::ForeignTraffic, {}, true},
+      {EmulatorFault::StaleFlood, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    const Library loaded = AsOnDevice(f.lib);
+    f.emu.staleFloodSize = 10;
+    f.ed.currentGroup = 4;
+    f.ed.selection = {9};
+    f.emu.nextFaults = {c.fault};
+    DownloadSelected(f.link);
+    EXPECT_EQ(f.Texts(), c.downloadReports);
+    EXPECT_EQ(LcdTextAt(f.emu.memory, 4, 9), LcdTextAt(loaded, 4, 9));  // the LCD went too
+
+    // The device now holds other contents; the library's copy must change only
+    // with a valid answer.
+    f.reporter.messages.clear();
+    ControlRecord& onDevice = RecordAt(f.emu.memory, 4, 9);
+    onDevice.setMinValue(3);
+    onDevice.setMaxValue(90);
+    const ControlRecord before = RecordAt(f.lib, 4, 9);
+    f.emu.nextFaults = {c.fault};
+    UploadSelected(f.link);
+    EXPECT_TRUE(f.reporter.messages.empty());
+    EXPECT_EQ(RecordAt(f.lib, 4, 9), c.uploadTakesRecord ? onDevice : before);
+    EXPECT_EQ(LcdTextAt(f.lib, 4, 9), LcdTextAt(f.emu.memory, 4, 9));
+    // Nothing but (4, 9) was touched by the foreign answers.
+    EXPECT_EQ(RecordAt(f.lib, 3, 9), RecordAt(loaded, 3, 9));
+    EXPECT_TRUE(f.PortsClosed());
+  }
+}
+
+TEST(Cancel, EndsTheWaitReportsOnceAndStopsTheLoop) {
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  f.emu.steadyFault = EmulatorFault::Silence;
+  f.reporter.answers = {MessageAnswer::No};
+  int64_t pressedAt = -1;
+  f.clock.onYield = [&] {
+    if (f.clock.yields == 100) {
+      CancelTransfer(f.link);
+      pressedAt = f.clock.yields;
+    }
+  };
+  DownloadAll(f.link);
+  EXPECT_EQ(f.Texts().back(), kNoAnswer);
+  EXPECT_EQ(f.reporter.messages.size(), 2u);  // the question, then one report
+  EXPECT_EQ(f.emu.received.size(), 1u);       // the first record write only
+  EXPECT_LE(f.clock.yields, pressedAt + 1);   // the wait ended within one tick
+  EXPECT_FALSE(f.state.cancelRequested);
+  EXPECT_FALSE(f.state.transferBusy);
+  EXPECT_EQ(f.ed.currentControl, kDefaultControlIndex);
+  EXPECT_TRUE(f.PortsClosed());
+}
+
+// 1000 and more exchanges with random faults: the library only ever holds what a valid
+// answer brought (the device's contents) or what it held before.
+TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  f.emu.staleFloodSize = 50;
+  f.reporter.answers.clear();
+  std::mt19937 rng(20261212);
+  const EmulatorFault faults[] = {EmulatorFault::None,      EmulatorFault::Silence,
+                                  EmulatorFault::RefuseAck, EmulatorFault::WrongChecksum,
+                                  EmulatorFault::BadNibble, EmulatorFault::ForeignTraffic,
+                                  EmulatorFault::StaleFlood};
+  // The device holds a variant of the library: other ranges and texts.
+  DownloadAll(f.link);
+  for (int g = 0; g < kGroupCount; ++g)
+    for (int c = kFirstGroupControl; c <= kLastControl; ++c) {
+      RecordAt(f.emu.memory, g, c).setMaxValue(100);
+      LcdTextAt(f.emu.memory, g, c) = "device  text    ";
+    }
+  f.reporter.messages.clear();
+  int exchanges = 0, taken = 0, kept = 0;
+  while (exchanges < 1000) {
+    const int g = static_cast<int>(rng() % kGroupCount);
+    const int c = kFirstGroupControl + static_cast<int>(rng() % kGroupControlCount);
+    f.ed.currentGroup = g;
+    f.ed.selection = {c};
+    const ControlRecord libBefore = RecordAt(f.lib, g, c);
+    const std::string textBefore = LcdTextAt(f.lib, g, c);
+    f.emu.nextFaults = {faults[rng() % 7], faults[rng() % 7]};
+    const size_t sent = f.emu.received.size();
+    UploadSelected(f.link);
+    exchanges += static_cast<int>(f.emu.received.size() - sent);
+    const ControlRecord& now = RecordAt(f.lib, g, c);
+    const ControlRecord& device = RecordAt(f.emu.memory, g, c);
+    EXPECT_TRUE(now == libBefore || now == device);
+    if (libBefore != device) ++(now == device ? taken : kept);
+    const std::string& text = LcdTextAt(f.lib, g, c);
+    EXPECT_TRUE(text == textBefore || text == LcdTextAt(f.emu.memory, g, c));
+    EXPECT_TRUE(f.PortsClosed());
+  }
+  EXPECT_GT(taken, 0);  // both outcomes occurred
+  EXPECT_GT(kept, 0);
+  EXPECT_TRUE(f.reporter.messages.empty());  // uploads report no failed exchange
+}
+
+}  // namespace
+}  // namespace krv
