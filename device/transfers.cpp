@@ -185,6 +185,10 @@ void SelectDeviceGroup(DeviceLink& link) {
   });
 }
 
+void SyncDeviceGroup(DeviceLink& link) {
+  if (link.view.Options().syncGroups && link.state.connected) SelectDeviceGroup(link);
+}
+
 int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   if (link.state.cancelRequested) return 0;
   const TransferOptions opt = link.view.Options();
