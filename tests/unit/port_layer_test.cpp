@@ -7,6 +7,10 @@
 #include "device/transfers.h"
 #include "link_fixture.h"
 
+// PortMidi keeps the default device names it allocates on initialisation until
+// Pm_Terminate, which the program never calls: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libportmidi.so\n"; }
+
 namespace krv {
 namespace {
 
