@@ -94,6 +94,10 @@ TEST(AllTransfers, DownloadAllThenUploadAllLeaveLibraryAndDeviceIdentical) {
   EXPECT_EQ(f.emu.memory, AsOnDevice(original));
   EXPECT_EQ(f.lib, original);
   EXPECT_TRUE(f.PortsClosed());
+  // Both indicators flash before every request; the gauge ends at 0.
+  EXPECT_EQ(f.progress.flashes, 2 * static_cast<int>(f.emu.received.size()));
+  EXPECT_EQ(f.progress.value, 0);
+  EXPECT_EQ(f.view.busyUpdates, 4);  // the globals' transfer, then the controls'
 
   f.lib = Library{};
   f.reporter.messages.clear();
