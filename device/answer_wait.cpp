@@ -40,6 +40,17 @@ LinkResult Length(int n) {
 
 constexpr LinkResult kForget = LinkResult::Nothing;
 
+// The fuzz build takes any checksum so that the fuzzer reaches the code behind it.
+#ifdef KRV_FUZZING
+constexpr bool kCheckChecksums = false;
+#else
+constexpr bool kCheckChecksums = true;
+#endif
+
+bool ChecksumMatches(const uint8_t* payload, int count) {
+  return !kCheckChecksums || payload[count] == PayloadChecksum(payload, static_cast<size_t>(count));
+}
+
 // Record data: 11 pairs for bytes 0..10, then midiLength pairs of the string, then the
 // checksum. The count must describe exactly that payload, which also keeps the result
 // (count + 12) a length and never a failure code.
@@ -58,8 +69,7 @@ LinkResult DecodeRecord(const uint8_t* f, size_t length, const AnswerDestination
   if (count != 2 * pairs || available < static_cast<size_t>(2 * pairs + 1)) return kForget;
   uint8_t string[kMaxMidiLength];
   if (!DecodePairs(payload + 2 * kRecordWireBytes, midiLength, string)) return kForget;
-  if (payload[2 * pairs] != PayloadChecksum(payload, static_cast<size_t>(2 * pairs)))
-    return kForget;
+  if (!ChecksumMatches(payload, 2 * pairs)) return kForget;
   if (dest.library == nullptr) return LinkResult::InvalidRequest;
   ControlRecord& record = RecordAt(*dest.library, group, control);
   std::copy(head, head + kRecordWireBytes, record.bytes.begin());
@@ -74,7 +84,7 @@ LinkResult DecodeLcd(const uint8_t* f, size_t length, const AnswerDestination& d
   const uint8_t* payload = f + kPayloadOffset;
   uint8_t text[kLcdTextLength];
   if (!DecodePairs(payload, kLcdTextLength, text)) return kForget;
-  if (payload[count] != PayloadChecksum(payload, static_cast<size_t>(count))) return kForget;
+  if (!ChecksumMatches(payload, count)) return kForget;
   // Transport buttons have no LCD text to receive one.
   if (dest.library == nullptr || !IsGroupControl(control)) return LinkResult::InvalidRequest;
   LcdTextAt(*dest.library, group, control)

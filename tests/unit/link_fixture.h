@@ -10,8 +10,17 @@
 #include "device/emulator.h"
 #include "device/link_clock.h"
 #include "model/defaults.h"
+#include "model/midi_string.h"
 
 namespace krv {
+
+// The library as the device keeps it: LCD texts of 16 and names of 14 characters.
+inline Library AsOnDevice(Library lib) {
+  for (auto& group : lib.lcdText)
+    for (auto& text : group) NormaliseLcdText(std::string(text), text);
+  for (auto& name : lib.groupNames) NormaliseGroupName(std::string(name), name);
+  return lib;
+}
 
 struct LinkFixture {
   Library lib;

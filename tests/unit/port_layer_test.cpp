@@ -3,6 +3,7 @@
 #include "device/composite_port.h"
 #include "device/offline_mode.h"
 #include "device/portmidi_port.h"
+#include "device/system_port.h"
 #include "device/transfers.h"
 #include "link_fixture.h"
 
@@ -162,6 +163,33 @@ TEST(PortLayer, CompositeListsTheEmulatorAfterTheSystemDevices) {
   ConnectDevice(f.portLink);
   EXPECT_EQ(system.openedIn, 0);
   EXPECT_EQ(system.openedOut, 1);
+}
+
+TEST(PortLayer, EmulatorSettingOffersTheEmulator) {
+  const struct {
+    const char* setting;
+    bool offered;
+    Version firmware;
+  } cases[] = {{nullptr, false, {}},
+               {"", false, {}},
+               {"yes", false, {}},
+               {"1", true, {1, 8}},
+               {"1.7,1.2", true, {1, 7}}};
+  for (const auto& c : cases) {
+    SystemMidiPort system(c.setting);
+    ASSERT_EQ(system.Emulator() != nullptr, c.offered);
+    if (!c.offered) continue;
+    PortFixture f(system.Port());
+    ListMidiDevices(f.portLink);
+    EXPECT_EQ(f.devices.in.names.back(), "Korvane emulator");
+    EXPECT_EQ(f.devices.out.names.back(), "Korvane emulator");
+    ChooseMidiInDevice(f.portLink, f.devices.in.Count() - 1);
+    ChooseMidiOutDevice(f.portLink, f.devices.out.Count() - 1);
+    f.reporter.messages.clear();
+    ConnectDevice(f.portLink);
+    EXPECT_TRUE(f.state.connected);
+    EXPECT_EQ(f.ed.firmwareVersion, c.firmware);
+  }
 }
 
 TEST(PortLayer, FailedOpensCloseWhatWasOpened) {

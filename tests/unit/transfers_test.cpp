@@ -6,18 +6,9 @@
 
 #include "device/answer_wait.h"
 #include "link_fixture.h"
-#include "model/midi_string.h"
 
 namespace krv {
 namespace {
-
-// The library as the device keeps it: LCD texts of 16 and names of 14 characters.
-Library AsOnDevice(Library lib) {
-  for (auto& group : lib.lcdText)
-    for (auto& text : group) NormaliseLcdText(std::string(text), text);
-  for (auto& name : lib.groupNames) NormaliseGroupName(std::string(name), name);
-  return lib;
-}
 
 const char* const kNoAnswer = "No answer received";
 const char* const kBadAck = "Bad Acknoledge received";

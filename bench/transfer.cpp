@@ -1,0 +1,123 @@
+// Upload All and Download All of a full Load-default library (groups 0 to 20, globals
+// included) against the device emulator in real time, unpaced and paced at the DIN MIDI
+// rate. Prints, per run: exchanges, bytes on the wire each way, elapsed time, the limit
+// the wire and the fixed pauses set, and the ratio of the two.
+//
+//   transfer              both the unpaced and the paced runs (the paced ones take
+//                         about a minute and a half)
+//   transfer --unpaced    the unpaced runs only
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "device/emulator.h"
+#include "device/link_clock.h"
+#include "device/transfers.h"
+#include "model/defaults.h"
+#include "model/midi_string.h"
+
+namespace krv {
+namespace {
+
+// Fixed pauses of the globals' part: DownloadGlobals sleeps after every write, and
+// UploadGlobals pauses before three of the curve halves (firmware 1.8).
+constexpr double kDownloadPausesS =
+    (150 + 21 * 100 + 5 * 100 + 100 + 100 + 3 * 100 + 150 + 100) / 1000.0;
+constexpr double kUploadPausesS = 3 * 10 / 1000.0;
+
+struct Session {
+  Library lib;
+  EditorState ed;
+  PlainEditorFields fields{&lib};
+  RecordingReporter reporter;  // the globals question is answered Yes
+  PlainProgress progress;
+  Workspace ws{lib, ed, fields, reporter, progress};
+  LinkState state;
+  SteadyLinkClock clock{&state.cancelRequested};
+  KorvaneEmulator device{&clock};
+  PlainLinkView view;
+  PlainDevicePanel panel;
+  MemorySettings settings;
+  MidiDeviceList devices;
+  DeviceLink link{ws, state, device, clock, view, panel, settings, devices};
+
+  explicit Session(int bytesPerSecond) {
+    ed.firmwareVersion = {1, 8};
+    device.SetPacing(bytesPerSecond);
+    ListMidiDevices(link);
+  }
+};
+
+struct Figures {
+  size_t exchanges;
+  int64_t toDevice, fromDevice;
+  double elapsedS;
+};
+
+template <typename Transfer>
+Figures Measure(Session& s, Transfer transfer) {
+  const size_t frames = s.device.received.size();
+  const int64_t to = s.device.bytesToDevice, from = s.device.bytesFromDevice;
+  const auto start = std::chrono::steady_clock::now();
+  transfer(s.link);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return {s.device.received.size() - frames, s.device.bytesToDevice - to,
+          s.device.bytesFromDevice - from, elapsed.count()};
+}
+
+void Print(const char* name, const Figures& f, double limitS, const char* limitKind) {
+  std::printf(
+      "%-26s exchanges %5zu  to device %7lld B  from device %7lld B  elapsed %7.2f s  "
+      "%s %7.2f s  ratio %.3f\n",
+      name, f.exchanges, static_cast<long long>(f.toDevice), static_cast<long long>(f.fromDevice),
+      f.elapsedS, limitKind, limitS, f.elapsedS / limitS);
+}
+
+bool SameAsDevice(const Library& lib, const Library& device) {
+  Library normalised = lib;
+  for (auto& group : normalised.lcdText)
+    for (auto& text : group) NormaliseLcdText(std::string(text), text);
+  for (auto& name : normalised.groupNames) NormaliseGroupName(std::string(name), name);
+  return normalised == device;
+}
+
+void Run(bool paced) {
+  Session s(paced ? kDinBytesPerSecond : 0);
+  LoadDefault(s.lib, s.ed);
+  const Library original = s.lib;
+  const Figures down = Measure(s, DownloadAll);
+  const bool downOk = SameAsDevice(original, s.device.memory);
+  s.lib = Library{};
+  const Figures up = Measure(s, UploadAll);
+  const bool upOk = s.lib == s.device.memory;
+  if (paced) {
+    const auto wire = [](const Figures& f, double pauses) {
+      return static_cast<double>(f.toDevice + f.fromDevice) / kDinBytesPerSecond + pauses;
+    };
+    Print("Download All, DIN paced", down, wire(down, kDownloadPausesS), "wire limit");
+    Print("Upload All, DIN paced", up, wire(up, kUploadPausesS), "wire limit");
+  } else {
+    // Unpaced, an exchange costs at least the one tick of its wait.
+    const auto ticks = [](const Figures& f, double pauses) {
+      return static_cast<double>(f.exchanges) / 1000.0 + pauses;
+    };
+    Print("Download All, unpaced", down, ticks(down, kDownloadPausesS), "tick limit");
+    Print("Upload All, unpaced", up, ticks(up, kUploadPausesS), "tick limit");
+  }
+  std::printf(
+      "  device memory after Download All %s the library; library after Upload All %s "
+      "the device memory; messages %zu\n",
+      downOk ? "equals" : "DIFFERS FROM", upOk ? "equals" : "DIFFERS FROM",
+      s.reporter.messages.size());
+}
+
+}  // namespace
+}  // namespace krv
+
+int main(int argc, char** argv) {
+  const bool unpacedOnly = argc > 1 && std::strcmp(argv[1], "--unpaced") == 0;
+  krv::Run(false);
+  if (!unpacedOnly) krv::Run(true);
+  return 0;
+}

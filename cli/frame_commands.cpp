@@ -1,0 +1,76 @@
+// krvtool frame: prints the SysEx frame a builder makes, as upper-case hex bytes
+// separated by single spaces; a refused frame prints "Invalid request" on stderr.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cli/commands.h"
+#include "device/answer_wait.h"
+#include "device/sysex_frames.h"
+
+namespace krvtool {
+namespace {
+
+bool ParseNumber(const std::string& text, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < -1000 || v > 1000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+int Print(const krv::SysExFrame& frame, int result) {
+  if (result == krv::Code(krv::LinkResult::InvalidRequest)) {
+    std::fprintf(stderr, "%s\n", krv::LinkErrorText(krv::LinkResult::InvalidRequest));
+    return kExitFailure;
+  }
+  std::string line;
+  for (int i = 0; i < frame.length; ++i) {
+    if (i > 0) line += ' ';
+    line += ToHex(&frame.bytes[i], 1);
+  }
+  std::printf("%s\n", line.c_str());
+  return kExitOk;
+}
+
+int RunFrame(const Args& args) {
+  if (args.empty()) return UsageError("frame");
+  const std::string& kind = args[0];
+  krv::SysExFrame frame;
+  int a = 0, b = 0;
+  // Every kind but device-info starts with two numbers.
+  const bool twoNumbers = args.size() >= 3 && ParseNumber(args[1], a) && ParseNumber(args[2], b);
+  if (kind == "device-info" && args.size() == 1)
+    return Print(frame, krv::BuildDeviceInfoRead(frame));
+  if (kind == "record-read" && args.size() == 3 && twoNumbers)
+    return Print(frame, krv::BuildRecordRead(frame, b, a));
+  if (kind == "lcd-read" && args.size() == 3 && twoNumbers)
+    return Print(frame, krv::BuildLcdRead(frame, b, a));
+  if (kind == "lcd-write" && args.size() == 4 && twoNumbers)
+    return Print(frame, krv::BuildLcdWrite(frame, b, a, args[3]));
+  if (kind == "global-read" && args.size() == 3 && twoNumbers)
+    return Print(frame, krv::BuildGlobalRead(frame, a, b));
+  std::vector<unsigned char> bytes;
+  if (kind == "record-write" && args.size() == 4 && twoNumbers && FromHex(args[3], bytes) &&
+      bytes.size() == krv::kRecordSize) {
+    krv::ControlRecord record;
+    std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+    return Print(frame, krv::BuildRecordWrite(frame, b, a, record));
+  }
+  if (kind == "global-write" && args.size() == 4 && twoNumbers && FromHex(args[3], bytes))
+    return Print(frame, krv::BuildGlobalWrite(frame, a, bytes.data(), bytes.size(), b));
+  return UsageError("frame");
+}
+
+const Registration kFrame{
+    {"frame",
+     "frame device-info | record-read G C | record-write G C RECORDHEX | lcd-read G C | "
+     "lcd-write G C TEXT | global-read ADDRESS G | global-write ADDRESS G DATAHEX   "
+     "the SysEx frame sent for a request (RECORDHEX: 32 bytes; DATAHEX: the data before "
+     "nibble splitting, for address 40 the name)",
+     &RunFrame}};
+
+}  // namespace
+}  // namespace krvtool
