@@ -209,6 +209,8 @@ int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
     const LinkResult r = Await(link, WaitKind::RecordWriteAck, {}, showProgress, c, g);
     if (r != LinkResult::Accepted) ReportLinkError(link.ws.reporter, r);
   }
+  // Cancel pressed during the record's wait: that wait was the one reported.
+  if (link.state.cancelRequested) return 0;
   if (!opt.ignoreLcdProg && lcdAllowed) {
     const std::string& text = LcdTextAt(link.ws.library, g, c);
     if ((text.empty() || text[0] == '\0') && !opt.progUndef) return 0;
@@ -240,7 +242,7 @@ int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
       Await(link, WaitKind::RecordData, toLibrary, showProgress, c, g);
     }
   }
-  if (!opt.ignoreLcdProg && lcdAllowed && !refused) {
+  if (!opt.ignoreLcdProg && lcdAllowed && !refused && !link.state.cancelRequested) {
     Flash(link);
     SysExFrame frame;
     if (BuildLcdRead(frame, c, g) == kRefused) {

@@ -260,6 +260,25 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
   }
 }
 
+// Cancel during a record's wait: the LCD step of that control does not start either.
+TEST(Cancel, DuringARecordWaitSkipsTheLcdStep) {
+  for (const bool upload : {false, true}) {
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    const Library before = f.lib;
+    f.emu.steadyFault = EmulatorFault::Silence;
+    f.ed.selection = {5, 6};
+    f.clock.onYield = [&] {
+      if (f.clock.yields == 10) CancelTransfer(f.link);
+    };
+    upload ? UploadSelected(f.link) : DownloadSelected(f.link);
+    EXPECT_EQ(f.emu.received.size(), 1u) << upload;
+    EXPECT_EQ(f.Texts(), upload ? std::vector<std::string>{} : std::vector<std::string>{kNoAnswer});
+    EXPECT_EQ(f.lib, before);
+    EXPECT_TRUE(f.PortsClosed());
+  }
+}
+
 TEST(Cancel, EndsTheWaitReportsOnceAndStopsTheLoop) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
