@@ -31,13 +31,17 @@ int CompositeMidiPort::CountDevices() {
 MidiDeviceInfo CompositeMidiPort::DeviceInfo(int id) {
   const int n = PrimaryCount();
   if (id >= 0 && id < n) return primary_.DeviceInfo(id);
-  MidiDeviceInfo info;
+  // The extra backend's own entries, one direction each.
   if (id == n || id == n + 1) {
-    info.name = kEmulatorDeviceName;
-    info.input = id == n;
-    info.output = id == n + 1;
+    const int extraId = ExtraId(id == n);
+    if (extraId >= 0) {
+      MidiDeviceInfo info = extra_.DeviceInfo(extraId);
+      info.input = id == n;
+      info.output = id == n + 1;
+      return info;
+    }
   }
-  return info;
+  return MidiDeviceInfo{};
 }
 
 int CompositeMidiPort::OpenInput(int id) {

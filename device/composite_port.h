@@ -1,16 +1,13 @@
 #pragma once
 // A MidiPort that offers a second backend's devices after the first one's: the editor
-// lists PortMidi's devices, then the device emulator as one input and one output
-// named "Korvane emulator". Each open goes to the backend that owns the id, and the
-// stream's later calls go to the backend that opened it.
+// lists PortMidi's devices, then the device emulator's input and output. Each open goes to the
+// backend that owns the id, and the stream's later calls go to the backend that opened it.
 
 #include <string>
 
 #include "device/midi_port.h"
 
 namespace krv {
-
-constexpr const char* kEmulatorDeviceName = "Korvane emulator";
 
 class CompositeMidiPort : public MidiPort {
  public:

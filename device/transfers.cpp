@@ -94,6 +94,11 @@ std::string Format(const char* format, int a, int b = 0, int c = 0, int d = 0, i
   return text;
 }
 
+bool DevicesAvailable(DeviceLink& link) {
+  int inId = -1, outId = -1;
+  return TransferDeviceIds(link, inId, outId);
+}
+
 // The globals' part of UploadAll and DownloadAll: a complete transfer of its own, run
 // with the editor switched to the global page.
 template <typename Transfer>
@@ -183,6 +188,10 @@ void SelectDeviceGroup(DeviceLink& link) {
     if (BuildGlobalWrite(frame, kAddressGroupSelect, &data, 1, group) != kRefused)
       Send(link, frame);
   });
+}
+
+void SyncDeviceGroup(DeviceLink& link) {
+  if (link.view.Options().syncGroups && link.state.connected) SelectDeviceGroup(link);
 }
 
 int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
@@ -340,6 +349,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
 }  // namespace
 
 void UploadAll(DeviceLink& link) {
+  if (!DevicesAvailable(link)) return;  // one message, not one per part
   GlobalsFirst(link, true, UploadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
@@ -357,6 +367,7 @@ void UploadAll(DeviceLink& link) {
 }
 
 void DownloadAll(DeviceLink& link) {
+  if (!DevicesAvailable(link)) return;  // one message, not one per part
   GlobalsFirst(link, false, DownloadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;

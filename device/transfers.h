@@ -18,6 +18,9 @@ namespace krv {
 void ConnectDevice(DeviceLink& link);
 // Sends the group selection (address 7) for currentGroup; no answer is awaited.
 void SelectDeviceGroup(DeviceLink& link);
+// The main window's group changed (currentGroup is already the new one): with
+// SyncGroups ticked and a device connected, SelectDeviceGroup.
+void SyncDeviceGroup(DeviceLink& link);
 
 // Per control, on currentControl in currentGroup, inside a running transfer.
 // DownloadControl: 0, or 254 when a builder refused the record or LCD text; a failed

@@ -43,7 +43,20 @@ struct Fixture {
 
   Fixture() { StartupLibrary(t.library); }
   void Answer(const std::string& path) { ui.answers.push_back(path); }
+  void WriteText(const std::string& name, const std::string& text) {
+    WriteBytes(dir.File(name), std::vector<uint8_t>(text.begin(), text.end()));
+  }
 };
+
+void ExpectDialog(const FileDialogRequest& r, const char* message, const char* filter,
+                  FileDialogStyle style) {
+  EXPECT_EQ(r.message, message);
+  EXPECT_EQ(r.filter, filter);
+  EXPECT_EQ(r.defaultDirectory, "/lib/");
+  EXPECT_EQ(r.style, style);
+}
+
+const char kKrvFilter[] = "KRV files (*.krv)|*.krv";
 
 TEST(FileCommands, NewTakesTheNameAndEmptiesTheLibrary) {
   Fixture f;
@@ -56,10 +69,7 @@ TEST(FileCommands, NewTakesTheNameAndEmptiesTheLibrary) {
   f.Answer(f.dir.File("new.krv"));
   NewLibraryCommand(f.ctx);
   ASSERT_EQ(f.ui.requests.size(), 1u);
-  EXPECT_EQ(f.ui.requests[0].message, "New KRV library File");
-  EXPECT_EQ(f.ui.requests[0].filter, "KRV files (*.krv)|*.krv");
-  EXPECT_EQ(f.ui.requests[0].defaultDirectory, "/lib/");
-  EXPECT_EQ(f.ui.requests[0].style, FileDialogStyle::Open);
+  ExpectDialog(f.ui.requests[0], "New KRV library File", kKrvFilter, FileDialogStyle::Open);
   EXPECT_EQ(f.state.libraryFileName, f.dir.File("new.krv"));
   EXPECT_TRUE(f.t.editor.modified);
   EXPECT_FALSE(f.state.defaultsLoaded);
@@ -96,8 +106,8 @@ TEST(FileCommands, OpenReadsAndTiesTheLibraryToTheFile) {
   f.state.defaultsLoaded = true;
   f.Answer(f.dir.File("a.krv"));
   OpenLibraryCommand(f.ctx);
-  EXPECT_EQ(f.ui.requests[0].message, "Open KRV library File");
-  EXPECT_EQ(f.ui.requests[0].style, FileDialogStyle::OpenExisting);
+  ExpectDialog(f.ui.requests[0], "Open KRV library File", kKrvFilter,
+               FileDialogStyle::OpenExisting);
   EXPECT_EQ(f.t.library, source);
   EXPECT_EQ(f.state.libraryFileName, f.dir.File("a.krv"));
   EXPECT_FALSE(f.t.editor.modified);
@@ -139,8 +149,8 @@ TEST(FileCommands, SaveWithoutNameAsksForOne) {
   f.Answer(f.dir.File("chosen.krv"));
   EXPECT_TRUE(SaveAllToLibrary(f.ctx));
   ASSERT_EQ(f.ui.requests.size(), 1u);
-  EXPECT_EQ(f.ui.requests[0].message, "Save KRV library File");
-  EXPECT_EQ(f.ui.requests[0].style, FileDialogStyle::SaveOverwrite);
+  ExpectDialog(f.ui.requests[0], "Save KRV library File", kKrvFilter,
+               FileDialogStyle::SaveOverwrite);
   EXPECT_EQ(f.state.libraryFileName, f.dir.File("chosen.krv"));
   EXPECT_EQ(ReadBytes(f.dir.File("chosen.krv")).size(), kLibraryFileSize);
   EXPECT_FALSE(f.t.editor.modified);
@@ -249,21 +259,20 @@ const char kSmallLrs[] =
 
 TEST(FileCommands, ImportOffersSaveAsAndStaysModifiedWhenNotSaved) {
   Fixture f;
-  testing_files::WriteBytes(f.dir.File("in.lrs"),
-                            std::vector<uint8_t>(kSmallLrs, kSmallLrs + sizeof kSmallLrs - 1));
+  f.WriteText("in.lrs", kSmallLrs);
   f.Answer(f.dir.File("in.lrs"));  // the import dialog; the Save As dialog is cancelled
   f.t.editor.modified = false;
   EXPECT_EQ(ImportSiblingCommand(f.ctx), 0);
   ASSERT_EQ(f.ui.requests.size(), 2u);
-  EXPECT_EQ(f.ui.requests[0].message, "Import Lorrisant library File");
-  EXPECT_EQ(f.ui.requests[0].filter, "LRS files (*.lrs)|*.lrs");
-  EXPECT_EQ(f.ui.requests[1].message, "Save KRV library File");
+  ExpectDialog(f.ui.requests[0], "Import Lorrisant library File", "LRS files (*.lrs)|*.lrs",
+               FileDialogStyle::Open);
+  ExpectDialog(f.ui.requests[1], "Save KRV library File", kKrvFilter,
+               FileDialogStyle::SaveOverwrite);
   EXPECT_TRUE(f.t.editor.modified);
   EXPECT_EQ(LcdTextAt(f.t.library, 1, 8), "Cutoff");
 
   Fixture g;  // saved: the library is tied to the new file
-  testing_files::WriteBytes(g.dir.File("in.lrs"),
-                            std::vector<uint8_t>(kSmallLrs, kSmallLrs + sizeof kSmallLrs - 1));
+  g.WriteText("in.lrs", kSmallLrs);
   g.Answer(g.dir.File("in.lrs"));
   g.Answer(g.dir.File("out.krv"));
   EXPECT_EQ(ImportSiblingCommand(g.ctx), 0);
@@ -278,9 +287,8 @@ TEST(FileCommands, ExportAsksForATextFile) {
   f.Answer(f.dir.File("sum.txt"));
   EXPECT_TRUE(ExportSummary(f.ctx));
   ASSERT_EQ(f.ui.requests.size(), 1u);
-  EXPECT_EQ(f.ui.requests[0].message, "Export all assignments to text file");
-  EXPECT_EQ(f.ui.requests[0].filter, "TXT files (*.txt)|*.txt");
-  EXPECT_EQ(f.ui.requests[0].style, FileDialogStyle::SaveOverwrite);
+  ExpectDialog(f.ui.requests[0], "Export all assignments to text file", "TXT files (*.txt)|*.txt",
+               FileDialogStyle::SaveOverwrite);
   EXPECT_EQ(testing_files::ReadText(f.dir.File("sum.txt")).rfind("****", 0), 0u);
   EXPECT_TRUE(f.t.editor.modified);  // the export does not touch it
 }

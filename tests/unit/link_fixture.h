@@ -43,7 +43,10 @@ struct LinkFixture {
     ListMidiDevices(link);
   }
 
-  bool PortsClosed() const { return !emu.inputOpen() && !emu.outputOpen(); }
+  // Every open was matched by a close.
+  bool PortsClosed() const {
+    return !emu.inputOpen() && !emu.outputOpen() && emu.opens == emu.closes;
+  }
 
   // The texts of the messages shown so far, in order.
   std::vector<std::string> Texts() const {

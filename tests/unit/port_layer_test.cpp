@@ -7,6 +7,12 @@
 #include "device/transfers.h"
 #include "link_fixture.h"
 
+// PortMidi keeps the default device names it allocates on initialisation until
+// Pm_Terminate, which the program never calls: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libportmidi.so\n";
+}
+
 namespace krv {
 namespace {
 
@@ -123,6 +129,10 @@ TEST(PortLayer, MissingDirectionGoesOffline) {
     EXPECT_EQ(f.reporter.messages[0].caption, "MIDI error");
     EXPECT_EQ(f.view.busyUpdates, 0);
     EXPECT_EQ(port.openedOut, -1);
+    f.reporter.messages.clear();
+    DownloadAll(f.portLink);  // refused once, before the question about the globals
+    EXPECT_EQ(f.reporter.messages.size(), 1u);
+    EXPECT_EQ(f.view.groupWarnings, 0);
   }
 }
 

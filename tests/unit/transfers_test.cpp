@@ -55,10 +55,19 @@ TEST(Connect, SilentDeviceIsReportedOnceAndStaysUnconnected) {
   EXPECT_TRUE(f.PortsClosed());
 }
 
-TEST(SelectDeviceGroup, SendsTheGroupSelection) {
+TEST(SelectDeviceGroup, SendsTheGroupSelectionWhenSyncedAndConnected) {
+  const struct { bool sync, connected; } off[] = {{false, true}, {true, false}};
+  for (const auto& c : off) {
+    LinkFixture f;
+    f.view.options.syncGroups = c.sync;
+    f.state.connected = c.connected;
+    SyncDeviceGroup(f.link);
+    EXPECT_TRUE(f.emu.received.empty());
+  }
   LinkFixture f;
   f.ed.currentGroup = 5;
-  SelectDeviceGroup(f.link);
+  f.state.connected = true;
+  SyncDeviceGroup(f.link);
   ASSERT_EQ(f.emu.received.size(), 1u);
   EXPECT_EQ(f.emu.received[0], (std::vector<uint8_t>{0xF0, 0x00, 0x20, 0x4F, 0x00, 0x01, 0x00, 0x01,
                                                      0x07, 0x05, 0x05, 0xF7}));
@@ -85,6 +94,10 @@ TEST(AllTransfers, DownloadAllThenUploadAllLeaveLibraryAndDeviceIdentical) {
   EXPECT_EQ(f.emu.memory, AsOnDevice(original));
   EXPECT_EQ(f.lib, original);
   EXPECT_TRUE(f.PortsClosed());
+  // Both indicators flash before every request; the gauge ends at 0.
+  EXPECT_EQ(f.progress.flashes, 2 * static_cast<int>(f.emu.received.size()));
+  EXPECT_EQ(f.progress.value, 0);
+  EXPECT_EQ(f.view.busyUpdates, 4);  // the globals' transfer, then the controls'
 
   f.lib = Library{};
   f.reporter.messages.clear();
@@ -102,16 +115,18 @@ TEST(AllTransfers, DownloadAllThenUploadAllLeaveLibraryAndDeviceIdentical) {
   EXPECT_EQ(f.view.page, 3);  // switched to the global page and back
 }
 
-TEST(AllTransfers, IgnoreOptionsSendNoControlFrames) {
+TEST(AllTransfers, IgnoreOptionsSendNoControlFramesButStillCheck) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
+  RecordAt(f.lib, 20, 66).setMidiLength(0);  // the very last control is broken
   f.view.options.ignoreMidiProg = true;
   f.view.options.ignoreLcdProg = true;
   f.reporter.answers = {MessageAnswer::No};
   DownloadAll(f.link);
   EXPECT_TRUE(f.emu.received.empty());
   EXPECT_EQ(f.view.groupWarnings, 1);
-  EXPECT_EQ(f.reporter.messages.size(), 1u);
+  ASSERT_EQ(f.reporter.messages.size(), 2u);  // the question, then the check's report
+  EXPECT_EQ(f.reporter.messages[1].caption, "Parameter check");
 }
 
 TEST(AllTransfers, GroupRangeLimitsTheSteps) {

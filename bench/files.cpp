@@ -1,0 +1,74 @@
+// Library file operations: how long a read, a save (with its fsync), an import of a full
+// sibling library and a summary export take. Prints figures; asserts nothing.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "files/library_file.h"
+#include "files/sibling_import.h"
+#include "files/summary_export.h"
+#include "model/defaults.h"
+
+namespace {
+
+template <typename F>
+double MillisecondsPerRun(int runs, F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < runs; ++i) f();
+  const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+  return spent.count() / runs;
+}
+
+// 147 entries, the most a sibling library holds.
+std::string FullSiblingLibrary() {
+  std::string text = "[MANUF].Maker.\n[MODEL].Model.\n[COMMENTS].Bench.\n";
+  for (int i = 0; i < krv::kMaxSiblingEntries; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "[K%02d][G%02d].03.00.01.03.00.00.00.00.7F.BN%02XVV.Entry %d.\n", i % 40, i / 40,
+                  i % 128, i);
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  char dir[] = "/tmp/krvbenchXXXXXX";
+  if (::mkdtemp(dir) == nullptr) return 1;
+  const std::string path = std::string(dir) + "/bench.krv";
+
+  krv::Library lib;
+  krv::EditorState ed;
+  krv::LoadDefault(lib, ed);
+  krv::PlainEditorFields fields(&lib);
+  fields.TempoFromLibrary();
+  krv::RecordingReporter reporter;
+  krv::PlainProgress progress;
+  krv::Workspace ws{lib, ed, fields, reporter, progress};
+
+  const double save = MillisecondsPerRun(50, [&] { krv::WriteLibrary(ws, path); });
+  const double read = MillisecondsPerRun(200, [&] { krv::ReadLibraryFile(path, lib, reporter); });
+  const double serialize = MillisecondsPerRun(500, [&] { krv::SerializeLibrary(lib); });
+  const std::string sibling = FullSiblingLibrary();
+  const double import = MillisecondsPerRun(200, [&] { krv::ImportSiblingText(ws, sibling); });
+  const double summary =
+      MillisecondsPerRun(200, [&] { krv::SummaryText(lib, path, "2026-01-01"); });
+
+  std::printf("save (check, image, temp file, fsync, rename): %8.3f ms\n", save);
+  std::printf("read (file, parse):                           %8.3f ms\n", read);
+  std::printf("image of the library only:                    %8.3f ms\n", serialize);
+  std::printf("import of %d sibling entries:                %8.3f ms\n", krv::kMaxSiblingEntries,
+              import);
+  std::printf("summary text:                                 %8.3f ms\n", summary);
+  std::printf("messages during the runs: %zu\n", reporter.messages.size());
+
+  ::unlink(path.c_str());
+  ::rmdir(dir);
+  return 0;
+}
