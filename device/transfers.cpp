@@ -77,6 +77,12 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
   if (opt.showCurrentAtEnd) link.ws.fields.ShowCurrentControl();
 }
 
+// The transport buttons exist once for the whole device and are addressed in group 0,
+// whichever group the editor shows (the builders refuse them in any other).
+int FrameGroup(int currentGroup, int control) {
+  return IsTransportControl(control) ? 0 : currentGroup;
+}
+
 bool OnGlobalPage(DeviceLink& link) {
   const int page = link.view.CurrentPage();
   return page == kGlobalPage || page == kRealtimePage;
@@ -197,8 +203,8 @@ void SyncDeviceGroup(DeviceLink& link) {
 int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   if (link.state.cancelRequested) return 0;
   const TransferOptions opt = link.view.Options();
-  const int g = link.ws.editor.currentGroup;
   const int c = link.ws.editor.currentControl;
+  const int g = FrameGroup(link.ws.editor.currentGroup, c);
   if (!opt.ignoreMidiProg) {
     const ControlRecord& record = RecordAt(link.ws.library, g, c);
     if (ClassifyRecord(record, c) == kCheckUndefined && !opt.progUndef) return 0;
@@ -228,8 +234,8 @@ int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
 int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   if (link.state.cancelRequested) return 0;
   const TransferOptions opt = link.view.Options();
-  const int g = link.ws.editor.currentGroup;
   const int c = link.ws.editor.currentControl;
+  const int g = FrameGroup(link.ws.editor.currentGroup, c);
   const AnswerDestination toLibrary{&link.ws.library, nullptr, 0};
   bool refused = false;
   if (!opt.ignoreMidiProg) {

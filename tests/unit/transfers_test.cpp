@@ -158,6 +158,25 @@ TEST(SelectedTransfers, UndefinedRecordsFollowProgUndef) {
   }
 }
 
+// A transport button selected while another group is shown is still transferred.
+TEST(SelectedTransfers, TransportButtonsInAnyGroup) {
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  f.ed.currentGroup = 5;
+  f.ed.selection = {2, 7};
+  DownloadSelected(f.link);
+  EXPECT_TRUE(f.reporter.messages.empty());
+  EXPECT_EQ(f.emu.received.size(), 3u);  // the record of 2; record and LCD of 7
+  EXPECT_EQ(f.emu.received[0][9], 0);    // group byte
+  EXPECT_EQ(f.emu.memory.transport[2], f.lib.transport[2]);
+  EXPECT_EQ(RecordAt(f.emu.memory, 5, 7), RecordAt(f.lib, 5, 7));
+
+  f.emu.memory.transport[2].setMaxValue(64);
+  UploadSelected(f.link);
+  EXPECT_TRUE(f.reporter.messages.empty());
+  EXPECT_EQ(f.lib.transport[2], f.emu.memory.transport[2]);
+}
+
 TEST(SelectedTransfers, FailingCheckStopsTheLoop) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
