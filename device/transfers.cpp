@@ -105,7 +105,7 @@ bool DevicesAvailable(DeviceLink& link) {
   return TransferDeviceIds(link, inId, outId);
 }
 
-// The globals' part of UploadAll and DownloadAll: a complete transfer of its own, run
+// The globals first in UploadAll and DownloadAll: a complete transfer of its own, run
 // with the editor switched to the global page.
 template <typename Transfer>
 void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
@@ -357,7 +357,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
 }  // namespace
 
 void UploadAll(DeviceLink& link) {
-  if (!DevicesAvailable(link)) return;  // one message, not one per part
+  if (!DevicesAvailable(link)) return;  // one message, not one per transfer
   GlobalsFirst(link, true, UploadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
@@ -375,7 +375,7 @@ void UploadAll(DeviceLink& link) {
 }
 
 void DownloadAll(DeviceLink& link) {
-  if (!DevicesAvailable(link)) return;  // one message, not one per part
+  if (!DevicesAvailable(link)) return;  // one message, not one per transfer
   GlobalsFirst(link, false, DownloadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
