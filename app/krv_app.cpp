@@ -1,7 +1,250 @@
 #include "app/krv_app.h"
 
+#include <wx/cmdline.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_zip.h>
+#include <wx/html/helpctrl.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/stdpaths.h>
+
+#include "app/command_ids.h"
+#include "app/krv_main_frame.h"
+#include "app/wx_file_commands_ui.h"
+#include "dialogs/group_range_warning.h"
+#include "dialogs/user_curves_edition.h"
+#include "editor/krv_config_ui.h"
+#include "images/program_icon.h"
+#include "model/check.h"
+#include "model/defaults.h"
+#include "model/startup_settings.h"
+#include "panel/krv_view.h"
+
+namespace {
+const char kHelpBook[] = "krv_cfg_soft_hlp_v15.htb";
+}
+
+wxBEGIN_EVENT_TABLE(KRVApp, wxApp) EVT_COMBOBOX(ID_GROUP_SELECTOR, KRVApp::OnGroupSelected)
+    EVT_MENU(ID_UPLOAD_CURRENT, KRVApp::OnControlMenu)
+        EVT_MENU(ID_UPLOAD_ALL, KRVApp::OnControlMenu)
+            EVT_MENU(ID_DOWNLOAD_CURRENT, KRVApp::OnControlMenu)
+                EVT_MENU(ID_DOWNLOAD_ALL, KRVApp::OnControlMenu)
+                    EVT_MENU(ID_LOAD_ALL_FROM_LIBRARY, KRVApp::OnControlMenu)
+                        EVT_MENU(ID_SAVE_ALL_TO_LIBRARY, KRVApp::OnControlMenu)
+                            EVT_MENU(ID_CHECK_CURRENT, KRVApp::OnControlMenu)
+                                EVT_MENU(ID_CHECK_ALL, KRVApp::OnControlMenu) wxEND_EVENT_TABLE()
+
+                                    KRVApp::KRVApp() = default;
+KRVApp::~KRVApp() = default;
+
 bool KRVApp::OnInit() {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Korvane Editor");
-  frame->Show();
+  std::vector<wxString> args;
+  for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+  return Startup(args);
+}
+
+int KRVApp::OnExit() {
+  Shutdown();
+  return 0;
+}
+
+krv::Workspace& KRVApp::Workspace() {
+  return *m_workspace;
+}
+krv::FileCommandContext& KRVApp::FileCommands() {
+  return *m_fileCommands;
+}
+
+bool KRVApp::Startup(const std::vector<wxString>& args) {
+  // 1. The settings store.
+  m_config = new wxConfig("krv_config_soft");
+  m_settings.SetConfig(m_config);
+
+  // 2. A run starts with no device, no defaults, no transfer and no selection.
+  m_link = krv::LinkState{};
+  m_files = krv::FileState{};
+  m_editor = krv::EditorState{};
+  m_editor.selection.clear();
+
+  // 3. The program directory.
+  m_programDirectory = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+
+  // 4. The main frame.
+  const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
+                     std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X));
+  m_frame =
+      new KRVMainFrame(KRVMainFrame::kTitle, wxDefaultPosition, wxSize(2 * border + 794, 720),
+                       wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN);
+  m_frame->SetAutoLayout(true);
+  m_frame->SetIcon(wxIcon(IDI_ICON1_xpm));
+  m_reporter.SetParent(m_frame);
+
+  // 5. Menus, toolbar and group selector.
+  if (!m_frame->BuildMenus() || !m_frame->BuildToolBar()) return false;
+
+  // 6, 7. Front panel above, editor below.
+  m_view = new KRVView(m_frame);
+  m_frame->SetContextMenu(m_view->ContextMenu());
+  m_editorPanel = new krv_config_ui(m_frame, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
+  m_editorPanel->SetLabel("Korvane configuration software");
+  m_workspace.reset(
+      new krv::Workspace{m_library, m_editor, *m_editorPanel, m_reporter, *m_editorPanel});
+  m_fileUi.reset(new WxFileCommandsUi);
+  m_fileCommands.reset(
+      new krv::FileCommandContext{*m_workspace, m_files, *m_fileUi, krv::SystemFileOps()});
+
+  // 8. The editor fills the rest of the client area below the view.
+  const wxSize view = m_view->GetSize();
+  m_editorPanel->SetSize(0, view.y, view.x + 1, m_frame->GetClientSize().y - view.y + 1);
+
+  // 9.
+  m_frame->Centre(wxBOTH);
+  m_frame->Show(true);
+  m_view->Show(true);
+  SetTopWindow(m_frame);
+
+  // 10. The empty library.
+  krv::StartupLibrary(m_library);
+
+  // 11, 12.
+  ReadSettings();
+  m_view->SelectCurrentOnly();
+  m_editorPanel->ShowCurrentControl();
+  m_editorPanel->ShowGlobalParameters();
+  m_editorPanel->DisableDeviceButtons();
+  m_editorPanel->DisableLibraryButtons();
+  m_editorPanel->CancelButton()->Enable(false);
+
+  // 13, 14. The help book is a zip archive; the toolkit's own configuration object.
+  static bool handlersInstalled = false;
+  if (!handlersInstalled) {
+    wxInitAllImageHandlers();
+    wxFileSystem::AddHandler(new wxZipFSHandler);
+    handlersInstalled = true;
+  }
+  SetVendorName("Quillane");
+  SetAppName("Korvane Configuration software Help");
+  wxConfigBase::Get();
+
+  // 15. Whether the book could be added is not checked: Help then shows nothing.
+  m_help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
+  {
+    wxLogNull quiet;  // a missing book must not pop up a log window at start-up
+    m_help->AddBook(wxFileName(HelpBookPath()), false);
+  }
+
+  // 16, 17. The two dialogs, hidden.
+  m_userCurves = new UserCurvesedition(m_frame, ID_USER_CURVES_DIALOG, "User Curves edition",
+                                       wxDefaultPosition, wxSize(450, 410));
+  m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG, "Group range warning",
+                                         wxDefaultPosition, wxSize(330, 180));
+
+  // 18. Nothing of the toolbar works before a device or offline mode.
+  m_frame->ToolBar()->Enable(false);
+
+  // 19, 20.
+  ParseCommandLine(args);
+  if (!m_files.commandLineFile.empty()) krv::OpenCommandLineLibrary(*m_fileCommands);
   return true;
+}
+
+void KRVApp::ReadSettings() {
+  const krv::StartupSettings s = krv::ReadStartupSettings(m_settings);
+  m_editor.currentGroup = s.currentGroup;
+  m_editor.currentControl = s.controlIndex;
+  m_editor.selection.assign(1, s.controlIndex);
+  m_editorPanel->RestorePreferences(s);
+  m_frame->GroupSelector()->SetSelection(s.currentGroup);
+  m_groupWarningEnabled = s.groupWarningEnabled;
+}
+
+void KRVApp::ParseCommandLine(const std::vector<wxString>& args) {
+  static const wxCmdLineEntryDesc kDesc[] = {
+      {wxCMD_LINE_PARAM, nullptr, nullptr, "Korvane file", wxCMD_LINE_VAL_STRING,
+       wxCMD_LINE_PARAM_OPTIONAL},
+      {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+  };
+  // The parser takes a C-style argument vector; keep the strings alive while it runs.
+  std::vector<std::wstring> storage;
+  for (const wxString& a : args) storage.push_back(a.ToStdWstring());
+  std::vector<wxChar*> argv;
+  for (std::wstring& a : storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  wxCmdLineParser parser(kDesc, static_cast<int>(storage.size()), argv.data());
+  if (parser.Parse(true) != 0) {
+    wxMessageBox("Cannot parse command line", "Error", wxOK | wxICON_ERROR, m_frame);
+    return;
+  }
+  if (parser.GetParamCount() == 1 && !parser.GetParam(0).empty())
+    m_files.commandLineFile = parser.GetParam(0).utf8_string();
+}
+
+void KRVApp::Shutdown() {
+  delete m_help;
+  m_help = nullptr;
+  m_settings.SetConfig(nullptr);
+  delete m_config;  // commits what the store still holds
+  m_config = nullptr;
+  delete wxConfigBase::Set(nullptr);
+  for (auto& name : m_library.groupNames) std::string().swap(name);
+  for (auto& group : m_library.lcdText)
+    for (auto& text : group) std::string().swap(text);
+  m_fileCommands.reset();
+  m_fileUi.reset();
+  m_workspace.reset();
+  m_frame = nullptr;
+  m_view = nullptr;
+  m_editorPanel = nullptr;
+  m_userCurves = nullptr;
+  m_groupWarning = nullptr;
+}
+
+wxString KRVApp::HelpBookPath() const {
+  // Named relative to the current directory as the book always was; when the editor is
+  // started elsewhere the copy next to the executable is used.
+  if (wxFileName::FileExists(kHelpBook)) return kHelpBook;
+  return wxFileName(m_programDirectory, kHelpBook).GetFullPath();
+}
+
+void KRVApp::ShowHelp() {
+  if (m_help) m_help->DisplayContents();
+}
+
+void KRVApp::ReleasePresets() {}
+
+void KRVApp::RunControlCommand(int id) {
+  krv::FileCommandContext& files = *m_fileCommands;
+  switch (id) {
+    case ID_LOAD_ALL_FROM_LIBRARY:
+      krv::LoadAllFromLibrary(files);
+      break;
+    case ID_SAVE_ALL_TO_LIBRARY:
+      krv::SaveAllToLibrary(files);
+      break;
+    case ID_CHECK_CURRENT:
+      krv::CheckControl(*m_workspace, m_editor.currentGroup, m_editor.currentControl);
+      break;
+    case ID_CHECK_ALL:
+      krv::CheckAll(*m_workspace);
+      break;
+    default:
+      break;  // the transfers arrive with the device link
+  }
+}
+
+void KRVApp::OnControlMenu(wxCommandEvent& event) {
+  RunControlCommand(event.GetId());
+}
+
+void KRVApp::OnGroupSelected(wxCommandEvent& event) {
+  const int group = event.GetSelection();
+  if (!krv::IsValidGroup(group)) return;
+  m_editor.currentGroup = group;
+  m_settings.WriteInt(krv::key::kCurrentGroup, group);
+  m_editorPanel->ShowCurrentControl();
+  m_editorPanel->ShowGlobalParameters();
+  // Sending the group to the device (SyncGroups) arrives with the device link.
 }

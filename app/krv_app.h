@@ -1,10 +1,104 @@
 #pragma once
+// The editor's application object: start-up, the program-wide state and windows, the
+// settings store, the help book, and the commands that travel past the main window.
+
 #include <wx/wx.h>
 
-// The editor's application object.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/wx_reporter.h"
+#include "app/wx_settings.h"
+#include "device/link_state.h"
+#include "files/file_commands.h"
+#include "model/editor_fields.h"
+#include "model/editor_state.h"
+#include "model/library.h"
+#include "model/workspace.h"
+
+class KRVMainFrame;
+class KRVView;
+class krv_config_ui;
+class UserCurvesedition;
+class Grouprangewarning;
+class wxHtmlHelpController;
+class wxConfig;
+
 class KRVApp : public wxApp {
  public:
+  KRVApp();
+  ~KRVApp() override;
+
   bool OnInit() override;
+  int OnExit() override;
+
+  // Start-up with the given command line (argv[0] first); OnInit runs it with the real
+  // one. False when a window could not be created.
+  bool Startup(const std::vector<wxString>& args);
+  // What OnExit releases, after the main frame is gone; tests start again afterwards.
+  void Shutdown();
+
+  // The help book: in the current directory, else next to the executable.
+  wxString HelpBookPath() const;
+  void ShowHelp();
+
+  // The Control menu's transfer, library and check commands (also the editor's buttons).
+  void RunControlCommand(int id);
+  // Exit releases the preset library's data before the frame closes.
+  void ReleasePresets();
+
+  // Program-wide state and windows.
+  krv::Library& Library() { return m_library; }
+  krv::EditorState& EditorState() { return m_editor; }
+  krv::LinkState& Link() { return m_link; }
+  krv::FileState& Files() { return m_files; }
+  krv::FileCommandContext& FileCommands();
+  krv::Settings& Settings() { return m_settings; }
+  krv::Reporter& Reporter() { return m_reporter; }
+  krv::Workspace& Workspace();
+  wxConfig* Config() const { return m_config; }
+  const wxString& ProgramDirectory() const { return m_programDirectory; }
+  bool GroupWarningEnabled() const { return m_groupWarningEnabled; }
+
+  KRVMainFrame* Frame() const { return m_frame; }
+  KRVView* View() const { return m_view; }
+  krv_config_ui* Editor() const { return m_editorPanel; }
+  UserCurvesedition* UserCurves() const { return m_userCurves; }
+  Grouprangewarning* GroupWarning() const { return m_groupWarning; }
+  wxHtmlHelpController* Help() const { return m_help; }
+
+ private:
+  void ReadSettings();
+  void ParseCommandLine(const std::vector<wxString>& args);
+
+  void OnGroupSelected(wxCommandEvent& event);
+  void OnControlMenu(wxCommandEvent& event);
+
+  krv::Library m_library;
+  krv::EditorState m_editor;
+  krv::LinkState m_link;
+  krv::FileState m_files;
+  WxSettings m_settings;
+  WxReporter m_reporter;
+  krv::PlainProgress m_noProgress;
+  krv::PlainEditorFields m_noFields;
+  std::unique_ptr<krv::Workspace> m_workspace;
+  std::unique_ptr<class WxFileCommandsUi> m_fileUi;
+  std::unique_ptr<krv::FileCommandContext> m_fileCommands;
+
+  wxConfig* m_config = nullptr;
+  wxHtmlHelpController* m_help = nullptr;
+  wxString m_programDirectory;
+  bool m_groupWarningEnabled = true;
+
+  KRVMainFrame* m_frame = nullptr;
+  KRVView* m_view = nullptr;
+  krv_config_ui* m_editorPanel = nullptr;
+  UserCurvesedition* m_userCurves = nullptr;
+  Grouprangewarning* m_groupWarning = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
 };
 
 wxDECLARE_APP(KRVApp);

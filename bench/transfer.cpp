@@ -3,13 +3,13 @@
 // rate. Prints, per run: exchanges, bytes on the wire each way, elapsed time, the limit
 // the wire and the fixed pauses set, and the ratio of the two.
 //
-//   transfer              both the unpaced and the paced runs (the paced ones take
-//                         about a minute and a half)
-//   transfer --unpaced    the unpaced runs only
+//   transfer              every run: first both in virtual time (instant), then unpaced
+//                         and paced in real time (the paced run takes about 100 s)
+//   transfer --unpaced    without the real-time paced run
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "device/emulator.h"
 #include "device/link_clock.h"
@@ -20,7 +20,7 @@
 namespace krv {
 namespace {
 
-// Fixed pauses of the globals' part: DownloadGlobals sleeps after every write, and
+// Fixed pauses of the globals transfer: DownloadGlobals sleeps after every write, and
 // UploadGlobals pauses before three of the curve halves (firmware 1.8).
 constexpr double kDownloadPausesS =
     (150 + 21 * 100 + 5 * 100 + 100 + 100 + 3 * 100 + 150 + 100) / 1000.0;
@@ -34,7 +34,9 @@ struct Session {
   PlainProgress progress;
   Workspace ws{lib, ed, fields, reporter, progress};
   LinkState state;
-  SteadyLinkClock clock{&state.cancelRequested};
+  SteadyLinkClock steady{&state.cancelRequested};
+  VirtualLinkClock simulated;
+  LinkClock& clock;
   KorvaneEmulator device{&clock};
   PlainLinkView view;
   PlainDevicePanel panel;
@@ -42,7 +44,9 @@ struct Session {
   MidiDeviceList devices;
   DeviceLink link{ws, state, device, clock, view, panel, settings, devices};
 
-  explicit Session(int bytesPerSecond) {
+  Session(int bytesPerSecond, bool virtualTime)
+      : clock(virtualTime ? static_cast<LinkClock&>(simulated) : steady) {
+    simulated.cancelFlag = &state.cancelRequested;
     ed.firmwareVersion = {1, 8};
     device.SetPacing(bytesPerSecond);
     ListMidiDevices(link);
@@ -59,16 +63,16 @@ template <typename Transfer>
 Figures Measure(Session& s, Transfer transfer) {
   const size_t frames = s.device.received.size();
   const int64_t to = s.device.bytesToDevice, from = s.device.bytesFromDevice;
-  const auto start = std::chrono::steady_clock::now();
+  const int64_t startUs = s.clock.NowUs();
   transfer(s.link);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double elapsedS = static_cast<double>(s.clock.NowUs() - startUs) / 1e6;
   return {s.device.received.size() - frames, s.device.bytesToDevice - to,
-          s.device.bytesFromDevice - from, elapsed.count()};
+          s.device.bytesFromDevice - from, elapsedS};
 }
 
 void Print(const char* name, const Figures& f, double limitS, const char* limitKind) {
   std::printf(
-      "%-26s exchanges %5zu  to device %7lld B  from device %7lld B  elapsed %7.2f s  "
+      "%-40s exchanges %5zu  to device %7lld B  from device %7lld B  elapsed %7.2f s  "
       "%s %7.2f s  ratio %.3f\n",
       name, f.exchanges, static_cast<long long>(f.toDevice), static_cast<long long>(f.fromDevice),
       f.elapsedS, limitKind, limitS, f.elapsedS / limitS);
@@ -82,8 +86,11 @@ bool SameAsDevice(const Library& lib, const Library& device) {
   return normalised == device;
 }
 
-void Run(bool paced) {
-  Session s(paced ? kDinBytesPerSecond : 0);
+// In virtual time every sleep lasts exactly its length and nothing else takes time: what
+// remains above the limit is the cost of the link's own algorithm (the wait's ticks).
+void Run(bool paced, bool virtualTime) {
+  Session s(paced ? kDinBytesPerSecond : 0, virtualTime);
+  const char* const suffix = virtualTime ? ", virtual time" : "";
   LoadDefault(s.lib, s.ed);
   const Library original = s.lib;
   const Figures down = Measure(s, DownloadAll);
@@ -95,15 +102,19 @@ void Run(bool paced) {
     const auto wire = [](const Figures& f, double pauses) {
       return static_cast<double>(f.toDevice + f.fromDevice) / kDinBytesPerSecond + pauses;
     };
-    Print("Download All, DIN paced", down, wire(down, kDownloadPausesS), "wire limit");
-    Print("Upload All, DIN paced", up, wire(up, kUploadPausesS), "wire limit");
+    Print(("Download All, DIN paced" + std::string(suffix)).c_str(), down,
+          wire(down, kDownloadPausesS), "wire limit");
+    Print(("Upload All, DIN paced" + std::string(suffix)).c_str(), up, wire(up, kUploadPausesS),
+          "wire limit");
   } else {
     // Unpaced, an exchange costs at least the one tick of its wait.
     const auto ticks = [](const Figures& f, double pauses) {
       return static_cast<double>(f.exchanges) / 1000.0 + pauses;
     };
-    Print("Download All, unpaced", down, ticks(down, kDownloadPausesS), "tick limit");
-    Print("Upload All, unpaced", up, ticks(up, kUploadPausesS), "tick limit");
+    Print(("Download All, unpaced" + std::string(suffix)).c_str(), down,
+          ticks(down, kDownloadPausesS), "tick limit");
+    Print(("Upload All, unpaced" + std::string(suffix)).c_str(), up, ticks(up, kUploadPausesS),
+          "tick limit");
   }
   std::printf(
       "  device memory after Download All %s the library; library after Upload All %s "
@@ -117,7 +128,9 @@ void Run(bool paced) {
 
 int main(int argc, char** argv) {
   const bool unpacedOnly = argc > 1 && std::strcmp(argv[1], "--unpaced") == 0;
-  krv::Run(false);
-  if (!unpacedOnly) krv::Run(true);
+  krv::Run(false, true);
+  krv::Run(true, true);
+  krv::Run(false, false);
+  if (!unpacedOnly) krv::Run(true, false);
   return 0;
 }

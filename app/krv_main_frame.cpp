@@ -1,0 +1,317 @@
+#include "app/krv_main_frame.h"
+
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+
+#include "app/command_ids.h"
+#include "app/krv_app.h"
+#include "editor/krv_config_ui.h"
+#include "files/file_commands.h"
+#include "images/image_table.h"
+#include "model/defaults.h"
+
+const char KRVMainFrame::kTitle[] = "Quillane KRV Configuration software";
+
+wxBEGIN_EVENT_TABLE(KRVMainFrame, wxFrame) EVT_MENU(wxID_NEW, KRVMainFrame::OnNew)
+    EVT_MENU(wxID_OPEN, KRVMainFrame::OnOpen) EVT_MENU(wxID_SAVE, KRVMainFrame::OnSave)
+        EVT_MENU(wxID_SAVEAS, KRVMainFrame::OnSaveAs)
+            EVT_MENU(ID_LOAD_DEFAULT, KRVMainFrame::OnLoadDefault)
+                EVT_MENU(ID_IMPORT, KRVMainFrame::OnImport)
+                    EVT_MENU(ID_EXPORT, KRVMainFrame::OnExport)
+                        EVT_MENU(ID_EXIT, KRVMainFrame::OnExit)
+                            EVT_MENU(ID_COPY_CONTROL, KRVMainFrame::OnCopyControl)
+                                EVT_MENU(ID_PASTE_CONTROL, KRVMainFrame::OnPasteControl)
+                                    EVT_MENU(ID_CLEAR_CONTROL, KRVMainFrame::OnClearControl)
+                                        EVT_MENU(ID_COPY_GROUP, KRVMainFrame::OnCopyGroup)
+                                            EVT_MENU(ID_PASTE_GROUP, KRVMainFrame::OnPasteGroup)
+                                                EVT_MENU(ID_CLEAR_GROUP, KRVMainFrame::OnClearGroup)
+                                                    EVT_MENU(wxID_HELP, KRVMainFrame::OnHelp)
+                                                        EVT_MENU(ID_ABOUT, KRVMainFrame::OnAbout)
+                                                            wxEND_EVENT_TABLE()
+
+                                                                namespace {
+  struct MenuItem {
+    int id;  // 0: a separator
+    const char* label;
+    const char* help;
+  };
+
+  const MenuItem kLibraryItems[] = {
+      {wxID_NEW, "&New ...", "New ..."},
+      {wxID_OPEN, "&Open ...", "Open ..."},
+      {wxID_SAVE, "&Save", "Save"},
+      {wxID_SAVEAS, "&Save as ...", "Save as ..."},
+      {0, nullptr, nullptr},
+      {ID_LOAD_DEFAULT, "&Load default", "Load default"},
+      {ID_IMPORT, "&Import Lorrisant lib ...", "Import Lorrisant lib ..."},
+      {ID_EXPORT, "&Export to text file", "Export to text file"},
+      {0, nullptr, nullptr},
+      {ID_EXIT, "E&xit", "Exit"},
+  };
+
+  const MenuItem kControlItems[] = {
+      {ID_COPY_CONTROL, "&Copy", "Copy"},
+      {ID_PASTE_CONTROL, "&Paste", "Paste"},
+      {ID_CLEAR_CONTROL, "&Clear", "Clear"},
+      {0, nullptr, nullptr},
+      {ID_UPLOAD_CURRENT, "&Upload Current control from KRV", "Upload Current control from KRV"},
+      {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV"},
+      {ID_DOWNLOAD_CURRENT, "&Download Current control to KRV", "Download Current control to KRV"},
+      {ID_DOWNLOAD_ALL, "&Download All controls to KRV", "Download All controls to KRV"},
+      {0, nullptr, nullptr},
+      {ID_LOAD_ALL_FROM_LIBRARY, "&Load All from library", "Load All from library"},
+      {ID_SAVE_ALL_TO_LIBRARY, "&Save All to library", "Save All to library"},
+      {0, nullptr, nullptr},
+      {ID_CHECK_CURRENT, "&Check Current", "Check Current"},
+      {ID_CHECK_ALL, "&Check All", "Check All"},
+  };
+
+  const MenuItem kGroupItems[] = {
+      {ID_COPY_GROUP, "&Copy", "Copy"},
+      {ID_PASTE_GROUP, "&Paste", "Paste"},
+      {ID_CLEAR_GROUP, "&Clear", "Clear"},
+  };
+
+  const MenuItem kHelpItems[] = {
+      {wxID_HELP, "&Help", "Help"},
+      {0, nullptr, nullptr},
+      {ID_ABOUT, "&About", "About"},
+  };
+
+  template <size_t N>
+  wxMenu* MakeMenu(const MenuItem(&items)[N]) {
+    auto* menu = new wxMenu;
+    for (const MenuItem& item : items) {
+      if (item.id == 0)
+        menu->AppendSeparator();
+      else
+        menu->Append(item.id, item.label, item.help);
+    }
+    return menu;
+  }
+
+  struct Tool {
+    int id;  // 0: a separator
+    const char* label;
+    const char* picture;
+    const char* shortHelp;
+  };
+
+  const Tool kToolsBeforeGroup[] = {
+      {0, nullptr, nullptr, nullptr},
+      {wxID_NEW, "New ...", "new.bmp", "New library ..."},
+      {wxID_OPEN, "Open ...", "open.bmp", "Open library ..."},
+      {wxID_SAVE, "Save ...", "save.bmp", "Save library ..."},
+      {ID_IMPORT, "Import Lorrisant lib ...", "import.bmp", "Import Lorrisant library ..."},
+      {ID_EXPORT, "Export to text file", "export.bmp", "Export all assignments to text file"},
+      {0, nullptr, nullptr, nullptr},
+      {0, nullptr, nullptr, nullptr},
+      {wxID_HELP, "Help", "help.bmp", "Help"},
+      {0, nullptr, nullptr, nullptr},
+      {0, nullptr, nullptr, nullptr},
+      {ID_COPY_CONTROL, "Copy", "copy.bmp", "Copy current control"},
+      {ID_PASTE_CONTROL, "Paste", "paste.bmp", "Paste current control"},
+      {ID_CLEAR_CONTROL, "Clear", "clear.bmp", "Clear current control"},
+      {0, nullptr, nullptr, nullptr},
+      {0, nullptr, nullptr, nullptr},
+      {0, nullptr, nullptr, nullptr},
+  };
+
+  const Tool kToolsAfterGroup[] = {
+      {0, nullptr, nullptr, nullptr},
+      {0, nullptr, nullptr, nullptr},
+      {ID_COPY_GROUP, "Copy", "copy.bmp", "Copy current group"},
+      {ID_PASTE_GROUP, "Paste", "paste.bmp", "Paste current group"},
+      {ID_CLEAR_GROUP, "Clear", "clear.bmp", "Clear current group"},
+  };
+
+  template <size_t N>
+  void AddTools(wxToolBar * bar, const Tool(&tools)[N]) {
+    for (const Tool& t : tools) {
+      if (t.id == 0)
+        bar->AddSeparator();
+      else
+        bar->AddTool(t.id, t.label, GetImageByName(t.picture), t.shortHelp);
+    }
+  }
+
+  // The library file commands that the Library file menu switches as one.
+  const int kLibraryCommands[] = {wxID_NEW,        wxID_OPEN, wxID_SAVE, wxID_SAVEAS,
+                                  ID_LOAD_DEFAULT, ID_IMPORT, ID_EXPORT};
+
+}  // namespace
+
+KRVMainFrame::KRVMainFrame(const wxString& title, const wxPoint& pos, const wxSize& size,
+                           long style)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, style, "frame") {}
+
+bool KRVMainFrame::BuildMenus() {
+  m_libraryMenu = MakeMenu(kLibraryItems);
+  m_controlMenu = MakeMenu(kControlItems);
+  m_groupMenu = MakeMenu(kGroupItems);
+  m_helpMenu = MakeMenu(kHelpItems);
+  auto* bar = new wxMenuBar;
+  bar->Append(m_libraryMenu, "&Library file");
+  bar->Append(m_controlMenu, "&Control");
+  bar->Append(m_groupMenu, "&Group");
+  bar->Append(m_helpMenu, "&Help");
+  SetMenuBar(bar);
+
+  // At creation nothing but Exit, Help and About can be used; the command states and
+  // the library buttons open the rest.
+  for (int id : kLibraryCommands) m_libraryMenu->Enable(id, false);
+  for (const MenuItem& item : kControlItems)
+    if (item.id != 0) m_controlMenu->Enable(item.id, false);
+  for (const MenuItem& item : kGroupItems) m_groupMenu->Enable(item.id, false);
+  return true;
+}
+
+bool KRVMainFrame::BuildToolBar() {
+  m_toolBar = GetToolBar();
+  if (!m_toolBar) m_toolBar = CreateToolBar(wxTB_HORIZONTAL, ID_TOOLBAR, "toolbar");
+  if (!m_toolBar) return false;
+  AddTools(m_toolBar, kToolsBeforeGroup);
+  auto* label = new wxStaticText(m_toolBar, wxID_STATIC, "Group : ");
+  m_groupSelector =
+      new wxComboBox(m_toolBar, ID_GROUP_SELECTOR, wxEmptyString, wxDefaultPosition, wxSize(50, -1),
+                     0, nullptr, wxCB_READONLY, wxDefaultValidator, "comboBox");
+  for (int g = 0; g < krv::kGroupCount; ++g)
+    m_groupSelector->Append(wxString::Format("%d", g),
+                            reinterpret_cast<void*>(static_cast<intptr_t>(g)));
+  m_toolBar->AddControl(label);
+  m_toolBar->AddControl(m_groupSelector);
+  AddTools(m_toolBar, kToolsAfterGroup);
+  m_toolBar->EnableTool(ID_PASTE_CONTROL, false);
+  m_toolBar->EnableTool(ID_PASTE_GROUP, false);
+  m_toolBar->Realize();
+  m_toolBar->SetRows(1);
+  return true;
+}
+
+void KRVMainFrame::UpdateTitle() {
+  KRVApp& app = wxGetApp();
+  wxString title = kTitle;
+  const std::string& file = app.Files().libraryFileName;
+  if (!file.empty()) {
+    const size_t slash = file.find_last_of("/\\");
+    title << " - "
+          << wxString::FromUTF8(slash == std::string::npos ? file : file.substr(slash + 1));
+    if (app.EditorState().modified) title << " *";
+  }
+  SetTitle(title);
+}
+
+void KRVMainFrame::EnableCommand(int id, bool enable) {
+  if (m_controlMenu->FindItem(id)) m_controlMenu->Enable(id, enable);
+  if (m_groupMenu->FindItem(id)) m_groupMenu->Enable(id, enable);
+  if (m_contextMenu && m_contextMenu->FindItem(id)) m_contextMenu->Enable(id, enable);
+}
+
+void KRVMainFrame::EnableMenuBar(bool enable) {
+  wxMenuBar* bar = GetMenuBar();
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->EnableTop(i, enable);
+}
+
+void KRVMainFrame::ApplyCommandStates() {
+  KRVApp& app = wxGetApp();
+  const krv::LinkState& link = app.Link();
+  krv_config_ui* editor = app.Editor();
+  const bool on = link.connected || link.offline;
+  if (on) EnableMenuBar(true);
+  for (int id : {int(wxID_NEW), int(wxID_OPEN), int(ID_LOAD_DEFAULT), int(ID_IMPORT)})
+    m_libraryMenu->Enable(id, on);
+  // With a device state, Save, Save As and Export only open up; they close with it.
+  const bool canSave = !app.Files().libraryFileName.empty() || app.Files().defaultsLoaded;
+  if (!on || canSave)
+    for (int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(ID_EXPORT)}) m_libraryMenu->Enable(id, on);
+  m_toolBar->Enable(on);
+  for (int id : {ID_COPY_CONTROL, ID_CLEAR_CONTROL, ID_CHECK_CURRENT, ID_CHECK_ALL, ID_COPY_GROUP,
+                 ID_CLEAR_GROUP})
+    EnableCommand(id, on);
+  if (editor && editor->OperatingModeChoice()) editor->OperatingModeChoice()->Enable(on);
+}
+
+// ---- library file commands ----
+
+void KRVMainFrame::OnNew(wxCommandEvent&) {
+  krv::NewLibraryCommand(wxGetApp().FileCommands());
+}
+void KRVMainFrame::OnOpen(wxCommandEvent&) {
+  krv::OpenLibraryCommand(wxGetApp().FileCommands());
+}
+void KRVMainFrame::OnSave(wxCommandEvent&) {
+  krv::SaveLibraryCommand(wxGetApp().FileCommands());
+}
+void KRVMainFrame::OnSaveAs(wxCommandEvent&) {
+  krv::SaveLibraryAsCommand(wxGetApp().FileCommands());
+}
+void KRVMainFrame::OnLoadDefault(wxCommandEvent&) {
+  krv::LoadDefaultCommand(wxGetApp().FileCommands());
+}
+void KRVMainFrame::OnImport(wxCommandEvent&) {
+  krv::ImportSiblingCommand(wxGetApp().FileCommands());
+}
+void KRVMainFrame::OnExport(wxCommandEvent&) {
+  krv::ExportSummary(wxGetApp().FileCommands());
+}
+
+void KRVMainFrame::OnExit(wxCommandEvent&) {
+  KRVApp& app = wxGetApp();
+  if (app.EditorState().modified) krv::SaveLibraryAsCommand(app.FileCommands());
+  app.ReleasePresets();
+  Close(true);
+}
+
+// ---- clipboard commands ----
+
+void KRVMainFrame::OnCopyControl(wxCommandEvent&) {
+  KRVApp& app = wxGetApp();
+  krv::CopyControl(app.Library(), app.EditorState());
+  m_toolBar->EnableTool(ID_PASTE_CONTROL, true);
+  m_controlMenu->Enable(ID_PASTE_CONTROL, true);
+  if (m_contextMenu) m_contextMenu->Enable(ID_PASTE_CONTROL, true);
+}
+
+void KRVMainFrame::OnPasteControl(wxCommandEvent&) {
+  KRVApp& app = wxGetApp();
+  krv::PasteControl(app.Library(), app.EditorState());
+  app.Editor()->ShowCurrentControl();
+}
+
+void KRVMainFrame::OnClearControl(wxCommandEvent&) {
+  KRVApp& app = wxGetApp();
+  krv::ClearControl(app.Library(), app.EditorState());
+  app.Editor()->ShowCurrentControl();
+}
+
+void KRVMainFrame::OnCopyGroup(wxCommandEvent&) {
+  krv::CopyGroup(wxGetApp().EditorState());
+  m_toolBar->EnableTool(ID_PASTE_GROUP, true);
+  m_groupMenu->Enable(ID_PASTE_GROUP, true);
+}
+
+void KRVMainFrame::OnPasteGroup(wxCommandEvent&) {
+  KRVApp& app = wxGetApp();
+  krv::PasteGroup(app.Library(), app.EditorState());
+  app.Editor()->ShowCurrentControl();
+}
+
+void KRVMainFrame::OnClearGroup(wxCommandEvent&) {
+  KRVApp& app = wxGetApp();
+  krv::ClearGroup(app.Library(), app.EditorState());
+  app.Editor()->ShowCurrentControl();
+}
+
+// ---- help ----
+
+void KRVMainFrame::OnHelp(wxCommandEvent&) {
+  wxGetApp().ShowHelp();
+}
+
+void KRVMainFrame::OnAbout(wxCommandEvent&) {
+  wxMessageBox(
+      "Korvane Configuration software\nVersion 1.5\n\n"
+      "Edits what every control of the Korvane sends, keeps it in library files and "
+      "exchanges it with the device.",
+      "About", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+}

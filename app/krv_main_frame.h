@@ -1,0 +1,66 @@
+#pragma once
+// The program's only top-level window: the Library file, Control, Group and Help menus,
+// the toolbar with the group selector, the front panel above and the editor below.
+
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+class KRVMainFrame : public wxFrame {
+ public:
+  static const char kTitle[];  // "Quillane KRV Configuration software"
+
+  KRVMainFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style);
+
+  // False when a menu or the menu bar could not be created.
+  bool BuildMenus();
+  // False when the group label or the group selector could not be created.
+  bool BuildToolBar();
+
+  // The title names the library file and marks unsaved changes.
+  void UpdateTitle();
+  // The first part of ApplyDeviceState: library, clipboard and check commands and the
+  // toolbar follow the connected and offline flags.
+  void ApplyCommandStates();
+  // Enables or disables the menu bar's menus together.
+  void EnableMenuBar(bool enable);
+
+  wxMenu* LibraryMenu() const { return m_libraryMenu; }
+  wxMenu* ControlMenu() const { return m_controlMenu; }
+  wxMenu* GroupMenu() const { return m_groupMenu; }
+  wxToolBar* ToolBar() const { return m_toolBar; }
+  wxComboBox* GroupSelector() const { return m_groupSelector; }
+  // The front panel's Copy/Paste/Clear menu, switched with the frame's own items.
+  void SetContextMenu(wxMenu* menu) { m_contextMenu = menu; }
+
+ private:
+  void OnNew(wxCommandEvent& event);
+  void OnOpen(wxCommandEvent& event);
+  void OnSave(wxCommandEvent& event);
+  void OnSaveAs(wxCommandEvent& event);
+  void OnLoadDefault(wxCommandEvent& event);
+  void OnImport(wxCommandEvent& event);
+  void OnExport(wxCommandEvent& event);
+  void OnExit(wxCommandEvent& event);
+  void OnCopyControl(wxCommandEvent& event);
+  void OnPasteControl(wxCommandEvent& event);
+  void OnClearControl(wxCommandEvent& event);
+  void OnCopyGroup(wxCommandEvent& event);
+  void OnPasteGroup(wxCommandEvent& event);
+  void OnClearGroup(wxCommandEvent& event);
+  void OnHelp(wxCommandEvent& event);
+  void OnAbout(wxCommandEvent& event);
+
+  void EnableCommand(int id, bool enable);
+
+  wxMenu* m_libraryMenu = nullptr;
+  wxMenu* m_controlMenu = nullptr;
+  wxMenu* m_groupMenu = nullptr;
+  wxMenu* m_helpMenu = nullptr;
+  wxMenu* m_contextMenu = nullptr;
+  wxToolBar* m_toolBar = nullptr;
+  wxComboBox* m_groupSelector = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,54 @@
+#include "app/wx_file_commands_ui.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "app/krv_app.h"
+#include "app/krv_main_frame.h"
+#include "editor/krv_config_ui.h"
+
+bool WxFileCommandsUi::ChooseFile(const krv::FileDialogRequest& request, std::string& path) {
+  long style = 0;
+  switch (request.style) {
+    case krv::FileDialogStyle::Open:
+      style = wxFD_OPEN;
+      break;
+    case krv::FileDialogStyle::OpenExisting:
+      style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+      break;
+    case krv::FileDialogStyle::SaveOverwrite:
+      style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+      break;
+  }
+  wxFileDialog dialog(wxGetApp().Frame(), wxString::FromUTF8(request.message),
+                      wxString::FromUTF8(request.defaultDirectory), wxEmptyString,
+                      wxString::FromUTF8(request.filter), style);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  // Directory and name rather than GetPath: GTK's chooser reports a path only once it
+  // was realised, which a dialog answered by a test hook never is.
+  wxFileName name(dialog.GetDirectory(), dialog.GetFilename());
+  name.MakeAbsolute();
+  path = name.GetFullPath().utf8_string();
+  return !path.empty();
+}
+
+void WxFileCommandsUi::SetBusy(bool busy) {
+  if (busy)
+    wxBeginBusyCursor();
+  else
+    wxEndBusyCursor();
+}
+
+void WxFileCommandsUi::ShowFileName() {
+  wxGetApp().Editor()->ShowFileName();
+}
+void WxFileCommandsUi::EnableLibraryButtons() {
+  wxGetApp().Editor()->EnableLibraryButtons();
+}
+void WxFileCommandsUi::UpdateTitle() {
+  wxGetApp().Frame()->UpdateTitle();
+}
+void WxFileCommandsUi::ShowGlobalParameters() {
+  wxGetApp().Editor()->ShowGlobalParameters();
+}

@@ -1,0 +1,48 @@
+#include "app/wx_reporter.h"
+
+#include <wx/msgdlg.h>
+
+krv::MessageAnswer WxReporter::Show(const std::string& text, const std::string& caption,
+                                    krv::MessageButtons buttons, krv::MessageIcon icon) {
+  long style = wxCENTRE;
+  switch (buttons) {
+    case krv::MessageButtons::Ok:
+      style |= wxOK;
+      break;
+    case krv::MessageButtons::OkCancel:
+      style |= wxOK | wxCANCEL;
+      break;
+    case krv::MessageButtons::YesNo:
+      style |= wxYES_NO;
+      break;
+    case krv::MessageButtons::YesNoCancel:
+      style |= wxYES_NO | wxCANCEL;
+      break;
+  }
+  switch (icon) {
+    case krv::MessageIcon::None:
+      break;
+    case krv::MessageIcon::Information:
+      style |= wxICON_INFORMATION;
+      break;
+    case krv::MessageIcon::Warning:
+      style |= wxICON_WARNING;
+      break;
+    case krv::MessageIcon::Error:
+      style |= wxICON_ERROR;
+      break;
+    case krv::MessageIcon::Question:
+      style |= wxICON_QUESTION;
+      break;
+  }
+  switch (wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, m_parent)) {
+    case wxYES:
+      return krv::MessageAnswer::Yes;
+    case wxNO:
+      return krv::MessageAnswer::No;
+    case wxCANCEL:
+      return krv::MessageAnswer::Cancel;
+    default:
+      return krv::MessageAnswer::Ok;
+  }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The fourteen keys of the settings store and how start-up reads them. The editor keeps
+// the store in wxConfig; the tool and the tests in memory (model/settings.h). A key is
+// written at the moment the user changes what it mirrors, never at exit.
+
+#include <string>
+
+#include "model/settings.h"
+
+namespace krv {
+
+namespace key {
+constexpr const char* kCurrentGroup = "CurrentGroup";
+constexpr const char* kControlIndex = "ControlIndex";
+constexpr const char* kProgUndef = "ProgUndef";
+constexpr const char* kIgnoreLcdProg = "IgnoreLcdProg";
+constexpr const char* kIgnoreMidiProg = "IgnoreMidiProg";
+constexpr const char* kSyncGroups = "SyncGroups";
+constexpr const char* kStartGroup = "StartGroup";
+constexpr const char* kEndGroup = "EndGroup";
+constexpr const char* kOfflineFwVersion = "Offline_Fw_Version";
+constexpr const char* kOfflineHwVersion = "Offline_Hw_Version";
+constexpr const char* kGroupWarning = "GroupWarning";
+constexpr const char* kMidiInDev = "MidiInDev";
+constexpr const char* kMidiOutDev = "MidiOutDev";
+constexpr const char* kHardwareVersion = "HardwareVersion";
+}  // namespace key
+
+// Every key as start-up uses it, after the store's rules: the defaults of absent keys,
+// the lowest bit of flags, any non-zero GroupWarning, ControlIndex outside 0..66 as 8,
+// CurrentGroup outside 0..20 as 0, an empty offline version as absent.
+struct StartupSettings {
+  int currentGroup = 0;
+  int controlIndex = 8;
+  bool progUndef = true;
+  bool ignoreLcdProg = false;
+  bool ignoreMidiProg = false;
+  bool syncGroups = true;
+  int startGroup = 0;
+  int endGroup = 20;
+  std::string offlineFwVersion = "1.6";
+  std::string offlineHwVersion = "2.0";
+  bool groupWarningEnabled = true;
+  int midiInDev = 1;
+  int midiOutDev = 1;
+  std::string hardwareVersion = "0";
+};
+
+StartupSettings ReadStartupSettings(const Settings& store);
+
+// Flags are stored as 0 or 1 and read by their lowest bit.
+bool ReadFlag(const Settings& store, const std::string& key, bool fallback);
+void WriteFlag(Settings& store, const std::string& key, bool on);
+
+}  // namespace krv

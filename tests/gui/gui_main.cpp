@@ -1,0 +1,70 @@
+// The GUI tests' entry point: GoogleTest inside the editor's own application object,
+// with the settings store and every file under a temporary home directory.
+
+#include <stdlib.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "app/krv_app.h"
+#include "tests/gui/gui_test_support.h"
+
+wxIMPLEMENT_APP_NO_MAIN(KRVApp);
+
+namespace {
+
+std::string g_home;
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+  ADD_FAILURE() << "wx assertion " << cond.utf8_string() << " " << msg.utf8_string() << " at "
+                << file.utf8_string() << ":" << line << " in " << func.utf8_string();
+}
+
+}  // namespace
+
+std::string SettingsFile() {
+  return g_home + "/.krv_config_soft";
+}
+
+void StoreSettings(const std::map<std::string, long>& numbers,
+                   const std::map<std::string, std::string>& texts) {
+  wxConfig config("krv_config_soft");
+  for (const auto& [key, value] : numbers) config.Write(key, value);
+  for (const auto& [key, value] : texts) config.Write(key, wxString::FromUTF8(value));
+}
+
+long StoredNumber(const std::string& key, long fallback) {
+  wxConfig config("krv_config_soft");
+  return config.ReadLong(key, fallback);
+}
+
+std::string TempDir() {
+  static int n = 0;
+  const std::string dir = g_home + "/files" + std::to_string(++n);
+  wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  return dir;
+}
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    wxYield();
+  }
+}
+
+int main(int argc, char** argv) {
+  char dir[] = "/tmp/krv_gui_tests_XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  g_home = dir;
+  setenv("HOME", dir, 1);  // the settings store lives under the home directory
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!wxEntryStart(argc, argv)) return 1;
+  wxSetAssertHandler(FailOnAssert);
+  delete wxLog::SetActiveTarget(new wxLogStderr);  // no log windows in tests
+  const int rc = RUN_ALL_TESTS();
+  wxEntryCleanup();
+  wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+  return rc;
+}

@@ -1,0 +1,367 @@
+// The application shell with the real frame: start-up and settings, command states, the
+// title, the clipboard commands, Exit and the command line.
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/spinctrl.h>
+
+#include <fstream>
+
+#include "app/command_ids.h"
+#include "app/krv_app.h"
+#include "app/krv_main_frame.h"
+#include "editor/krv_config_ui.h"
+#include "files/library_file.h"
+#include "model/defaults.h"
+#include "tests/gui/gui_test_support.h"
+
+namespace {
+
+const char kTitle[] = "Quillane KRV Configuration software";
+const char kKrvFilter[] = "KRV files (*.krv)|*.krv";
+const long kSaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+
+class Shell : public testing::Test {
+ protected:
+  void TearDown() override {
+    Stop();
+    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
+  }
+
+  KRVApp& App() { return wxGetApp(); }
+  KRVMainFrame* Frame() { return App().Frame(); }
+  krv_config_ui* Editor() { return App().Editor(); }
+
+  void Start(std::vector<wxString> args = {}) {
+    args.insert(args.begin(), "krv-editor");
+    ASSERT_TRUE(App().Startup(args));
+    m_started = true;
+    Pump();
+  }
+
+  void Stop() {
+    if (!m_started) return;
+    if (KRVMainFrame* f = Frame(); f && !wxTheApp->IsScheduledForDestruction(f)) f->Destroy();
+    Pump();
+    App().Shutdown();
+    m_started = false;
+  }
+
+  // A menu or toolbar command as the frame receives it.
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(Frame());
+    Frame()->GetEventHandler()->ProcessEvent(event);
+  }
+
+  template <class T>
+  T* Find(int id) {
+    return wxDynamicCast(wxWindow::FindWindowById(id, Editor()), T);
+  }
+
+  void Click(int checkBoxId, bool on) {
+    wxCheckBox* box = Find<wxCheckBox>(checkBoxId);
+    ASSERT_NE(box, nullptr);
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, checkBoxId);
+    event.SetInt(on);
+    event.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(event);
+  }
+
+  void SelectGroup(int group) {
+    wxComboBox* combo = Frame()->GroupSelector();
+    combo->SetSelection(group);
+    wxCommandEvent event(wxEVT_COMBOBOX, ID_GROUP_SELECTOR);
+    event.SetInt(group);
+    event.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(event);
+  }
+
+  bool LibraryItem(int id) { return Frame()->LibraryMenu()->IsEnabled(id); }
+
+  bool m_started = false;
+};
+
+TEST_F(Shell, FirstStartWithAnEmptySettingsStore) {
+  Start();
+  const krv::EditorState& ed = App().EditorState();
+  EXPECT_EQ(ed.currentGroup, 0);
+  EXPECT_EQ(ed.currentControl, 8);
+  EXPECT_EQ(ed.selection, std::vector<int>{8});
+  EXPECT_TRUE(Find<wxCheckBox>(ID_PROG_UNDEF)->GetValue());
+  EXPECT_FALSE(Find<wxCheckBox>(ID_IGNORE_LCD_PROG)->GetValue());
+  EXPECT_FALSE(Find<wxCheckBox>(ID_IGNORE_MIDI_PROG)->GetValue());
+  EXPECT_TRUE(Find<wxCheckBox>(ID_SYNC_GROUPS)->GetValue());
+  EXPECT_EQ(Find<wxSpinCtrl>(ID_START_GROUP)->GetValue(), 0);
+  EXPECT_EQ(Find<wxSpinCtrl>(ID_END_GROUP)->GetValue(), 20);
+  EXPECT_EQ(Find<wxChoice>(ID_OFFLINE_FIRMWARE)->GetStringSelection(), "1.6");
+  EXPECT_EQ(Find<wxChoice>(ID_OFFLINE_HARDWARE)->GetStringSelection(), "2.0");
+  EXPECT_TRUE(App().GroupWarningEnabled());
+  EXPECT_EQ(Frame()->GroupSelector()->GetSelection(), 0);
+  EXPECT_EQ(App().Library().groupNames[20], " ");
+
+  // The frame: its title, its fixed size and the places of the two windows.
+  EXPECT_EQ(Frame()->GetTitle().utf8_string(), kTitle);
+  EXPECT_EQ(Frame()->GetName(), "frame");
+  EXPECT_FALSE(Frame()->HasFlag(wxRESIZE_BORDER));
+  EXPECT_FALSE(Frame()->HasFlag(wxMAXIMIZE_BOX));
+  EXPECT_GE(Frame()->GetSize().x, 794);
+  EXPECT_EQ(Frame()->GetSize().y, 720);
+  EXPECT_EQ(Editor()->GetId(), ID_EDITOR);
+  EXPECT_EQ(Editor()->GetPosition(), wxPoint(0, 338));
+
+  // Nothing is written back at start-up.
+  EXPECT_FALSE(wxFileExists(SettingsFile()));
+}
+
+TEST_F(Shell, StoredSettingsAreReadBack) {
+  StoreSettings({{"CurrentGroup", 7},
+                 {"ControlIndex", 66},
+                 {"ProgUndef", 2},  // lowest bit 0: off
+                 {"IgnoreLcdProg", 1},
+                 {"IgnoreMidiProg", 3},
+                 {"SyncGroups", 0},
+                 {"StartGroup", 3},
+                 {"EndGroup", 9},
+                 {"GroupWarning", 2}},  // any non-zero number: on
+                {{"Offline_Fw_Version", "1.7"}, {"Offline_Hw_Version", "1.2"}});
+  Start();
+  EXPECT_EQ(App().EditorState().currentGroup, 7);
+  EXPECT_EQ(App().EditorState().currentControl, 66);
+  EXPECT_EQ(Frame()->GroupSelector()->GetSelection(), 7);
+  EXPECT_FALSE(Find<wxCheckBox>(ID_PROG_UNDEF)->GetValue());
+  EXPECT_TRUE(Find<wxCheckBox>(ID_IGNORE_LCD_PROG)->GetValue());
+  EXPECT_TRUE(Find<wxCheckBox>(ID_IGNORE_MIDI_PROG)->GetValue());
+  EXPECT_FALSE(Find<wxCheckBox>(ID_SYNC_GROUPS)->GetValue());
+  EXPECT_EQ(Find<wxSpinCtrl>(ID_START_GROUP)->GetValue(), 3);
+  EXPECT_EQ(Find<wxSpinCtrl>(ID_END_GROUP)->GetValue(), 9);
+  EXPECT_EQ(Find<wxChoice>(ID_OFFLINE_FIRMWARE)->GetStringSelection(), "1.7");
+  EXPECT_EQ(Find<wxChoice>(ID_OFFLINE_HARDWARE)->GetStringSelection(), "1.2");
+  EXPECT_TRUE(App().GroupWarningEnabled());
+  Stop();
+
+  for (long stored : {70L, -1L}) {
+    StoreSettings({{"ControlIndex", stored}});
+    Start();
+    EXPECT_EQ(App().EditorState().currentControl, 8) << stored;
+    Stop();
+  }
+}
+
+TEST_F(Shell, ChangedPreferencesAreWrittenAtOnce) {
+  Start();
+  Click(ID_SYNC_GROUPS, false);
+  EXPECT_EQ(StoredNumber("SyncGroups", -1), 0);
+  Click(ID_IGNORE_LCD_PROG, true);
+  EXPECT_EQ(StoredNumber("IgnoreLcdProg", -1), 1);
+  SelectGroup(5);
+  EXPECT_EQ(App().EditorState().currentGroup, 5);
+  EXPECT_EQ(StoredNumber("CurrentGroup", -1), 5);
+}
+
+TEST_F(Shell, CommandStatesFollowOfflineMode) {
+  Start();
+  const int libraryCommands[] = {wxID_NEW,        wxID_OPEN, wxID_SAVE, wxID_SAVEAS,
+                                 ID_LOAD_DEFAULT, ID_IMPORT, ID_EXPORT};
+  for (int id : libraryCommands) EXPECT_FALSE(LibraryItem(id)) << id;
+  EXPECT_TRUE(LibraryItem(ID_EXIT));
+  EXPECT_TRUE(Frame()->GetMenuBar()->IsEnabled(wxID_HELP));
+  EXPECT_TRUE(Frame()->GetMenuBar()->IsEnabled(ID_ABOUT));
+  EXPECT_FALSE(Frame()->ToolBar()->IsEnabled());
+  for (int id : {ID_COPY_CONTROL, ID_PASTE_CONTROL, ID_CLEAR_CONTROL, ID_CHECK_CURRENT,
+                 ID_CHECK_ALL, ID_LOAD_ALL_FROM_LIBRARY, ID_SAVE_ALL_TO_LIBRARY, ID_UPLOAD_ALL})
+    EXPECT_FALSE(Frame()->ControlMenu()->IsEnabled(id)) << id;
+  for (int id : {ID_COPY_GROUP, ID_PASTE_GROUP, ID_CLEAR_GROUP})
+    EXPECT_FALSE(Frame()->GroupMenu()->IsEnabled(id)) << id;
+
+  Click(ID_OFFLINE_MODE, true);
+  EXPECT_TRUE(App().Link().offline);
+  for (int id : {int(wxID_NEW), int(wxID_OPEN), int(ID_LOAD_DEFAULT), int(ID_IMPORT)})
+    EXPECT_TRUE(LibraryItem(id)) << id;
+  for (int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(ID_EXPORT)})
+    EXPECT_FALSE(LibraryItem(id)) << id;
+  EXPECT_TRUE(Frame()->ToolBar()->IsEnabled());
+  for (int id : {ID_COPY_CONTROL, ID_CLEAR_CONTROL, ID_CHECK_CURRENT, ID_CHECK_ALL})
+    EXPECT_TRUE(Frame()->ControlMenu()->IsEnabled(id)) << id;
+  EXPECT_TRUE(Frame()->GroupMenu()->IsEnabled(ID_COPY_GROUP));
+  EXPECT_TRUE(Frame()->GroupMenu()->IsEnabled(ID_CLEAR_GROUP));
+  // Paste waits for a Copy; the transfers wait for a connection.
+  EXPECT_FALSE(Frame()->ControlMenu()->IsEnabled(ID_PASTE_CONTROL));
+  EXPECT_FALSE(Frame()->ToolBar()->GetToolEnabled(ID_PASTE_GROUP));
+  EXPECT_FALSE(Frame()->ControlMenu()->IsEnabled(ID_UPLOAD_ALL));
+  EXPECT_TRUE(Find<wxChoice>(ID_OPERATING_MODE)->IsEnabled());
+
+  Command(ID_LOAD_DEFAULT);
+  for (int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(ID_EXPORT)})
+    EXPECT_TRUE(LibraryItem(id)) << id;
+
+  Click(ID_OFFLINE_MODE, false);
+  for (int id : libraryCommands) EXPECT_FALSE(LibraryItem(id)) << id;
+  EXPECT_FALSE(Frame()->ToolBar()->IsEnabled());
+  EXPECT_FALSE(Find<wxChoice>(ID_OPERATING_MODE)->IsEnabled());
+  EXPECT_TRUE(LibraryItem(ID_EXIT));
+}
+
+TEST_F(Shell, MenusAndToolbarAsLaidDown) {
+  Start();
+  wxMenuBar* bar = Frame()->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 4u);
+  EXPECT_EQ(bar->GetMenuLabel(0), "&Library file");
+  EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
+  EXPECT_EQ(bar->FindItem(ID_IMPORT)->GetItemLabel(), "&Import Lorrisant lib ...");
+  EXPECT_EQ(bar->FindItem(ID_EXIT)->GetHelp(), "Exit");
+  EXPECT_EQ(bar->FindItem(ID_DOWNLOAD_ALL)->GetItemLabel(), "&Download All controls to KRV");
+
+  wxToolBar* tools = Frame()->ToolBar();
+  EXPECT_EQ(tools->GetId(), ID_TOOLBAR);
+  ASSERT_EQ(tools->GetToolsCount(), 24u);
+  // Position (from 1), id (0 for a separator, -1 for a control), short help.
+  const struct {
+    int position;
+    int id;
+    const char* shortHelp;
+  } expected[] = {
+      {1, 0, ""},
+      {2, wxID_NEW, "New library ..."},
+      {6, ID_EXPORT, "Export all assignments to text file"},
+      {8, 0, ""},
+      {9, wxID_HELP, "Help"},
+      {14, ID_CLEAR_CONTROL, "Clear current control"},
+      {17, 0, ""},
+      {18, -1, ""},
+      {19, -1, ""},
+      {21, 0, ""},
+      {22, ID_COPY_GROUP, "Copy current group"},
+      {24, ID_CLEAR_GROUP, "Clear current group"},
+  };
+  for (const auto& e : expected) {
+    const wxToolBarToolBase* tool = tools->GetToolByPos(e.position - 1);
+    ASSERT_NE(tool, nullptr) << e.position;
+    if (e.id == 0) {
+      EXPECT_TRUE(tool->IsSeparator()) << e.position;
+    } else if (e.id == -1) {
+      EXPECT_TRUE(tool->IsControl()) << e.position;
+    } else {
+      EXPECT_EQ(tool->GetId(), e.id) << e.position;
+      EXPECT_EQ(tool->GetShortHelp(), e.shortHelp) << e.position;
+      EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << e.position;
+    }
+  }
+  wxComboBox* groups = Frame()->GroupSelector();
+  EXPECT_EQ(groups->GetId(), ID_GROUP_SELECTOR);
+  EXPECT_EQ(groups->GetName(), "comboBox");
+  ASSERT_EQ(groups->GetCount(), 21u);
+  EXPECT_EQ(groups->GetString(20), "20");
+  EXPECT_EQ(reinterpret_cast<intptr_t>(groups->GetClientData(13)), 13);
+}
+
+TEST_F(Shell, TitleFollowsNewSaveAndEdits) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  const std::string path = TempDir() + "/studio.krv";
+  wxTEST_DIALOG(Command(wxID_NEW), ExpectFile("New KRV library File", kKrvFilter, wxFD_OPEN, path));
+  EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - studio.krv *");
+  EXPECT_FALSE(wxFileExists(path));  // nothing is written before Save
+
+  Command(wxID_SAVE);  // a name is known: no dialog
+  EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - studio.krv");
+  EXPECT_EQ(wxFileName::GetSize(path), wxULongLong(krv::kLibraryFileSize));
+
+  App().EditorState().currentControl = 20;
+  Command(ID_CLEAR_CONTROL);
+  EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - studio.krv *");
+}
+
+TEST_F(Shell, ExitWithChangesAndTheSaveDialogCancelled) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  Command(ID_LOAD_DEFAULT);
+  ASSERT_TRUE(App().EditorState().modified);
+  const std::string dir = TempDir();
+  wxTEST_DIALOG(Command(ID_EXIT),
+                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, wxEmptyString));
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(Frame()));
+  wxArrayString files;
+  EXPECT_EQ(wxDir::GetAllFiles(dir, &files), 0u);
+}
+
+TEST_F(Shell, ClipboardOnTheTransportBarAndAKnob) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  Command(ID_LOAD_DEFAULT);
+  krv::Library& lib = App().Library();
+  krv::EditorState& ed = App().EditorState();
+
+  ed.currentControl = 0;  // Rec
+  Command(ID_COPY_CONTROL);
+  EXPECT_TRUE(Frame()->ControlMenu()->IsEnabled(ID_PASTE_CONTROL));
+  EXPECT_TRUE(Frame()->ToolBar()->GetToolEnabled(ID_PASTE_CONTROL));
+  ed.currentControl = 8;
+  Command(ID_PASTE_CONTROL);
+  EXPECT_EQ(krv::RecordAt(lib, 0, 8), lib.transport[0]);
+  EXPECT_EQ(krv::LcdTextAt(lib, 0, 8), "");  // no group control was copied yet
+
+  ed.currentControl = 9;
+  Command(ID_COPY_CONTROL);
+  const krv::ControlRecord knob9 = krv::RecordAt(lib, 0, 9);
+  ed.currentControl = 5;  // the ribbon or infrared controller is a group control too
+  Command(ID_PASTE_CONTROL);
+  EXPECT_EQ(krv::RecordAt(lib, 0, 5), knob9);
+  EXPECT_EQ(krv::LcdTextAt(lib, 0, 5), "    CC # 009");
+  Command(ID_CLEAR_CONTROL);
+  EXPECT_TRUE(krv::RecordAt(lib, 0, 5).IsUndefined());
+  EXPECT_EQ(krv::LcdTextAt(lib, 0, 5), "");
+
+  // Groups: copy 0, paste into 3; clearing 3 keeps the transport bar, clearing 0 does not.
+  Command(ID_COPY_GROUP);
+  EXPECT_TRUE(Frame()->GroupMenu()->IsEnabled(ID_PASTE_GROUP));
+  SelectGroup(3);
+  Command(ID_PASTE_GROUP);
+  EXPECT_EQ(lib.controls[3], lib.controls[0]);
+  EXPECT_EQ(lib.lcdText[3], lib.lcdText[0]);
+  Command(ID_CLEAR_GROUP);
+  EXPECT_TRUE(krv::RecordAt(lib, 3, 30).IsUndefined());
+  EXPECT_FALSE(lib.transport[1].IsUndefined());
+  SelectGroup(0);
+  Command(ID_CLEAR_GROUP);
+  EXPECT_TRUE(lib.transport[1].IsUndefined());
+}
+
+TEST_F(Shell, CommandLineOpensOneFile) {
+  // A library file to open: defaults with a recognisable group name.
+  const std::string dir = TempDir();
+  {
+    krv::Library lib;
+    krv::EditorState ed;
+    krv::LoadDefault(lib, ed);
+    lib.groupNames[4] = "Drums";
+    const std::vector<uint8_t> image = krv::SerializeLibrary(lib);
+    std::ofstream(dir + "/live.krv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), image.size());
+  }
+  const wxString cwd = wxGetCwd();
+  wxSetWorkingDirectory(dir);
+  Start({"./sub/../live.krv"});
+  wxSetWorkingDirectory(cwd);
+  EXPECT_EQ(App().Library().groupNames[4], "Drums");
+  EXPECT_EQ(App().Files().libraryFileName, dir + "/live.krv");
+  EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - live.krv");
+  EXPECT_FALSE(App().EditorState().modified);
+}
+
+TEST_F(Shell, CommandLineWithTwoFilesOpensNothing) {
+  wxTEST_DIALOG(Start({"a.krv", "b.krv"}), ExpectMessage("Cannot parse command line", "Error"));
+  EXPECT_TRUE(App().Files().libraryFileName.empty());
+  EXPECT_EQ(App().Library().groupNames[0], " ");
+  EXPECT_EQ(Frame()->GetTitle().utf8_string(), kTitle);
+}
+
+TEST_F(Shell, AboutWorksWithoutADevice) {
+  Start();
+  wxTEST_DIALOG(Command(ID_ABOUT), wxExpectModal<wxMessageDialog>(wxID_OK));
+}
+
+}  // namespace
