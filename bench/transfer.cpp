@@ -20,7 +20,7 @@
 namespace krv {
 namespace {
 
-// Fixed pauses of the globals' part: DownloadGlobals sleeps after every write, and
+// Fixed pauses of the globals transfer: DownloadGlobals sleeps after every write, and
 // UploadGlobals pauses before three of the curve halves (firmware 1.8).
 constexpr double kDownloadPausesS =
     (150 + 21 * 100 + 5 * 100 + 100 + 100 + 3 * 100 + 150 + 100) / 1000.0;

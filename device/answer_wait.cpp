@@ -27,13 +27,6 @@ uint8_t AwaitedKind(WaitKind kind) {
   }
 }
 
-// Decodes `pairs` nibble pairs into `out`; false on a nibble above 15.
-bool DecodePairs(const uint8_t* in, int pairs, uint8_t* out) {
-  for (int i = 0; i < pairs; ++i)
-    if (!GetNibblePair(in + 2 * i, out[i])) return false;
-  return true;
-}
-
 LinkResult Length(int n) {
   return static_cast<LinkResult>(n);
 }
@@ -61,14 +54,14 @@ LinkResult DecodeRecord(const uint8_t* f, size_t length, const AnswerDestination
   const uint8_t* payload = f + kPayloadOffset;
   const size_t available = length - kMinFrameLength;  // payload and checksum, before F7
   uint8_t head[kRecordWireBytes];
-  if (available < 2 * kRecordWireBytes || !DecodePairs(payload, kRecordWireBytes, head))
+  if (available < 2 * kRecordWireBytes || !GetNibblePairs(payload, kRecordWireBytes, head))
     return kForget;
   const int midiLength = head[3];
   if (midiLength > kMaxMidiLength) return kForget;
   const int pairs = kRecordWireBytes + midiLength;
   if (count != 2 * pairs || available < static_cast<size_t>(2 * pairs + 1)) return kForget;
   uint8_t string[kMaxMidiLength];
-  if (!DecodePairs(payload + 2 * kRecordWireBytes, midiLength, string)) return kForget;
+  if (!GetNibblePairs(payload + 2 * kRecordWireBytes, midiLength, string)) return kForget;
   if (!ChecksumMatches(payload, 2 * pairs)) return kForget;
   if (dest.library == nullptr) return LinkResult::InvalidRequest;
   ControlRecord& record = RecordAt(*dest.library, group, control);
@@ -83,7 +76,7 @@ LinkResult DecodeLcd(const uint8_t* f, size_t length, const AnswerDestination& d
   if (count != 2 * kLcdTextLength || length < static_cast<size_t>(count + 12)) return kForget;
   const uint8_t* payload = f + kPayloadOffset;
   uint8_t text[kLcdTextLength];
-  if (!DecodePairs(payload, kLcdTextLength, text)) return kForget;
+  if (!GetNibblePairs(payload, kLcdTextLength, text)) return kForget;
   if (!ChecksumMatches(payload, count)) return kForget;
   // Transport buttons have no LCD text to receive one.
   if (dest.library == nullptr || !IsGroupControl(control)) return LinkResult::InvalidRequest;
@@ -101,7 +94,7 @@ LinkResult DecodeGlobal(const uint8_t* f, size_t length, const AnswerDestination
   const int size = GlobalDataSize(address);
   uint8_t data[kCurveHalf];
   if (GlobalIsNibbled(address)) {
-    if (!DecodePairs(payload, size, data)) return kForget;
+    if (!GetNibblePairs(payload, size, data)) return kForget;
   } else {
     std::copy(payload, payload + size, data);
   }

@@ -39,12 +39,6 @@ void AppendPairs(std::vector<uint8_t>& f, const uint8_t* data, size_t n) {
   }
 }
 
-bool DecodePairs(const uint8_t* in, size_t n, uint8_t* out) {
-  for (size_t i = 0; i < n; ++i)
-    if (!GetNibblePair(in + 2 * i, out[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 std::array<uint8_t, 11> EmulatorIdentity::InfoBytes() const {
@@ -300,7 +294,7 @@ std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, Emul
     uint8_t data[kCurveHalf];
     const size_t n = static_cast<size_t>(GlobalDataSize(address));
     if (GlobalIsNibbled(address)) {
-      if (!DecodePairs(payload, n, data)) return {};
+      if (!GetNibblePairs(payload, n, data)) return {};
     } else {
       std::copy(payload, payload + n, data);
       for (size_t i = 0; i < n; ++i)
@@ -325,7 +319,7 @@ std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, Emul
     uint8_t text[kLcdTextLength];
     const bool ok = !refuse && IsGroupControl(address) && count == 2 * kLcdTextLength &&
                     body >= static_cast<size_t>(count + 1) &&
-                    DecodePairs(payload, kLcdTextLength, text) &&
+                    GetNibblePairs(payload, kLcdTextLength, text) &&
                     payload[count] == PayloadChecksum(payload, static_cast<size_t>(count));
     if (ok)
       LcdTextAt(memory, group, address).assign(reinterpret_cast<const char*>(text), kLcdTextLength);
@@ -335,10 +329,10 @@ std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, Emul
   uint8_t head[kRecordWireBytes];
   uint8_t string[kMaxMidiLength];
   bool ok = !refuse && body >= static_cast<size_t>(2 * kRecordWireBytes) &&
-            DecodePairs(payload, kRecordWireBytes, head) && head[3] <= kMaxMidiLength;
+            GetNibblePairs(payload, kRecordWireBytes, head) && head[3] <= kMaxMidiLength;
   const int pairCount = kRecordWireBytes + (ok ? head[3] : 0);
   ok = ok && count == 2 * pairCount && body >= static_cast<size_t>(count + 1) &&
-       DecodePairs(payload + 2 * kRecordWireBytes, head[3], string) &&
+       GetNibblePairs(payload + 2 * kRecordWireBytes, head[3], string) &&
        payload[count] == PayloadChecksum(payload, static_cast<size_t>(count));
   if (ok) {
     ControlRecord& r = RecordAt(memory, group, address);

@@ -135,5 +135,11 @@ inline bool GetNibblePair(const uint8_t* in, uint8_t& byte) {
   byte = static_cast<uint8_t>(in[0] << 4 | in[1]);
   return true;
 }
+// `n` pairs from `in` into `n` bytes; false on the first nibble above 15.
+inline bool GetNibblePairs(const uint8_t* in, size_t n, uint8_t* out) {
+  for (size_t i = 0; i < n; ++i)
+    if (!GetNibblePair(in + 2 * i, out[i])) return false;
+  return true;
+}
 
 }  // namespace krv

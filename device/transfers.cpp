@@ -77,6 +77,12 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
   if (opt.showCurrentAtEnd) link.ws.fields.ShowCurrentControl();
 }
 
+// The transport buttons exist once for the whole device and are addressed in group 0,
+// whichever group the editor shows (the builders refuse them in any other).
+int FrameGroup(int currentGroup, int control) {
+  return IsTransportControl(control) ? 0 : currentGroup;
+}
+
 bool OnGlobalPage(DeviceLink& link) {
   const int page = link.view.CurrentPage();
   return page == kGlobalPage || page == kRealtimePage;
@@ -99,7 +105,7 @@ bool DevicesAvailable(DeviceLink& link) {
   return TransferDeviceIds(link, inId, outId);
 }
 
-// The globals' part of UploadAll and DownloadAll: a complete transfer of its own, run
+// The globals first in UploadAll and DownloadAll: a complete transfer of its own, run
 // with the editor switched to the global page.
 template <typename Transfer>
 void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
@@ -197,8 +203,8 @@ void SyncDeviceGroup(DeviceLink& link) {
 int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   if (link.state.cancelRequested) return 0;
   const TransferOptions opt = link.view.Options();
-  const int g = link.ws.editor.currentGroup;
   const int c = link.ws.editor.currentControl;
+  const int g = FrameGroup(link.ws.editor.currentGroup, c);
   if (!opt.ignoreMidiProg) {
     const ControlRecord& record = RecordAt(link.ws.library, g, c);
     if (ClassifyRecord(record, c) == kCheckUndefined && !opt.progUndef) return 0;
@@ -209,6 +215,8 @@ int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
     const LinkResult r = Await(link, WaitKind::RecordWriteAck, {}, showProgress, c, g);
     if (r != LinkResult::Accepted) ReportLinkError(link.ws.reporter, r);
   }
+  // Cancel pressed during the record's wait: that wait was the one reported.
+  if (link.state.cancelRequested) return 0;
   if (!opt.ignoreLcdProg && lcdAllowed) {
     const std::string& text = LcdTextAt(link.ws.library, g, c);
     if ((text.empty() || text[0] == '\0') && !opt.progUndef) return 0;
@@ -226,8 +234,8 @@ int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
 int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   if (link.state.cancelRequested) return 0;
   const TransferOptions opt = link.view.Options();
-  const int g = link.ws.editor.currentGroup;
   const int c = link.ws.editor.currentControl;
+  const int g = FrameGroup(link.ws.editor.currentGroup, c);
   const AnswerDestination toLibrary{&link.ws.library, nullptr, 0};
   bool refused = false;
   if (!opt.ignoreMidiProg) {
@@ -240,7 +248,7 @@ int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
       Await(link, WaitKind::RecordData, toLibrary, showProgress, c, g);
     }
   }
-  if (!opt.ignoreLcdProg && lcdAllowed && !refused) {
+  if (!opt.ignoreLcdProg && lcdAllowed && !refused && !link.state.cancelRequested) {
     Flash(link);
     SysExFrame frame;
     if (BuildLcdRead(frame, c, g) == kRefused) {
@@ -349,7 +357,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
 }  // namespace
 
 void UploadAll(DeviceLink& link) {
-  if (!DevicesAvailable(link)) return;  // one message, not one per part
+  if (!DevicesAvailable(link)) return;  // one message, not one per transfer
   GlobalsFirst(link, true, UploadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
@@ -367,7 +375,7 @@ void UploadAll(DeviceLink& link) {
 }
 
 void DownloadAll(DeviceLink& link) {
-  if (!DevicesAvailable(link)) return;  // one message, not one per part
+  if (!DevicesAvailable(link)) return;  // one message, not one per transfer
   GlobalsFirst(link, false, DownloadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;

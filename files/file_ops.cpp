@@ -85,6 +85,16 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
   const bool exists = ::stat(target.c_str(), &st) == 0;
   // Replacing the file by rename would bypass its own write protection.
   if (exists && (S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe is written in place: a rename would replace it with a file.
+    int fd;
+    do {
+      fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    const bool written = ops.Write(fd, data.data(), data.size());
+    return ops.Close(fd) && written;
+  }
 
   static unsigned counter = 0;
   std::string temp;

@@ -32,7 +32,8 @@ FileOps& SystemFileOps();
 // Writes data to path through a temporary file in the same folder: create, write, sync,
 // close, rename over the target. False when any step failed; the temporary file is then
 // removed and an existing target keeps its contents. A target that exists but may not be
-// written counts as a failure too, as it would for a plain overwrite.
+// written counts as a failure too, as it would for a plain overwrite. A target that is
+// not a regular file (a device, a pipe) is written in place.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
                          FileOps& ops = SystemFileOps());
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "file_test_support.h"
 #include "model/check.h"
@@ -296,6 +297,22 @@ TEST(LibraryFile, SaveFollowsALinkToItsFile) {
   struct stat st;
   ASSERT_EQ(::lstat(dir.File("link.krv").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(LibraryFile, SaveIntoAPipeWritesThroughIt) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe.krv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> received;
+  std::thread reader([&] { received = ReadBytes(fifo); });
+  TestWorkspace t;
+  LoadDefault(t.library, t.editor);
+  EXPECT_TRUE(WriteLibrary(t.ws, fifo));
+  reader.join();
+  EXPECT_EQ(received, SerializeLibrary(t.library));
+  struct stat st;
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));  // not replaced by a file
 }
 
 TEST(LibraryFile, LibraryFailingTheCheckIsNotWritten) {

@@ -158,6 +158,25 @@ TEST(SelectedTransfers, UndefinedRecordsFollowProgUndef) {
   }
 }
 
+// A transport button selected while another group is shown is still transferred.
+TEST(SelectedTransfers, TransportButtonsInAnyGroup) {
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  f.ed.currentGroup = 5;
+  f.ed.selection = {2, 7};
+  DownloadSelected(f.link);
+  EXPECT_TRUE(f.reporter.messages.empty());
+  EXPECT_EQ(f.emu.received.size(), 3u);  // the record of 2; record and LCD of 7
+  EXPECT_EQ(f.emu.received[0][9], 0);    // group byte
+  EXPECT_EQ(f.emu.memory.transport[2], f.lib.transport[2]);
+  EXPECT_EQ(RecordAt(f.emu.memory, 5, 7), RecordAt(f.lib, 5, 7));
+
+  f.emu.memory.transport[2].setMaxValue(64);
+  UploadSelected(f.link);
+  EXPECT_TRUE(f.reporter.messages.empty());
+  EXPECT_EQ(f.lib.transport[2], f.emu.memory.transport[2]);
+}
+
 TEST(SelectedTransfers, FailingCheckStopsTheLoop) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
@@ -260,6 +279,25 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
   }
 }
 
+// Cancel during a record's wait: the LCD step of that control does not start either.
+TEST(Cancel, DuringARecordWaitSkipsTheLcdStep) {
+  for (const bool upload : {false, true}) {
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    const Library before = f.lib;
+    f.emu.steadyFault = EmulatorFault::Silence;
+    f.ed.selection = {5, 6};
+    f.clock.onYield = [&] {
+      if (f.clock.yields == 10) CancelTransfer(f.link);
+    };
+    upload ? UploadSelected(f.link) : DownloadSelected(f.link);
+    EXPECT_EQ(f.emu.received.size(), 1u) << upload;
+    EXPECT_EQ(f.Texts(), upload ? std::vector<std::string>{} : std::vector<std::string>{kNoAnswer});
+    EXPECT_EQ(f.lib, before);
+    EXPECT_TRUE(f.PortsClosed());
+  }
+}
+
 TEST(Cancel, EndsTheWaitReportsOnceAndStopsTheLoop) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
@@ -283,18 +321,25 @@ TEST(Cancel, EndsTheWaitReportsOnceAndStopsTheLoop) {
   EXPECT_TRUE(f.PortsClosed());
 }
 
-// 1000 and more exchanges with random faults: the library only ever holds what a valid
-// answer brought (the device's contents) or what it held before.
+// 1000 and more exchanges with random faults, uploads and downloads mixed: the library
+// only ever holds what a valid answer brought (the device's contents) or what it held
+// before, and every failed download exchange is reported exactly once.
 TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
   f.emu.staleFloodSize = 50;
-  f.reporter.answers.clear();
   std::mt19937 rng(20261212);
   const EmulatorFault faults[] = {EmulatorFault::None,      EmulatorFault::Silence,
                                   EmulatorFault::RefuseAck, EmulatorFault::WrongChecksum,
                                   EmulatorFault::BadNibble, EmulatorFault::ForeignTraffic,
                                   EmulatorFault::StaleFlood};
+  const auto report = [&](EmulatorFault fault) -> std::vector<std::string> {
+    if (fault == EmulatorFault::Silence) return {kNoAnswer};
+    if (fault == EmulatorFault::RefuseAck || fault == EmulatorFault::WrongChecksum ||
+        fault == EmulatorFault::BadNibble)
+      return {kBadAck};
+    return {};
+  };
   // The device holds a variant of the library: other ranges and texts.
   DownloadAll(f.link);
   for (int g = 0; g < kGroupCount; ++g)
@@ -302,7 +347,6 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
       RecordAt(f.emu.memory, g, c).setMaxValue(100);
       LcdTextAt(f.emu.memory, g, c) = "device  text    ";
     }
-  f.reporter.messages.clear();
   int exchanges = 0, taken = 0, kept = 0;
   while (exchanges < 1000) {
     const int g = static_cast<int>(rng() % kGroupCount);
@@ -311,21 +355,32 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
     f.ed.selection = {c};
     const ControlRecord libBefore = RecordAt(f.lib, g, c);
     const std::string textBefore = LcdTextAt(f.lib, g, c);
-    f.emu.nextFaults = {faults[rng() % 7], faults[rng() % 7]};
+    const EmulatorFault recordFault = faults[rng() % 7], lcdFault = faults[rng() % 7];
+    f.emu.nextFaults = {recordFault, lcdFault};
+    f.reporter.messages.clear();
     const size_t sent = f.emu.received.size();
-    UploadSelected(f.link);
+    if (rng() % 4 == 0) {
+      DownloadSelected(f.link);
+      std::vector<std::string> expected = report(recordFault);
+      for (const auto& t : report(lcdFault)) expected.push_back(t);
+      EXPECT_EQ(f.Texts(), expected);
+      EXPECT_EQ(RecordAt(f.lib, g, c), libBefore);
+      EXPECT_EQ(LcdTextAt(f.lib, g, c), textBefore);
+    } else {
+      UploadSelected(f.link);
+      EXPECT_TRUE(f.reporter.messages.empty());  // uploads report no failed exchange
+      const ControlRecord& now = RecordAt(f.lib, g, c);
+      const ControlRecord& device = RecordAt(f.emu.memory, g, c);
+      EXPECT_TRUE(now == libBefore || now == device);
+      if (libBefore != device) ++(now == device ? taken : kept);
+      const std::string& text = LcdTextAt(f.lib, g, c);
+      EXPECT_TRUE(text == textBefore || text == LcdTextAt(f.emu.memory, g, c));
+    }
     exchanges += static_cast<int>(f.emu.received.size() - sent);
-    const ControlRecord& now = RecordAt(f.lib, g, c);
-    const ControlRecord& device = RecordAt(f.emu.memory, g, c);
-    EXPECT_TRUE(now == libBefore || now == device);
-    if (libBefore != device) ++(now == device ? taken : kept);
-    const std::string& text = LcdTextAt(f.lib, g, c);
-    EXPECT_TRUE(text == textBefore || text == LcdTextAt(f.emu.memory, g, c));
     EXPECT_TRUE(f.PortsClosed());
   }
   EXPECT_GT(taken, 0);  // both outcomes occurred
   EXPECT_GT(kept, 0);
-  EXPECT_TRUE(f.reporter.messages.empty());  // uploads report no failed exchange
 }
 
 }  // namespace
