@@ -5,6 +5,8 @@
 #include <wx/choice.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpdata.h>
 #include <wx/spinctrl.h>
 
 #include <fstream>
@@ -395,6 +397,21 @@ TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
   EXPECT_TRUE(LibraryItem(wxID_NEW));
   EXPECT_TRUE(LibraryItem(ID_IMPORT));
   EXPECT_FALSE(LibraryItem(wxID_SAVE));
+}
+
+TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {
+  const wxString cwd = wxGetCwd();
+  wxSetWorkingDirectory(TempDir());  // no book here
+  Start();
+  const wxString book = App().HelpBookPath();
+  wxSetWorkingDirectory(cwd);
+  EXPECT_EQ(wxFileName(book).GetPath(), App().ProgramDirectory());
+  wxHtmlHelpData data;
+  ASSERT_TRUE(data.AddBook(book));
+  EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), "Korvane Configuration software Help");
+  EXPECT_GE(data.GetContentsArray().size(), 12u);  // the book and its eleven pages
+  Command(wxID_HELP);                              // Help works before any device or offline mode
+  EXPECT_NE(App().Help()->GetFrame(), nullptr);
 }
 
 TEST_F(Shell, AboutWorksWithoutADevice) {
