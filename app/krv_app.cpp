@@ -14,6 +14,9 @@
 #include "app/command_ids.h"
 #include "app/krv_main_frame.h"
 #include "app/wx_file_commands_ui.h"
+#include "app/wx_link_clock.h"
+#include "device/midi_devices.h"
+#include "device/transfers.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
 #include "editor/krv_config_ui.h"
@@ -27,17 +30,19 @@ namespace {
 const char kHelpBook[] = "krv_cfg_soft_hlp_v15.htb";
 }
 
-wxBEGIN_EVENT_TABLE(KRVApp, wxApp) EVT_COMBOBOX(ID_GROUP_SELECTOR, KRVApp::OnGroupSelected)
-    EVT_MENU(ID_UPLOAD_CURRENT, KRVApp::OnControlMenu)
-        EVT_MENU(ID_UPLOAD_ALL, KRVApp::OnControlMenu)
-            EVT_MENU(ID_DOWNLOAD_CURRENT, KRVApp::OnControlMenu)
-                EVT_MENU(ID_DOWNLOAD_ALL, KRVApp::OnControlMenu)
-                    EVT_MENU(ID_LOAD_ALL_FROM_LIBRARY, KRVApp::OnControlMenu)
-                        EVT_MENU(ID_SAVE_ALL_TO_LIBRARY, KRVApp::OnControlMenu)
-                            EVT_MENU(ID_CHECK_CURRENT, KRVApp::OnControlMenu)
-                                EVT_MENU(ID_CHECK_ALL, KRVApp::OnControlMenu) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(KRVApp, wxApp)
+  EVT_COMBOBOX(ID_GROUP_SELECTOR, KRVApp::OnGroupSelected)
+  EVT_MENU(ID_UPLOAD_CURRENT, KRVApp::OnControlMenu)
+  EVT_MENU(ID_UPLOAD_ALL, KRVApp::OnControlMenu)
+  EVT_MENU(ID_DOWNLOAD_CURRENT, KRVApp::OnControlMenu)
+  EVT_MENU(ID_DOWNLOAD_ALL, KRVApp::OnControlMenu)
+  EVT_MENU(ID_LOAD_ALL_FROM_LIBRARY, KRVApp::OnControlMenu)
+  EVT_MENU(ID_SAVE_ALL_TO_LIBRARY, KRVApp::OnControlMenu)
+  EVT_MENU(ID_CHECK_CURRENT, KRVApp::OnControlMenu)
+  EVT_MENU(ID_CHECK_ALL, KRVApp::OnControlMenu)
+wxEND_EVENT_TABLE()
 
-                                    KRVApp::KRVApp() = default;
+KRVApp::KRVApp() = default;
 KRVApp::~KRVApp() = default;
 
 bool KRVApp::OnInit() {
@@ -95,6 +100,15 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_fileUi.reset(new WxFileCommandsUi);
   m_fileCommands.reset(
       new krv::FileCommandContext{*m_workspace, m_files, *m_fileUi, krv::SystemFileOps()});
+  if (!m_port) m_port.reset(new krv::SystemMidiPort(getenv("KRV_EMULATOR")));
+  m_clock.reset(new WxLinkClock(&m_link.cancelRequested));
+  m_devices = krv::MidiDeviceList{};
+  m_deviceLink.reset(new krv::DeviceLink{*m_workspace, m_link, m_port->Port(), *m_clock,
+                                         *m_editorPanel, *m_editorPanel, m_settings, m_devices});
+  // Creating the editor lists the MIDI devices; a direction without any switches
+  // offline mode on.
+  krv::ListMidiDevices(*m_deviceLink);
+  m_editorPanel->ShowMidiDevices();
 
   // 8. The editor fills the rest of the client area below the view.
   const wxSize view = m_view->GetSize();
@@ -192,6 +206,9 @@ void KRVApp::Shutdown() {
   for (auto& name : m_library.groupNames) std::string().swap(name);
   for (auto& group : m_library.lcdText)
     for (auto& text : group) std::string().swap(text);
+  m_deviceLink.reset();
+  m_clock.reset();
+  m_port.reset();
   m_fileCommands.reset();
   m_fileUi.reset();
   m_workspace.reset();
@@ -246,5 +263,5 @@ void KRVApp::OnGroupSelected(wxCommandEvent& event) {
   m_settings.WriteInt(krv::key::kCurrentGroup, group);
   m_editorPanel->ShowCurrentControl();
   m_editorPanel->ShowGlobalParameters();
-  // Sending the group to the device (SyncGroups) arrives with the device link.
+  krv::SyncDeviceGroup(*m_deviceLink);
 }

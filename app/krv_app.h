@@ -10,7 +10,10 @@
 
 #include "app/wx_reporter.h"
 #include "app/wx_settings.h"
+#include "device/device_link.h"
+#include "device/link_clock.h"
 #include "device/link_state.h"
+#include "device/system_port.h"
 #include "files/file_commands.h"
 #include "model/editor_fields.h"
 #include "model/editor_state.h"
@@ -57,6 +60,8 @@ class KRVApp : public wxApp {
   krv::Settings& Settings() { return m_settings; }
   krv::Reporter& Reporter() { return m_reporter; }
   krv::Workspace& Workspace();
+  krv::DeviceLink& DeviceLink() { return *m_deviceLink; }
+  krv::MidiDeviceList& Devices() { return m_devices; }
   wxConfig* Config() const { return m_config; }
   const wxString& ProgramDirectory() const { return m_programDirectory; }
   bool GroupWarningEnabled() const { return m_groupWarningEnabled; }
@@ -85,6 +90,10 @@ class KRVApp : public wxApp {
   krv::PlainEditorFields m_noFields;
   std::unique_ptr<krv::Workspace> m_workspace;
   std::unique_ptr<class WxFileCommandsUi> m_fileUi;
+  std::unique_ptr<krv::SystemMidiPort> m_port;
+  std::unique_ptr<krv::LinkClock> m_clock;
+  krv::MidiDeviceList m_devices;
+  std::unique_ptr<krv::DeviceLink> m_deviceLink;
   std::unique_ptr<krv::FileCommandContext> m_fileCommands;
 
   wxConfig* m_config = nullptr;

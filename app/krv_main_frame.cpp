@@ -12,132 +12,134 @@
 
 const char KRVMainFrame::kTitle[] = "Quillane KRV Configuration software";
 
-wxBEGIN_EVENT_TABLE(KRVMainFrame, wxFrame) EVT_MENU(wxID_NEW, KRVMainFrame::OnNew)
-    EVT_MENU(wxID_OPEN, KRVMainFrame::OnOpen) EVT_MENU(wxID_SAVE, KRVMainFrame::OnSave)
-        EVT_MENU(wxID_SAVEAS, KRVMainFrame::OnSaveAs)
-            EVT_MENU(ID_LOAD_DEFAULT, KRVMainFrame::OnLoadDefault)
-                EVT_MENU(ID_IMPORT, KRVMainFrame::OnImport)
-                    EVT_MENU(ID_EXPORT, KRVMainFrame::OnExport)
-                        EVT_MENU(ID_EXIT, KRVMainFrame::OnExit)
-                            EVT_MENU(ID_COPY_CONTROL, KRVMainFrame::OnCopyControl)
-                                EVT_MENU(ID_PASTE_CONTROL, KRVMainFrame::OnPasteControl)
-                                    EVT_MENU(ID_CLEAR_CONTROL, KRVMainFrame::OnClearControl)
-                                        EVT_MENU(ID_COPY_GROUP, KRVMainFrame::OnCopyGroup)
-                                            EVT_MENU(ID_PASTE_GROUP, KRVMainFrame::OnPasteGroup)
-                                                EVT_MENU(ID_CLEAR_GROUP, KRVMainFrame::OnClearGroup)
-                                                    EVT_MENU(wxID_HELP, KRVMainFrame::OnHelp)
-                                                        EVT_MENU(ID_ABOUT, KRVMainFrame::OnAbout)
-                                                            wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(KRVMainFrame, wxFrame)
+  EVT_MENU(wxID_NEW, KRVMainFrame::OnNew)
+  EVT_MENU(wxID_OPEN, KRVMainFrame::OnOpen)
+  EVT_MENU(wxID_SAVE, KRVMainFrame::OnSave)
+  EVT_MENU(wxID_SAVEAS, KRVMainFrame::OnSaveAs)
+  EVT_MENU(ID_LOAD_DEFAULT, KRVMainFrame::OnLoadDefault)
+  EVT_MENU(ID_IMPORT, KRVMainFrame::OnImport)
+  EVT_MENU(ID_EXPORT, KRVMainFrame::OnExport)
+  EVT_MENU(ID_EXIT, KRVMainFrame::OnExit)
+  EVT_MENU(ID_COPY_CONTROL, KRVMainFrame::OnCopyControl)
+  EVT_MENU(ID_PASTE_CONTROL, KRVMainFrame::OnPasteControl)
+  EVT_MENU(ID_CLEAR_CONTROL, KRVMainFrame::OnClearControl)
+  EVT_MENU(ID_COPY_GROUP, KRVMainFrame::OnCopyGroup)
+  EVT_MENU(ID_PASTE_GROUP, KRVMainFrame::OnPasteGroup)
+  EVT_MENU(ID_CLEAR_GROUP, KRVMainFrame::OnClearGroup)
+  EVT_MENU(wxID_HELP, KRVMainFrame::OnHelp)
+  EVT_MENU(ID_ABOUT, KRVMainFrame::OnAbout)
+wxEND_EVENT_TABLE()
 
-                                                                namespace {
-  struct MenuItem {
-    int id;  // 0: a separator
-    const char* label;
-    const char* help;
-  };
+namespace {
+struct MenuItem {
+  int id;  // 0: a separator
+  const char* label;
+  const char* help;
+};
 
-  const MenuItem kLibraryItems[] = {
-      {wxID_NEW, "&New ...", "New ..."},
-      {wxID_OPEN, "&Open ...", "Open ..."},
-      {wxID_SAVE, "&Save", "Save"},
-      {wxID_SAVEAS, "&Save as ...", "Save as ..."},
-      {0, nullptr, nullptr},
-      {ID_LOAD_DEFAULT, "&Load default", "Load default"},
-      {ID_IMPORT, "&Import Lorrisant lib ...", "Import Lorrisant lib ..."},
-      {ID_EXPORT, "&Export to text file", "Export to text file"},
-      {0, nullptr, nullptr},
-      {ID_EXIT, "E&xit", "Exit"},
-  };
+const MenuItem kLibraryItems[] = {
+    {wxID_NEW, "&New ...", "New ..."},
+    {wxID_OPEN, "&Open ...", "Open ..."},
+    {wxID_SAVE, "&Save", "Save"},
+    {wxID_SAVEAS, "&Save as ...", "Save as ..."},
+    {0, nullptr, nullptr},
+    {ID_LOAD_DEFAULT, "&Load default", "Load default"},
+    {ID_IMPORT, "&Import Lorrisant lib ...", "Import Lorrisant lib ..."},
+    {ID_EXPORT, "&Export to text file", "Export to text file"},
+    {0, nullptr, nullptr},
+    {ID_EXIT, "E&xit", "Exit"},
+};
 
-  const MenuItem kControlItems[] = {
-      {ID_COPY_CONTROL, "&Copy", "Copy"},
-      {ID_PASTE_CONTROL, "&Paste", "Paste"},
-      {ID_CLEAR_CONTROL, "&Clear", "Clear"},
-      {0, nullptr, nullptr},
-      {ID_UPLOAD_CURRENT, "&Upload Current control from KRV", "Upload Current control from KRV"},
-      {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV"},
-      {ID_DOWNLOAD_CURRENT, "&Download Current control to KRV", "Download Current control to KRV"},
-      {ID_DOWNLOAD_ALL, "&Download All controls to KRV", "Download All controls to KRV"},
-      {0, nullptr, nullptr},
-      {ID_LOAD_ALL_FROM_LIBRARY, "&Load All from library", "Load All from library"},
-      {ID_SAVE_ALL_TO_LIBRARY, "&Save All to library", "Save All to library"},
-      {0, nullptr, nullptr},
-      {ID_CHECK_CURRENT, "&Check Current", "Check Current"},
-      {ID_CHECK_ALL, "&Check All", "Check All"},
-  };
+const MenuItem kControlItems[] = {
+    {ID_COPY_CONTROL, "&Copy", "Copy"},
+    {ID_PASTE_CONTROL, "&Paste", "Paste"},
+    {ID_CLEAR_CONTROL, "&Clear", "Clear"},
+    {0, nullptr, nullptr},
+    {ID_UPLOAD_CURRENT, "&Upload Current control from KRV", "Upload Current control from KRV"},
+    {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV"},
+    {ID_DOWNLOAD_CURRENT, "&Download Current control to KRV", "Download Current control to KRV"},
+    {ID_DOWNLOAD_ALL, "&Download All controls to KRV", "Download All controls to KRV"},
+    {0, nullptr, nullptr},
+    {ID_LOAD_ALL_FROM_LIBRARY, "&Load All from library", "Load All from library"},
+    {ID_SAVE_ALL_TO_LIBRARY, "&Save All to library", "Save All to library"},
+    {0, nullptr, nullptr},
+    {ID_CHECK_CURRENT, "&Check Current", "Check Current"},
+    {ID_CHECK_ALL, "&Check All", "Check All"},
+};
 
-  const MenuItem kGroupItems[] = {
-      {ID_COPY_GROUP, "&Copy", "Copy"},
-      {ID_PASTE_GROUP, "&Paste", "Paste"},
-      {ID_CLEAR_GROUP, "&Clear", "Clear"},
-  };
+const MenuItem kGroupItems[] = {
+    {ID_COPY_GROUP, "&Copy", "Copy"},
+    {ID_PASTE_GROUP, "&Paste", "Paste"},
+    {ID_CLEAR_GROUP, "&Clear", "Clear"},
+};
 
-  const MenuItem kHelpItems[] = {
-      {wxID_HELP, "&Help", "Help"},
-      {0, nullptr, nullptr},
-      {ID_ABOUT, "&About", "About"},
-  };
+const MenuItem kHelpItems[] = {
+    {wxID_HELP, "&Help", "Help"},
+    {0, nullptr, nullptr},
+    {ID_ABOUT, "&About", "About"},
+};
 
-  template <size_t N>
-  wxMenu* MakeMenu(const MenuItem(&items)[N]) {
-    auto* menu = new wxMenu;
-    for (const MenuItem& item : items) {
-      if (item.id == 0)
-        menu->AppendSeparator();
-      else
-        menu->Append(item.id, item.label, item.help);
-    }
-    return menu;
+template <size_t N>
+wxMenu* MakeMenu(const MenuItem (&items)[N]) {
+  auto* menu = new wxMenu;
+  for (const MenuItem& item : items) {
+    if (item.id == 0)
+      menu->AppendSeparator();
+    else
+      menu->Append(item.id, item.label, item.help);
   }
+  return menu;
+}
 
-  struct Tool {
-    int id;  // 0: a separator
-    const char* label;
-    const char* picture;
-    const char* shortHelp;
-  };
+struct Tool {
+  int id;  // 0: a separator
+  const char* label;
+  const char* picture;
+  const char* shortHelp;
+};
 
-  const Tool kToolsBeforeGroup[] = {
-      {0, nullptr, nullptr, nullptr},
-      {wxID_NEW, "New ...", "new.bmp", "New library ..."},
-      {wxID_OPEN, "Open ...", "open.bmp", "Open library ..."},
-      {wxID_SAVE, "Save ...", "save.bmp", "Save library ..."},
-      {ID_IMPORT, "Import Lorrisant lib ...", "import.bmp", "Import Lorrisant library ..."},
-      {ID_EXPORT, "Export to text file", "export.bmp", "Export all assignments to text file"},
-      {0, nullptr, nullptr, nullptr},
-      {0, nullptr, nullptr, nullptr},
-      {wxID_HELP, "Help", "help.bmp", "Help"},
-      {0, nullptr, nullptr, nullptr},
-      {0, nullptr, nullptr, nullptr},
-      {ID_COPY_CONTROL, "Copy", "copy.bmp", "Copy current control"},
-      {ID_PASTE_CONTROL, "Paste", "paste.bmp", "Paste current control"},
-      {ID_CLEAR_CONTROL, "Clear", "clear.bmp", "Clear current control"},
-      {0, nullptr, nullptr, nullptr},
-      {0, nullptr, nullptr, nullptr},
-      {0, nullptr, nullptr, nullptr},
-  };
+const Tool kToolsBeforeGroup[] = {
+    {0, nullptr, nullptr, nullptr},
+    {wxID_NEW, "New ...", "new.bmp", "New library ..."},
+    {wxID_OPEN, "Open ...", "open.bmp", "Open library ..."},
+    {wxID_SAVE, "Save ...", "save.bmp", "Save library ..."},
+    {ID_IMPORT, "Import Lorrisant lib ...", "import.bmp", "Import Lorrisant library ..."},
+    {ID_EXPORT, "Export to text file", "export.bmp", "Export all assignments to text file"},
+    {0, nullptr, nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
+    {wxID_HELP, "Help", "help.bmp", "Help"},
+    {0, nullptr, nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
+    {ID_COPY_CONTROL, "Copy", "copy.bmp", "Copy current control"},
+    {ID_PASTE_CONTROL, "Paste", "paste.bmp", "Paste current control"},
+    {ID_CLEAR_CONTROL, "Clear", "clear.bmp", "Clear current control"},
+    {0, nullptr, nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
+};
 
-  const Tool kToolsAfterGroup[] = {
-      {0, nullptr, nullptr, nullptr},
-      {0, nullptr, nullptr, nullptr},
-      {ID_COPY_GROUP, "Copy", "copy.bmp", "Copy current group"},
-      {ID_PASTE_GROUP, "Paste", "paste.bmp", "Paste current group"},
-      {ID_CLEAR_GROUP, "Clear", "clear.bmp", "Clear current group"},
-  };
+const Tool kToolsAfterGroup[] = {
+    {0, nullptr, nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
+    {ID_COPY_GROUP, "Copy", "copy.bmp", "Copy current group"},
+    {ID_PASTE_GROUP, "Paste", "paste.bmp", "Paste current group"},
+    {ID_CLEAR_GROUP, "Clear", "clear.bmp", "Clear current group"},
+};
 
-  template <size_t N>
-  void AddTools(wxToolBar * bar, const Tool(&tools)[N]) {
-    for (const Tool& t : tools) {
-      if (t.id == 0)
-        bar->AddSeparator();
-      else
-        bar->AddTool(t.id, t.label, GetImageByName(t.picture), t.shortHelp);
-    }
+template <size_t N>
+void AddTools(wxToolBar* bar, const Tool (&tools)[N]) {
+  for (const Tool& t : tools) {
+    if (t.id == 0)
+      bar->AddSeparator();
+    else
+      bar->AddTool(t.id, t.label, GetImageByName(t.picture), t.shortHelp);
   }
+}
 
-  // The library file commands that the Library file menu switches as one.
-  const int kLibraryCommands[] = {wxID_NEW,        wxID_OPEN, wxID_SAVE, wxID_SAVEAS,
-                                  ID_LOAD_DEFAULT, ID_IMPORT, ID_EXPORT};
+// The library file commands that the Library file menu switches as one.
+const int kLibraryCommands[] = {wxID_NEW,        wxID_OPEN, wxID_SAVE, wxID_SAVEAS,
+                                ID_LOAD_DEFAULT, ID_IMPORT, ID_EXPORT};
 
 }  // namespace
 

@@ -26,3 +26,20 @@ if(GUI_TEST_SOURCES)
   add_test(NAME gui_tests COMMAND gui_tests)
   set_tests_properties(gui_tests PROPERTIES LABELS gui TIMEOUT 600)
 endif()
+
+# The help book: the pages of help/ zipped into the archive that Help opens, next to the
+# editor.
+find_program(ZIP_PROGRAM zip REQUIRED)
+file(GLOB HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+set(HELP_BOOK ${CMAKE_BINARY_DIR}/krv_cfg_soft_hlp_v15.htb)
+add_custom_command(OUTPUT ${HELP_BOOK}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${HELP_BOOK}
+  COMMAND ${ZIP_PROGRAM} -q -X -j ${HELP_BOOK} ${HELP_SOURCES}
+  DEPENDS ${HELP_SOURCES}
+  COMMENT "Zipping the help book"
+  VERBATIM)
+add_custom_target(help_book ALL DEPENDS ${HELP_BOOK})
+add_dependencies(krv-editor help_book)
+if(TARGET gui_tests)
+  add_dependencies(gui_tests help_book)
+endif()

@@ -7,33 +7,32 @@
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "device/midi_devices.h"
+#include "device/offline_mode.h"
+#include "device/transfers.h"
 #include "model/version.h"
 #include "panel/krv_view.h"
 
-wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel) EVT_CHECKBOX(ID_IGNORE_MIDI_PROG, krv_config_ui::OnFlag)
-    EVT_CHECKBOX(ID_IGNORE_LCD_PROG, krv_config_ui::OnFlag)
-        EVT_CHECKBOX(ID_PROG_UNDEF, krv_config_ui::OnFlag)
-            EVT_CHECKBOX(ID_SYNC_GROUPS, krv_config_ui::OnFlag)
-                EVT_SPINCTRL(ID_START_GROUP, krv_config_ui::OnGroupRange)
-                    EVT_SPINCTRL(ID_END_GROUP, krv_config_ui::OnGroupRange)
-                        EVT_CHECKBOX(ID_OFFLINE_MODE, krv_config_ui::OnOfflineMode)
-                            EVT_CHOICE(ID_OFFLINE_FIRMWARE, krv_config_ui::OnOfflineFirmware)
-                                EVT_CHOICE(ID_OFFLINE_HARDWARE, krv_config_ui::OnOfflineHardware)
-                                    EVT_BUTTON(wxID_ANY, krv_config_ui::OnButton)
-                                        EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK,
-                                                                  krv_config_ui::OnPageChanged)
-                                            wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
+  EVT_CHECKBOX(ID_IGNORE_MIDI_PROG, krv_config_ui::OnFlag)
+  EVT_CHECKBOX(ID_IGNORE_LCD_PROG, krv_config_ui::OnFlag)
+  EVT_CHECKBOX(ID_PROG_UNDEF, krv_config_ui::OnFlag)
+  EVT_CHECKBOX(ID_SYNC_GROUPS, krv_config_ui::OnFlag)
+  EVT_SPINCTRL(ID_START_GROUP, krv_config_ui::OnGroupRange)
+  EVT_SPINCTRL(ID_END_GROUP, krv_config_ui::OnGroupRange)
+  EVT_CHECKBOX(ID_OFFLINE_MODE, krv_config_ui::OnOfflineMode)
+  EVT_CHOICE(ID_OFFLINE_FIRMWARE, krv_config_ui::OnOfflineFirmware)
+  EVT_CHOICE(ID_OFFLINE_HARDWARE, krv_config_ui::OnOfflineHardware)
+  EVT_BUTTON(wxID_ANY, krv_config_ui::OnButton)
+  EVT_COMBOBOX(ID_MIDI_IN, krv_config_ui::OnMidiDevice)
+  EVT_COMBOBOX(ID_MIDI_OUT, krv_config_ui::OnMidiDevice)
+  EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, krv_config_ui::OnPageChanged)
+wxEND_EVENT_TABLE()
 
-                                                namespace {
-  const char* const kFirmwareVersions[] = {"1.0", "1.1", "1.2", "1.3", "1.4",
-                                           "1.5", "1.6", "1.7", "1.8"};
-  const char* const kHardwareVersions[] = {"1.0", "1.1", "1.2", "2.0"};
-
-  krv::Version VersionOf(const wxChoice* choice) {
-    krv::Version v;
-    krv::ParseVersion(choice->GetStringSelection().utf8_string(), v);
-    return v;
-  }
+namespace {
+const char* const kFirmwareVersions[] = {"1.0", "1.1", "1.2", "1.3", "1.4",
+                                         "1.5", "1.6", "1.7", "1.8"};
+const char* const kHardwareVersions[] = {"1.0", "1.1", "1.2", "2.0"};
 
 }  // namespace
 
@@ -155,6 +154,19 @@ wxPanel* krv_config_ui::CreatePreferencesPage() {
   auto* column = new wxBoxSizer(wxVERTICAL);
 
   auto* first = new wxBoxSizer(wxHORIZONTAL);
+  auto* labels = new wxBoxSizer(wxVERTICAL);
+  labels->Add(new wxStaticText(page, wxID_STATIC, "Midi In"), 0, wxALL, 4);
+  labels->Add(new wxStaticText(page, wxID_STATIC, "Midi Out"), 0, wxALL, 4);
+  first->Add(labels);
+  auto* selectors = new wxBoxSizer(wxVERTICAL);
+  m_midiIn = new wxComboBox(page, ID_MIDI_IN, wxEmptyString, wxDefaultPosition, wxSize(180, -1), 0,
+                            nullptr, wxCB_READONLY);
+  m_midiOut = new wxComboBox(page, ID_MIDI_OUT, wxEmptyString, wxDefaultPosition, wxSize(180, -1),
+                             0, nullptr, wxCB_READONLY);
+  selectors->Add(m_midiIn);
+  selectors->Add(m_midiOut);
+  first->Add(selectors);
+  first->AddSpacer(27);
   m_connect = new wxButton(page, ID_CONNECT_BUTTON, "Connect to KRV ...");
   m_connect->SetToolTip("Click here to retriewe Korvane information");
   first->Add(m_connect, 0, wxALL, 5);
@@ -164,6 +176,16 @@ wxPanel* krv_config_ui::CreatePreferencesPage() {
   first->Add(new wxStaticText(page, 10048, "Hardware"), 0, wxALL, 5);
   m_hardwareDisplay = new wxStaticText(page, ID_HARDWARE_DISPLAY, "-");
   first->Add(m_hardwareDisplay, 0, wxALL, 5);
+  first->AddSpacer(30);
+  auto display = [page, first](int labelId, const char* label, int id) {
+    first->Add(new wxStaticText(page, labelId, label), 0, wxALL, 5);
+    auto* d = new wxStaticText(page, id, "-");
+    first->Add(d, 0, wxALL, 5);
+    return d;
+  };
+  m_yearDisplay = display(10049, "Year", ID_YEAR_DISPLAY);
+  m_monthDisplay = display(10053, "Month", ID_MONTH_DISPLAY);
+  m_serialDisplay = display(10050, "Serial", ID_SERIAL_DISPLAY);
   column->Add(first);
   column->Add(new wxStaticLine(page), 0, wxEXPAND);
 
@@ -358,26 +380,52 @@ void krv_config_ui::CurrentControlChanged() {
   ShowCurrentControl();
 }
 
-void krv_config_ui::SetOfflineMode(bool on) {
-  KRVApp& app = wxGetApp();
-  krv::LinkState& link = app.Link();
-  m_offline->SetValue(on);
-  m_offlineFirmware->Enable(on);
-  m_offlineHardware->Enable(on);
-  m_connect->Enable(!on);
-  link.connected = false;
-  link.offline = on;
-  if (on) {
-    krv::EditorState& ed = app.EditorState();
-    ed.firmwareVersion = VersionOf(m_offlineFirmware);
-    ed.hardwareVersion = VersionOf(m_offlineHardware);
-    m_firmwareDisplay->SetLabel(m_offlineFirmware->GetStringSelection());
-    m_hardwareDisplay->SetLabel(m_offlineHardware->GetStringSelection());
-  } else {
-    m_firmwareDisplay->SetLabel("-");
-    m_hardwareDisplay->SetLabel("-");
+krv::TransferOptions krv_config_ui::Options() const {
+  krv::TransferOptions o;
+  o.ignoreMidiProg = m_ignoreMidiProg->GetValue();
+  o.ignoreLcdProg = m_ignoreLcdProg->GetValue();
+  o.progUndef = m_progUndef->GetValue();
+  o.syncGroups = m_syncGroups->GetValue();
+  return o;
+}
+
+void krv_config_ui::SetDeviceField(krv::DeviceField field, const std::string& text) {
+  wxStaticText* displays[] = {m_firmwareDisplay, m_hardwareDisplay, m_yearDisplay, m_monthDisplay,
+                              m_serialDisplay};
+  displays[static_cast<int>(field)]->SetLabel(wxString::FromUTF8(text));
+}
+
+void krv_config_ui::EnableOfflineControls(bool offline) {
+  m_offlineFirmware->Enable(offline);
+  m_offlineHardware->Enable(offline);
+  m_connect->Enable(!offline);
+}
+
+std::string krv_config_ui::FirmwareChoiceText() const {
+  return m_offlineFirmware->GetStringSelection().utf8_string();
+}
+
+std::string krv_config_ui::HardwareChoiceText() const {
+  return m_offlineHardware->GetStringSelection().utf8_string();
+}
+
+void krv_config_ui::SelectVersionChoices(const std::string& firmware, const std::string& hardware) {
+  const int fw = m_offlineFirmware->FindString(wxString::FromUTF8(firmware), true);
+  const int hw = m_offlineHardware->FindString(wxString::FromUTF8(hardware), true);
+  if (fw != wxNOT_FOUND) m_offlineFirmware->SetSelection(fw);
+  if (hw != wxNOT_FOUND) m_offlineHardware->SetSelection(hw);
+}
+
+void krv_config_ui::ShowMidiDevices() {
+  const krv::MidiDeviceList& devices = wxGetApp().Devices();
+  const std::pair<wxComboBox*, const krv::MidiDeviceTable*> lists[] = {{m_midiIn, &devices.in},
+                                                                       {m_midiOut, &devices.out}};
+  for (const auto& [combo, table] : lists) {
+    combo->Clear();
+    for (const std::string& name : table->names) combo->Append(wxString::FromUTF8(name));
+    if (table->selection >= 0 && table->selection < table->Count())
+      combo->SetSelection(table->selection);
   }
-  ShowCurrentControl();
 }
 
 void krv_config_ui::OnFlag(wxCommandEvent& event) {
@@ -408,35 +456,48 @@ void krv_config_ui::OnGroupRange(wxSpinEvent& event) {
 }
 
 void krv_config_ui::OnOfflineMode(wxCommandEvent& event) {
-  SetOfflineMode(event.IsChecked());
+  krv::SetOfflineMode(wxGetApp().DeviceLink(), event.IsChecked());
+  event.Skip();
+}
+
+void krv_config_ui::OnMidiDevice(wxCommandEvent& event) {
+  if (event.GetId() == ID_MIDI_IN)
+    krv::ChooseMidiInDevice(wxGetApp().DeviceLink(), event.GetSelection());
+  else
+    krv::ChooseMidiOutDevice(wxGetApp().DeviceLink(), event.GetSelection());
   event.Skip();
 }
 
 void krv_config_ui::OnOfflineFirmware(wxCommandEvent& event) {
-  KRVApp& app = wxGetApp();
-  app.EditorState().firmwareVersion = VersionOf(m_offlineFirmware);
-  m_firmwareDisplay->SetLabel(m_offlineFirmware->GetStringSelection());
-  ShowCurrentControl();
-  app.Settings().WriteString(krv::key::kOfflineFwVersion,
-                             m_firmwareDisplay->GetLabel().utf8_string());
+  krv::ChooseOfflineFirmware(wxGetApp().DeviceLink());
   event.Skip();
 }
 
 void krv_config_ui::OnOfflineHardware(wxCommandEvent& event) {
-  KRVApp& app = wxGetApp();
-  app.EditorState().hardwareVersion = VersionOf(m_offlineHardware);
-  m_hardwareDisplay->SetLabel(m_offlineHardware->GetStringSelection());
-  ApplyDeviceState();
-  app.Settings().WriteString(krv::key::kOfflineHwVersion,
-                             m_hardwareDisplay->GetLabel().utf8_string());
+  krv::ChooseOfflineHardware(wxGetApp().DeviceLink());
   event.Skip();
 }
 
 void krv_config_ui::OnButton(wxCommandEvent& event) {
   KRVApp& app = wxGetApp();
   switch (event.GetId()) {
+    case ID_CONNECT_BUTTON:
+      krv::ConnectDevice(app.DeviceLink());
+      break;
     case ID_CANCEL_BUTTON:
-      app.Link().cancelRequested = true;
+      krv::CancelTransfer(app.DeviceLink());
+      break;
+    case ID_UPLOAD_SELECTED_BUTTON:
+      app.RunControlCommand(ID_UPLOAD_CURRENT);
+      break;
+    case ID_DOWNLOAD_SELECTED_BUTTON:
+      app.RunControlCommand(ID_DOWNLOAD_CURRENT);
+      break;
+    case ID_UPLOAD_ALL_BUTTON:
+      app.RunControlCommand(ID_UPLOAD_ALL);
+      break;
+    case ID_DOWNLOAD_ALL_BUTTON:
+      app.RunControlCommand(ID_DOWNLOAD_ALL);
       break;
     case ID_CHECK_ALL_BUTTON:
       app.RunControlCommand(ID_CHECK_ALL);

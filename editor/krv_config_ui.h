@@ -7,12 +7,14 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/gauge.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "device/link_view.h"
 #include "model/editor_fields.h"
 #include "model/startup_settings.h"
 
@@ -34,9 +36,14 @@ enum EditorId {
   ID_DOWNLOAD_ALL_BUTTON = 10040,
   ID_SAVE_ALL_BUTTON = 10041,
   ID_GAUGE = 10042,
+  ID_MIDI_IN = 10005,
+  ID_MIDI_OUT = 10006,
   ID_CONNECT_BUTTON = 10044,
   ID_FIRMWARE_DISPLAY = 10045,
   ID_HARDWARE_DISPLAY = 10046,
+  ID_YEAR_DISPLAY = 10051,
+  ID_SERIAL_DISPLAY = 10052,
+  ID_MONTH_DISPLAY = 10054,
   ID_LIBRARY_DISPLAY = 10055,
   ID_IGNORE_LCD_PROG = 10056,
   ID_IGNORE_MIDI_PROG = 10057,
@@ -50,7 +57,11 @@ enum EditorId {
   ID_SYNC_GROUPS = 10109,
 };
 
-class krv_config_ui : public wxPanel, public krv::EditorFields, public krv::Progress {
+class krv_config_ui : public wxPanel,
+                      public krv::EditorFields,
+                      public krv::Progress,
+                      public krv::LinkView,
+                      public krv::DevicePanel {
  public:
   krv_config_ui() = default;
   krv_config_ui(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -63,9 +74,9 @@ class krv_config_ui : public wxPanel, public krv::EditorFields, public krv::Prog
 
   // The one refresh: device state, the current control and the title.
   void ShowCurrentControl() override;
-  void ShowGlobalParameters();
-  void ApplyDeviceState();
-  void UpdateBusyState();
+  void ShowGlobalParameters() override;
+  void ApplyDeviceState() override;
+  void UpdateBusyState() override;
   void DisableDeviceButtons();
   void EnableDeviceButtons();
   void DisableLibraryButtons();
@@ -73,8 +84,8 @@ class krv_config_ui : public wxPanel, public krv::EditorFields, public krv::Prog
   // The library display shows libraryFileName.
   void ShowFileName();
 
-  // Offline mode on or off, as the "Offline mode" check box does.
-  void SetOfflineMode(bool on);
+  // The MIDI In and Out selectors show the device lists and their selections.
+  void ShowMidiDevices();
 
   wxChoice* OperatingModeChoice() const { return m_operatingMode; }
   wxButton* CancelButton() const { return m_cancel; }
@@ -89,6 +100,21 @@ class krv_config_ui : public wxPanel, public krv::EditorFields, public krv::Prog
   int LastGroup() const override { return m_endGroup->GetValue(); }
   void CurrentControlChanged() override;
 
+  // krv::LinkView
+  krv::TransferOptions Options() const override;
+  int CurrentPage() const override { return m_notebook->GetSelection(); }
+  void SetCurrentPage(int page) override { m_notebook->ChangeSelection(page); }
+  void ShowGroupRangeWarning() override {}
+
+  // krv::DevicePanel
+  void SetDeviceField(krv::DeviceField field, const std::string& text) override;
+  void SetOfflineChecked(bool on) override { m_offline->SetValue(on); }
+  void EnableOfflineControls(bool offline) override;
+  std::string FirmwareChoiceText() const override;
+  std::string HardwareChoiceText() const override;
+  void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
+  void ApplyHardwareDesign() override {}
+
   // krv::Progress
   void SetGaugeRange(int range) override { m_gauge->SetRange(range); }
   void SetGaugeValue(int value) override { m_gauge->SetValue(value); }
@@ -102,6 +128,7 @@ class krv_config_ui : public wxPanel, public krv::EditorFields, public krv::Prog
   void OnOfflineFirmware(wxCommandEvent& event);
   void OnOfflineHardware(wxCommandEvent& event);
   void OnButton(wxCommandEvent& event);
+  void OnMidiDevice(wxCommandEvent& event);
   void OnPageChanged(wxBookCtrlEvent& event);
 
   wxNotebook* m_notebook = nullptr;
@@ -116,6 +143,11 @@ class krv_config_ui : public wxPanel, public krv::EditorFields, public krv::Prog
   wxChoice* m_offlineHardware = nullptr;
   wxStaticText* m_firmwareDisplay = nullptr;
   wxStaticText* m_hardwareDisplay = nullptr;
+  wxStaticText* m_yearDisplay = nullptr;
+  wxStaticText* m_monthDisplay = nullptr;
+  wxStaticText* m_serialDisplay = nullptr;
+  wxComboBox* m_midiIn = nullptr;
+  wxComboBox* m_midiOut = nullptr;
   wxButton* m_connect = nullptr;
   wxChoice* m_operatingMode = nullptr;
   wxStaticText* m_controlDisplay = nullptr;

@@ -6,10 +6,12 @@
 #include "app/krv_app.h"
 #include "model/control_names.h"
 
-wxBEGIN_EVENT_TABLE(KRVView, wxWindow) EVT_PAINT(KRVView::OnPaint)
-    EVT_RIGHT_DOWN(KRVView::OnRightDown) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
+  EVT_PAINT(KRVView::OnPaint)
+  EVT_RIGHT_DOWN(KRVView::OnRightDown)
+wxEND_EVENT_TABLE()
 
-        KRVView::KRVView(wxWindow* parent)
+KRVView::KRVView(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kHeight), 0),
       m_contextMenu(new wxMenu) {
   SetBackgroundColour(wxColour(60, 62, 66));

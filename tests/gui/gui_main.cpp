@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   g_home = dir;
   setenv("HOME", dir, 1);  // the settings store lives under the home directory
+  // The device emulator fills both MIDI lists, so start-up stays in the no-device state
+  // on machines without MIDI ports, and Connect has a device to talk to.
+  setenv("KRV_EMULATOR", "1", 1);
   ::testing::InitGoogleTest(&argc, argv);
   if (!wxEntryStart(argc, argv)) return 1;
   wxSetAssertHandler(FailOnAssert);

@@ -25,11 +25,16 @@ class GTestModalHook : public wxTestingModalHook {
 #undef wxTEST_DIALOG_HOOK_CLASS
 #define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
 
-// A message box with this text and caption, answered with `answer`.
+// A message box with this text and caption, answered with `answer`; an optional one
+// may also not appear.
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog> {
  public:
-  ExpectMessage(const wxString& text, const wxString& caption, int answer = wxID_OK)
-      : m_text(text), m_caption(caption), m_answer(answer) {}
+  enum Presence { Required, Optional };
+  ExpectMessage(const wxString& text, const wxString& caption, int answer = wxID_OK,
+                Presence presence = Required)
+      : m_text(text), m_caption(caption), m_answer(answer) {
+    m_isOptional = presence == Optional;
+  }
 
  protected:
   int OnInvoked(wxMessageDialog* dlg) const override {

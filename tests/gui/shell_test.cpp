@@ -5,6 +5,8 @@
 #include <wx/choice.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpdata.h>
 #include <wx/spinctrl.h>
 
 #include <fstream>
@@ -59,6 +61,14 @@ class Shell : public testing::Test {
   template <class T>
   T* Find(int id) {
     return wxDynamicCast(wxWindow::FindWindowById(id, Editor()), T);
+  }
+
+  void Click(int buttonId) {
+    wxWindow* button = wxWindow::FindWindowById(buttonId, Editor());
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, buttonId);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
   }
 
   void Click(int checkBoxId, bool on) {
@@ -357,6 +367,51 @@ TEST_F(Shell, CommandLineWithTwoFilesOpensNothing) {
   EXPECT_TRUE(App().Files().libraryFileName.empty());
   EXPECT_EQ(App().Library().groupNames[0], " ");
   EXPECT_EQ(Frame()->GetTitle().utf8_string(), kTitle);
+}
+
+TEST_F(Shell, ConnectingEnablesTheTransfersOnAssignmentPages) {
+  Start();
+  wxTEST_DIALOG(Click(ID_CONNECT_BUTTON),
+                wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
+  ASSERT_TRUE(App().Link().connected);
+  EXPECT_TRUE(LibraryItem(wxID_NEW));
+  EXPECT_TRUE(Frame()->ToolBar()->IsEnabled());
+  // The Preferences page offers no transfer; an assignment page offers all four.
+  EXPECT_FALSE(Frame()->ControlMenu()->IsEnabled(ID_DOWNLOAD_ALL));
+  Editor()->Notebook()->SetSelection(3);
+  Pump();
+  for (int id : {ID_UPLOAD_CURRENT, ID_UPLOAD_ALL, ID_DOWNLOAD_CURRENT, ID_DOWNLOAD_ALL})
+    EXPECT_TRUE(Frame()->ControlMenu()->IsEnabled(id)) << id;
+}
+
+TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
+  unsetenv("KRV_EMULATOR");
+  wxTEST_DIALOG(Start(),
+                ExpectMessage("No MIDI In device detected\nAuto selecting offline mode",
+                              "MIDI error", wxID_OK, ExpectMessage::Optional),
+                ExpectMessage("No MIDI Out device detected\nAuto selecting offline mode",
+                              "MIDI error", wxID_OK, ExpectMessage::Optional));
+  setenv("KRV_EMULATOR", "1", 1);
+  if (!App().Link().offline) GTEST_SKIP() << "this machine has MIDI devices";
+  EXPECT_TRUE(Find<wxCheckBox>(ID_OFFLINE_MODE)->GetValue());
+  EXPECT_TRUE(LibraryItem(wxID_NEW));
+  EXPECT_TRUE(LibraryItem(ID_IMPORT));
+  EXPECT_FALSE(LibraryItem(wxID_SAVE));
+}
+
+TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {
+  const wxString cwd = wxGetCwd();
+  wxSetWorkingDirectory(TempDir());  // no book here
+  Start();
+  const wxString book = App().HelpBookPath();
+  wxSetWorkingDirectory(cwd);
+  EXPECT_EQ(wxFileName(book).GetPath(), App().ProgramDirectory());
+  wxHtmlHelpData data;
+  ASSERT_TRUE(data.AddBook(book));
+  EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), "Korvane Configuration software Help");
+  EXPECT_GE(data.GetContentsArray().size(), 12u);  // the book and its eleven pages
+  Command(wxID_HELP);                              // Help works before any device or offline mode
+  EXPECT_NE(App().Help()->GetFrame(), nullptr);
 }
 
 TEST_F(Shell, AboutWorksWithoutADevice) {
