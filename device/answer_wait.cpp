@@ -169,13 +169,10 @@ LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& desti
       }
     }
     if (showProgress) io.progress.SetGaugeValue(tick);
-    io.clock.SleepMs(1);
-    io.clock.YieldToToolkit();
-    if (io.clock.CancelRequested()) return LinkResult::NoAnswer;
-    ++tick;
     if (ended) {
-      // A frame longer than the buffer is not the answer; it is forgotten at its end so
-      // that it cannot swallow the answer behind it.
+      // A complete frame is decoded at once: the answer does not wait for another
+      // millisecond's sleep. A frame longer than the buffer is not the answer; it is
+      // forgotten at its end so that it cannot swallow the answer behind it.
       const LinkResult r =
           seen > stored ? kForget : DecodeAnswer(buffer, stored, kind, destination, address, group);
       if (r != kForget) return r;
@@ -183,6 +180,10 @@ LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& desti
       stored = seen = 0;
       ended = false;
     }
+    io.clock.SleepMs(1);
+    io.clock.YieldToToolkit();
+    if (io.clock.CancelRequested()) return LinkResult::NoAnswer;
+    ++tick;
   }
   return LinkResult::NoAnswer;
 }

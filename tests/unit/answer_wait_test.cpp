@@ -58,8 +58,8 @@ TEST(AwaitAnswer, AcknowledgeTypes) {
     EmulatorRig rig;
     rig.device.QueueInput(DeviceFrame(c.type, 9, 3, {}, false));
     EXPECT_EQ(rig.Await(c.kind, {}, 9, 3), c.result) << int(c.type);
-    // The answer was waiting: taken in a single tick.
-    EXPECT_EQ(rig.clock.sleptMs, 1);
+    // The answer was waiting: taken on the first poll, without a sleep.
+    EXPECT_EQ(rig.clock.sleptMs, 0);
   }
 }
 
@@ -216,8 +216,9 @@ TEST(AwaitAnswer, SkipsForeignTrafficAndOverlongFrames) {
   EXPECT_EQ(RecordAt(lib, 3, 9), rec);
   EXPECT_TRUE(RecordAt(lib, 4, 9).IsUndefined());
   EXPECT_EQ(LcdTextAt(lib, 3, 9), "");
-  // One frame per tick: the four foreign frames cost a tick each, the answer the fifth.
-  EXPECT_EQ(rig.clock.sleptMs, 5);
+  // One frame per tick: the four foreign frames cost a tick each; the answer is taken
+  // on the fifth poll without another sleep.
+  EXPECT_EQ(rig.clock.sleptMs, 4);
 }
 
 TEST(AwaitAnswer, CancelEndsTheWaitWithinOneTick) {

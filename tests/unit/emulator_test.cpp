@@ -240,8 +240,9 @@ TEST(Emulator, InjectedFaults) {
       rig.device.OpenInput(kEmulatorInputId);
     }
     if (c.fault == EmulatorFault::ForeignTraffic) {
-      // The note is dropped at once; the two foreign frames cost a tick each.
-      EXPECT_EQ(rig.clock.sleptMs, 3);
+      // The note is dropped at once; the two foreign frames cost a tick each and the
+      // answer is taken on the next poll.
+      EXPECT_EQ(rig.clock.sleptMs, 2);
     }
 
     rig.device.nextFaults.push_back(c.fault);
@@ -284,9 +285,9 @@ TEST(Emulator, PacesBothDirectionsAtTheByteRate) {
   rig.Send(f);
   EXPECT_EQ(rig.device.Poll(), 0);  // nothing has arrived yet
   // The 11-byte acknowledge is complete at 12800 + 3520 us; the wait sees it on the
-  // poll at 17 ms and ends after that tick's sleep.
+  // poll at 17 ms and ends there.
   EXPECT_EQ(rig.Await(WaitKind::RecordWriteAck, {}, 9, 3), LinkResult::Accepted);
-  EXPECT_EQ(rig.clock.sleptMs, 18);
+  EXPECT_EQ(rig.clock.sleptMs, 17);
   // Two frames sent back to back queue on the wire: the second answer comes after both.
   const int64_t start = rig.clock.nowUs;
   BuildRecordRead(f, 9, 3);
