@@ -287,6 +287,7 @@ TEST(KrvTool, ClassifyPrintsTheCode) {
   EXPECT_EQ(run("classify " + ok + " 8"), std::make_pair(0, std::string("0\n")));
   EXPECT_EQ(run("classify " + bad + " 8"), std::make_pair(0, std::string("12\n")));
   EXPECT_EQ(run("classify " + ok + " 67").first, 2);
+  EXPECT_EQ(run("classify " + ok + " 4294967304").first, 2);  // not control 8 modulo 2^32
   EXPECT_EQ(run("classify 1234 8").first, 2);
 }
 
