@@ -289,7 +289,9 @@ std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, Emul
   // no answer at all) and changes nothing.
   const bool refuse = corrupt || fault == EmulatorFault::RefuseAck;
   if (kind == kKindGlobal) {
-    if (refuse || count != GlobalPayloadSize(address) || body < static_cast<size_t>(count))
+    // The device information (127) is read only.
+    if (refuse || address > kAddressLastGlobal || count != GlobalPayloadSize(address) ||
+        body < static_cast<size_t>(count))
       return {};
     uint8_t data[kCurveHalf];
     const size_t n = static_cast<size_t>(GlobalDataSize(address));
