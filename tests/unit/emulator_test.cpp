@@ -238,15 +238,19 @@ TEST(Emulator, InjectedFaults) {
     BuildRecordRead(f, 9, 3);
     EXPECT_EQ(Exchange(rig, f, WaitKind::RecordData, {&lib, nullptr, 0}, 9, 3), c.read);
     EXPECT_EQ(mine, IsFailure(c.read) ? before : stored);
+    // No answer for another group or another control reached the library.
+    Library rest = lib;
+    RecordAt(rest, 3, 9) = ControlRecord{};
+    EXPECT_TRUE(rest == Library{});
     if (c.fault == EmulatorFault::StaleFlood) {
       EXPECT_EQ(rig.device.pendingEvents(), 1200u);
       rig.device.CloseInput();  // the flood is gone with the stream
       rig.device.OpenInput(kEmulatorInputId);
     }
     if (c.fault == EmulatorFault::ForeignTraffic) {
-      // The note is dropped at once; the two foreign frames cost a tick each and the
+      // The note is dropped at once; the three foreign frames cost a tick each and the
       // answer is taken on the next poll.
-      EXPECT_EQ(rig.clock.sleptMs, 2);
+      EXPECT_EQ(rig.clock.sleptMs, 3);
     }
 
     rig.device.nextFaults.push_back(c.fault);
