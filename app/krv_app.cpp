@@ -16,6 +16,7 @@
 #include "app/wx_file_commands_ui.h"
 #include "app/wx_link_clock.h"
 #include "device/midi_devices.h"
+#include "device/offline_mode.h"
 #include "device/transfers.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
@@ -131,6 +132,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
 
   // 11, 12.
   ReadSettings();
+  // Offline mode switched on while the MIDI devices were listed took its versions from
+  // the choices before they showed the stored versions; take them again, so the versions
+  // in force are the ones the choices show.
+  if (m_link.offline) krv::SetOfflineMode(*m_deviceLink, true);
   m_view->SelectCurrentOnly();
   m_editorPanel->ShowCurrentControl();
   m_editorPanel->ShowGlobalParameters();
