@@ -275,6 +275,7 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
     EXPECT_EQ(LcdTextAt(f.lib, 4, 9), LcdTextAt(f.emu.memory, 4, 9));
     // Nothing but (4, 9) was touched by the foreign answers.
     EXPECT_EQ(RecordAt(f.lib, 3, 9), RecordAt(loaded, 3, 9));
+    EXPECT_EQ(RecordAt(f.lib, 4, 10), RecordAt(loaded, 4, 10));
     EXPECT_TRUE(f.PortsClosed());
   }
 }
