@@ -165,8 +165,9 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG, "Group range warning",
                                          wxDefaultPosition, wxSize(330, 180));
 
-  // 18. Nothing of the toolbar works before a device or offline mode.
-  m_frame->ToolBar()->Enable(false);
+  // 18. Nothing of the toolbar works before a device or offline mode; offline mode
+  // switched on while the MIDI devices were listed keeps it usable, as it keeps the menus.
+  if (!m_link.connected && !m_link.offline) m_frame->ToolBar()->Enable(false);
 
   // 19, 20.
   ParseCommandLine(args);

@@ -403,6 +403,7 @@ TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
   EXPECT_TRUE(LibraryItem(wxID_NEW));
   EXPECT_TRUE(LibraryItem(ID_IMPORT));
   EXPECT_FALSE(LibraryItem(wxID_SAVE));
+  EXPECT_TRUE(Frame()->ToolBar()->IsEnabled());  // as the menus are
 }
 
 TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {
