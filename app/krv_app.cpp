@@ -247,7 +247,9 @@ void KRVApp::ShowHelp() {
   m_help->DisplayContents();
 }
 
-void KRVApp::ReleasePresets() {}
+void KRVApp::ReleasePresets() {
+  if (m_editorPanel) m_editorPanel->ReleasePresets();
+}
 
 void KRVApp::RunControlCommand(int id) {
   krv::FileCommandContext& files = *m_fileCommands;

@@ -42,6 +42,9 @@ add_custom_target(help_book ALL DEPENDS ${HELP_BOOK})
 add_dependencies(krv-editor help_book)
 if(TARGET gui_tests)
   add_dependencies(gui_tests help_book)
+  if(TARGET preset_library)
+    add_dependencies(gui_tests preset_library)
+  endif()
 endif()
 
 # Start-up benchmark (not run by the tests): the editor against a minimal wx frame.

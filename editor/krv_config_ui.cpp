@@ -145,6 +145,10 @@ void krv_config_ui::CreateControls() {
   second->Add(m_gauge, 0, wxALIGN_CENTER_VERTICAL);
   top->Add(second, 0, wxTOP, 4);
   SetSizer(top);
+
+  // The preset library lies beside the program; without it the editor offers no presets.
+  m_presets =
+      krv::LoadPresetFile(wxGetApp().ProgramDirectory().utf8_string(), wxGetApp().Reporter());
 }
 
 wxPanel* krv_config_ui::CreatePreferencesPage() {

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 
 #include "device/link_view.h"
+#include "files/preset_library.h"
 #include "model/editor_fields.h"
 #include "model/startup_settings.h"
 
@@ -83,6 +84,10 @@ class krv_config_ui : public wxPanel,
   void EnableLibraryButtons();
   // The library display shows libraryFileName.
   void ShowFileName();
+
+  // The preset library read at creation, and its release when the program exits.
+  const krv::PresetImage& Presets() const { return m_presets; }
+  void ReleasePresets() { krv::PresetImage().bytes.swap(m_presets.bytes); }
 
   // The MIDI In and Out selectors show the device lists and their selections.
   void ShowMidiDevices();
@@ -163,6 +168,7 @@ class krv_config_ui : public wxPanel,
   wxStaticText* m_libraryDisplay = nullptr;
   wxGauge* m_gauge = nullptr;
   std::string m_tempoText = "100";
+  krv::PresetImage m_presets;
 
   wxDECLARE_EVENT_TABLE();
 };

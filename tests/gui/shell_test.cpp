@@ -114,6 +114,7 @@ TEST_F(Shell, FirstStartWithAnEmptySettingsStore) {
   EXPECT_EQ(Frame()->GroupSelector()->GetSelection(), 0);
   EXPECT_EQ(Frame()->GroupSelector()->GetValue(), "0");
   EXPECT_EQ(App().Library().groupNames[20], " ");
+  EXPECT_TRUE(Editor()->Presets().Available());  // qlnlib.xkr beside the program
 
   // The frame: its title, its fixed size and the places of the two windows.
   EXPECT_EQ(Frame()->GetTitle().utf8_string(), kTitle);
@@ -304,6 +305,7 @@ TEST_F(Shell, ExitWithChangesAndTheSaveDialogCancelled) {
   wxTEST_DIALOG(Command(ID_EXIT),
                 ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, wxEmptyString));
   EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(Frame()));
+  EXPECT_FALSE(Editor()->Presets().Available());  // released before the frame closed
   wxArrayString files;
   EXPECT_EQ(wxDir::GetAllFiles(dir, &files), 0u);
 }
