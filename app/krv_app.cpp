@@ -16,6 +16,7 @@
 #include "app/wx_file_commands_ui.h"
 #include "app/wx_link_clock.h"
 #include "device/midi_devices.h"
+#include "device/offline_mode.h"
 #include "device/transfers.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
@@ -48,7 +49,13 @@ KRVApp::~KRVApp() = default;
 bool KRVApp::OnInit() {
   std::vector<wxString> args;
   for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-  return Startup(args);
+  if (!Startup(args)) return false;
+  // The start-up benchmark measures the time to an idle main window.
+  if (wxGetEnv("KRV_QUIT_WHEN_IDLE", nullptr))
+    Bind(wxEVT_IDLE, [this](wxIdleEvent&) {
+      if (m_frame) m_frame->Close(true);
+    });
+  return true;
 }
 
 int KRVApp::OnExit() {
@@ -125,6 +132,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
 
   // 11, 12.
   ReadSettings();
+  // Offline mode switched on while the MIDI devices were listed took its versions from
+  // the choices before they showed the stored versions; take them again, so the versions
+  // in force are the ones the choices show.
+  if (m_link.offline) krv::SetOfflineMode(*m_deviceLink, true);
   m_view->SelectCurrentOnly();
   m_editorPanel->ShowCurrentControl();
   m_editorPanel->ShowGlobalParameters();
@@ -143,12 +154,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   SetAppName("Korvane Configuration software Help");
   wxConfigBase::Get();
 
-  // 15. Whether the book could be added is not checked: Help then shows nothing.
+  // 15. The help controller. Reading the book is left to the first Help: it is a third
+  // of the start-up time otherwise, and nothing shows it before.
   m_help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
-  {
-    wxLogNull quiet;  // a missing book must not pop up a log window at start-up
-    m_help->AddBook(wxFileName(HelpBookPath()), false);
-  }
+  m_helpBookAdded = false;
 
   // 16, 17. The two dialogs, hidden.
   m_userCurves = new UserCurvesedition(m_frame, ID_USER_CURVES_DIALOG, "User Curves edition",
@@ -156,8 +165,9 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG, "Group range warning",
                                          wxDefaultPosition, wxSize(330, 180));
 
-  // 18. Nothing of the toolbar works before a device or offline mode.
-  m_frame->ToolBar()->Enable(false);
+  // 18. Nothing of the toolbar works before a device or offline mode; offline mode
+  // switched on while the MIDI devices were listed keeps it usable, as it keeps the menus.
+  if (!m_link.connected && !m_link.offline) m_frame->ToolBar()->Enable(false);
 
   // 19, 20.
   ParseCommandLine(args);
@@ -227,7 +237,14 @@ wxString KRVApp::HelpBookPath() const {
 }
 
 void KRVApp::ShowHelp() {
-  if (m_help) m_help->DisplayContents();
+  if (!m_help) return;
+  if (!m_helpBookAdded) {
+    // Whether the book could be added is not checked: Help then shows nothing.
+    wxLogNull quiet;  // and no log window pops up
+    m_help->AddBook(wxFileName(HelpBookPath()), false);
+    m_helpBookAdded = true;
+  }
+  m_help->DisplayContents();
 }
 
 void KRVApp::ReleasePresets() {}

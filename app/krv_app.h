@@ -98,6 +98,7 @@ class KRVApp : public wxApp {
 
   wxConfig* m_config = nullptr;
   wxHtmlHelpController* m_help = nullptr;
+  bool m_helpBookAdded = false;
   wxString m_programDirectory;
   bool m_groupWarningEnabled = true;
 

@@ -3,6 +3,8 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "editor/krv_config_ui.h"
@@ -180,6 +182,10 @@ bool KRVMainFrame::BuildToolBar() {
   for (int g = 0; g < krv::kGroupCount; ++g)
     m_groupSelector->Append(wxString::Format("%d", g),
                             reinterpret_cast<void*>(static_cast<intptr_t>(g)));
+  // 50 pixels is too narrow for GTK's combo box to show its text beside the arrow.
+  const int width = std::max(50, m_groupSelector->GetBestSize().x);
+  m_groupSelector->SetMinSize(wxSize(width, -1));
+  m_groupSelector->SetSize(wxSize(width, -1));
   m_toolBar->AddControl(label);
   m_toolBar->AddControl(m_groupSelector);
   AddTools(m_toolBar, kToolsAfterGroup);

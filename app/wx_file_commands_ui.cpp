@@ -25,9 +25,11 @@ bool WxFileCommandsUi::ChooseFile(const krv::FileDialogRequest& request, std::st
                       wxString::FromUTF8(request.defaultDirectory), wxEmptyString,
                       wxString::FromUTF8(request.filter), style);
   if (dialog.ShowModal() != wxID_OK) return false;
-  // Directory and name rather than GetPath: GTK's chooser reports a path only once it
-  // was realised, which a dialog answered by a test hook never is.
-  wxFileName name(dialog.GetDirectory(), dialog.GetFilename());
+  // GTK's chooser reports the chosen path only once it was shown; a dialog answered
+  // without being shown (a test hook) gives its folder there, and its name apart.
+  wxFileName name(dialog.GetPath());
+  if (!name.HasName() || wxDirExists(name.GetFullPath()))
+    name.Assign(dialog.GetDirectory(), dialog.GetFilename());
   name.MakeAbsolute();
   path = name.GetFullPath().utf8_string();
   return !path.empty();

@@ -16,7 +16,8 @@ int RunClassify(const Args& args) {
     return UsageError("classify");
   char* end = nullptr;
   const long control = std::strtol(args[1].c_str(), &end, 10);
-  if (end == args[1].c_str() || *end != '\0' || !krv::IsValidControl(static_cast<int>(control)))
+  // Range-checked as a long: a cast first would turn 4294967304 into control 8.
+  if (end == args[1].c_str() || *end != '\0' || control < 0 || control > krv::kLastControl)
     return UsageError("classify");
   krv::ControlRecord record;
   std::copy(bytes.begin(), bytes.end(), record.bytes.begin());

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <string>
 
 #include "cli/commands.h"
+#include "files/file_ops.h"
 #include "files/preset_library.h"
 #include "files/preset_source.h"
 #include "files/standard_templates.h"
@@ -15,10 +16,7 @@ namespace krvtool {
 namespace {
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return krv::ReadFileHead(path, std::numeric_limits<size_t>::max(), bytes);
 }
 
 // Like the editor, a file that cannot be read leaves no preset library: the operations

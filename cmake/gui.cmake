@@ -43,3 +43,16 @@ add_dependencies(krv-editor help_book)
 if(TARGET gui_tests)
   add_dependencies(gui_tests help_book)
 endif()
+
+# Start-up benchmark (not run by the tests): the editor against a minimal wx frame.
+add_executable(bench_minimal_frame ${CMAKE_SOURCE_DIR}/bench/minimal_frame.cpp)
+target_link_libraries(bench_minimal_frame PRIVATE ${wxWidgets_LIBRARIES})
+set_target_properties(bench_minimal_frame PROPERTIES OUTPUT_NAME minimal_frame
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_executable(bench_startup ${CMAKE_SOURCE_DIR}/bench/startup.cpp)
+target_compile_definitions(bench_startup PRIVATE
+  KRV_EDITOR_PATH="$<TARGET_FILE:krv-editor>"
+  MINIMAL_FRAME_PATH="$<TARGET_FILE:bench_minimal_frame>")
+add_dependencies(bench_startup krv-editor bench_minimal_frame)
+set_target_properties(bench_startup PROPERTIES OUTPUT_NAME startup
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -39,6 +39,14 @@ void AppendPairs(std::vector<uint8_t>& f, const uint8_t* data, size_t n) {
   }
 }
 
+// An address of the same kind next to `address`: another transport button, another
+// group control, another global address.
+int OtherAddress(uint8_t type, int address) {
+  if ((type & kKindMask) == kKindGlobal) return address >= kAddressLastGlobal ? 0 : address + 1;
+  if (IsTransportControl(address)) return (address + 1) % kTransportCount;
+  return kFirstGroupControl + (address - kFirstGroupControl + 1) % kGroupControlCount;
+}
+
 }  // namespace
 
 std::array<uint8_t, 11> EmulatorIdentity::InfoBytes() const {
@@ -190,13 +198,13 @@ void KorvaneEmulator::Handle(const std::vector<uint8_t>& frame, int64_t arrivedU
     Deliver({0x90, 0x3C, 0x40}, arrivedUs);
     Deliver({0xF0, 0x7D, 0x01, 0x02, 0x03, 0x04, 0xF7}, arrivedUs);
     if (answered) {
-      // The same answer for another group (transport buttons: another control).
+      // The same answer for another group, then for another address.
+      const int address = answer[kAddressOffset], group = answer[kGroupOffset];
       std::vector<uint8_t> other = answer;
-      const int address = other[kAddressOffset], group = other[kGroupOffset];
-      if ((other[kTypeOffset] & kKindMask) != kKindGlobal && IsTransportControl(address))
-        other[kAddressOffset] = static_cast<uint8_t>((address + 1) % kTransportCount);
-      else
-        other[kGroupOffset] = static_cast<uint8_t>((group + 1) % kGroupCount);
+      other[kGroupOffset] = static_cast<uint8_t>((group + 1) % kGroupCount);
+      Deliver(other, arrivedUs);
+      other = answer;
+      other[kAddressOffset] = static_cast<uint8_t>(OtherAddress(answer[kTypeOffset], address));
       Deliver(other, arrivedUs);
     }
   }
@@ -289,7 +297,9 @@ std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, Emul
   // no answer at all) and changes nothing.
   const bool refuse = corrupt || fault == EmulatorFault::RefuseAck;
   if (kind == kKindGlobal) {
-    if (refuse || count != GlobalPayloadSize(address) || body < static_cast<size_t>(count))
+    // The device information (127) is read only.
+    if (refuse || address > kAddressLastGlobal || count != GlobalPayloadSize(address) ||
+        body < static_cast<size_t>(count))
       return {};
     uint8_t data[kCurveHalf];
     const size_t n = static_cast<size_t>(GlobalDataSize(address));

@@ -52,8 +52,8 @@ enum class EmulatorFault {
   RefuseAck,       // a write is refused (not stored); a read is answered by a refusal
   WrongChecksum,   // data answer: checksum off by one; write: received with a bad checksum
   BadNibble,       // data answer: one nibble above 15; write: received with a bad nibble
-  ForeignTraffic,  // before the answer: a note, another maker's SysEx, and an answer of
-                   // the same kind for another group (or another address)
+  ForeignTraffic,  // before the answer: a note, another maker's SysEx, and answers of
+                   // the same kind for another group and for another address
   StaleFlood,      // after the answer: `staleFloodSize` stale note events
 };
 

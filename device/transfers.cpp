@@ -200,6 +200,18 @@ void SyncDeviceGroup(DeviceLink& link) {
   if (link.view.Options().syncGroups && link.state.connected) SelectDeviceGroup(link);
 }
 
+namespace {
+
+// A frame the builder refused although the control passed its check (a string longer
+// than a frame holds, without MIDI delay, classifies as usable): without this report the
+// loop that called would stop with no word about why.
+int Refused(DeviceLink& link) {
+  ReportLinkError(link.ws.reporter, LinkResult::InvalidRequest);
+  return kRefused;
+}
+
+}  // namespace
+
 int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   if (link.state.cancelRequested) return 0;
   const TransferOptions opt = link.view.Options();
@@ -210,7 +222,7 @@ int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
     if (ClassifyRecord(record, c) == kCheckUndefined && !opt.progUndef) return 0;
     Flash(link);
     SysExFrame frame;
-    if (BuildRecordWrite(frame, c, g, record) == kRefused) return kRefused;
+    if (BuildRecordWrite(frame, c, g, record) == kRefused) return Refused(link);
     Send(link, frame);
     const LinkResult r = Await(link, WaitKind::RecordWriteAck, {}, showProgress, c, g);
     if (r != LinkResult::Accepted) ReportLinkError(link.ws.reporter, r);
@@ -222,7 +234,7 @@ int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
     if ((text.empty() || text[0] == '\0') && !opt.progUndef) return 0;
     Flash(link);
     SysExFrame frame;
-    if (BuildLcdWrite(frame, c, g, text) == kRefused) return kRefused;
+    if (BuildLcdWrite(frame, c, g, text) == kRefused) return Refused(link);
     Send(link, frame);
     const LinkResult r = Await(link, WaitKind::LcdWriteAck, {}, showProgress, c, g);
     if (r != LinkResult::Accepted) ReportLinkError(link.ws.reporter, r);

@@ -23,8 +23,8 @@ void SelectDeviceGroup(DeviceLink& link);
 void SyncDeviceGroup(DeviceLink& link);
 
 // Per control, on currentControl in currentGroup, inside a running transfer.
-// DownloadControl: 0, or 254 when a builder refused the record or LCD text; a failed
-// exchange is reported once and still gives 0.
+// DownloadControl: 0, or 254 (reported "Invalid request") when a builder refused the
+// record or LCD text; a failed exchange is reported once and still gives 0.
 int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed);
 // UploadControl: the check code of the control after the upload, or 254 (reported
 // "Invalid request") when a request was refused. Time-outs and invalid answers leave

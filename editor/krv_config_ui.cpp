@@ -177,15 +177,19 @@ wxPanel* krv_config_ui::CreatePreferencesPage() {
   m_hardwareDisplay = new wxStaticText(page, ID_HARDWARE_DISPLAY, "-");
   first->Add(m_hardwareDisplay, 0, wxALL, 5);
   first->AddSpacer(30);
-  auto display = [page, first](int labelId, const char* label, int id) {
-    first->Add(new wxStaticText(page, labelId, label), 0, wxALL, 5);
+  auto* dateLabels = new wxBoxSizer(wxVERTICAL);
+  auto* dateValues = new wxBoxSizer(wxVERTICAL);
+  auto display = [page, dateLabels, dateValues](int labelId, const char* label, int id) {
+    dateLabels->Add(new wxStaticText(page, labelId, label), 0, wxLEFT | wxRIGHT, 5);
     auto* d = new wxStaticText(page, id, "-");
-    first->Add(d, 0, wxALL, 5);
+    dateValues->Add(d, 0, wxLEFT | wxRIGHT, 5);
     return d;
   };
   m_yearDisplay = display(10049, "Year", ID_YEAR_DISPLAY);
   m_monthDisplay = display(10053, "Month", ID_MONTH_DISPLAY);
   m_serialDisplay = display(10050, "Serial", ID_SERIAL_DISPLAY);
+  first->Add(dateLabels, 0, wxTOP, 3);
+  first->Add(dateValues, 0, wxTOP, 3);
   column->Add(first);
   column->Add(new wxStaticLine(page), 0, wxEXPAND);
 

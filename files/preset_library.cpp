@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <limits>
 
+#include "files/file_ops.h"
 #include "model/library.h"
 #include "model/reporter.h"
 #include "model/workspace.h"
@@ -150,12 +150,9 @@ PresetImage LoadPresetFile(const std::string& programDirectory, Reporter& report
   if (!path.empty() && path.back() != '/') path += '/';
   path += kPresetFileName;
   PresetImage image;
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    image.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.bad()) return image;
-    image.bytes.clear();
-  }
+  // A read error (a directory in the file's place, an I/O error) is reported like a
+  // missing file; the stream iterators would throw here instead.
+  if (ReadFileHead(path, std::numeric_limits<size_t>::max(), image.bytes)) return image;
   reporter.Show(
       "Cannot load preset file qlnlib.xkr\nPlease copy this file to " + Cut(path, kPresetPathMax),
       kLibraryErrorCaption);

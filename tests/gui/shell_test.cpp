@@ -111,6 +111,7 @@ TEST_F(Shell, FirstStartWithAnEmptySettingsStore) {
   EXPECT_EQ(Find<wxChoice>(ID_OFFLINE_HARDWARE)->GetStringSelection(), "2.0");
   EXPECT_TRUE(App().GroupWarningEnabled());
   EXPECT_EQ(Frame()->GroupSelector()->GetSelection(), 0);
+  EXPECT_EQ(Frame()->GroupSelector()->GetValue(), "0");
   EXPECT_EQ(App().Library().groupNames[20], " ");
 
   // The frame: its title, its fixed size and the places of the two windows.
@@ -385,6 +386,7 @@ TEST_F(Shell, ConnectingEnablesTheTransfersOnAssignmentPages) {
 }
 
 TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
+  StoreSettings({}, {{"Offline_Fw_Version", "1.7"}, {"Offline_Hw_Version", "1.2"}});
   unsetenv("KRV_EMULATOR");
   wxTEST_DIALOG(Start(),
                 ExpectMessage("No MIDI In device detected\nAuto selecting offline mode",
@@ -394,9 +396,14 @@ TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
   setenv("KRV_EMULATOR", "1", 1);
   if (!App().Link().offline) GTEST_SKIP() << "this machine has MIDI devices";
   EXPECT_TRUE(Find<wxCheckBox>(ID_OFFLINE_MODE)->GetValue());
+  // The versions in force are the stored ones that the choices show.
+  EXPECT_EQ(App().EditorState().firmwareVersion, (krv::Version{1, 7}));
+  EXPECT_EQ(App().EditorState().hardwareVersion, (krv::Version{1, 2}));
+  EXPECT_EQ(Find<wxStaticText>(ID_FIRMWARE_DISPLAY)->GetLabel(), "1.7");
   EXPECT_TRUE(LibraryItem(wxID_NEW));
   EXPECT_TRUE(LibraryItem(ID_IMPORT));
   EXPECT_FALSE(LibraryItem(wxID_SAVE));
+  EXPECT_TRUE(Frame()->ToolBar()->IsEnabled());  // as the menus are
 }
 
 TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {

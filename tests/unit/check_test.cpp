@@ -259,6 +259,22 @@ TEST(CheckMessages, RangeMessagesCarryTheLength) {
       CheckMessage(kCheckNibbles, 0),
       "Control value has to be sent as 2 nibbles:\nControl value position 1 (MSB) must not be 0\n"
       "Control value position 2 (LSB) must not be 0");
+  // The texts that no other test reaches, exactly as the device's users know them.
+  const struct {
+    int code;
+    const char* text;
+  } cases[] = {
+      {kCheckMaxRange, "Control Max value is out of range (0-127)"},
+      {kCheckMinAboveMax, "Control Min value is higher than control Max value"},
+      {kCheckValue1Pos, "Control Value 1 position is out of range (0-4)"},
+      {kCheckNoStatus, "MIDI string must start with a MIDI status"},
+      {kCheckInvalidByte, "Invalid byte found in MIDI string (FE or FF)"},
+      {kCheckChainedSelf, "Control chained on itself"},
+      {kCheckChainedRange, "Control chained on out of range control"},
+      {kCheckDuplicatePos,
+       "Duplicate position found (MIDI channel/Control value 1/Control value 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckMessage(c.code, 4), c.text) << c.code;
 }
 
 TEST(KrvTool, ClassifyPrintsTheCode) {
@@ -287,6 +303,7 @@ TEST(KrvTool, ClassifyPrintsTheCode) {
   EXPECT_EQ(run("classify " + ok + " 8"), std::make_pair(0, std::string("0\n")));
   EXPECT_EQ(run("classify " + bad + " 8"), std::make_pair(0, std::string("12\n")));
   EXPECT_EQ(run("classify " + ok + " 67").first, 2);
+  EXPECT_EQ(run("classify " + ok + " 4294967304").first, 2);  // not control 8 modulo 2^32
   EXPECT_EQ(run("classify 1234 8").first, 2);
 }
 

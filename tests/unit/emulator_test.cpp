@@ -115,11 +115,15 @@ TEST(Emulator, GlobalRoundTripsForEveryAddress) {
     else
       EXPECT_EQ(data[0], lib.globals.bytes[a]) << a;
   }
-  // Refused writes change nothing: address 7 beyond group 20, a name sent with a bad
-  // character by hand.
-  std::vector<uint8_t> bad = Bytes("F0 00 20 4F 00 01 00 01 07 00 15 F7");
-  rig.device.WriteSysEx(0, bad);
+  // Refused writes change nothing: address 7 beyond group 20, and address 127 (read
+  // only), even in a frame whose type admits that address.
+  const Library memory = rig.device.memory;
+  for (const char* bad : {"F0 00 20 4F 00 01 00 01 07 00 15 F7",
+                          "F0 00 20 4F 00 01 20 0B 7F 00 11 22 33 44 55 66 77 01 02 03 04 00 F7"})
+    rig.device.WriteSysEx(0, Bytes(bad));
   EXPECT_EQ(rig.device.currentGroup, 5);
+  EXPECT_TRUE(rig.device.memory == memory);
+  EXPECT_EQ(rig.device.pendingEvents(), 0u);
 }
 
 TEST(Emulator, DeviceInformationFromTheConfiguredIdentity) {
@@ -234,15 +238,19 @@ TEST(Emulator, InjectedFaults) {
     BuildRecordRead(f, 9, 3);
     EXPECT_EQ(Exchange(rig, f, WaitKind::RecordData, {&lib, nullptr, 0}, 9, 3), c.read);
     EXPECT_EQ(mine, IsFailure(c.read) ? before : stored);
+    // No answer for another group or another control reached the library.
+    Library rest = lib;
+    RecordAt(rest, 3, 9) = ControlRecord{};
+    EXPECT_TRUE(rest == Library{});
     if (c.fault == EmulatorFault::StaleFlood) {
       EXPECT_EQ(rig.device.pendingEvents(), 1200u);
       rig.device.CloseInput();  // the flood is gone with the stream
       rig.device.OpenInput(kEmulatorInputId);
     }
     if (c.fault == EmulatorFault::ForeignTraffic) {
-      // The note is dropped at once; the two foreign frames cost a tick each and the
+      // The note is dropped at once; the three foreign frames cost a tick each and the
       // answer is taken on the next poll.
-      EXPECT_EQ(rig.clock.sleptMs, 2);
+      EXPECT_EQ(rig.clock.sleptMs, 3);
     }
 
     rig.device.nextFaults.push_back(c.fault);

@@ -375,6 +375,15 @@ TEST(PresetFile, LoadFromTheProgramDirectory) {
   EXPECT_FALSE(LoadPresetFile(dir, rep2).Available());
   EXPECT_TRUE(rep2.messages.empty());
   std::remove((dir + "/qlnlib.xkr").c_str());
+
+  // A directory in the file's place opens but cannot be read: reported, no library.
+  ASSERT_EQ(::mkdir((dir + "/qlnlib.xkr").c_str(), 0700), 0);
+  RecordingReporter rep3;
+  EXPECT_FALSE(LoadPresetFile(dir, rep3).Available());
+  EXPECT_EQ(Texts(rep3), std::vector<std::string>{"Cannot load preset file qlnlib.xkr\nPlease "
+                                                  "copy this file to " +
+                                                  dir + "/qlnlib.xkr"});
+  std::remove((dir + "/qlnlib.xkr").c_str());
   std::remove(dir.c_str());
 }
 

@@ -164,6 +164,10 @@ TEST(PresetTool, Commands) {
       {"template 399", 2, ""},
       {"template x", 2, ""},
       {"presets lookup " + xkr, 2, ""},
+      // A directory opens but cannot be read: a failure, not a crash.
+      {"presets list " + dir, 1,
+       "Error while opening presets: Cannot open Preset File\nqlnlib.xkr missing\n"},
+      {"presets build " + dir + " " + xkr, 1, "krvtool: cannot read " + dir + "\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Tool(c.args);

@@ -68,6 +68,12 @@ TEST(KrvToolSyx, FramesOfDownloadAllRebuildTheLibrary) {
     EXPECT_EQ(device.memory, expected) << c.options;
   }
   EXPECT_EQ(RunTool("syx " + dir + "/missing.krv " + syx), 1);
+  // A record that passes the check but fits no frame: no file that stops half-way.
+  RecordAt(f.lib, 7, 30).setMidiLength(22);
+  ASSERT_TRUE(WriteLibrary(f.ws, lib));
+  ASSERT_EQ(std::system(("rm -f " + syx).c_str()), 0);
+  EXPECT_EQ(RunTool("syx " + lib + " " + syx), 1);
+  EXPECT_FALSE(std::ifstream(syx).good());
   EXPECT_EQ(RunTool("syx " + lib), 2);
   EXPECT_EQ(RunTool("syx " + lib + " " + syx + " --firmware 9"), 2);
   ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);

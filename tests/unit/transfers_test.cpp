@@ -177,20 +177,33 @@ TEST(SelectedTransfers, TransportButtonsInAnyGroup) {
   EXPECT_EQ(f.lib.transport[2], f.emu.memory.transport[2]);
 }
 
-TEST(SelectedTransfers, FailingCheckStopsTheLoop) {
-  LinkFixture f;
-  LoadDefault(f.lib, f.ed);
-  RecordAt(f.lib, 0, 6).setMinValue(100);
-  RecordAt(f.lib, 0, 6).setMaxValue(10);
-  f.ed.selection = {5, 6, 7};
-  f.ed.currentControl = 7;
-  DownloadSelected(f.link);
-  EXPECT_EQ(f.emu.received.size(), 2u);  // control 5 only
-  ASSERT_EQ(f.reporter.messages.size(), 1u);
-  EXPECT_EQ(f.reporter.messages[0].caption, "Parameter check");
-  EXPECT_EQ(f.ed.currentControl, 7);
-  EXPECT_FALSE(f.state.cancelRequested);
-  EXPECT_TRUE(f.PortsClosed());
+// Control 6 cannot go: the loop stops there after exactly one message saying why.
+TEST(SelectedTransfers, UnsendableControlStopsTheLoopWithOneReport) {
+  const struct {
+    void (*breakRecord)(ControlRecord&);
+    const char* caption;
+  } cases[] = {
+      // The check finds it.
+      {[](ControlRecord& r) { r.setMinValue(100), r.setMaxValue(10); }, "Parameter check"},
+      // The check passes it (a long string without delay is usable) but its frame
+      // cannot be built: the refusal itself is reported.
+      {[](ControlRecord& r) { r.setMidiLength(22), r.setMidiDelay(0); }, "KRV MIDI Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    c.breakRecord(RecordAt(f.lib, 0, 6));
+    f.ed.selection = {5, 6, 7};
+    f.ed.currentControl = 7;
+    DownloadSelected(f.link);
+    EXPECT_EQ(f.emu.received.size(), 2u);  // control 5 only
+    ASSERT_EQ(f.reporter.messages.size(), 1u);
+    EXPECT_EQ(f.reporter.messages[0].caption, c.caption);
+    EXPECT_EQ(f.ed.currentControl, 7);
+    EXPECT_FALSE(f.state.cancelRequested);
+    EXPECT_TRUE(f.PortsClosed());
+  }
 }
 
 TEST(SelectedTransfers, SilentDeviceOnUploadCostsFullWaitsAndReportsNothing) {
@@ -275,6 +288,7 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
     EXPECT_EQ(LcdTextAt(f.lib, 4, 9), LcdTextAt(f.emu.memory, 4, 9));
     // Nothing but (4, 9) was touched by the foreign answers.
     EXPECT_EQ(RecordAt(f.lib, 3, 9), RecordAt(loaded, 3, 9));
+    EXPECT_EQ(RecordAt(f.lib, 4, 10), RecordAt(loaded, 4, 10));
     EXPECT_TRUE(f.PortsClosed());
   }
 }
