@@ -62,6 +62,8 @@ class KRVApp : public wxApp {
   krv::Workspace& Workspace();
   krv::DeviceLink& DeviceLink() { return *m_deviceLink; }
   krv::MidiDeviceList& Devices() { return m_devices; }
+  // The built-in device when KRV_EMULATOR offers it, else null.
+  krv::KorvaneEmulator* Emulator() { return m_port ? m_port->Emulator() : nullptr; }
   wxConfig* Config() const { return m_config; }
   const wxString& ProgramDirectory() const { return m_programDirectory; }
   bool GroupWarningEnabled() const { return m_groupWarningEnabled; }

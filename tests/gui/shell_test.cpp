@@ -17,6 +17,7 @@
 #include "editor/krv_config_ui.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
+#include "panel/krv_view.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {
@@ -284,6 +285,14 @@ TEST_F(Shell, TitleFollowsNewSaveAndEdits) {
   App().EditorState().currentControl = 20;
   Command(ID_CLEAR_CONTROL);
   EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - studio.krv *");
+
+  // A save that fails keeps the changes marked.
+  const std::string nowhere = TempDir() + "/missing/other.krv";
+  wxTEST_DIALOG(Command(wxID_SAVEAS),
+                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
+                ExpectMessage("Unable to write/overwrite " + nowhere, "File I/O Error..."));
+  EXPECT_TRUE(App().EditorState().modified);
+  EXPECT_TRUE(Frame()->GetTitle().EndsWith(" *"));
 }
 
 TEST_F(Shell, ExitWithChangesAndTheSaveDialogCancelled) {
@@ -310,6 +319,7 @@ TEST_F(Shell, ClipboardOnTheTransportBarAndAKnob) {
   Command(ID_COPY_CONTROL);
   EXPECT_TRUE(Frame()->ControlMenu()->IsEnabled(ID_PASTE_CONTROL));
   EXPECT_TRUE(Frame()->ToolBar()->GetToolEnabled(ID_PASTE_CONTROL));
+  EXPECT_TRUE(App().View()->ContextMenu()->IsEnabled(ID_PASTE_CONTROL));
   ed.currentControl = 8;
   Command(ID_PASTE_CONTROL);
   EXPECT_EQ(krv::RecordAt(lib, 0, 8), lib.transport[0]);
@@ -383,6 +393,13 @@ TEST_F(Shell, ConnectingEnablesTheTransfersOnAssignmentPages) {
   Pump();
   for (int id : {ID_UPLOAD_CURRENT, ID_UPLOAD_ALL, ID_DOWNLOAD_CURRENT, ID_DOWNLOAD_ALL})
     EXPECT_TRUE(Frame()->ControlMenu()->IsEnabled(id)) << id;
+
+  // With "Sync Korvane group from software" on, picking a group selects it on the device.
+  SelectGroup(5);
+  EXPECT_EQ(App().Emulator()->currentGroup, 5);
+  Click(ID_SYNC_GROUPS, false);
+  SelectGroup(6);
+  EXPECT_EQ(App().Emulator()->currentGroup, 5);
 }
 
 TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
