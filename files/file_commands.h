@@ -85,7 +85,7 @@ struct FileCommandContext {
   FileOps& ops;
 };
 
-// The commands of Part "library file commands". A failed read leaves libraryFileName,
+// The library file commands. A failed read leaves libraryFileName,
 // modified and defaultsLoaded as they were; a save that did not happen (check failed,
 // write failed, dialog cancelled) leaves modified and defaultsLoaded as they were.
 void NewLibraryCommand(FileCommandContext& ctx);

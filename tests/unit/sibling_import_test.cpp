@@ -25,7 +25,7 @@ struct Import : ::testing::Test {
   int Run(const std::string& entries) { return ImportSiblingText(t.ws, kHeader + entries); }
 };
 
-TEST_F(Import, ThePartsExampleEntry) {
+TEST_F(Import, KnobEntryWithPlaceholders) {
   EXPECT_EQ(Run("[K00][G01].03.00.01.03.00.00.00.00.7F.BN0AVV.Cutoff.\n"), 0);
   const ControlRecord& r = RecordAt(t.library, 1, 8);
   EXPECT_EQ(Head(r, 14),
