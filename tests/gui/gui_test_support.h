@@ -38,7 +38,11 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog> {
 
  protected:
   int OnInvoked(wxMessageDialog* dlg) const override {
-    EXPECT_EQ(dlg->GetMessage().utf8_string(), m_text.utf8_string());
+    if (m_text.EndsWith("*"))  // a text ending in "*" matches by its beginning
+      EXPECT_TRUE(dlg->GetMessage().StartsWith(m_text.substr(0, m_text.size() - 1)))
+          << dlg->GetMessage().utf8_string();
+    else
+      EXPECT_EQ(dlg->GetMessage().utf8_string(), m_text.utf8_string());
     EXPECT_EQ(dlg->GetCaption().utf8_string(), m_caption.utf8_string());
     return m_answer;
   }

@@ -353,6 +353,19 @@ TEST_F(Shell, ClipboardOnTheTransportBarAndAKnob) {
   EXPECT_TRUE(lib.transport[1].IsUndefined());
 }
 
+TEST_F(Shell, CheckAllFromTheControlMenuShowsTheFailingControl) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  Command(ID_LOAD_DEFAULT);
+  krv::ControlRecord& broken = krv::RecordAt(App().Library(), 4, 20);
+  broken.bytes[7] = 100;  // minimum above maximum
+  broken.bytes[8] = 10;
+  wxTEST_DIALOG(Command(ID_CHECK_ALL), ExpectMessage("Group 4 - Control 20\n*", "Parameter check"));
+  EXPECT_EQ(App().EditorState().currentGroup, 4);
+  EXPECT_EQ(App().EditorState().currentControl, 20);
+  EXPECT_EQ(Frame()->GroupSelector()->GetSelection(), 4);
+}
+
 TEST_F(Shell, CommandLineOpensOneFile) {
   // A library file to open: defaults with a recognisable group name.
   const std::string dir = TempDir();
