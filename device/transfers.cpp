@@ -416,10 +416,14 @@ struct GlobalWriter {
     if (!stopped) {
       Flash(link);
       SysExFrame frame;
-      if (BuildGlobalWrite(frame, address, data, size, group) == kRefused)
+      if (BuildGlobalWrite(frame, address, data, size, group) == kRefused) {
+        // A value the device cannot take (a group name outside printable ASCII, a byte
+        // above 127) ends the globals here; say so once rather than stop in silence.
         stopped = true;
-      else
+        ReportLinkError(link.ws.reporter, LinkResult::InvalidRequest);
+      } else {
         Send(link, frame);
+      }
     }
     link.clock.SleepMs(sleepMs);
   }

@@ -245,6 +245,20 @@ TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
   EXPECT_TRUE(f.reporter.messages.empty());
 }
 
+TEST(SelectedTransfers, GlobalsTheDeviceCannotTakeStopWithOneReport) {
+  LinkFixture f;
+  f.ed.firmwareVersion = {1, 5};
+  LoadDefault(f.lib, f.ed);
+  f.lib.groupNames[3] = "Caf\xE9";
+  f.view.page = kRealtimePage;
+  DownloadSelected(f.link);
+  // Address 5 and the names of groups 0..2 went out; the rest of the globals did not.
+  EXPECT_EQ(f.emu.received.size(), 1u + 3u);
+  ASSERT_EQ(f.reporter.messages.size(), 1u);
+  EXPECT_EQ(f.reporter.messages[0].text, "Invalid request");
+  EXPECT_EQ(f.reporter.messages[0].caption, "KRV MIDI Error");
+}
+
 // Every fault the device can show, on one control downloaded and uploaded: each failed
 // exchange reported exactly once (uploads report nothing), and no record or text in the
 // library changed by an answer that is not valid.
