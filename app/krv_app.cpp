@@ -254,6 +254,18 @@ void KRVApp::ReleasePresets() {
 void KRVApp::RunControlCommand(int id) {
   krv::FileCommandContext& files = *m_fileCommands;
   switch (id) {
+    case ID_UPLOAD_CURRENT:
+      krv::UploadSelected(*m_deviceLink);
+      break;
+    case ID_UPLOAD_ALL:
+      krv::UploadAll(*m_deviceLink);
+      break;
+    case ID_DOWNLOAD_CURRENT:
+      krv::DownloadSelected(*m_deviceLink);
+      break;
+    case ID_DOWNLOAD_ALL:
+      krv::DownloadAll(*m_deviceLink);
+      break;
     case ID_LOAD_ALL_FROM_LIBRARY:
       krv::LoadAllFromLibrary(files);
       break;
@@ -267,7 +279,7 @@ void KRVApp::RunControlCommand(int id) {
       krv::CheckAll(*m_workspace);
       break;
     default:
-      break;  // the transfers arrive with the device link
+      break;
   }
 }
 

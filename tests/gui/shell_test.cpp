@@ -417,6 +417,41 @@ TEST_F(Shell, ConnectingEnablesTheTransfersOnAssignmentPages) {
   EXPECT_EQ(App().Emulator()->currentGroup, 5);
 }
 
+TEST_F(Shell, TransfersRunFromTheControlMenuAndTheEditorButtons) {
+  Start();
+  wxTEST_DIALOG(Click(ID_CONNECT_BUTTON),
+                wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
+  ASSERT_TRUE(App().Link().connected);
+  Command(ID_LOAD_DEFAULT);
+  Editor()->Notebook()->SetSelection(3);
+  Pump();
+  krv::Library& lib = App().Library();
+  krv::Library& device = App().Emulator()->memory;
+  const krv::ControlRecord knob12 = krv::RecordAt(lib, 0, 20);
+  App().EditorState().currentControl = 20;
+  App().EditorState().selection = {20};
+
+  // Current control: down through the menu, back up through the editor's button.
+  Command(ID_DOWNLOAD_CURRENT);
+  EXPECT_EQ(krv::RecordAt(device, 0, 20), knob12);
+  Command(ID_CLEAR_CONTROL);
+  ASSERT_TRUE(krv::RecordAt(lib, 0, 20).IsUndefined());
+  Click(ID_UPLOAD_SELECTED_BUTTON);
+  EXPECT_EQ(krv::RecordAt(lib, 0, 20), knob12);
+
+  // All controls of the group range, after the question about the globals.
+  const krv::ControlRecord lastGroup = krv::RecordAt(lib, 20, 66);
+  wxTEST_DIALOG(Command(ID_DOWNLOAD_ALL),
+                ExpectMessage("Click YES button to also Download*", "Info", wxID_NO));
+  EXPECT_EQ(krv::RecordAt(device, 20, 66), lastGroup);
+  SelectGroup(20);
+  Command(ID_CLEAR_GROUP);
+  ASSERT_TRUE(krv::RecordAt(lib, 20, 66).IsUndefined());
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_NO));
+  EXPECT_EQ(krv::RecordAt(lib, 20, 66), lastGroup);
+}
+
 TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
   StoreSettings({}, {{"Offline_Fw_Version", "1.7"}, {"Offline_Hw_Version", "1.2"}});
   unsetenv("KRV_EMULATOR");
