@@ -46,6 +46,20 @@ wxEND_EVENT_TABLE()
 KRVApp::KRVApp() = default;
 KRVApp::~KRVApp() = default;
 
+bool KRVApp::Initialize(int& argc, wxChar** argv) {
+  // On opening the display GTK probes its OpenGL support, which loads the system's GL
+  // driver; with a software renderer that is a compiler back end of tens of megabytes and
+  // a third of the start-up time. The editor draws nothing with OpenGL, so the probe is
+  // switched off, unless the user set GDK_GL. GTK reads the variable once while it
+  // initialises; it is removed again so that programs started from the editor do not
+  // inherit it.
+  const bool ownSetting = !wxGetEnv("GDK_GL", nullptr);
+  if (ownSetting) wxSetEnv("GDK_GL", "disable");
+  const bool ok = wxApp::Initialize(argc, argv);
+  if (ownSetting) wxUnsetEnv("GDK_GL");
+  return ok;
+}
+
 bool KRVApp::OnInit() {
   std::vector<wxString> args;
   for (int i = 0; i < argc; ++i) args.push_back(argv[i]);

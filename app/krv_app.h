@@ -33,6 +33,8 @@ class KRVApp : public wxApp {
   KRVApp();
   ~KRVApp() override;
 
+  // The toolkit's initialisation, without its OpenGL probe (see krv_app.cpp).
+  bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
   int OnExit() override;
 
