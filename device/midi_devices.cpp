@@ -1,3 +1,4 @@
+#include "device/midi_devices.h"
 
 #include <vector>
 

@@ -1,3 +1,4 @@
+#include "device/offline_mode.h"
 
 #include <string>
 

@@ -1,3 +1,4 @@
+#include "device/transfers.h"
 
 #include <algorithm>
 #include <cstdio>
