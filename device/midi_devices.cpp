@@ -4,6 +4,7 @@
 
 #include "device/device_link.h"
 #include "device/offline_mode.h"
+#include "model/startup_settings.h"
 
 namespace krv {
 namespace {
@@ -55,8 +56,9 @@ void ListMidiDevices(DeviceLink& link) {
   };
   if (list.in.Empty()) goOffline("No MIDI In device detected\nAuto selecting offline mode");
   if (list.out.Empty()) goOffline("No MIDI Out device detected\nAuto selecting offline mode");
-  list.in.selection = static_cast<int>(link.settings.ReadInt("MidiInDev", kDefaultDeviceIndex));
-  list.out.selection = static_cast<int>(link.settings.ReadInt("MidiOutDev", kDefaultDeviceIndex));
+  list.in.selection = static_cast<int>(link.settings.ReadInt(key::kMidiInDev, kDefaultDeviceIndex));
+  list.out.selection =
+      static_cast<int>(link.settings.ReadInt(key::kMidiOutDev, kDefaultDeviceIndex));
 }
 
 void ChooseMidiInDevice(DeviceLink& link, int index) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "device/device_link.h"
+#include "model/startup_settings.h"
 #include "model/version.h"
 
 namespace krv {
@@ -58,7 +59,7 @@ void ChooseOfflineFirmware(DeviceLink& link) {
   SetFirmware(link, v);
   NewFirmwareNotice(link.ws);
   link.ws.fields.ShowCurrentControl();
-  link.settings.WriteString("Offline_Fw_Version", v.Text());
+  link.settings.WriteString(key::kOfflineFwVersion, v.Text());
 }
 
 void ChooseOfflineHardware(DeviceLink& link) {
@@ -66,7 +67,7 @@ void ChooseOfflineHardware(DeviceLink& link) {
   SetHardware(link, v);
   link.panel.ApplyHardwareDesign();
   link.panel.ApplyDeviceState();
-  link.settings.WriteString("Offline_Hw_Version", v.Text());
+  link.settings.WriteString(key::kOfflineHwVersion, v.Text());
 }
 
 void NewFirmwareNotice(Workspace& ws) {

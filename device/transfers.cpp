@@ -8,6 +8,7 @@
 #include "device/link_clock.h"
 #include "device/offline_mode.h"
 #include "model/check.h"
+#include "model/startup_settings.h"
 
 namespace krv {
 namespace {
@@ -167,8 +168,8 @@ void ConnectDevice(DeviceLink& link) {
       link.ws.editor.firmwareVersion = Version{info[0], info[1]};
       link.ws.editor.hardwareVersion = Version{info[2], info[3]};
       link.panel.SelectVersionChoices(fw, hw);
-      link.settings.WriteString("Offline_Fw_Version", fw);
-      link.settings.WriteString("Offline_Hw_Version", hw);
+      link.settings.WriteString(key::kOfflineFwVersion, fw);
+      link.settings.WriteString(key::kOfflineHwVersion, hw);
       st.connected = true;
       st.offline = false;
       NewFirmwareNotice(link.ws);
