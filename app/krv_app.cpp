@@ -6,6 +6,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/settings.h>
@@ -221,6 +222,10 @@ void KRVApp::ParseCommandLine(const std::vector<wxString>& args) {
 }
 
 void KRVApp::Shutdown() {
+  // The help window tells its controller when it is deleted. Deleted by the controller,
+  // it would only be scheduled for the next idle time, when the controller is gone, and
+  // would write into freed memory; so it goes first, while the controller still exists.
+  if (m_help) delete m_help->GetFrame();
   delete m_help;
   m_help = nullptr;
   m_settings.SetConfig(nullptr);

@@ -485,7 +485,11 @@ TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {
   EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), "Korvane Configuration software Help");
   EXPECT_GE(data.GetContentsArray().size(), 12u);  // the book and its eleven pages
   Command(wxID_HELP);                              // Help works before any device or offline mode
-  EXPECT_NE(App().Help()->GetFrame(), nullptr);
+  const wxFrame* helpFrame = App().Help()->GetFrame();
+  EXPECT_NE(helpFrame, nullptr);
+  // The help window goes with its controller, not at an idle time after the controller.
+  Stop();
+  EXPECT_EQ(wxTopLevelWindows.Find(helpFrame), nullptr);
 }
 
 TEST_F(Shell, AboutWorksWithoutADevice) {
