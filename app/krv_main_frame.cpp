@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "editor/krv_config_ui.h"
@@ -82,6 +86,32 @@ const MenuItem kHelpItems[] = {
     {ID_ABOUT, "&About", "About"},
 };
 
+#ifdef __WXGTK__
+gboolean MatchesClosure(GtkAccelKey*, GClosure* closure, gpointer data) {
+  return closure == static_cast<GClosure*>(data);
+}
+#endif
+
+// The menus carry mnemonics only. On GTK the toolkit gives the items with standard ids
+// (New, Open, Save, Help) the stock accelerators Ctrl+N, Ctrl+O, Ctrl+S, F1: take them off
+// again, so no key combination runs a command behind the user's back.
+void RemoveKeyboardAccelerators(wxMenuItem* item) {
+#ifdef __WXGTK__
+  GtkWidget* widget = item->GetMenuItem();
+  if (!widget) return;
+  GList* closures = gtk_widget_list_accel_closures(widget);
+  for (GList* node = closures; node; node = node->next) {
+    auto* closure = static_cast<GClosure*>(node->data);
+    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+    GtkAccelKey* key = group ? gtk_accel_group_find(group, MatchesClosure, closure) : nullptr;
+    if (key) gtk_widget_remove_accelerator(widget, group, key->accel_key, key->accel_mods);
+  }
+  g_list_free(closures);
+#else
+  (void)item;
+#endif
+}
+
 template <size_t N>
 wxMenu* MakeMenu(const MenuItem (&items)[N]) {
   auto* menu = new wxMenu;
@@ -89,7 +119,7 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
     if (item.id == 0)
       menu->AppendSeparator();
     else
-      menu->Append(item.id, item.label, item.help);
+      RemoveKeyboardAccelerators(menu->Append(item.id, item.label, item.help));
   }
   return menu;
 }

@@ -2,6 +2,8 @@
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html adv)
 include(${wxWidgets_USE_FILE})
 pkg_check_modules(WXMATHPLOT REQUIRED cb_wxmathplot)
+# GTK itself, for the few places where the editor has to undo what GTK adds on its own.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 file(GLOB KRVGUI_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/panel/*.cpp
@@ -11,7 +13,7 @@ list(FILTER KRVGUI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 # Everything of the editor but its entry point, so GUI tests link the real windows.
 add_library(krvgui STATIC ${KRVGUI_SOURCES})
 target_include_directories(krvgui PUBLIC ${CMAKE_SOURCE_DIR} ${WXMATHPLOT_INCLUDE_DIRS})
-target_link_libraries(krvgui PUBLIC krvcore ${wxWidgets_LIBRARIES} ${WXMATHPLOT_LDFLAGS})
+target_link_libraries(krvgui PUBLIC krvcore ${wxWidgets_LIBRARIES} ${WXMATHPLOT_LDFLAGS} PkgConfig::GTK3)
 target_link_options(krvgui PUBLIC "-Wl,-rpath,${WXMATHPLOT_LIBRARY_DIRS}")
 
 add_executable(krv-editor ${CMAKE_SOURCE_DIR}/app/main.cpp)

@@ -11,6 +11,10 @@
 
 #include <fstream>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
@@ -227,6 +231,17 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
   EXPECT_EQ(bar->FindItem(ID_IMPORT)->GetItemLabel(), "&Import Lorrisant lib ...");
   EXPECT_EQ(bar->FindItem(ID_EXIT)->GetHelp(), "Exit");
   EXPECT_EQ(bar->FindItem(ID_DOWNLOAD_ALL)->GetItemLabel(), "&Download All controls to KRV");
+  // Mnemonics only: no item, not even New, Open, Save or Help with their standard ids,
+  // answers a key combination.
+  for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+    for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+      EXPECT_EQ(item->GetAccel(), nullptr) << item->GetItemLabel();
+#ifdef __WXGTK__
+      GList* accels = gtk_widget_list_accel_closures(item->GetMenuItem());
+      EXPECT_EQ(g_list_length(accels), 0u) << item->GetItemLabel();
+      g_list_free(accels);
+#endif
+    }
 
   wxToolBar* tools = Frame()->ToolBar();
   EXPECT_EQ(tools->GetId(), ID_TOOLBAR);
