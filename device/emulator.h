@@ -86,6 +86,8 @@ class KorvaneEmulator : public MidiPort {
 
   // ---- pacing: bytes per second on each direction of the wire; 0 = unpaced
   void SetPacing(int bytesPerSecond) { bytesPerSecond_ = bytesPerSecond; }
+  // The clock that paces the wire (null: answers are waiting at once).
+  void SetClock(LinkClock* clock) { clock_ = clock; }
 
   // ---- fault injection
   // The next requests take these faults, one each, in order; then `steadyFault`.

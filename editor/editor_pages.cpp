@@ -665,6 +665,12 @@ wxPanel* krv_config_ui::CreateUserPage() {
   m_fixedChannel = Sized(new wxComboBox(page, ID_FIXED_CHANNEL, "krv channel", wxDefaultPosition,
                                         wxSize(100, -1), channels, wxCB_DROPDOWN),
                          100);
+  // Room for the longest text the selector shows besides its entries.
+  const int arrow = m_fixedChannel->GetBestSize().x - m_fixedChannel->GetTextExtent("16").x;
+  m_fixedChannel->SetMinSize(
+      wxSize(std::max(m_fixedChannel->GetMinSize().x,
+                      m_fixedChannel->GetTextExtent("krv channel").x + arrow),
+             -1));
   m_fixedChannel->SetToolTip(kChannelTip);
   m_fixedChannel->Enable(false);
   m_checksum = Check(page, ID_CHECKSUM, wxEmptyString, false, "Check to insert a checksum");

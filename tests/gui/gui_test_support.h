@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/krv_app.h"
+#include "app/krv_main_frame.h"
+#include "editor/krv_config_ui.h"
+
 // Unmet or unexpected dialogs fail the running test instead of asserting.
 #include <wx/testing.h>
 class GTestModalHook : public wxTestingModalHook {
@@ -87,3 +91,73 @@ long StoredNumber(const std::string& key, long fallback);
 std::string TempDir();
 // Lets the toolkit handle what is pending (repaints, deletions).
 void Pump();
+
+// A test with the real program started: the frame, the front panel and the editor, with
+// the events its windows receive from a user.
+class EditorSession : public testing::Test {
+ protected:
+  void TearDown() override {
+    Stop();
+    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
+  }
+
+  KRVApp& App() { return wxGetApp(); }
+  KRVMainFrame* Frame() { return App().Frame(); }
+  krv_config_ui* Editor() { return App().Editor(); }
+
+  void Start(std::vector<wxString> args = {}) {
+    args.insert(args.begin(), "krv-editor");
+    ASSERT_TRUE(App().Startup(args));
+    m_started = true;
+    Pump();
+  }
+
+  void Stop() {
+    if (!m_started) return;
+    if (KRVMainFrame* f = Frame(); f && !wxTheApp->IsScheduledForDestruction(f)) f->Destroy();
+    Pump();
+    App().Shutdown();
+    m_started = false;
+  }
+
+  // A menu or toolbar command as the frame receives it.
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(Frame());
+    Frame()->GetEventHandler()->ProcessEvent(event);
+  }
+
+  template <class T>
+  T* Find(int id) {
+    return wxDynamicCast(wxWindow::FindWindowById(id, Editor()), T);
+  }
+
+  void Click(int buttonId) {
+    wxWindow* button = wxWindow::FindWindowById(buttonId, Editor());
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, buttonId);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+  }
+
+  void Click(int checkBoxId, bool on) {
+    wxCheckBox* box = Find<wxCheckBox>(checkBoxId);
+    ASSERT_NE(box, nullptr);
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, checkBoxId);
+    event.SetInt(on);
+    event.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(event);
+  }
+
+  void SelectGroup(int group) {
+    wxComboBox* combo = Frame()->GroupSelector();
+    combo->SetSelection(group);
+    wxCommandEvent event(wxEVT_COMBOBOX, ID_GROUP_SELECTOR);
+    event.SetInt(group);
+    event.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(event);
+  }
+
+  bool m_started = false;
+};

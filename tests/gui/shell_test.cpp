@@ -30,74 +30,9 @@ const char kTitle[] = "Quillane KRV Configuration software";
 const char kKrvFilter[] = "KRV files (*.krv)|*.krv";
 const long kSaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
 
-class Shell : public testing::Test {
+class Shell : public EditorSession {
  protected:
-  void TearDown() override {
-    Stop();
-    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
-  }
-
-  KRVApp& App() { return wxGetApp(); }
-  KRVMainFrame* Frame() { return App().Frame(); }
-  krv_config_ui* Editor() { return App().Editor(); }
-
-  void Start(std::vector<wxString> args = {}) {
-    args.insert(args.begin(), "krv-editor");
-    ASSERT_TRUE(App().Startup(args));
-    m_started = true;
-    Pump();
-  }
-
-  void Stop() {
-    if (!m_started) return;
-    if (KRVMainFrame* f = Frame(); f && !wxTheApp->IsScheduledForDestruction(f)) f->Destroy();
-    Pump();
-    App().Shutdown();
-    m_started = false;
-  }
-
-  // A menu or toolbar command as the frame receives it.
-  void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(Frame());
-    Frame()->GetEventHandler()->ProcessEvent(event);
-  }
-
-  template <class T>
-  T* Find(int id) {
-    return wxDynamicCast(wxWindow::FindWindowById(id, Editor()), T);
-  }
-
-  void Click(int buttonId) {
-    wxWindow* button = wxWindow::FindWindowById(buttonId, Editor());
-    ASSERT_NE(button, nullptr);
-    wxCommandEvent event(wxEVT_BUTTON, buttonId);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-  }
-
-  void Click(int checkBoxId, bool on) {
-    wxCheckBox* box = Find<wxCheckBox>(checkBoxId);
-    ASSERT_NE(box, nullptr);
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, checkBoxId);
-    event.SetInt(on);
-    event.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(event);
-  }
-
-  void SelectGroup(int group) {
-    wxComboBox* combo = Frame()->GroupSelector();
-    combo->SetSelection(group);
-    wxCommandEvent event(wxEVT_COMBOBOX, ID_GROUP_SELECTOR);
-    event.SetInt(group);
-    event.SetEventObject(combo);
-    combo->GetEventHandler()->ProcessEvent(event);
-  }
-
   bool LibraryItem(int id) { return Frame()->LibraryMenu()->IsEnabled(id); }
-
-  bool m_started = false;
 };
 
 TEST_F(Shell, FirstStartWithAnEmptySettingsStore) {

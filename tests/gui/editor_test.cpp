@@ -1,0 +1,505 @@
+// The editor's pages with the real frame: what a change does to every selected record,
+// how agreement and disagreement of a multi-selection are shown, the rules that follow
+// the firmware and the control's kind, the device and busy states, templates and
+// presets, and transfers against the device emulator.
+
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/valtext.h>
+
+#include "files/preset_library.h"
+#include "files/standard_templates.h"
+#include "model/check.h"
+#include "model/defaults.h"
+#include "model/global_fields.h"
+#include "model/reporter.h"
+#include "tests/gui/gui_test_support.h"
+
+namespace {
+
+using krv::ControlRecord;
+
+class EditorPages : public EditorSession {
+ protected:
+  void TearDown() override {
+    EditorSession::TearDown();
+    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
+  }
+
+  // Offline mode with the given versions, chosen before the box is ticked.
+  void Offline(const char* firmware, const char* hardware = "2.0") {
+    if (App().Link().offline) Click(ID_OFFLINE_MODE, false);
+    Find<wxChoice>(ID_OFFLINE_FIRMWARE)->SetStringSelection(firmware);
+    Find<wxChoice>(ID_OFFLINE_HARDWARE)->SetStringSelection(hardware);
+    Click(ID_OFFLINE_MODE, true);
+  }
+
+  krv::Library& Lib() { return App().Library(); }
+  ControlRecord& Record(int control) {
+    return krv::RecordAt(Lib(), App().EditorState().currentGroup, control);
+  }
+
+  // A pick on the front panel: the selection in order, the last one current.
+  void Select(std::vector<int> controls) {
+    App().EditorState().selection = controls;
+    App().EditorState().currentControl = controls.back();
+    Editor()->ShowCurrentControl();
+  }
+
+  // A choice, combo box or radio box set to an entry as the user sets it.
+  void Choose(int id, int index) {
+    wxWindow* w = wxWindow::FindWindowById(id, Editor());
+    ASSERT_NE(w, nullptr) << id;
+    wxEventType type = wxEVT_CHOICE;
+    if (auto* combo = wxDynamicCast(w, wxComboBox)) {
+      combo->SetSelection(index);
+      type = wxEVT_COMBOBOX;
+    } else if (auto* radio = wxDynamicCast(w, wxRadioBox)) {
+      radio->SetSelection(index);
+      type = wxEVT_RADIOBOX;
+    } else {
+      wxDynamicCast(w, wxChoice)->SetSelection(index);
+    }
+    wxCommandEvent event(type, id);
+    event.SetInt(index);
+    event.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(event);
+  }
+
+  void Spin(int id, int value) {
+    wxSpinCtrl* spin = Find<wxSpinCtrl>(id);
+    ASSERT_NE(spin, nullptr) << id;
+    spin->SetValue(value);
+    wxSpinEvent event(wxEVT_SPINCTRL, id);
+    event.SetPosition(value);
+    event.SetEventObject(spin);
+    spin->GetEventHandler()->ProcessEvent(event);
+  }
+
+  // Text as typed: the field changes and sends its text event.
+  void Type(int id, const char* text) { Find<wxTextCtrl>(id)->SetValue(text); }
+
+  void Choose(int radioButtonId) {
+    auto* button = Find<wxRadioButton>(radioButtonId);
+    button->SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, radioButtonId);
+    event.SetInt(1);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+  }
+
+  // The label with this text on the editor's pages.
+  wxStaticText* LabelNamed(const wxString& text) {
+    for (size_t p = 0; p < Editor()->Notebook()->GetPageCount(); ++p)
+      for (wxWindow* w : Editor()->Notebook()->GetPage(p)->GetChildren())
+        if (auto* label = wxDynamicCast(w, wxStaticText); label && label->GetLabel() == text)
+          return label;
+    for (wxWindow* w : Editor()->GetChildren())
+      if (auto* label = wxDynamicCast(w, wxStaticText); label && label->GetLabel() == text)
+        return label;
+    ADD_FAILURE() << "no label " << text.utf8_string();
+    return nullptr;
+  }
+
+  static bool Blue(wxWindow* w) { return w->GetForegroundColour() == *wxBLUE; }
+  static bool Black(wxWindow* w) { return w->GetForegroundColour() == *wxBLACK; }
+
+  static void SetString(ControlRecord& r, std::initializer_list<uint8_t> bytes) {
+    int i = 0;
+    for (uint8_t b : bytes) r.midiString()[i++] = b;
+    r.setMidiLength(static_cast<unsigned>(bytes.size()));
+  }
+  static std::vector<uint8_t> String(const ControlRecord& r) {
+    return std::vector<uint8_t>(r.midiString(), r.midiString() + r.midiLength());
+  }
+};
+
+TEST_F(EditorPages, MultiSelectionShowsAgreementAndChangesEverySelectedRecord) {
+  Start();
+  Offline("1.8");
+  ControlRecord base;
+  SetString(base, {0xB0, 0x10, 0x00});
+  base.setToMidiOut1(true);
+  Record(16) = Record(17) = Record(18) = base;
+  Record(16).setCurve(1);
+  Record(17).setCurve(3);
+  Select({17});
+  EXPECT_EQ(Find<wxComboBox>(ID_CURVE)->GetSelection(), 3);
+  EXPECT_EQ(LabelNamed("17")->GetForegroundColour(), *wxBLACK);
+
+  // Knobs 8 and 9 differ in their curve: drawn blue, the combo box keeps what it showed.
+  Select({16, 17});
+  EXPECT_TRUE(Blue(LabelNamed("Control Curve model")));
+  EXPECT_TRUE(Blue(Find<wxComboBox>(ID_CURVE)));
+  EXPECT_EQ(Find<wxComboBox>(ID_CURVE)->GetSelection(), 3);
+  EXPECT_TRUE(Black(LabelNamed("MIDI string")));
+  EXPECT_TRUE(Blue(LabelNamed("*")));  // the control display
+  Choose(ID_CURVE, 2);                 // "Log."
+  EXPECT_EQ(Record(16).curve(), 2);
+  EXPECT_EQ(Record(17).curve(), 2);
+  Editor()->ShowCurrentControl();
+  EXPECT_TRUE(Black(LabelNamed("Control Curve model")));
+  EXPECT_EQ(Find<wxComboBox>(ID_CURVE)->GetSelection(), 2);
+
+  // A check box changes exactly one bit of every selected record.
+  Select({18, 16, 17});
+  std::vector<ControlRecord> expected{Record(16), Record(17), Record(18)};
+  for (ControlRecord& r : expected) r.bytes[1] |= 0x40;
+  const ControlRecord untouched = Record(19);
+  Click(ID_SCENE_EXCLUDE, true);
+  EXPECT_EQ(Record(16), expected[0]);
+  EXPECT_EQ(Record(17), expected[1]);
+  EXPECT_EQ(Record(18), expected[2]);
+  EXPECT_EQ(Record(19), untouched);
+  // A spin changes one byte, and the current control is last in the selection list.
+  Spin(ID_MAX_VALUE, 100);
+  for (int c : {16, 17, 18}) EXPECT_EQ(Record(c).maxValue(), 100) << c;
+  EXPECT_EQ(App().EditorState().selection, (std::vector<int>{18, 16, 17}));
+  EXPECT_FALSE(App().EditorState().modified);  // no page change marks the library
+}
+
+TEST_F(EditorPages, MidiStringIsStoredInPairsOfDigits) {
+  Start();
+  Offline("1.8");
+  SetString(Record(16), {0xF0, 0x01, 0x02});
+  SetString(Record(17), {0x90, 0x40});
+  Select({16, 17});
+  const struct {
+    const char* typed;
+    std::vector<uint8_t> stored;
+  } steps[] = {
+      {"B", {0xF0, 0x01, 0x02}},  // odd: nothing yet, each keeps its own
+      {"B0", {0xB0}},
+      {"B00", {0xB0}},
+      {"B007", {0xB0, 0x07}},
+      {"", {0xB0, 0x07}},  // erasing stores nothing
+  };
+  for (const auto& s : steps) {
+    Type(ID_MIDI_STRING, s.typed);
+    EXPECT_EQ(String(Record(16)), s.stored) << s.typed;
+    if (std::string(s.typed).size() >= 2) {
+      EXPECT_EQ(String(Record(17)), s.stored) << s.typed;
+    }
+  }
+  EXPECT_EQ(LabelNamed("2")->GetId(), ID_MIDI_LENGTH);
+
+  // The field takes hexadecimal digits only, 42 of them at most; the LCD field 16
+  // printable characters.
+  auto* hex = wxDynamicCast(Find<wxTextCtrl>(ID_MIDI_STRING)->GetValidator(), wxTextValidator);
+  ASSERT_NE(hex, nullptr);
+  EXPECT_FALSE(hex->IsValid("g").empty());
+  EXPECT_TRUE(hex->IsValid("09afAF").empty());
+  Type(ID_MIDI_STRING, std::string(44, 'A').c_str());
+  EXPECT_LE(Find<wxTextCtrl>(ID_MIDI_STRING)->GetValue().size(), 42u);
+  Type(ID_LCD_STRING, "ABCDEFGHIJKLMNOPQR");
+  EXPECT_LE(Find<wxTextCtrl>(ID_LCD_STRING)->GetValue().size(), 16u);
+
+  // Showing a control never writes: the display's own text events change nothing.
+  const krv::Library before = Lib();
+  Select({17});
+  Select({16});
+  EXPECT_EQ(Lib(), before);
+}
+
+TEST_F(EditorPages, FixedChannelAndChannelPosition) {
+  Start();
+  Offline("1.8");
+  SetString(Record(16), {0xB3, 0x07, 0x00});
+  SetString(Record(17), {0xB3, 0x07, 0x00});
+  Select({16, 17});
+  wxComboBox* channel = Find<wxComboBox>(ID_FIXED_CHANNEL);
+  EXPECT_TRUE(channel->IsEnabled());
+  EXPECT_EQ(channel->GetValue(), "4");
+  Choose(ID_FIXED_CHANNEL, 9);  // "10"
+  for (int c : {16, 17}) {
+    EXPECT_EQ(String(Record(c)), (std::vector<uint8_t>{0xB9, 0x07, 0x00})) << c;
+    EXPECT_EQ(Record(c).channelPos(), 0) << c;
+  }
+
+  SetString(Record(18), {0xF0, 0x00, 0x20, 0x33, 0xF7});
+  Select({18});
+  EXPECT_EQ(channel->GetValue(), "No channel");
+  EXPECT_FALSE(channel->IsEnabled());
+
+  SetString(Record(19), {0xB5, 0x07, 0x00});
+  Select({19});
+  Spin(ID_CHANNEL_POS, 1);
+  EXPECT_EQ(String(Record(19)), (std::vector<uint8_t>{0xB0, 0x07, 0x00}));
+  EXPECT_EQ(Record(19).channelPos(), 1);
+  EXPECT_EQ(channel->GetValue(), "krv channel");
+  EXPECT_FALSE(channel->IsEnabled());
+}
+
+TEST_F(EditorPages, ChecksumBoxResetsTheStartByte) {
+  Start();
+  Offline("1.8");
+  Record(16).setChecksumFrom(3);
+  Record(17).setChecksumFrom(3);
+  Select({16, 17});
+  EXPECT_TRUE(Find<wxCheckBox>(ID_CHECKSUM)->GetValue());
+  EXPECT_TRUE(Find<wxSpinCtrl>(ID_CHECKSUM_FROM)->IsEnabled());
+  EXPECT_EQ(Find<wxSpinCtrl>(ID_CHECKSUM_FROM)->GetValue(), 3);
+  Click(ID_CHECKSUM, false);
+  for (int c : {16, 17}) EXPECT_EQ(Record(c).checksumFrom(), 0) << c;
+  EXPECT_EQ(Find<wxSpinCtrl>(ID_CHECKSUM_FROM)->GetValue(), 0);
+  EXPECT_FALSE(Find<wxSpinCtrl>(ID_CHECKSUM_FROM)->IsEnabled());
+  Click(ID_CHECKSUM, true);
+  EXPECT_TRUE(Find<wxSpinCtrl>(ID_CHECKSUM_FROM)->IsEnabled());
+  for (int c : {16, 17}) EXPECT_EQ(Record(c).checksumFrom(), 0) << c;
+}
+
+// What showing a control enables, by firmware and by the kind of control.
+TEST_F(EditorPages, ControlKindsAndFirmware) {
+  Start();
+  const struct {
+    const char* firmware;
+    int control;
+    const char* firstItem;  // of the button mode radio box
+    bool buttonModeEnabled;
+    bool analogFieldsEnabled;  // V1, V2, curve, Min, Max, nibbles
+    bool lcdEnabled;
+  } cases[] = {
+      {"1.8", 16, "&Jump", true, true, true},    // a knob: Jump or Hook per control
+      {"1.7", 16, "&Jump", false, true, true},   // one analog mode for all
+      {"1.8", 2, "&Push", false, false, false},  // a transport button
+      {"1.8", 49, "&Jump", true, true, false},   // Crossfader R: no LCD text
+      {"1.8", 58, "&Push", true, true, true},    // Button 0
+      {"1.7", 66, "&Push", false, true, true},   // the LFO: texts stay as they were
+  };
+  for (const auto& c : cases) {
+    Offline(c.firmware);
+    Lib().lcdText[0][c.control >= 5 ? c.control - 5 : 0] = "Kept";
+    Record(c.control).setLatchMode(true);
+    Select({c.control});
+    const std::string what = std::string(c.firmware) + " control " + std::to_string(c.control);
+    wxRadioBox* mode = Find<wxRadioBox>(ID_BUTTON_MODE);
+    EXPECT_EQ(mode->GetString(0), c.firstItem) << what;
+    EXPECT_EQ(mode->IsEnabled(), c.buttonModeEnabled) << what;
+    EXPECT_EQ(mode->GetSelection(), c.buttonModeEnabled ? 1 : 0) << what;
+    for (int id : {ID_VALUE1_POS, ID_VALUE2_POS, ID_CURVE, ID_MIN_VALUE, ID_MAX_VALUE, ID_NIBBLES})
+      EXPECT_EQ(wxWindow::FindWindowById(id, Editor())->IsEnabled(), c.analogFieldsEnabled)
+          << what << " " << id;
+    EXPECT_EQ(Find<wxTextCtrl>(ID_LCD_STRING)->IsEnabled(), c.lcdEnabled) << what;
+    if (!c.lcdEnabled) {
+      EXPECT_EQ(Find<wxTextCtrl>(ID_LCD_STRING)->GetValue(), "") << what;
+    }
+  }
+  EXPECT_EQ(Lib().lcdText[0][49 - 5], "Kept");
+}
+
+// The global pages by firmware: the operating mode list and where a choice is stored,
+// and the fields that exist only for some versions.
+TEST_F(EditorPages, GlobalPagesFollowTheFirmware) {
+  Start();
+  const struct {
+    const char* firmware;
+    unsigned modes;
+    int userIndex;
+    bool shiftLocks, shiftMode, smpte;
+  } cases[] = {
+      {"1.0", 2, 1, false, false, false}, {"1.4", 3, 2, true, false, false},
+      {"1.5", 4, 3, true, false, false},  {"1.6", 5, 3, true, true, false},
+      {"1.8", 5, 3, true, true, true},
+  };
+  for (const auto& c : cases) {
+    Offline(c.firmware, "1.0");
+    Lib().globals = krv::GlobalParameters{};
+    wxChoice* modes = Find<wxChoice>(ID_OPERATING_MODE);
+    EXPECT_EQ(modes->GetCount(), c.modes) << c.firmware;
+    EXPECT_EQ(modes->GetString(c.userIndex), "User") << c.firmware;
+    Choose(ID_OPERATING_MODE, c.userIndex);
+    if (c.modes == 5) {
+      EXPECT_EQ(Lib().globals.bytes[33], c.userIndex) << c.firmware;
+      EXPECT_EQ(Lib().globals.bytes[5], 0) << c.firmware;
+    } else {
+      EXPECT_EQ(Lib().globals.bytes[5], c.userIndex << 3) << c.firmware;
+    }
+    EXPECT_EQ(Find<wxCheckBox>(ID_SHIFT_LOCKS_OUTPUTS)->IsEnabled(), c.shiftLocks) << c.firmware;
+    EXPECT_EQ(Find<wxRadioBox>(ID_SHIFT_BUTTON_MODE)->IsEnabled(), c.shiftMode) << c.firmware;
+    EXPECT_EQ(Find<wxCheckBox>(ID_FADERS_FEEDBACK)->IsEnabled(), c.shiftMode) << c.firmware;
+    EXPECT_EQ(Find<wxChoice>(ID_SMPTE_RATE)->IsEnabled(), c.smpte) << c.firmware;
+    EXPECT_EQ(Find<wxChoice>(ID_ANALOG_MODE)->IsEnabled(), !c.smpte) << c.firmware;
+    EXPECT_EQ(Find<wxCheckBox>(ID_INFRARED_ENABLE)->GetLabel(), "Enable Infrared controller");
+    // Outside its versions a field is neither written nor shown.
+    Click(ID_SCENES_FROM_PROG_CHANGE, true);
+    EXPECT_EQ(Lib().globals.scenesFromProgChange(), c.smpte) << c.firmware;
+    Click(ID_ARP_ENABLE, true);
+    EXPECT_TRUE(krv::ArpEnabled(Lib().globals, App().EditorState().firmwareVersion));
+  }
+  // "MIDI Clock" clears the sync type bit and keeps the rate and the scenes bit.
+  Lib().globals.bytes[34] = 0x0F;
+  Choose(ID_INT_SYNC_TYPE, 0);
+  EXPECT_EQ(Lib().globals.bytes[34], 0x0E);
+  Offline("1.8", "1.2");
+  EXPECT_EQ(Find<wxCheckBox>(ID_INFRARED_ENABLE)->GetLabel(), "Enable Ribbon controller");
+}
+
+TEST_F(EditorPages, TempoIsTypedShownAndCheckedAsTheToolChecksIt) {
+  Start();
+  Offline("1.8");
+  Command(ID_LOAD_DEFAULT);
+  Type(ID_TEMPO, "120");
+  EXPECT_EQ(Lib().globals.tempo(), 90);
+  Editor()->ShowGlobalParameters();
+  EXPECT_EQ(Find<wxTextCtrl>(ID_TEMPO)->GetValue(), "120");
+  Type(ID_TEMPO, "");
+  EXPECT_EQ(Lib().globals.tempo(), 226);
+
+  // A tempo byte of 250 (280 BPM): the tool's check and the editor's give one verdict.
+  Lib().globals.setTempo(250);
+  krv::Library copy = Lib();
+  krv::EditorState state = App().EditorState();
+  krv::PlainEditorFields fields(&copy);
+  fields.TempoFromLibrary();
+  krv::RecordingReporter reporter;
+  krv::PlainProgress progress;
+  krv::Workspace tool{copy, state, fields, reporter, progress};
+  const int toolCode = krv::CheckAll(tool);
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  Editor()->ShowGlobalParameters();
+  wxTEST_DIALOG(Click(ID_CHECK_ALL_BUTTON),
+                ExpectMessage(wxString::FromUTF8(reporter.messages[0].text), "Parameter check"));
+  EXPECT_EQ(toolCode, krv::kCheckTempoHigh);
+  EXPECT_EQ(Find<wxTextCtrl>(ID_TEMPO)->GetValue(), "255");
+  EXPECT_EQ(Lib().globals.tempo(), copy.globals.tempo());
+}
+
+TEST_F(EditorPages, DeviceAndBusyStates) {
+  Start();
+  // No device: whatever page is shown, the toolbar and the library commands stay shut.
+  for (int page : {3, 1, 0, 4}) {
+    Editor()->Notebook()->SetSelection(page);
+    EXPECT_FALSE(Frame()->ToolBar()->IsEnabled()) << page;
+    EXPECT_FALSE(Frame()->ToolBar()->GetToolEnabled(wxID_NEW)) << page;
+    EXPECT_FALSE(Frame()->LibraryMenu()->IsEnabled(wxID_OPEN)) << page;
+    EXPECT_FALSE(Find<wxButton>(ID_DOWNLOAD_SELECTED_BUTTON)->IsEnabled()) << page;
+  }
+  // Offline with unsaved defaults: Save All opens, Load All does not, no transfer does.
+  Offline("1.8");
+  Command(ID_LOAD_DEFAULT);
+  Editor()->Notebook()->SetSelection(3);
+  EXPECT_TRUE(Frame()->ToolBar()->GetToolEnabled(wxID_NEW));
+  EXPECT_TRUE(Find<wxButton>(ID_SAVE_ALL_BUTTON)->IsEnabled());
+  EXPECT_FALSE(Find<wxButton>(ID_LOAD_ALL_BUTTON)->IsEnabled());
+  EXPECT_FALSE(Find<wxButton>(ID_UPLOAD_SELECTED_BUTTON)->IsEnabled());
+
+  // Connected: the pages decide which transfers are offered.
+  Click(ID_OFFLINE_MODE, false);
+  wxTEST_DIALOG(Click(ID_CONNECT_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+  ASSERT_TRUE(App().Link().connected);
+  const int transfers[] = {ID_UPLOAD_SELECTED_BUTTON, ID_DOWNLOAD_SELECTED_BUTTON,
+                           ID_UPLOAD_ALL_BUTTON, ID_DOWNLOAD_ALL_BUTTON};
+  const struct {
+    int page;
+    bool selected, all;
+  } pages[] = {{3, true, true}, {1, true, false}, {2, true, false}, {0, false, false}};
+  for (const auto& p : pages) {
+    Editor()->Notebook()->SetSelection(p.page);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(Find<wxButton>(transfers[i])->IsEnabled(), i < 2 ? p.selected : p.all)
+          << "page " << p.page << " button " << transfers[i];
+  }
+  EXPECT_FALSE(Find<wxButton>(ID_SAVE_ALL_BUTTON)->IsEnabled());  // page 0
+
+  // Busy: only Cancel is left.
+  Editor()->Notebook()->SetSelection(3);
+  App().Link().transferBusy = true;
+  Editor()->UpdateBusyState();
+  EXPECT_FALSE(Editor()->Notebook()->IsEnabled());
+  EXPECT_TRUE(Find<wxButton>(ID_CANCEL_BUTTON)->IsEnabled());
+  for (int id : {ID_CHECK_ALL_BUTTON, ID_SAVE_ALL_BUTTON, ID_DOWNLOAD_SELECTED_BUTTON})
+    EXPECT_FALSE(Find<wxButton>(id)->IsEnabled()) << id;
+  EXPECT_FALSE(Frame()->ToolBar()->IsEnabled());
+  EXPECT_FALSE(Frame()->GroupSelector()->IsEnabled());
+  App().Link().transferBusy = false;
+  Editor()->UpdateBusyState();
+  EXPECT_FALSE(Find<wxButton>(ID_CANCEL_BUTTON)->IsEnabled());
+  EXPECT_TRUE(Find<wxButton>(ID_DOWNLOAD_ALL_BUTTON)->IsEnabled());
+  EXPECT_TRUE(Frame()->ToolBar()->GetToolEnabled(wxID_OPEN));
+}
+
+TEST_F(EditorPages, TemplateAndPresetGoToEverySelectedControl) {
+  Start();
+  Offline("1.8");
+  Select({20, 21, 22});
+  Choose(ID_TEMPLATE, 12);  // "CC#7 : Volume"
+  for (int c : {20, 21, 22}) {
+    EXPECT_EQ(String(Record(c)), (std::vector<uint8_t>{0xB0, 0x07, 0x00})) << c;
+    EXPECT_EQ(Record(c).value1Pos(), 3) << c;
+    EXPECT_EQ(Record(c).channelPos(), 1) << c;
+    EXPECT_EQ(Record(c).maxValue(), 127) << c;
+    EXPECT_EQ(krv::LcdTextAt(Lib(), 0, c), "CC#7 : Volume") << c;
+  }
+
+  // The shipped preset library: the first gear's first parameter.
+  ASSERT_TRUE(Editor()->Presets().Available());
+  Choose(ID_USE_PRESET);
+  EXPECT_FALSE(Find<wxComboBox>(ID_TEMPLATE)->IsEnabled());
+  wxComboBox* gear = Find<wxComboBox>(ID_PRESET_GEAR);
+  wxComboBox* parameter = Find<wxComboBox>(ID_PRESET_PARAMETER);
+  EXPECT_EQ(parameter->GetValue(), "Select parameter ...");
+  ASSERT_GT(gear->GetCount(), 0u);
+  Choose(ID_PRESET_GEAR, 0);
+  ASSERT_GT(parameter->GetCount(), 0u);
+  Choose(ID_PRESET_PARAMETER, 0);
+  krv::RecordingReporter quiet;
+  for (int c : {20, 21, 22}) {
+    ControlRecord expected = Record(c);
+    std::string text;
+    ASSERT_TRUE(krv::LookupPresetParameter(Editor()->Presets(), gear->GetValue().utf8_string(),
+                                           parameter->GetValue().utf8_string(), expected, text,
+                                           quiet));
+    EXPECT_EQ(Record(c), expected) << c;
+    EXPECT_EQ(krv::LcdTextAt(Lib(), 0, c), text) << c;
+  }
+  Choose(ID_USE_TEMPLATE);
+  EXPECT_TRUE(Find<wxComboBox>(ID_TEMPLATE)->IsEnabled());
+  EXPECT_FALSE(gear->IsEnabled());
+}
+
+TEST_F(EditorPages, TransfersFromTheButtonsAndCancel) {
+  Start();
+  wxTEST_DIALOG(Click(ID_CONNECT_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+  ASSERT_TRUE(App().Link().connected);
+  EXPECT_EQ(Find<wxStaticText>(ID_FIRMWARE_DISPLAY)->GetLabel(), "1.8");
+  for (int id : {ID_YEAR_DISPLAY, ID_MONTH_DISPLAY, ID_SERIAL_DISPLAY})
+    EXPECT_NE(Find<wxStaticText>(id)->GetLabel(), "-") << id;
+  Command(ID_LOAD_DEFAULT);
+  Editor()->Notebook()->SetSelection(4);
+  krv::Library& device = App().Emulator()->memory;
+  Select({20, 21, 22});
+  Type(ID_MIDI_STRING, "B00102");
+  Click(ID_DOWNLOAD_SELECTED_BUTTON);
+  // The device keeps the string over its length.
+  for (int c : {20, 21, 22}) {
+    const ControlRecord& stored = krv::RecordAt(device, 0, c);
+    EXPECT_TRUE(std::equal(stored.bytes.begin(), stored.bytes.begin() + krv::kMidiStringOffset + 3,
+                           Record(c).bytes.begin()))
+        << c;
+  }
+
+  // Cancel during a whole download: the transfer stops, the rest of the device is left.
+  // The wire is paced (at ten times the MIDI rate), so the answer waits let the toolkit
+  // handle the click.
+  App().Emulator()->SetClock(&App().DeviceLink().clock);
+  App().Emulator()->SetPacing(10 * krv::kDinBytesPerSecond);
+  const ControlRecord lastBefore = krv::RecordAt(device, 20, 66);
+  bool cancelUsable = false;
+  wxTheApp->CallAfter([&] {
+    cancelUsable =
+        Find<wxButton>(ID_CANCEL_BUTTON)->IsEnabled() && !Editor()->Notebook()->IsEnabled();
+    Click(ID_CANCEL_BUTTON);
+  });
+  // The wait that Cancel ended is reported once.
+  wxTEST_DIALOG(Click(ID_DOWNLOAD_ALL_BUTTON),
+                ExpectMessage("Click YES button to also Download*", "Info", wxID_NO),
+                ExpectMessage("No answer received", "KRV MIDI Error"));
+  EXPECT_TRUE(cancelUsable);
+  EXPECT_EQ(krv::RecordAt(device, 20, 66), lastBefore);
+  EXPECT_FALSE(App().Link().transferBusy);
+  EXPECT_FALSE(Find<wxButton>(ID_CANCEL_BUTTON)->IsEnabled());
+  EXPECT_TRUE(Editor()->Notebook()->IsEnabled());
+  App().Emulator()->SetClock(nullptr);
+}
+
+}  // namespace
