@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kMidiErrorCaption = "MIDI error";
 constexpr const char* kPmErrorCaption = "MIDI Error... !";
 constexpr int32_t kSendTimestamp = 20;
-constexpr long kDefaultDeviceIndex = 1;
 
 void Append(MidiDeviceTable& table, const std::string& name, int id) {
   if (table.Count() >= kMaxMidiDevices) return;
@@ -56,17 +55,18 @@ void ListMidiDevices(DeviceLink& link) {
   };
   if (list.in.Empty()) goOffline("No MIDI In device detected\nAuto selecting offline mode");
   if (list.out.Empty()) goOffline("No MIDI Out device detected\nAuto selecting offline mode");
-  list.in.selection = static_cast<int>(link.settings.ReadInt(key::kMidiInDev, kDefaultDeviceIndex));
+  const StartupSettings defaults;
+  list.in.selection = static_cast<int>(link.settings.ReadInt(key::kMidiInDev, defaults.midiInDev));
   list.out.selection =
-      static_cast<int>(link.settings.ReadInt(key::kMidiOutDev, kDefaultDeviceIndex));
+      static_cast<int>(link.settings.ReadInt(key::kMidiOutDev, defaults.midiOutDev));
 }
 
 void ChooseMidiInDevice(DeviceLink& link, int index) {
-  Choose(link, link.devices.in, "MidiInDev", index);
+  Choose(link, link.devices.in, key::kMidiInDev, index);
 }
 
 void ChooseMidiOutDevice(DeviceLink& link, int index) {
-  Choose(link, link.devices.out, "MidiOutDev", index);
+  Choose(link, link.devices.out, key::kMidiOutDev, index);
 }
 
 bool TransferDeviceIds(DeviceLink& link, int& inId, int& outId) {
