@@ -97,9 +97,11 @@ bool OpenMidiOut(DeviceLink& link, int id) {
 bool OpenMidiIn(DeviceLink& link, int id) {
   if (CheckPmResult(link, link.port.OpenInput(id))) return true;
   link.port.SetInputFilter();
-  // Whatever arrived before this transfer is not an answer to it.
+  // Whatever arrived before this transfer is not an answer to it. A Read that takes
+  // nothing ends the drain: a port whose Poll keeps saying 1 must not hold us here.
   MidiEvent event;
-  while (link.port.Poll() == 1) link.port.Read(event);
+  while (link.port.Poll() == 1 && link.port.Read(event) > 0) {
+  }
   return false;
 }
 
@@ -119,10 +121,10 @@ void FlushMidiIn(DeviceLink& link) {
     link.ws.reporter.Show("There are still data into the input buffer", kMidiErrorCaption);
 }
 
-void SendSysEx(DeviceLink& link, const uint8_t* frame, int length) {
+int SendSysEx(DeviceLink& link, const uint8_t* frame, int length) {
   FlushMidiIn(link);
-  if (length <= 0) return;
-  link.port.WriteSysEx(kSendTimestamp, std::vector<uint8_t>(frame, frame + length));
+  if (length <= 0) return 0;
+  return link.port.WriteSysEx(kSendTimestamp, std::vector<uint8_t>(frame, frame + length));
 }
 
 }  // namespace krv
