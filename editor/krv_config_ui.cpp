@@ -388,6 +388,14 @@ void krv_config_ui::CurrentControlChanged() {
   ShowCurrentControl();
 }
 
+void krv_config_ui::ApplyHardwareDesign() {
+  wxGetApp().View()->ApplyHardwareDesign();
+}
+
+void krv_config_ui::FlashActivity(int indicator) {
+  wxGetApp().View()->FlashActivity(true, indicator);
+}
+
 krv::TransferOptions krv_config_ui::Options() const {
   krv::TransferOptions o;
   o.ignoreMidiProg = m_ignoreMidiProg->GetValue();
