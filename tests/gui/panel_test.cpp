@@ -348,43 +348,22 @@ TEST_F(Panel, TwoFlashesWithin30msKeepTheLedLitUntil30msAfterTheSecond) {
 }
 
 // Every picture of the image table at its size; unknown and wrongly cased names give none.
+// The front panel's pictures come from the layout table, whose sizes the item rectangles
+// above are checked against; the others are listed here.
 TEST(ImageTable, EveryNameGivesABitmapOfItsSize) {
-  const struct {
-    const char* name;
-    int w, h;
-  } pictures[] = {
-      {"design_front_cs_v10.bmp", 800, 338},
-      {"design_front_cs_v11.bmp", 800, 338},
-      {"button_green.bmp", 22, 13},
-      {"crossfader_left_green.bmp", 34, 26},
-      {"crossfader_right_green.bmp", 36, 26},
-      {"encoder_green.bmp", 26, 25},
-      {"footswitch_green.bmp", 59, 8},
-      {"infrared_green.bmp", 53, 20},
-      {"ribbon_green.bmp", 27, 113},
-      {"joystick_button_green.bmp", 30, 18},
-      {"joystick_x_green.bmp", 24, 26},
-      {"joystick_y_green.bmp", 29, 21},
-      {"knob_green.bmp", 34, 33},
-      {"lfo_green.bmp", 142, 38},
-      {"slider_green.bmp", 21, 46},
-      {"led_yellow.bmp", 12, 7},
-      {"warning_ico.gif", 16, 16},
-      {"new.bmp", 16, 15},
-      {"open.bmp", 16, 15},
-      {"save.bmp", 16, 15},
-      {"print.bmp", 16, 15},
-      {"help.bmp", 16, 15},
-      {"copy.bmp", 16, 15},
-      {"paste.bmp", 16, 15},
-      {"clear.bmp", 16, 15},
-      {"import.bmp", 16, 15},
-      {"export.bmp", 16, 15},
-  };
+  std::vector<layout::Picture> pictures(std::begin(layout::kPartPictures),
+                                        std::end(layout::kPartPictures));
+  pictures.insert(pictures.end(), {layout::kInfraredDesign,
+                                   layout::kRibbonDesign,
+                                   layout::kLitLed,
+                                   {"warning_ico.gif", 16, 16}});
+  for (const char* toolbar : {"new.bmp", "open.bmp", "save.bmp", "print.bmp", "help.bmp",
+                              "copy.bmp", "paste.bmp", "clear.bmp", "import.bmp", "export.bmp"})
+    pictures.push_back({toolbar, 16, 15});
   for (const auto& p : pictures) {
     const wxBitmap b = GetImageByName(p.name);
     ASSERT_TRUE(b.IsOk()) << p.name;
-    EXPECT_EQ(b.GetSize(), wxSize(p.w, p.h)) << p.name;
+    EXPECT_EQ(b.GetSize(), wxSize(p.width, p.height)) << p.name;
   }
   for (const char* unknown : {"Knob_green.bmp", "knob_green", "", "warning_ico.bmp"})
     EXPECT_FALSE(GetImageByName(unknown).IsOk()) << unknown;
