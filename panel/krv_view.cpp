@@ -1,6 +1,5 @@
 #include "panel/krv_view.h"
 
-#include <wx/ctrlsub.h>
 #include <wx/dcclient.h>
 
 #include <algorithm>
@@ -21,8 +20,6 @@ namespace layout = krv::panel;
 
 const char kInfraredSetting[] = "Infrared";
 const char kRibbonSetting[] = "Ribbon";
-// The user-mode page's standard-event selector, set back to "User Defined" on a pick.
-constexpr int kTemplateSelectorId = 10032;
 
 // The tool tip of a group control: its LCD text up to the first NUL, at most 16
 // characters, padded with spaces to 16.
@@ -238,9 +235,7 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
       frame->GroupSelector()->Enable(ed.currentControl >= krv::kTransportCount);
     app.Settings().WriteInt(krv::key::kControlIndex, ed.currentControl);
     if (krv_config_ui* editor = app.Editor()) {
-      if (auto* templates =
-              dynamic_cast<wxItemContainer*>(wxWindow::FindWindowById(kTemplateSelectorId, editor)))
-        templates->SetSelection(0);
+      editor->ResetTemplateSelector();
       editor->ShowCurrentControl();
     }
   }
