@@ -139,4 +139,10 @@ constexpr bool IsLatestFirmware(Version fw) {
   return fw >= kLatestFirmware;
 }
 
+// Hardware from 1.2 on calls its sensor switch the ribbon controller (the front panel
+// changes its picture only from 2.0 on).
+constexpr bool NamesRibbonController(Version hw) {
+  return hw >= Version{1, 2};
+}
+
 }  // namespace krv
