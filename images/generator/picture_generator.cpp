@@ -316,6 +316,56 @@ void DrawLcd(Canvas& c) {
     }
 }
 
+// The maker's name in slanted strokes, 188 x 28 pixels from (x, y); `shift` moves a
+// shadow down and right.
+void DrawLogo(Canvas& c, float x, float y, Rgba colour, float shift) {
+  using Stroke = std::vector<std::pair<float, float>>;
+  // Letters on a 10 x 14 grid.
+  const std::vector<std::vector<Stroke>> letters = {
+      {{{0, 0}, {0, 14}}, {{9.5f, 0}, {0.5f, 8}}, {{3.2f, 6}, {10, 14}}},  // K
+      {},                                                                  // O, a ring
+      {{{0, 14},
+        {0, 0},
+        {6.5f, 0},
+        {8.6f, 0.6f},
+        {9.7f, 2},
+        {10, 3.5f},
+        {9.7f, 5},
+        {8.6f, 6.4f},
+        {6.5f, 7},
+        {0, 7}},
+       {{5.5f, 7}, {10, 14}}},                                      // R
+      {{{0, 0}, {5, 14}, {10, 0}}},                                 // V
+      {{{0, 14}, {5, 0}, {10, 14}}, {{2.2f, 9}, {7.8f, 9}}},        // A
+      {{{0, 14}, {0, 0}, {10, 14}, {10, 0}}},                       // N
+      {{{10, 0}, {0, 0}, {0, 14}, {10, 14}}, {{0, 7}, {7.5f, 7}}},  // E
+  };
+  const float unit = 2, width = 4.2f, slant = 0.2f, pitch = 28;
+  const auto at = [&](int letter, float gx, float gy) {
+    return std::pair<float, float>{
+        x + shift + letter * pitch + gx * unit + (14 - gy) * unit * slant, y + shift + gy * unit};
+  };
+  const auto sdf = [&](float px, float py) {
+    float d = 1e9f;
+    for (size_t k = 0; k < letters.size(); ++k) {
+      if (k == 1) {  // the O: a rounded ring, slanted like the others
+        const float gy = (py - y - shift) / unit;
+        const float gx = (px - x - shift - k * pitch) / unit - (14 - gy) * slant;
+        d = std::min(d, std::fabs(BoxSdf(gx, gy, 0, 0, 10, 14, 5)) * unit - width / 2);
+        continue;
+      }
+      for (const Stroke& s : letters[k])
+        for (size_t i = 1; i < s.size(); ++i) {
+          const auto a = at(static_cast<int>(k), s[i - 1].first, s[i - 1].second);
+          const auto b = at(static_cast<int>(k), s[i].first, s[i].second);
+          d = std::min(d, SegmentSdf(px, py, a.first, a.second, b.first, b.second, width));
+        }
+    }
+    return d;
+  };
+  c.Fill(x - 4, y - 4, x + 7 * pitch + 12, y + 14 * unit + 4, sdf, colour);
+}
+
 void DrawPanel(Canvas& c, bool infrared) {
   // The body fills the picture; its left edge lies at the window's left edge.
   c.Fill(
@@ -334,12 +384,11 @@ void DrawPanel(Canvas& c, bool infrared) {
     DrawTextCentred(c, 20, layout::kKnobY[row] + 13, std::string(1, rows[row]), kDimLabel);
 
   // The maker's name between knobs and sliders.
-  const float logoX = 248;
-  DrawTextCentred(c, logoX + 1, 205, "KORVANE", Hex(0x000000, 0.5f), 4);
-  DrawTextCentred(c, logoX, 204, "KORVANE", Hex(0xE4E7EB), 4);
-  DrawTextCentred(c, logoX, 240, "USB MIDI CONTROL SURFACE", kDimLabel);
-  Line(c, 44, 218, 150, 218, 2, kAccent);
-  Line(c, 346, 218, 453, 218, 2, kAccent);
+  DrawLogo(c, 154, 203, Hex(0x000000, 0.5f), 1.2f);
+  DrawLogo(c, 154, 203, Hex(0xE4E7EB), 0);
+  DrawTextCentred(c, 248, 240, "USB MIDI CONTROL SURFACE", kDimLabel);
+  Line(c, 44, 217, 144, 217, 2, kAccent);
+  Line(c, 354, 217, 453, 217, 2, kAccent);
 
   // Slider section.
   Outline(c, 34, 264, 462, 334, 6, 1, kFrame);
@@ -372,7 +421,6 @@ void DrawPanel(Canvas& c, bool infrared) {
   DrawText(c, 603, 129, "TRANSPORT", kLabel);
   for (int i = 0; i < 5; ++i) DrawSymbol(c, i, layout::kTransportX[i] + 11, 138.5f);
   DrawText(c, 567, layout::kShiftRowY + 3, "SHIFT", kAccent);
-  DrawText(c, 567, layout::kTransportY + 3, "PLAY", kDimLabel);
   for (int i = 0; i < 5; ++i)
     Line(c, layout::kTransportX[i] + 6, 180.5f, layout::kTransportX[i] + 16, 180.5f, 1.2f, kAccent);
 

@@ -416,11 +416,14 @@ TEST(ImageTable, HighlightsMatchTheDesignsAtEveryItem) {
   }
 }
 
-// With KRV_SCREENSHOT_DIR set, the main window with each design is saved there.
+// With KRV_SCREENSHOT_DIR set, the main window is saved there, with the design of
+// KRV_SCREENSHOT_HARDWARE ("Infrared" or "Ribbon"; one per run, as the screen is read once).
 TEST_F(Panel, Screenshots) {
-  wxString dir;
+  wxString dir, design = "Ribbon";
   if (!wxGetEnv("KRV_SCREENSHOT_DIR", &dir)) GTEST_SKIP() << "KRV_SCREENSHOT_DIR not set";
-  for (const char* hardware : {"Infrared", "Ribbon"}) {
+  wxGetEnv("KRV_SCREENSHOT_HARDWARE", &design);
+  {
+    const std::string hardware = design.utf8_string();
     StoreSettings({{"ControlIndex", 20}}, {{"HardwareVersion", hardware}});
     Start();
     ClickControl(20);
@@ -433,6 +436,7 @@ TEST_F(Panel, Screenshots) {
       Pump();
       wxMilliSleep(10);
     }
+    EXPECT_EQ(View()->ShowsInfrared(), hardware == "Infrared");
     const wxRect r = App().Frame()->GetScreenRect();
     wxBitmap shot(r.width, r.height);
     {
@@ -440,7 +444,7 @@ TEST_F(Panel, Screenshots) {
       wxScreenDC screen;
       mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
     }
-    shot.SaveFile(dir + "/main-window-" + wxString(hardware).Lower() + ".png", wxBITMAP_TYPE_PNG);
+    shot.SaveFile(dir + "/main-window-" + design.Lower() + ".png", wxBITMAP_TYPE_PNG);
     Stop();
   }
 }
