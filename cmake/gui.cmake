@@ -81,3 +81,11 @@ target_compile_definitions(bench_startup PRIVATE
 add_dependencies(bench_startup krv-editor bench_minimal_frame)
 set_target_properties(bench_startup PROPERTIES OUTPUT_NAME startup
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+
+# The editor's own benchmark (not run by the tests): showing controls on every page, and
+# with --transfers the whole-library transfers from its buttons.
+add_executable(bench_editor ${CMAKE_SOURCE_DIR}/bench/editor.cpp)
+target_link_libraries(bench_editor PRIVATE krvgui)
+set_target_properties(bench_editor PROPERTIES OUTPUT_NAME editor
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_dependencies(bench_editor preset_library)

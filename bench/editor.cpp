@@ -1,0 +1,153 @@
+// The editor in process, with its real windows (run under xvfb-run):
+//
+//   editor               shows every control of a group on each of the five pages, one
+//                        control and an eight-control selection at a time, and prints the
+//                        median and the maximum time of ShowCurrentControl (goal: at most
+//                        16 ms, one frame at 60 Hz)
+//   editor --transfers   also Download All and Upload All started from the editor's
+//                        buttons against the emulator paced at the DIN MIDI rate (about
+//                        four minutes), against the time the wire itself needs
+//
+// The settings store lives in a temporary home directory; nothing of the user's changes.
+
+#include <stdlib.h>
+#include <wx/testing.h>
+#include <wx/wx.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/krv_app.h"
+#include "app/krv_main_frame.h"
+#include "device/emulator.h"
+#include "device/offline_mode.h"
+#include "device/transfers.h"
+#include "editor/krv_config_ui.h"
+#include "model/defaults.h"
+
+wxIMPLEMENT_APP_NO_MAIN(KRVApp);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    wxYield();
+  }
+}
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void PrintTimes(const char* what, std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  std::printf("%-46s %4zu shows  median %6.2f ms  max %6.2f ms\n", what, times.size(),
+              times[times.size() / 2], times.back());
+}
+
+void ShowControls(KRVApp& app) {
+  krv::EditorState& ed = app.EditorState();
+  ed.currentGroup = 3;
+  std::vector<double> single, multi, all;
+  for (int page = 0; page < 5; ++page) {
+    app.Editor()->Notebook()->SetSelection(page);
+    Pump();
+    for (int c = 0; c <= krv::kLastControl; ++c) {
+      // A click: one control, then the same control within a selection of eight.
+      for (bool several : {false, true}) {
+        ed.selection.clear();
+        if (several)
+          for (int k = 0; k < 7; ++k) ed.selection.push_back(8 + (c + k) % 32);
+        ed.selection.push_back(c);
+        ed.currentControl = c;
+        const Clock::time_point start = Clock::now();
+        app.Editor()->ResetTemplateSelector();
+        app.Editor()->ShowCurrentControl();
+        const double ms = Ms(Clock::now() - start);
+        (several ? multi : single).push_back(ms);
+        all.push_back(ms);
+        Pump();  // the repaint the click causes, outside the measured call
+      }
+    }
+  }
+  PrintTimes("ShowCurrentControl, one control", single);
+  PrintTimes("ShowCurrentControl, eight selected", multi);
+  PrintTimes("ShowCurrentControl, all five pages", all);
+}
+
+// Download All and Upload All from the buttons, the question about the globals answered
+// No, against the emulator paced at the DIN rate by the editor's own clock.
+void Transfers(KRVApp& app) {
+  krv::KorvaneEmulator* device = app.Emulator();
+  if (!device) {
+    std::printf("no emulator offered\n");
+    return;
+  }
+  wxTEST_DIALOG(krv::ConnectDevice(app.DeviceLink()), wxExpectAny(wxID_OK).Optional());
+  if (!app.Link().connected) {
+    std::printf("the emulator did not answer\n");
+    return;
+  }
+  device->SetClock(&app.DeviceLink().clock);
+  device->SetPacing(krv::kDinBytesPerSecond);
+  krv::LoadDefault(app.Library(), app.EditorState());
+  app.Editor()->Notebook()->SetSelection(3);
+  Pump();
+  const auto run = [&](int buttonId, const char* what) {
+    const int64_t to = device->bytesToDevice, from = device->bytesFromDevice;
+    wxWindow* button = wxWindow::FindWindowById(buttonId, app.Editor());
+    wxCommandEvent click(wxEVT_BUTTON, buttonId);
+    click.SetEventObject(button);
+    const Clock::time_point start = Clock::now();
+    wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click),
+                  wxExpectModal<wxMessageDialog>(wxID_NO));
+    const double elapsed = Ms(Clock::now() - start) / 1000.0;
+    const double wire = static_cast<double>(device->bytesToDevice - to + device->bytesFromDevice -
+                                            from) /
+                        krv::kDinBytesPerSecond;
+    std::printf("%-46s elapsed %7.2f s  wire limit %7.2f s  ratio %.3f\n", what, elapsed, wire,
+                elapsed / wire);
+  };
+  run(ID_DOWNLOAD_ALL_BUTTON, "Download All from the button, DIN paced");
+  run(ID_UPLOAD_ALL_BUTTON, "Upload All from the button, DIN paced");
+  device->SetClock(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool transfers = argc > 1 && std::strcmp(argv[1], "--transfers") == 0;
+  char home[] = "/tmp/krv_editor_bench_XXXXXX";
+  if (!mkdtemp(home)) return 1;
+  setenv("HOME", home, 1);
+  if (transfers && !getenv("KRV_EMULATOR")) setenv("KRV_EMULATOR", "1", 1);
+  int wxArgc = 1;
+  if (!wxEntryStart(wxArgc, argv)) return 1;
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  KRVApp& app = wxGetApp();
+  if (!app.Startup({"editor"})) return 1;
+  Pump();
+  // Offline with the newest firmware and a full library: every field of every page is in
+  // force and has something to show.
+  wxTEST_DIALOG(krv::SetOfflineMode(app.DeviceLink(), true), wxExpectAny(wxID_OK).Optional());
+  krv::LoadDefault(app.Library(), app.EditorState());
+  ShowControls(app);
+  if (transfers) {
+    krv::SetOfflineMode(app.DeviceLink(), false);
+    Transfers(app);
+  }
+  app.Frame()->Destroy();
+  Pump();
+  app.Shutdown();
+  wxEntryCleanup();
+  wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+  return 0;
+}
