@@ -95,6 +95,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_files = krv::FileState{};
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
+  // The Edit menu names the steps of the undo history as they come and go.
+  m_editor.undo.SetListener([this] {
+    if (m_frame) m_frame->UpdateUndoItems();
+  });
 
   // 3. The program directory.
   m_programDirectory = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
@@ -232,6 +236,8 @@ void KRVApp::Shutdown() {
   delete m_config;  // commits what the store still holds
   m_config = nullptr;
   delete wxConfigBase::Set(nullptr);
+  m_editor.undo.SetListener(nullptr);
+  m_editor.undo.Clear();
   for (auto& name : m_library.groupNames) std::string().swap(name);
   for (auto& group : m_library.lcdText)
     for (auto& text : group) std::string().swap(text);
