@@ -28,6 +28,9 @@ class KRVMainFrame : public wxFrame {
   // Undo and Redo name the step they would take and are usable only with something to
   // take, a device or offline mode, and no transfer running.
   void UpdateUndoItems();
+  // Enables or disables the whole toolbar, and each tool with it so that a disabled
+  // toolbar also looks disabled; Paste keeps its rule (usable after the first Copy).
+  void EnableToolBar(bool enable);
 
   wxMenu* LibraryMenu() const { return m_libraryMenu; }
   wxMenu* EditMenu() const { return m_editMenu; }
