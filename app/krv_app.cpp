@@ -121,6 +121,7 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_frame->SetContextMenu(m_view->ContextMenu());
   m_editorPanel = new krv_config_ui(m_frame, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
   m_editorPanel->SetLabel("Korvane configuration software");
+  krv_config_ui::EndTypingOnFocusLoss(m_editorPanel);
   m_workspace.reset(
       new krv::Workspace{m_library, m_editor, *m_editorPanel, m_reporter, *m_editorPanel});
   m_fileUi.reset(new WxFileCommandsUi);

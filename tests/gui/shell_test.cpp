@@ -383,6 +383,79 @@ TEST_F(UndoKeys, ClearGroupFromTheToolbarThenCtrlZ) {
   }
 }
 
+// As a new user would: three controls edited on the pages, Clear group, Undo four times,
+// Redo twice, Save; the file holds the two edits that were redone and nothing else.
+TEST_F(UndoKeys, EditsOnThePagesUndoAndRedoAsSteps) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  const std::string path = TempDir() + "/walk.krv";
+  wxTEST_DIALOG(Command(wxID_NEW), ExpectFile("New KRV library File", kKrvFilter, wxFD_OPEN, path));
+  Command(ID_LOAD_DEFAULT);
+  Editor()->Notebook()->SetSelection(4);  // the user-mode page with the LCD text
+  Pump();
+  krv::Library& lib = App().Library();
+  krv::EditorState& ed = App().EditorState();
+  const auto pick = [&](int control) {
+    ed.currentControl = control;
+    ed.selection = {control};
+    Editor()->CurrentControlChanged();
+    Pump();
+  };
+  // Typing into the LCD text: one step for the whole word.
+  const auto type = [&](const char* text) {
+    wxTextCtrl* field = Find<wxTextCtrl>(ID_LCD_STRING);
+    field->SetFocus();
+    field->SelectAll();
+    Pump();
+    wxUIActionSimulator().Text(text);
+    for (int i = 0; i < 5; ++i) Pump();
+    Editor()->Notebook()->SetFocus();  // the field loses the focus
+    Pump();
+  };
+
+  pick(8);
+  const size_t steps = ed.undo.UndoCount();
+  type("Lead");
+  EXPECT_EQ(krv::LcdTextAt(lib, 0, 8), "Lead");
+  EXPECT_EQ(ed.undo.UndoCount(), steps + 1);
+  EXPECT_EQ(UndoLabel(), "Undo LCD string");
+  pick(9);
+  wxSpinCtrl* max = Find<wxSpinCtrl>(ID_MAX_VALUE);
+  max->SetValue(100);
+  wxSpinEvent spin(wxEVT_SPINCTRL, ID_MAX_VALUE);
+  spin.SetPosition(100);
+  spin.SetEventObject(max);
+  max->GetEventHandler()->ProcessEvent(spin);
+  EXPECT_EQ(krv::RecordAt(lib, 0, 9).maxValue(), 100);
+  EXPECT_EQ(UndoLabel(), "Undo Max value");
+  pick(10);
+  type("Bass");
+  Command(ID_CLEAR_GROUP);
+  EXPECT_EQ(ed.undo.UndoCount(), steps + 4);
+
+  for (int i = 0; i < 4; ++i) Command(wxID_UNDO);
+  EXPECT_EQ(krv::LcdTextAt(lib, 0, 8), "    CC # 008");
+  EXPECT_EQ(ed.currentControl, 8);  // where the first undone change was made
+  EXPECT_EQ(Find<wxTextCtrl>(ID_LCD_STRING)->GetValue(), "    CC # 008");
+  Command(wxID_REDO);
+  Command(wxID_REDO);
+  EXPECT_EQ(Find<wxSpinCtrl>(ID_MAX_VALUE)->GetValue(), 100);
+  Command(wxID_SAVE);
+
+  krv::Library expected;
+  krv::EditorState plain;
+  plain.firmwareVersion = ed.firmwareVersion;
+  krv::LoadDefault(expected, plain);
+  krv::LcdTextAt(expected, 0, 8) = "Lead";
+  krv::RecordAt(expected, 0, 9).setMaxValue(100);
+  const std::vector<uint8_t> image = krv::SerializeLibrary(expected);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  EXPECT_TRUE(saved == image);
+  EXPECT_FALSE(ed.modified);
+}
+
 TEST_F(UndoKeys, NothingIsUndoneWhileATransferRuns) {
   Start();
   Click(ID_OFFLINE_MODE, true);
