@@ -98,6 +98,17 @@ class Shell : public testing::Test {
 
   bool LibraryItem(int id) { return Frame()->LibraryMenu()->IsEnabled(id); }
 
+  // Connected to the emulator, the default library loaded, an assignment page shown.
+  void StartConnectedWithDefaults() {
+    Start();
+    wxTEST_DIALOG(Click(ID_CONNECT_BUTTON),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
+    if (!App().Link().connected) return;
+    Command(ID_LOAD_DEFAULT);
+    Editor()->Notebook()->SetSelection(3);
+    Pump();
+  }
+
   bool m_started = false;
 };
 
@@ -480,13 +491,8 @@ TEST_F(UndoKeys, NothingIsUndoneWhileATransferRuns) {
 }
 
 TEST_F(Shell, UploadAllFromTheEmulatorThenUndo) {
-  Start();
-  wxTEST_DIALOG(Click(ID_CONNECT_BUTTON),
-                wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
+  StartConnectedWithDefaults();
   ASSERT_TRUE(App().Link().connected);
-  Command(ID_LOAD_DEFAULT);
-  Editor()->Notebook()->SetSelection(3);
-  Pump();
   krv::Library& lib = App().Library();
   krv::LcdTextAt(lib, 7, 30) = "Mine";
   const krv::Library before = lib;
@@ -630,13 +636,8 @@ TEST_F(Shell, ConnectingEnablesTheTransfersOnAssignmentPages) {
 }
 
 TEST_F(Shell, TransfersRunFromTheControlMenuAndTheEditorButtons) {
-  Start();
-  wxTEST_DIALOG(Click(ID_CONNECT_BUTTON),
-                wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
+  StartConnectedWithDefaults();
   ASSERT_TRUE(App().Link().connected);
-  Command(ID_LOAD_DEFAULT);
-  Editor()->Notebook()->SetSelection(3);
-  Pump();
   krv::Library& lib = App().Library();
   krv::Library& device = App().Emulator()->memory;
   const krv::ControlRecord knob12 = krv::RecordAt(lib, 0, 20);
