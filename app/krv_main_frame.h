@@ -52,6 +52,7 @@ class KRVMainFrame : public wxFrame {
   void OnExit(wxCommandEvent& event);
   void OnUndo(wxCommandEvent& event);
   void OnRedo(wxCommandEvent& event);
+  void OnCloseWindow(wxCloseEvent& event);
   void OnCopyControl(wxCommandEvent& event);
   void OnPasteControl(wxCommandEvent& event);
   void OnClearControl(wxCommandEvent& event);
