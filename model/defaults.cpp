@@ -14,7 +14,7 @@ void DefaultRecord(ControlRecord& r, int group, int control, bool withContent) {
     return;
   }
   const auto n = static_cast<uint8_t>(DefaultControlNumber(group, control));
-  const uint8_t head[14] = {n, 0x9C, 0, 3, 1, 3, 0, 0, 127, 0, 0, 0xB0, n, 0x00};
+  const uint8_t head[14] = {n, kByte1AllOutputsLatched, 0, 3, 1, 3, 0, 0, 127, 0, 0, 0xB0, n, 0x00};
   for (int i = 0; i < 14; ++i) r.bytes[i] = head[i];
 }
 
@@ -23,6 +23,12 @@ std::string DefaultLcdText(int group, int control, bool withContent) {
   char text[16];
   std::snprintf(text, sizeof text, "    CC # %03d", DefaultControlNumber(group, control));
   return text;
+}
+
+std::string DefaultGroupName(int group) {
+  char name[16];
+  std::snprintf(name, sizeof name, "   Group %02d   ", group);
+  return name;
 }
 
 GlobalParameters DefaultGlobals(bool withContent, Version firmware) {
@@ -58,11 +64,7 @@ void ResetRecords(Library& lib, bool withContent) {
 
 void LoadDefault(Library& lib, EditorState& ed) {
   ResetRecords(lib, true);
-  for (int g = 0; g < kGroupCount; ++g) {
-    char name[16];
-    std::snprintf(name, sizeof name, "   Group %02d   ", g);
-    lib.groupNames[g] = name;
-  }
+  for (int g = 0; g < kGroupCount; ++g) lib.groupNames[g] = DefaultGroupName(g);
   lib.globals = DefaultGlobals(true, ed.firmwareVersion);
   for (auto& curve : lib.userCurves) curve = DefaultCurve(true);
   ed.modified = true;
@@ -91,18 +93,27 @@ void CopyControl(const Library& lib, EditorState& ed) {
   ed.controlClipFilled = true;
 }
 
+// The name of a clipboard command's undo step: "Clear group 3".
+static std::string StepName(const char* command, int number) {
+  return std::string(command) + " " + std::to_string(number);
+}
+
 void PasteControl(Library& lib, EditorState& ed) {
   const int c = ed.currentControl;
+  PendingStep step(lib, ed, StepName("Paste control", c));
   RecordAt(lib, ed.currentGroup, c) = ed.clipRecord;
   if (IsGroupControl(c)) LcdTextAt(lib, ed.currentGroup, c) = ed.clipLcdText;
   ed.modified = true;
+  step.Commit(lib, ed);
 }
 
 void ClearControl(Library& lib, EditorState& ed) {
   const int c = ed.currentControl;
+  PendingStep step(lib, ed, StepName("Clear control", c));
   DefaultRecord(RecordAt(lib, ed.currentGroup, c), ed.currentGroup, c, false);
   if (IsGroupControl(c)) LcdTextAt(lib, ed.currentGroup, c).clear();
   ed.modified = true;
+  step.Commit(lib, ed);
 }
 
 void CopyGroup(EditorState& ed) {
@@ -112,15 +123,18 @@ void CopyGroup(EditorState& ed) {
 
 void PasteGroup(Library& lib, EditorState& ed) {
   const int from = ed.clipGroup, to = ed.currentGroup;
+  PendingStep step(lib, ed, StepName("Paste group", to));
   if (from != to) {
     lib.controls[to] = lib.controls[from];
     lib.lcdText[to] = lib.lcdText[from];
   }
   ed.modified = true;
+  step.Commit(lib, ed);
 }
 
 void ClearGroup(Library& lib, EditorState& ed) {
   const int g = ed.currentGroup;
+  PendingStep step(lib, ed, StepName("Clear group", g));
   if (g == 0)
     for (int i = 0; i < kTransportCount; ++i) DefaultRecord(lib.transport[i], 0, i, false);
   for (int c = kFirstGroupControl; c <= kLastControl; ++c) {
@@ -128,6 +142,7 @@ void ClearGroup(Library& lib, EditorState& ed) {
     LcdTextAt(lib, g, c).clear();
   }
   ed.modified = true;
+  step.Commit(lib, ed);
 }
 
 }  // namespace krv

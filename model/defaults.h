@@ -14,6 +14,8 @@ int DefaultControlNumber(int group, int control);
 // With content: CC n on channel 1, outputs MIDI 1, MIDI 2 and USB, latch set. Without:
 // bytes 0..11 zero. The later bytes keep what they held in both cases.
 void DefaultRecord(ControlRecord& record, int group, int control, bool withContent);
+// "   Group %02d   ": the name of a group that has none (14 characters).
+std::string DefaultGroupName(int group);
 // "    CC # nnn" with content, empty without.
 std::string DefaultLcdText(int group, int control, bool withContent);
 GlobalParameters DefaultGlobals(bool withContent, Version firmware);
@@ -26,7 +28,9 @@ void NewLibrary(Library& lib, EditorState& ed);
 // The start-up state: like New, but every group name a single space; modified untouched.
 void StartupLibrary(Library& lib);
 
-// Control clipboard: on currentControl of currentGroup (not the selection list).
+// Control clipboard: on currentControl of currentGroup (not the selection list). Paste and
+// Clear, of a control or a group, are undo steps ("Clear group 3") when they change the
+// library.
 void CopyControl(const Library& lib, EditorState& ed);
 void PasteControl(Library& lib, EditorState& ed);
 void ClearControl(Library& lib, EditorState& ed);
