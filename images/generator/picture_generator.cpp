@@ -429,6 +429,12 @@ void DrawPanel(Canvas& c, bool infrared) {
   Outline(c, 719, 188.5f, 763, 238, 6, 1, Hex(0x585D64));
   DrawTextCentred(c, 741, 242, "JOYSTICK", kLabel);
 
+  // Power lamp.
+  DrawText(c, 734, 265, "POWER", kDimLabel);
+  Disc(c, 770, 268.5f, 3.4f, Hex(0x111214));
+  Disc(c, 770, 268.5f, 2.5f, Hex(0x3BE06A));
+  Disc(c, 769.3f, 267.7f, 0.9f, Hex(0xFFFFFF, 0.6f));
+
   for (int col = 0; col < 8; ++col)
     DrawTextCentred(c, layout::kButtonX[col] + 11, 256, std::to_string(col + 1), kLabel);
   DrawTextCentred(c, 527, 328, "CROSSFADER", kLabel);
