@@ -133,8 +133,16 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_editorPanel->ShowMidiDevices();
 
   // 8. The editor fills the rest of the client area below the view.
+  // GTK's controls are larger than the design's sizes: where the editor needs more room
+  // than the frame leaves below the view, the frame grows to hold it whole.
   const wxSize view = m_view->GetSize();
-  m_editorPanel->SetSize(0, view.y, view.x + 1, m_frame->GetClientSize().y - view.y + 1);
+  const wxSize editorNeeds = m_editorPanel->GetBestSize();
+  const wxSize client = m_frame->GetClientSize();
+  if (editorNeeds.x > client.x || view.y + editorNeeds.y > client.y)
+    m_frame->SetClientSize(std::max(client.x, editorNeeds.x),
+                           std::max(client.y, view.y + editorNeeds.y));
+  m_editorPanel->SetSize(0, view.y, std::max(view.x + 1, m_frame->GetClientSize().x),
+                         m_frame->GetClientSize().y - view.y + 1);
 
   // 9.
   m_frame->Centre(wxBOTH);
@@ -182,7 +190,7 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
 
   // 18. Nothing of the toolbar works before a device or offline mode; offline mode
   // switched on while the MIDI devices were listed keeps it usable, as it keeps the menus.
-  if (!m_link.connected && !m_link.offline) m_frame->ToolBar()->Enable(false);
+  if (!m_link.connected && !m_link.offline) m_frame->EnableToolBar(false);
 
   // 19, 20.
   ParseCommandLine(args);

@@ -9,4 +9,8 @@ class UserCurvesedition : public wxDialog {
   UserCurvesedition(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                     const wxSize& size)
       : wxDialog(parent, id, title, pos, size) {}
+
+  // Shows user curve 0 ("User 1") or 1 ("User 2") for editing, without blocking the main
+  // window.
+  void ShowCurve(int) {}
 };

@@ -179,8 +179,8 @@ int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
   }
 
   const Version fw = ed.firmwareVersion;
-  if (fw >= Version{1, 6} && ws.library.globals.fadersFeedback()) {
-    if (fw >= Version{1, 8}) {
+  if (UsesFadersFeedback(fw) && ws.library.globals.fadersFeedback()) {
+    if (UsesPerControlHook(fw)) {
       bool stop = false;
       for (int g = 0; g < kGroupCount && !stop; ++g)
         for (int c = 40; c <= 47 && !stop; ++c)
