@@ -1,5 +1,6 @@
 #include "app/krv_app.h"
 
+#include <stdlib.h>
 #include <wx/cmdline.h>
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -96,8 +97,14 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
 
-  // 3. The program directory.
-  m_programDirectory = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+  // 3. The program directory: that of the executable itself, links resolved, so that the
+  // editor started through a link in another folder (bin/krv-editor) finds its files.
+  wxString executable = wxStandardPaths::Get().GetExecutablePath();
+  if (char* resolved = realpath(executable.fn_str(), nullptr)) {
+    executable = wxString(resolved, *wxConvFileName);
+    free(resolved);
+  }
+  m_programDirectory = wxFileName(executable).GetPath();
 
   // 4. The main frame.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +

@@ -13,7 +13,7 @@
 #include "model/check.h"
 #include "model/control_names.h"
 #include "model/defaults.h"
-#include "model/hex.h"
+#include "model/hex_text.h"
 #include "model/workspace.h"
 
 namespace krvtool {
@@ -247,14 +247,6 @@ int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version 
   fields.TempoFromLibrary();
   if (!krv::IsUsable(krv::CheckAll(ws))) return kExitCheck;
   return WriteOutput(path, krv::SerializeLibrary(lib)) ? kExitOk : kExitFailure;
-}
-
-std::string ToHex(const unsigned char* data, size_t size) {
-  return krv::FormatHex(data, size);
-}
-
-bool FromHex(const std::string& text, std::vector<unsigned char>& out) {
-  return krv::ParseHex(text, out);
 }
 
 }  // namespace krvtool

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/hex_text.h"
 #include "model/library.h"
 #include "model/reporter.h"
 #include "model/version.h"
@@ -112,8 +113,12 @@ int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version 
 // The text in lower case (ASCII), for matching names in any case.
 std::string Lower(std::string text);
 
-// Hex helpers: upper-case output; input accepts either case, no separators.
-std::string ToHex(const unsigned char* data, size_t size);
-bool FromHex(const std::string& text, std::vector<unsigned char>& out);
+// Records and frames as the tool prints and reads them: the core's hexadecimal text.
+inline std::string ToHex(const unsigned char* data, size_t size) {
+  return krv::FormatHex(data, size);
+}
+inline bool FromHex(const std::string& text, std::vector<unsigned char>& out) {
+  return krv::ParseHex(text, out);
+}
 
 }  // namespace krvtool

@@ -10,8 +10,6 @@ namespace krv {
 namespace {
 
 const char* const kCaption = "Parameter check";
-constexpr int kTempoMin = 30;
-constexpr int kTempoMax = 255;
 // 5 transport buttons + 21 groups x 62 controls.
 constexpr int kCheckGaugeRange = kTransportCount + kGroupCount * kGroupControlCount;
 
@@ -118,7 +116,7 @@ std::string CheckMessage(int code, int midiLength) {
       return text;
     case kCheckTempoLow:
     case kCheckTempoHigh:
-      std::snprintf(text, sizeof text, m->text, kTempoMin, kTempoMax);
+      std::snprintf(text, sizeof text, m->text, kTempoMinBpm, kTempoMaxBpm);
       return text;
     default:
       return m->text;
@@ -172,9 +170,9 @@ int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
   char* end = nullptr;
   const long tempo = std::strtol(tempoText.c_str(), &end, 10);
   const bool isNumber = end != tempoText.c_str();
-  if (isNumber && tempo > kTempoMax) {
+  if (isNumber && tempo > kTempoMaxBpm) {
     if (!broken(kCheckTempoHigh, ed.currentGroup, ed.currentControl)) return first;
-  } else if (!isNumber || tempo < kTempoMin) {
+  } else if (!isNumber || tempo < kTempoMinBpm) {
     if (!broken(kCheckTempoLow, ed.currentGroup, ed.currentControl)) return first;
   }
 
@@ -235,8 +233,8 @@ int CheckAll(Workspace& ws) {
     return kCheckOk;
   }
   // The tempo field: out-of-range values are put back into range before reporting.
-  if (code == kCheckTempoHigh) ws.fields.SetTempoText(FormatTempo(kTempoMax));
-  if (code == kCheckTempoLow) ws.fields.SetTempoText(FormatTempo(kTempoMin));
+  if (code == kCheckTempoHigh) ws.fields.SetTempoText(FormatTempo(kTempoMaxBpm));
+  if (code == kCheckTempoLow) ws.fields.SetTempoText(FormatTempo(kTempoMinBpm));
   ReportCheck(ws, code, problem.group, problem.control);
   return code;
 }

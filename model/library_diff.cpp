@@ -1,7 +1,7 @@
 #include "model/library_diff.h"
 
 #include "model/field_table.h"
-#include "model/hex.h"
+#include "model/hex_text.h"
 #include "model/midi_string.h"
 
 namespace krv {
