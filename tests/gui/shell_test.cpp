@@ -469,6 +469,24 @@ TEST_F(UndoKeys, EditsOnThePagesUndoAndRedoAsSteps) {
   EXPECT_FALSE(ed.modified);
 }
 
+TEST_F(UndoKeys, ClearFromTheFrontPanelsMenuIsUndone) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  Command(ID_LOAD_DEFAULT);
+  krv::Library& lib = App().Library();
+  const krv::Library before = lib;
+  App().EditorState().currentControl = 30;             // the control right-clicked
+  wxCommandEvent clear(wxEVT_MENU, ID_CLEAR_CONTROL);  // as the menu on the view sends it
+  clear.SetEventObject(App().View());
+  App().View()->GetEventHandler()->ProcessEvent(clear);
+  ASSERT_TRUE(krv::RecordAt(lib, 0, 30).IsUndefined());
+  EXPECT_EQ(UndoLabel(), "Undo Clear control 30");
+  App().EditorState().currentControl = 8;
+  Command(wxID_UNDO);
+  EXPECT_EQ(lib, before);
+  EXPECT_EQ(App().EditorState().currentControl, 30);
+}
+
 TEST_F(UndoKeys, NothingIsUndoneWhileATransferRuns) {
   Start();
   Click(ID_OFFLINE_MODE, true);
