@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/global_fields.h"
+
 namespace krv {
 
 namespace {
@@ -57,12 +59,6 @@ const MessageEntry* FindMessage(int code) {
 
 bool OddStringField(const Workspace& ws) {
   return ws.fields.MidiStringText().size() % 2 != 0;
-}
-
-std::string FormatTempo(int bpm) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%03d", bpm);
-  return text;
 }
 
 }  // namespace
@@ -181,7 +177,7 @@ int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
     if (UsesPerControlHook(fw)) {
       bool stop = false;
       for (int g = 0; g < kGroupCount && !stop; ++g)
-        for (int c = 40; c <= 47 && !stop; ++c)
+        for (int c = kFirstSlider; c <= kLastSlider && !stop; ++c)
           if (!RecordAt(ws.library, g, c).latchMode()) stop = !broken(kCheckFaderHook, g, c);
       if (stop) return first;
     } else if (!ws.library.globals.analogHookOld()) {
@@ -233,8 +229,8 @@ int CheckAll(Workspace& ws) {
     return kCheckOk;
   }
   // The tempo field: out-of-range values are put back into range before reporting.
-  if (code == kCheckTempoHigh) ws.fields.SetTempoText(FormatTempo(kTempoMaxBpm));
-  if (code == kCheckTempoLow) ws.fields.SetTempoText(FormatTempo(kTempoMinBpm));
+  if (code == kCheckTempoHigh) ws.fields.SetTempoText(FormatTempoBpm(kTempoMaxBpm));
+  if (code == kCheckTempoLow) ws.fields.SetTempoText(FormatTempoBpm(kTempoMinBpm));
   ReportCheck(ws, code, problem.group, problem.control);
   return code;
 }

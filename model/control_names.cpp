@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "model/library.h"
+
 namespace krv {
 
 namespace {
@@ -24,8 +26,8 @@ std::string ControlName(int c) {
     return "Knob " + std::to_string(n) + " (row " + std::to_string(n / 8) + " - col " +
            std::to_string(n % 8) + ")";
   }
-  if (c >= 40 && c <= 47) {
-    const int n = c - 40;
+  if (c >= kFirstSlider && c <= kLastSlider) {
+    const int n = c - kFirstSlider;
     return "Slider " + std::to_string(n) + " (col " + std::to_string(n) + ")";
   }
   if (c >= 48 && c <= 57) return kButtonNames[c - 48];
@@ -37,9 +39,9 @@ std::string ControlName(int c) {
 int FindControl(const std::string& text) {
   if (text.empty()) return kNoSuchControl;
   if (text.find_first_not_of("0123456789") == std::string::npos)
-    return text.size() <= 2 && std::stoi(text) <= 66 ? std::stoi(text) : kNoSuchControl;
+    return text.size() <= 2 && std::stoi(text) <= kLastControl ? std::stoi(text) : kNoSuchControl;
   int prefixMatch = kNoSuchControl;
-  for (int c = 0; c <= 66; ++c) {
+  for (int c = 0; c <= kLastControl; ++c) {
     const std::string name = ControlName(c);
     const std::string shortName = name.substr(0, name.find(" ("));
     if (::strcasecmp(name.c_str(), text.c_str()) == 0 ||
