@@ -10,6 +10,7 @@
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
+#include "dialogs/group_range_warning.h"
 #include "model/version.h"
 #include "panel/krv_view.h"
 
@@ -395,6 +396,13 @@ krv::TransferOptions krv_config_ui::Options() const {
   o.progUndef = m_progUndef->GetValue();
   o.syncGroups = m_syncGroups->GetValue();
   return o;
+}
+
+void krv_config_ui::ShowGroupRangeWarning() {
+  // The notes follow the preferences as they stand at the moment of the transfer.
+  if (Grouprangewarning* warning = wxGetApp().GroupWarning())
+    warning->ShowGroupRangeWarning(m_ignoreMidiProg->GetValue(), m_ignoreLcdProg->GetValue(),
+                                   FirstGroup(), LastGroup());
 }
 
 void krv_config_ui::SetDeviceField(krv::DeviceField field, const std::string& text) {

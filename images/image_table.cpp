@@ -3,6 +3,7 @@
 #include <wx/image.h>
 
 #include "images/toolbar_pictures.h"
+#include "images/warning_icon.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ const ImageEntry kImages[] = {
     {"new.bmp", new_xpm},       {"open.bmp", open_xpm},   {"save.bmp", save_xpm},
     {"print.bmp", print_xpm},   {"help.bmp", help_xpm},   {"copy.bmp", copy_xpm},
     {"paste.bmp", paste_xpm},   {"clear.bmp", clear_xpm}, {"import.bmp", import_xpm},
-    {"export.bmp", export_xpm},
+    {"export.bmp", export_xpm}, {"warning_ico.gif", warning_ico_xpm},
 };
 
 }  // namespace
