@@ -1,7 +1,12 @@
 #pragma once
-// Window and command ids of the main window, its menus and toolbar, and the windows the
-// application creates. Menu items and toolbar tools with the same id send the same
-// command. New, Open, Save, Save As and Help use the toolkit's standard ids.
+// Every fixed window and command id of the program, named once: the main window, its
+// menus and toolbar, the editor with its notebook, pages, controls and bottom bar, and
+// the two dialogs. Menu items and toolbar tools with the same id send the same command.
+// New, Open, Save, Save As and Help use the toolkit's standard ids.
+//
+// Some editor controls share their number with a Control menu command (the connect
+// button and "Upload Current control" are both 10044). They never meet: the editor stops
+// its command events at its own window, and a button click is not a menu command.
 
 #include <wx/defs.h>
 
@@ -21,8 +26,6 @@ enum ShellId {
   ID_PASTE_GROUP = 1004,
   ID_CLEAR_GROUP = 1005,
 
-  ID_EDITOR = 10000,
-
   // The Control menu's transfer, library and check items, routed by the application.
   ID_UPLOAD_CURRENT = 10044,
   ID_UPLOAD_ALL = 10045,
@@ -35,6 +38,129 @@ enum ShellId {
 
   ID_USER_CURVES_DIALOG = 10095,
   ID_GROUP_WARNING_DIALOG = 10111,
+};
+
+enum EditorId {
+  ID_EDITOR = 10000,
+  ID_NOTEBOOK = 10001,
+
+  // The five pages, in notebook order 0..4.
+  ID_PAGE_PREFERENCES = 10004,
+  ID_PAGE_GLOBAL = 10002,
+  ID_PAGE_REALTIME = 10080,
+  ID_PAGE_STANDARD = 10003,
+  ID_PAGE_USER = 10019,
+
+  // Preferences page.
+  ID_MIDI_IN = 10005,
+  ID_MIDI_OUT = 10006,
+  ID_CONNECT_BUTTON = 10044,
+  ID_FIRMWARE_LABEL = 10047,
+  ID_HARDWARE_LABEL = 10048,
+  ID_FIRMWARE_DISPLAY = 10045,
+  ID_HARDWARE_DISPLAY = 10046,
+  ID_YEAR_LABEL = 10049,
+  ID_MONTH_LABEL = 10053,
+  ID_SERIAL_LABEL = 10050,
+  ID_YEAR_DISPLAY = 10051,
+  ID_MONTH_DISPLAY = 10054,
+  ID_SERIAL_DISPLAY = 10052,
+  ID_IGNORE_MIDI_PROG = 10057,
+  ID_IGNORE_LCD_PROG = 10056,
+  ID_PROG_UNDEF = 10060,
+  ID_SYNC_GROUPS = 10109,
+  ID_START_GROUP = 10067,
+  ID_END_GROUP = 10068,
+  ID_OFFLINE_MODE = 10104,
+  ID_OFFLINE_FIRMWARE = 10105,
+  ID_OFFLINE_HARDWARE = 10095,
+
+  // Global parameters page.
+  ID_GROUP_NAME = 10059,
+  ID_MERGE_USB_IN = 10062,
+  ID_MERGE_USB_OUT1 = 10064,
+  ID_MERGE_MIDI_IN = 10063,
+  ID_MERGE_MIDI_OUT1 = 10065,
+  ID_INPUT_FILTER = 10066,
+  ID_SCENES_FROM_PROG_CHANGE = 10107,
+  ID_VIDEO_MODE = 10077,
+  ID_ANALOG_MODE = 10079,
+  ID_LFO_ENABLE = 10086,
+  ID_ARP_ENABLE = 10087,
+  ID_MOTION_ENABLE = 10088,
+  ID_CURRENT_AUTOMATION = 10090,
+  ID_OPERATING_MODE = 10081,
+  ID_FADERS_FEEDBACK = 10103,
+  ID_INFRARED_ENABLE = 10089,
+  ID_SHIFT_LOCKS_OUTPUTS = 10092,
+  ID_SHIFT_LOCKS_CHANNEL = 10093,
+  ID_SHIFT_BUTTON_MODE = 10071,
+  ID_GLOBAL_CURVES_EDIT = 10102,
+
+  // Realtime parameters page.
+  ID_GEN_INTERNAL_SYNC = 10069,
+  ID_INT_SYNC_TYPE = 10108,
+  ID_SMPTE_RATE = 10096,
+  ID_TEMPO = 10076,
+  ID_CONTINUOUS_TEMPO = 10106,
+  ID_EXT_SYNC_SOURCE = 10070,
+  ID_ARP_TO_MIDI_OUT1 = 10082,
+  ID_ARP_TO_MIDI_OUT2 = 10083,
+  ID_ARP_TO_USB_OUT = 10084,
+  ID_ARP_SOURCE = 10078,
+  ID_MOTION_LOOP = 10058,
+  ID_LFO_WAVE = 10085,
+  ID_SYNC24_ENABLE = 10061,
+  ID_SYNC24_MODE = 10075,
+  ID_ARP_SYNC = 10073,
+  ID_MOTION_SYNC = 10074,
+  ID_LFO_SYNC = 10072,
+
+  // Common and standard mode page.
+  ID_AUTO_SEND = 10007,
+  ID_SCENE_EXCLUDE = 10010,
+  ID_TO_MIDI_OUT1 = 10009,
+  ID_TO_MIDI_OUT2 = 10008,
+  ID_TO_USB_OUT = 10011,
+  ID_BUTTON_MODE = 10013,
+  ID_MIDI_EVENT = 10012,
+  ID_STD_NUMBER = 10014,
+
+  // User and Mackie/Logic mode page.
+  ID_USE_PRESET = 10024,
+  ID_PRESET_GEAR = 10027,
+  ID_PRESET_PARAMETER = 10033,
+  ID_USE_TEMPLATE = 10026,
+  ID_TEMPLATE = 10032,
+  ID_CHAIN_CROSSFADE = 10028,
+  ID_MIDI_DELAY = 10029,
+  ID_CHAINED_CONTROL = 10015,
+  ID_MIN_VALUE = 10017,
+  ID_MAX_VALUE = 10016,
+  ID_NIBBLES = 10091,
+  ID_CHANNEL_POS = 10021,
+  ID_VALUE1_POS = 10022,
+  ID_VALUE2_POS = 10023,
+  ID_CURVE = 10018,
+  ID_USER_CURVES_EDIT = 10094,
+  ID_FIXED_CHANNEL = 10110,
+  ID_CHECKSUM = 10020,
+  ID_CHECKSUM_FROM = 10025,
+  ID_MIDI_STRING = 10031,
+  ID_MIDI_LENGTH = 10043,
+  ID_LCD_STRING = 10030,
+
+  // Bottom bar.
+  ID_UPLOAD_SELECTED_BUTTON = 10034,
+  ID_CHECK_ALL_BUTTON = 10035,
+  ID_DOWNLOAD_SELECTED_BUTTON = 10036,
+  ID_CANCEL_BUTTON = 10037,
+  ID_UPLOAD_ALL_BUTTON = 10038,
+  ID_LOAD_ALL_BUTTON = 10039,
+  ID_DOWNLOAD_ALL_BUTTON = 10040,
+  ID_SAVE_ALL_BUTTON = 10041,
+  ID_GAUGE = 10042,
+  ID_LIBRARY_DISPLAY = 10055,
 };
 
 static_assert(wxID_OPEN == 5000 && wxID_NEW == 5002 && wxID_SAVE == 5003 && wxID_SAVEAS == 5004 &&

@@ -1,5 +1,6 @@
 #include "app/krv_app.h"
 
+#include <stdlib.h>
 #include <wx/cmdline.h>
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -96,8 +97,14 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
 
-  // 3. The program directory.
-  m_programDirectory = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+  // 3. The program directory: that of the executable itself, links resolved, so that the
+  // editor started through a link in another folder (bin/krv-editor) finds its files.
+  wxString executable = wxStandardPaths::Get().GetExecutablePath();
+  if (char* resolved = realpath(executable.fn_str(), nullptr)) {
+    executable = wxString(resolved, *wxConvFileName);
+    free(resolved);
+  }
+  m_programDirectory = wxFileName(executable).GetPath();
 
   // 4. The main frame.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
@@ -133,8 +140,16 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_editorPanel->ShowMidiDevices();
 
   // 8. The editor fills the rest of the client area below the view.
+  // GTK's controls are larger than the design's sizes: where the editor needs more room
+  // than the frame leaves below the view, the frame grows to hold it whole.
   const wxSize view = m_view->GetSize();
-  m_editorPanel->SetSize(0, view.y, view.x + 1, m_frame->GetClientSize().y - view.y + 1);
+  const wxSize editorNeeds = m_editorPanel->GetBestSize();
+  const wxSize client = m_frame->GetClientSize();
+  if (editorNeeds.x > client.x || view.y + editorNeeds.y > client.y)
+    m_frame->SetClientSize(std::max(client.x, editorNeeds.x),
+                           std::max(client.y, view.y + editorNeeds.y));
+  m_editorPanel->SetSize(0, view.y, std::max(view.x + 1, m_frame->GetClientSize().x),
+                         m_frame->GetClientSize().y - view.y + 1);
 
   // 9.
   m_frame->Centre(wxBOTH);
@@ -182,7 +197,7 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
 
   // 18. Nothing of the toolbar works before a device or offline mode; offline mode
   // switched on while the MIDI devices were listed keeps it usable, as it keeps the menus.
-  if (!m_link.connected && !m_link.offline) m_frame->ToolBar()->Enable(false);
+  if (!m_link.connected && !m_link.offline) m_frame->EnableToolBar(false);
 
   // 19, 20.
   ParseCommandLine(args);

@@ -250,6 +250,21 @@ void KRVMainFrame::EnableMenuBar(bool enable) {
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->EnableTop(i, enable);
 }
 
+void KRVMainFrame::EnableToolBar(bool enable) {
+  // GTK draws the pictures of a disabled toolbar as they are, so each tool is switched
+  // too; only the tools disabled one by one show their greyed picture.
+  const krv::EditorState& ed = wxGetApp().EditorState();
+  m_toolBar->Enable(enable);
+  for (size_t i = 0; i < m_toolBar->GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = m_toolBar->GetToolByPos(static_cast<int>(i));
+    if (!tool || !tool->IsButton()) continue;
+    bool on = enable;
+    if (tool->GetId() == ID_PASTE_CONTROL) on = enable && ed.controlClipFilled;
+    if (tool->GetId() == ID_PASTE_GROUP) on = enable && ed.groupClipFilled;
+    if (tool->IsEnabled() != on) m_toolBar->EnableTool(tool->GetId(), on);
+  }
+}
+
 void KRVMainFrame::ApplyCommandStates() {
   KRVApp& app = wxGetApp();
   const krv::LinkState& link = app.Link();
@@ -262,7 +277,7 @@ void KRVMainFrame::ApplyCommandStates() {
   const bool canSave = !app.Files().libraryFileName.empty() || app.Files().defaultsLoaded;
   if (!on || canSave)
     for (int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(ID_EXPORT)}) m_libraryMenu->Enable(id, on);
-  m_toolBar->Enable(on);
+  EnableToolBar(on);
   for (int id : {ID_COPY_CONTROL, ID_CLEAR_CONTROL, ID_CHECK_CURRENT, ID_CHECK_ALL, ID_COPY_GROUP,
                  ID_CLEAR_GROUP})
     EnableCommand(id, on);

@@ -25,6 +25,9 @@ class KRVMainFrame : public wxFrame {
   void ApplyCommandStates();
   // Enables or disables the menu bar's menus together.
   void EnableMenuBar(bool enable);
+  // Enables or disables the whole toolbar, and each tool with it so that a disabled
+  // toolbar also looks disabled; Paste keeps its rule (usable after the first Copy).
+  void EnableToolBar(bool enable);
 
   wxMenu* LibraryMenu() const { return m_libraryMenu; }
   wxMenu* ControlMenu() const { return m_controlMenu; }

@@ -31,7 +31,7 @@ namespace krv {
 class LinkClock;
 
 struct EmulatorIdentity {
-  Version firmware{1, 8};
+  Version firmware = kLatestFirmware;
   Version hardware{2, 0};
   int year = 2009;  // 2000..2099
   int month = 6;

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "model/startup_settings.h"
+
 namespace krv {
 
 // The preferences page's transfer check boxes (settings keys in brackets).
@@ -97,8 +99,8 @@ class PlainDevicePanel : public DevicePanel {
   std::array<std::string, kDeviceFieldCount> fields{"-", "-", "-", "-", "-"};
   bool offlineChecked = false;
   bool choicesEnabled = false;
-  std::string firmwareChoice = "1.6";
-  std::string hardwareChoice = "2.0";
+  std::string firmwareChoice = kDefaultOfflineFwVersion;
+  std::string hardwareChoice = kDefaultOfflineHwVersion;
   int designApplied = 0;
   int deviceStateApplied = 0;
 };

@@ -12,8 +12,6 @@ const char* const kFirmwarePageUrl = "https://www.quillane.example/firmware";
 
 namespace {
 
-constexpr Version kLatestFirmware{1, 8};
-
 // A choice's text "d.d" into a version; any other text leaves the version as it was
 // (the choices only hold such texts, but nothing here relies on that).
 Version FromChoice(const std::string& text, Version current) {
@@ -71,7 +69,7 @@ void ChooseOfflineHardware(DeviceLink& link) {
 }
 
 void NewFirmwareNotice(Workspace& ws) {
-  if (ws.editor.firmwareVersion >= kLatestFirmware) return;
+  if (IsLatestFirmware(ws.editor.firmwareVersion)) return;
   ws.reporter.Show(
       std::string("A new Korvane firmware is available, please visit\n") + kFirmwarePageUrl, "Info",
       MessageButtons::Ok, MessageIcon::Information);

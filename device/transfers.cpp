@@ -14,8 +14,6 @@ namespace krv {
 namespace {
 
 constexpr int kRefused = static_cast<int>(LinkResult::InvalidRequest);
-constexpr Version kFirmwareWithOperatingMode{1, 6};  // address 33
-constexpr Version kFirmwareWithSmpte{1, 8};          // address 34
 
 // Before every request both activity indicators flash.
 void Flash(DeviceLink& link) {
@@ -454,13 +452,13 @@ void DownloadGlobals(DeviceLink& link) {
             std::min(n, name.size()), g, 100);
   }
   for (const int address : {0, 3, 4, kAddressTempo, 11}) w.WriteByte(address, 100);
-  if (fw >= kFirmwareWithOperatingMode) w.WriteByte(33, 100);
+  if (UsesOperatingMode(fw)) w.WriteByte(33, 100);
   w.WriteByte(1, 100);
   w.WriteCurveHalf(36, 100);
   w.WriteCurveHalf(37, 100);
   w.WriteCurveHalf(38, 100);
   w.WriteCurveHalf(39, 150);
-  if (fw >= kFirmwareWithSmpte) w.WriteByte(34, 100);
+  if (UsesSmpteByte(fw)) w.WriteByte(34, 100);
 }
 
 namespace {
@@ -505,14 +503,14 @@ void UploadGlobals(DeviceLink& link) {
       link.ws.library.groupNames[g].assign(name, sizeof name);
   }
   for (const int address : {0, 3, 4, kAddressTempo, 11}) r.ReadByte(address);
-  if (fw >= kFirmwareWithOperatingMode) r.ReadByte(33);
+  if (UsesOperatingMode(fw)) r.ReadByte(33);
   r.ReadByte(1);
   r.ReadCurveHalf(36);
   for (const int address : {37, 38, 39}) {
     link.clock.SleepMs(10);
     r.ReadCurveHalf(address);
   }
-  if (fw >= kFirmwareWithSmpte) r.ReadByte(34);
+  if (UsesSmpteByte(fw)) r.ReadByte(34);
   if (!r.stopped && r.last != LinkResult::InvalidRequest) link.view.ShowGlobalParameters();
   link.ws.editor.modified = true;
 }

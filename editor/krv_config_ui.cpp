@@ -1,302 +1,586 @@
 #include "editor/krv_config_ui.h"
 
-#include <wx/button.h>
-#include <wx/sizer.h>
-#include <wx/statline.h>
+#include <wx/dcclient.h>
 
-#include "app/command_ids.h"
+#include <algorithm>
+
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
 #include "dialogs/group_range_warning.h"
+#include "dialogs/user_curves_edition.h"
+#include "files/standard_templates.h"
+#include "model/global_fields.h"
+#include "model/midi_string.h"
+#include "model/selection.h"
 #include "model/version.h"
 #include "panel/krv_view.h"
 
 wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
-  EVT_CHECKBOX(ID_IGNORE_MIDI_PROG, krv_config_ui::OnFlag)
-  EVT_CHECKBOX(ID_IGNORE_LCD_PROG, krv_config_ui::OnFlag)
-  EVT_CHECKBOX(ID_PROG_UNDEF, krv_config_ui::OnFlag)
-  EVT_CHECKBOX(ID_SYNC_GROUPS, krv_config_ui::OnFlag)
+  // Preferences page.
+  EVT_COMBOBOX(ID_MIDI_IN, krv_config_ui::OnMidiDevice)
+  EVT_COMBOBOX(ID_MIDI_OUT, krv_config_ui::OnMidiDevice)
+  EVT_BUTTON(ID_CONNECT_BUTTON, krv_config_ui::OnConnect)
+  EVT_CHECKBOX(ID_IGNORE_MIDI_PROG, krv_config_ui::OnOption)
+  EVT_CHECKBOX(ID_IGNORE_LCD_PROG, krv_config_ui::OnOption)
+  EVT_CHECKBOX(ID_PROG_UNDEF, krv_config_ui::OnOption)
+  EVT_CHECKBOX(ID_SYNC_GROUPS, krv_config_ui::OnOption)
   EVT_SPINCTRL(ID_START_GROUP, krv_config_ui::OnGroupRange)
+  EVT_TEXT(ID_START_GROUP, krv_config_ui::OnGroupRangeText)
   EVT_SPINCTRL(ID_END_GROUP, krv_config_ui::OnGroupRange)
+  EVT_TEXT(ID_END_GROUP, krv_config_ui::OnGroupRangeText)
   EVT_CHECKBOX(ID_OFFLINE_MODE, krv_config_ui::OnOfflineMode)
   EVT_CHOICE(ID_OFFLINE_FIRMWARE, krv_config_ui::OnOfflineFirmware)
   EVT_CHOICE(ID_OFFLINE_HARDWARE, krv_config_ui::OnOfflineHardware)
-  EVT_BUTTON(wxID_ANY, krv_config_ui::OnButton)
-  EVT_COMBOBOX(ID_MIDI_IN, krv_config_ui::OnMidiDevice)
-  EVT_COMBOBOX(ID_MIDI_OUT, krv_config_ui::OnMidiDevice)
+  // Global parameters page.
+  EVT_TEXT(ID_GROUP_NAME, krv_config_ui::OnGroupName)
+  EVT_CHECKBOX(ID_MERGE_USB_IN, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_MERGE_USB_OUT1, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_MERGE_MIDI_IN, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_MERGE_MIDI_OUT1, krv_config_ui::OnGlobalCheck)
+  EVT_RADIOBOX(ID_INPUT_FILTER, krv_config_ui::OnInputFilter)
+  EVT_CHECKBOX(ID_SCENES_FROM_PROG_CHANGE, krv_config_ui::OnGlobalCheck)
+  EVT_CHOICE(ID_VIDEO_MODE, krv_config_ui::OnGlobalChoice)
+  EVT_CHOICE(ID_ANALOG_MODE, krv_config_ui::OnGlobalChoice)
+  EVT_CHECKBOX(ID_LFO_ENABLE, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_ARP_ENABLE, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_MOTION_ENABLE, krv_config_ui::OnGlobalCheck)
+  EVT_CHOICE(ID_CURRENT_AUTOMATION, krv_config_ui::OnGlobalChoice)
+  EVT_CHOICE(ID_OPERATING_MODE, krv_config_ui::OnGlobalChoice)
+  EVT_CHECKBOX(ID_FADERS_FEEDBACK, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_INFRARED_ENABLE, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_SHIFT_LOCKS_OUTPUTS, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_SHIFT_LOCKS_CHANNEL, krv_config_ui::OnGlobalCheck)
+  EVT_RADIOBOX(ID_SHIFT_BUTTON_MODE, krv_config_ui::OnShiftButtonMode)
+  EVT_BUTTON(ID_GLOBAL_CURVES_EDIT, krv_config_ui::OnCurvesEdit)
+  // Realtime parameters page.
+  EVT_CHECKBOX(ID_GEN_INTERNAL_SYNC, krv_config_ui::OnGlobalCheck)
+  EVT_CHOICE(ID_INT_SYNC_TYPE, krv_config_ui::OnGlobalChoice)
+  EVT_CHOICE(ID_SMPTE_RATE, krv_config_ui::OnGlobalChoice)
+  EVT_TEXT(ID_TEMPO, krv_config_ui::OnTempo)
+  EVT_CHECKBOX(ID_CONTINUOUS_TEMPO, krv_config_ui::OnGlobalCheck)
+  EVT_CHOICE(ID_EXT_SYNC_SOURCE, krv_config_ui::OnGlobalChoice)
+  EVT_CHECKBOX(ID_ARP_TO_MIDI_OUT1, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_ARP_TO_MIDI_OUT2, krv_config_ui::OnGlobalCheck)
+  EVT_CHECKBOX(ID_ARP_TO_USB_OUT, krv_config_ui::OnGlobalCheck)
+  EVT_CHOICE(ID_ARP_SOURCE, krv_config_ui::OnGlobalChoice)
+  EVT_CHECKBOX(ID_MOTION_LOOP, krv_config_ui::OnGlobalCheck)
+  EVT_CHOICE(ID_LFO_WAVE, krv_config_ui::OnGlobalChoice)
+  EVT_CHECKBOX(ID_SYNC24_ENABLE, krv_config_ui::OnGlobalCheck)
+  EVT_CHOICE(ID_SYNC24_MODE, krv_config_ui::OnGlobalChoice)
+  EVT_CHOICE(ID_ARP_SYNC, krv_config_ui::OnGlobalChoice)
+  EVT_CHOICE(ID_MOTION_SYNC, krv_config_ui::OnGlobalChoice)
+  EVT_CHOICE(ID_LFO_SYNC, krv_config_ui::OnGlobalChoice)
+  // Common and standard mode page.
+  EVT_CHECKBOX(ID_AUTO_SEND, krv_config_ui::OnRecordCheck)
+  EVT_CHECKBOX(ID_SCENE_EXCLUDE, krv_config_ui::OnRecordCheck)
+  EVT_CHECKBOX(ID_TO_MIDI_OUT1, krv_config_ui::OnRecordCheck)
+  EVT_CHECKBOX(ID_TO_MIDI_OUT2, krv_config_ui::OnRecordCheck)
+  EVT_CHECKBOX(ID_TO_USB_OUT, krv_config_ui::OnRecordCheck)
+  EVT_RADIOBOX(ID_BUTTON_MODE, krv_config_ui::OnButtonMode)
+  EVT_RADIOBOX(ID_MIDI_EVENT, krv_config_ui::OnMidiEvent)
+  EVT_SPINCTRL(ID_STD_NUMBER, krv_config_ui::OnRecordSpin)
+  EVT_TEXT(ID_STD_NUMBER, krv_config_ui::OnRecordSpinText)
+  // User and Mackie/Logic mode page.
+  EVT_RADIOBUTTON(ID_USE_PRESET, krv_config_ui::OnUsePreset)
+  EVT_COMBOBOX(ID_PRESET_GEAR, krv_config_ui::OnPresetGear)
+  EVT_COMBOBOX(ID_PRESET_PARAMETER, krv_config_ui::OnPresetParameter)
+  EVT_RADIOBUTTON(ID_USE_TEMPLATE, krv_config_ui::OnUseTemplate)
+  EVT_COMBOBOX(ID_TEMPLATE, krv_config_ui::OnTemplate)
+  EVT_CHECKBOX(ID_CHAIN_CROSSFADE, krv_config_ui::OnRecordCheck)
+  EVT_COMBOBOX(ID_MIDI_DELAY, krv_config_ui::OnMidiDelay)
+  EVT_COMBOBOX(ID_CHAINED_CONTROL, krv_config_ui::OnChainedControl)
+  EVT_SPINCTRL(ID_MIN_VALUE, krv_config_ui::OnRecordSpin)
+  EVT_TEXT(ID_MIN_VALUE, krv_config_ui::OnRecordSpinText)
+  EVT_SPINCTRL(ID_MAX_VALUE, krv_config_ui::OnRecordSpin)
+  EVT_TEXT(ID_MAX_VALUE, krv_config_ui::OnRecordSpinText)
+  EVT_CHECKBOX(ID_NIBBLES, krv_config_ui::OnRecordCheck)
+  EVT_SPINCTRL(ID_CHANNEL_POS, krv_config_ui::OnRecordSpin)
+  EVT_TEXT(ID_CHANNEL_POS, krv_config_ui::OnRecordSpinText)
+  EVT_SPINCTRL(ID_VALUE1_POS, krv_config_ui::OnRecordSpin)
+  EVT_TEXT(ID_VALUE1_POS, krv_config_ui::OnRecordSpinText)
+  EVT_SPINCTRL(ID_VALUE2_POS, krv_config_ui::OnRecordSpin)
+  EVT_TEXT(ID_VALUE2_POS, krv_config_ui::OnRecordSpinText)
+  EVT_COMBOBOX(ID_CURVE, krv_config_ui::OnCurve)
+  EVT_BUTTON(ID_USER_CURVES_EDIT, krv_config_ui::OnCurvesEdit)
+  EVT_COMBOBOX(ID_FIXED_CHANNEL, krv_config_ui::OnFixedChannel)
+  EVT_CHECKBOX(ID_CHECKSUM, krv_config_ui::OnChecksum)
+  EVT_SPINCTRL(ID_CHECKSUM_FROM, krv_config_ui::OnRecordSpin)
+  EVT_TEXT(ID_CHECKSUM_FROM, krv_config_ui::OnRecordSpinText)
+  EVT_TEXT(ID_MIDI_STRING, krv_config_ui::OnMidiString)
+  EVT_TEXT(ID_LCD_STRING, krv_config_ui::OnLcdString)
+  // Bottom bar, notebook and the panel itself.
+  EVT_BUTTON(ID_UPLOAD_SELECTED_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_CHECK_ALL_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_DOWNLOAD_SELECTED_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_CANCEL_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_UPLOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_LOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_DOWNLOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_SAVE_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, krv_config_ui::OnPageChanged)
+  EVT_PAINT(krv_config_ui::OnPaint)
 wxEND_EVENT_TABLE()
 
 namespace {
-const char* const kFirmwareVersions[] = {"1.0", "1.1", "1.2", "1.3", "1.4",
-                                         "1.5", "1.6", "1.7", "1.8"};
-const char* const kHardwareVersions[] = {"1.0", "1.1", "1.2", "2.0"};
 
-}  // namespace
+using krv::ControlRecord;
+using krv::GlobalParameters;
+using krv::Version;
 
-krv_config_ui::krv_config_ui(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style) {
-  Create(parent, id, pos, size, style);
-}
+// The check boxes of the assignment pages: one bit of every selected record each.
+struct RecordFlag {
+  int id;
+  const char* what;
+  void (ControlRecord::*set)(bool);
+};
+const RecordFlag kRecordFlags[] = {
+    {ID_AUTO_SEND, "Auto-send at startup", &ControlRecord::setAutoSend},
+    {ID_SCENE_EXCLUDE, "Scene exclude", &ControlRecord::setSceneExclude},
+    {ID_TO_MIDI_OUT1, "Send to Midi out 1", &ControlRecord::setToMidiOut1},
+    {ID_TO_MIDI_OUT2, "Send to Midi out 2", &ControlRecord::setToMidiOut2},
+    {ID_TO_USB_OUT, "Send also to USB Out", &ControlRecord::setToUsbOut},
+    {ID_CHAIN_CROSSFADE, "Crossfade chained", &ControlRecord::setChainCrossfade},
+    {ID_NIBBLES, "Send value as 2 nibbles", &ControlRecord::setNibbles},
+};
 
-bool krv_config_ui::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                           long style) {
-  SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-  if (!wxPanel::Create(parent, id, pos, size, style)) return false;
-  CreateControls();
-  Centre(wxBOTH);
+// The spins of the assignment pages: one field of every selected record each (the
+// channel position goes through SetChannelPosition instead).
+struct RecordNumber {
+  int id;
+  const char* what;
+  void (ControlRecord::*set)(unsigned);
+};
+const RecordNumber kRecordNumbers[] = {
+    {ID_STD_NUMBER, "CC/Note number", &ControlRecord::setStdNumber},
+    {ID_MIN_VALUE, "Min value", &ControlRecord::setMinValue},
+    {ID_MAX_VALUE, "Max value", &ControlRecord::setMaxValue},
+    {ID_VALUE1_POS, "Control value position 1", &ControlRecord::setValue1Pos},
+    {ID_VALUE2_POS, "Control value position 2", &ControlRecord::setValue2Pos},
+    {ID_CHECKSUM_FROM, "Calculate from byte", &ControlRecord::setChecksumFrom},
+};
+
+// Firmware conditions of the global fields that exist only for some versions.
+bool Always(Version) {
   return true;
 }
 
-void krv_config_ui::CreateControls() {
-  auto* top = new wxBoxSizer(wxVERTICAL);
-  m_notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxSize(800, -1));
-  m_notebook->SetBackgroundColour(wxColour(227, 230, 230));
-  m_notebook->AddPage(CreatePreferencesPage(), "Preferences");
-  const struct {
-    int id;
-    const char* tab;
-    const char* tip;
-  } pages[] = {
-      {ID_PAGE_GLOBAL, "Global parameters", "Configure the Korvane global parameters in this tab"},
-      {ID_PAGE_REALTIME, "Realtime parameters",
-       "Configure the Korvane realtime parameters in this tab"},
-      {ID_PAGE_STANDARD, "Assign Common && Standard mode",
-       "Configure the Korvane assignments for Standard mode in this tab, also Configure the "
-       "Korvane assignments common to Standard, User and Mackie modes"},
-      {ID_PAGE_USER, "Assign User && Mackie/Logic modes",
-       "Configure the Korvane assignments for User mode in this tab"},
-  };
-  for (const auto& p : pages) {
-    auto* page = new wxPanel(m_notebook, p.id, wxDefaultPosition, wxDefaultSize,
-                             wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
-    page->SetToolTip(p.tip);
-    if (p.id == ID_PAGE_GLOBAL) {
-      auto* row = new wxBoxSizer(wxHORIZONTAL);
-      row->Add(new wxStaticText(page, wxID_STATIC, "Operating mode :"), 0,
-               wxALIGN_CENTER_VERTICAL | wxALL, 5);
-      m_operatingMode = new wxChoice(page, ID_OPERATING_MODE);
-      for (const char* mode : {"Standard", "Reason 3", "Mackie", "User", "Logic"})
-        m_operatingMode->Append(mode);
-      m_operatingMode->Enable(false);
-      row->Add(m_operatingMode, 0, wxALL, 5);
-      page->SetSizer(row);
+// The check boxes of the global and realtime pages ("Enable Arpp" moves between two
+// fields and is handled apart).
+struct GlobalFlag {
+  int id;
+  const char* what;
+  void (GlobalParameters::*set)(bool);
+  bool (*inForce)(Version);
+};
+const GlobalFlag kGlobalFlags[] = {
+    {ID_MERGE_USB_IN, "USB In", &GlobalParameters::setMergeFromUsbIn, Always},
+    {ID_MERGE_USB_OUT1, "USB Out 1", &GlobalParameters::setMergeToUsbOut1, Always},
+    {ID_MERGE_MIDI_IN, "MIDI In", &GlobalParameters::setMergeFromMidiIn, Always},
+    {ID_MERGE_MIDI_OUT1, "MIDI Out 1", &GlobalParameters::setMergeToMidiOut1, Always},
+    {ID_SCENES_FROM_PROG_CHANGE, "Send scenes from received Prog. Change",
+     &GlobalParameters::setScenesFromProgChange, krv::UsesSmpteByte},
+    {ID_LFO_ENABLE, "Enable LFO", &GlobalParameters::setLfoEnable, Always},
+    {ID_MOTION_ENABLE, "Enable Motion", &GlobalParameters::setMotionEnable, Always},
+    {ID_FADERS_FEEDBACK, "Enable Mackie/Logic faders feedback",
+     &GlobalParameters::setFadersFeedback, krv::UsesFadersFeedback},
+    {ID_INFRARED_ENABLE, "Enable Infrared controller", &GlobalParameters::setInfraredEnable,
+     Always},
+    {ID_SHIFT_LOCKS_OUTPUTS, "MIDI and USB Outs", &GlobalParameters::setShiftLocksOutputs, Always},
+    {ID_SHIFT_LOCKS_CHANNEL, "KRV channel insertion", &GlobalParameters::setShiftLocksChannel,
+     Always},
+    {ID_GEN_INTERNAL_SYNC, "Generate internal Sync.", &GlobalParameters::setGenInternalSync,
+     Always},
+    {ID_CONTINUOUS_TEMPO, "Continuous tempo change", &GlobalParameters::setContinuousTempo,
+     krv::UsesContinuousTempo},
+    {ID_ARP_TO_MIDI_OUT1, "Send to MIDI Out 1", &GlobalParameters::setArpToMidiOut1, Always},
+    {ID_ARP_TO_MIDI_OUT2, "Send to MIDI Out 2", &GlobalParameters::setArpToMidiOut2, Always},
+    {ID_ARP_TO_USB_OUT, "Send also to USB Out", &GlobalParameters::setArpToUsbOut, Always},
+    {ID_MOTION_LOOP, "Loop playback", &GlobalParameters::setMotionLoop, Always},
+    {ID_SYNC24_ENABLE, "Sync-24 Enable", &GlobalParameters::setSync24Enable, Always},
+};
+
+// The choices of the global and realtime pages that store their index ("Video mode" and
+// "Operating mode" have rules of their own).
+struct GlobalIndex {
+  int id;
+  const char* what;
+  void (GlobalParameters::*set)(unsigned);
+  bool (*inForce)(Version);
+};
+void SetIntSyncSmpte(GlobalParameters& g, unsigned index) {
+  g.setIntSyncSmpte(index != 0);
+}
+void SetAnalogHookOld(GlobalParameters& g, unsigned index) {
+  g.setAnalogHookOld(index != 0);
+}
+void SetExtSyncFromUsb(GlobalParameters& g, unsigned index) {
+  g.setExtSyncFromUsb(index != 0);
+}
+void SetArpSourceUsb(GlobalParameters& g, unsigned index) {
+  g.setArpSourceUsb(index != 0);
+}
+void SetSync24External(GlobalParameters& g, unsigned index) {
+  g.setSync24External(index != 0);
+}
+void SetArpSyncExternal(GlobalParameters& g, unsigned index) {
+  g.setArpSyncExternal(index != 0);
+}
+void SetMotionSyncExternal(GlobalParameters& g, unsigned index) {
+  g.setMotionSyncExternal(index != 0);
+}
+void SetLfoSyncExternal(GlobalParameters& g, unsigned index) {
+  g.setLfoSyncExternal(index != 0);
+}
+struct GlobalChoice {
+  int id;
+  const char* what;
+  void (*set)(GlobalParameters&, unsigned);
+  bool (*inForce)(Version);
+};
+const GlobalChoice kGlobalChoices[] = {
+    {ID_ANALOG_MODE, "Analog mode", SetAnalogHookOld, krv::UsesAnalogHookOld},
+    {ID_CURRENT_AUTOMATION, "Current",
+     [](GlobalParameters& g, unsigned i) { g.setCurrentAutomation(i); }, Always},
+    {ID_INT_SYNC_TYPE, "Int Sync Type", SetIntSyncSmpte, krv::UsesSmpteByte},
+    {ID_SMPTE_RATE, "SMPTE rate", [](GlobalParameters& g, unsigned i) { g.setSmpteRate(i); },
+     krv::UsesSmpteByte},
+    {ID_EXT_SYNC_SOURCE, "Ext Sync. source", SetExtSyncFromUsb, Always},
+    {ID_ARP_SOURCE, "MIDI Source", SetArpSourceUsb, Always},
+    {ID_LFO_WAVE, "Wave type", [](GlobalParameters& g, unsigned i) { g.setLfoWave(i); }, Always},
+    {ID_SYNC24_MODE, "Sync. mode", SetSync24External, Always},
+    {ID_ARP_SYNC, "Arpp. Sync", SetArpSyncExternal, Always},
+    {ID_MOTION_SYNC, "Motion Sync", SetMotionSyncExternal, Always},
+    {ID_LFO_SYNC, "LFO Sync", SetLfoSyncExternal, Always},
+};
+
+// Crossfader R has no LCD text of its own on the device.
+constexpr int kCrossfaderRight = 49;
+
+const char kControlModeTip[] = "Select here the control behavior (Jump or Hook mode)";
+const char kButtonModeTip[] = "Select here the switch behavior (push-button type, toggle)";
+
+// Setters that touch the widget only when the shown value changes: showing a control
+// sets some eighty values, most of them unchanged.
+void ShowValue(wxCheckBox* box, bool value) {
+  if (box->GetValue() != value) box->SetValue(value);
+}
+void ShowValue(wxSpinCtrl* spin, int value) {
+  if (spin->GetValue() != value) spin->SetValue(value);
+}
+void ShowValue(wxStaticText* label, const wxString& text) {
+  if (label->GetLabel() != text) label->SetLabel(text);
+}
+void ShowValue(wxTextCtrl* field, const wxString& text) {
+  if (field->GetValue() != text) field->ChangeValue(text);
+}
+// An index outside the entries selects nothing rather than asserting: the library may
+// hold values that no entry shows.
+void ShowValue(wxItemContainerImmutable* list, int index) {
+  const int count = static_cast<int>(list->GetCount());
+  const int wanted = index >= 0 && index < count ? index : wxNOT_FOUND;
+  if (list->GetSelection() != wanted) list->SetSelection(wanted);
+}
+void SetEnabled(wxWindow* window, bool on) {
+  if (window->IsThisEnabled() != on) window->Enable(on);
+}
+void SetItems(wxRadioBox* box, const char* first, const char* second) {
+  if (box->GetString(0) != first) box->SetString(0, first);
+  if (box->GetString(1) != second) box->SetString(1, second);
+}
+void SetTip(wxWindow* window, const char* tip) {
+  if (window->GetToolTipText() != tip) window->SetToolTip(tip);
+}
+
+}  // namespace
+
+// ---- changes of the library ----
+
+void krv_config_ui::BeginLibraryChange(const char* what) {
+  // The one place where every change of the pages passes before it is made.
+  (void)what;
+}
+
+template <class Change>
+void krv_config_ui::ChangeSelection(const char* what, Change&& change) {
+  KRVApp& app = wxGetApp();
+  krv::Library& lib = app.Library();
+  const krv::EditorState& ed = app.EditorState();
+  // A change that leaves every record as it was is no change.
+  bool changes = false;
+  krv::ApplyToSelection(lib, ed.currentGroup, ed.selection, [&](ControlRecord& r, int control) {
+    ControlRecord copy = r;
+    change(copy, control);
+    changes = changes || copy != r;
+  });
+  if (!changes) return;
+  BeginLibraryChange(what);
+  krv::ApplyToSelection(lib, ed.currentGroup, ed.selection, change);
+}
+
+template <class Change>
+void krv_config_ui::ChangeGlobals(const char* what, Change&& change) {
+  GlobalParameters& globals = wxGetApp().Library().globals;
+  GlobalParameters copy = globals;
+  change(copy);
+  if (copy == globals) return;
+  BeginLibraryChange(what);
+  globals = copy;
+}
+
+// ---- refreshes ----
+
+bool krv_config_ui::Paint(bool agree, std::initializer_list<wxWindow*> windows) {
+  const wxColour& colour = agree ? *wxBLACK : *wxBLUE;
+  for (wxWindow* w : windows)
+    if (w->GetForegroundColour() != colour) {
+      w->SetForegroundColour(colour);
+      w->Refresh();
     }
-    m_notebook->AddPage(page, p.tab);
-  }
-  top->Add(m_notebook, 0, wxALL, 4);
-
-  // Bottom bar.
-  auto* bar = new wxBoxSizer(wxHORIZONTAL);
-  auto* controlColumn = new wxBoxSizer(wxVERTICAL);
-  controlColumn->Add(new wxStaticText(this, wxID_STATIC, "CONTROL"));
-  m_controlDisplay = new wxStaticText(this, wxID_STATIC, "00");
-  controlColumn->Add(m_controlDisplay);
-  auto* groupColumn = new wxBoxSizer(wxVERTICAL);
-  groupColumn->Add(new wxStaticText(this, wxID_STATIC, "GROUP"));
-  m_groupDisplay = new wxStaticText(this, wxID_STATIC, "00");
-  groupColumn->Add(m_groupDisplay);
-  bar->Add(controlColumn, 0, wxLEFT | wxRIGHT, 5);
-  bar->Add(groupColumn, 0, wxLEFT | wxRIGHT, 5);
-  bar->AddSpacer(12);
-  auto button = [this](int id, const char* text, int width, const char* tip) {
-    auto* b = new wxButton(this, id, text, wxDefaultPosition, wxSize(width, 17));
-    b->SetToolTip(tip);
-    return b;
-  };
-  m_uploadSelected = button(ID_UPLOAD_SELECTED_BUTTON, "Upload selected from KRV", 150,
-                            "Click to upload current parameters from the Korvane");
-  m_checkAll =
-      button(ID_CHECK_ALL_BUTTON, "Check all", 150, "Click to check the whole configuration");
-  m_downloadSelected = button(ID_DOWNLOAD_SELECTED_BUTTON, "Download selected to KRV", 150,
-                              "Click to download current parameters to the KRV");
-  m_cancel = button(ID_CANCEL_BUTTON, "Cancel", 150, "Click to cancel communication");
-  m_uploadAll = button(ID_UPLOAD_ALL_BUTTON, "Upload All from KRV", 130,
-                       "Click to upload all parameters from the Korvane");
-  m_loadAll = button(ID_LOAD_ALL_BUTTON, "Load All from library", 130,
-                     "Click to load all parameters from library file");
-  m_downloadAll = button(ID_DOWNLOAD_ALL_BUTTON, "Download All to KRV", 130,
-                         "Click to download all parameters to the KRV");
-  m_saveAll = button(ID_SAVE_ALL_BUTTON, "Save All to library", 130,
-                     "Click to save all parameters to library file");
-  const std::pair<wxButton*, wxButton*> columns[] = {{m_uploadSelected, m_checkAll},
-                                                     {m_downloadSelected, m_cancel},
-                                                     {m_uploadAll, m_loadAll},
-                                                     {m_downloadAll, m_saveAll}};
-  for (size_t i = 0; i < 4; ++i) {
-    if (i == 2) bar->AddSpacer(39);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(columns[i].first);
-    column->Add(columns[i].second);
-    bar->Add(column);
-  }
-  top->Add(bar);
-  auto* second = new wxBoxSizer(wxHORIZONTAL);
-  second->AddSpacer(3);
-  second->Add(new wxStaticText(this, wxID_STATIC, "Library:"), 0, wxRIGHT, 4);
-  m_libraryDisplay = new wxStaticText(this, ID_LIBRARY_DISPLAY, "-", wxDefaultPosition,
-                                      wxSize(450, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
-  second->Add(m_libraryDisplay);
-  m_gauge = new wxGauge(this, ID_GAUGE, 100, wxDefaultPosition, wxSize(265, 10),
-                        wxGA_HORIZONTAL | wxSUNKEN_BORDER);
-  m_gauge->SetValue(1);
-  second->Add(m_gauge, 0, wxALIGN_CENTER_VERTICAL);
-  top->Add(second, 0, wxTOP, 4);
-  SetSizer(top);
-
-  // The preset library lies beside the program; without it the editor offers no presets.
-  m_presets =
-      krv::LoadPresetFile(wxGetApp().ProgramDirectory().utf8_string(), wxGetApp().Reporter());
+  return agree;
 }
 
-wxPanel* krv_config_ui::CreatePreferencesPage() {
-  auto* page = new wxPanel(m_notebook, ID_PAGE_PREFERENCES, wxDefaultPosition, wxDefaultSize,
-                           wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
-  page->SetToolTip("Select your preference in this tab");
-  auto* column = new wxBoxSizer(wxVERTICAL);
-
-  auto* first = new wxBoxSizer(wxHORIZONTAL);
-  auto* labels = new wxBoxSizer(wxVERTICAL);
-  labels->Add(new wxStaticText(page, wxID_STATIC, "Midi In"), 0, wxALL, 4);
-  labels->Add(new wxStaticText(page, wxID_STATIC, "Midi Out"), 0, wxALL, 4);
-  first->Add(labels);
-  auto* selectors = new wxBoxSizer(wxVERTICAL);
-  m_midiIn = new wxComboBox(page, ID_MIDI_IN, wxEmptyString, wxDefaultPosition, wxSize(180, -1), 0,
-                            nullptr, wxCB_READONLY);
-  m_midiOut = new wxComboBox(page, ID_MIDI_OUT, wxEmptyString, wxDefaultPosition, wxSize(180, -1),
-                             0, nullptr, wxCB_READONLY);
-  selectors->Add(m_midiIn);
-  selectors->Add(m_midiOut);
-  first->Add(selectors);
-  first->AddSpacer(27);
-  m_connect = new wxButton(page, ID_CONNECT_BUTTON, "Connect to KRV ...");
-  m_connect->SetToolTip("Click here to retriewe Korvane information");
-  first->Add(m_connect, 0, wxALL, 5);
-  first->Add(new wxStaticText(page, 10047, "Firmware"), 0, wxALL, 5);
-  m_firmwareDisplay = new wxStaticText(page, ID_FIRMWARE_DISPLAY, "-");
-  first->Add(m_firmwareDisplay, 0, wxALL, 5);
-  first->Add(new wxStaticText(page, 10048, "Hardware"), 0, wxALL, 5);
-  m_hardwareDisplay = new wxStaticText(page, ID_HARDWARE_DISPLAY, "-");
-  first->Add(m_hardwareDisplay, 0, wxALL, 5);
-  first->AddSpacer(30);
-  auto* dateLabels = new wxBoxSizer(wxVERTICAL);
-  auto* dateValues = new wxBoxSizer(wxVERTICAL);
-  auto display = [page, dateLabels, dateValues](int labelId, const char* label, int id) {
-    dateLabels->Add(new wxStaticText(page, labelId, label), 0, wxLEFT | wxRIGHT, 5);
-    auto* d = new wxStaticText(page, id, "-");
-    dateValues->Add(d, 0, wxLEFT | wxRIGHT, 5);
-    return d;
-  };
-  m_yearDisplay = display(10049, "Year", ID_YEAR_DISPLAY);
-  m_monthDisplay = display(10053, "Month", ID_MONTH_DISPLAY);
-  m_serialDisplay = display(10050, "Serial", ID_SERIAL_DISPLAY);
-  first->Add(dateLabels, 0, wxTOP, 3);
-  first->Add(dateValues, 0, wxTOP, 3);
-  column->Add(first);
-  column->Add(new wxStaticLine(page), 0, wxEXPAND);
-
-  auto* second = new wxBoxSizer(wxHORIZONTAL);
-  auto* options = new wxBoxSizer(wxVERTICAL);
-  m_ignoreMidiProg =
-      new wxCheckBox(page, ID_IGNORE_MIDI_PROG, "Ignore MIDI assignments Programming/Uploading");
-  m_ignoreLcdProg =
-      new wxCheckBox(page, ID_IGNORE_LCD_PROG, "Ignore LCD strings Programming/Uploading");
-  m_ignoreLcdProg->SetToolTip("Click here to ignore Programming/Uploading of LCD strings");
-  m_progUndef = new wxCheckBox(page, ID_PROG_UNDEF, "Force programming undefined controls");
-  m_progUndef->SetToolTip("Select to force programming of undefined controls");
-  m_progUndef->SetValue(true);
-  m_syncGroups = new wxCheckBox(page, ID_SYNC_GROUPS, "Sync Korvane group from software");
-  m_syncGroups->SetToolTip(
-      "Check this option to automatically update Korvane group from the software group");
-  m_syncGroups->SetValue(true);
-  for (wxCheckBox* c : {m_ignoreMidiProg, m_ignoreLcdProg, m_progUndef, m_syncGroups})
-    options->Add(c, 0, wxALL, 3);
-  second->Add(options);
-  second->Add(new wxStaticLine(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
-              wxEXPAND | wxLEFT | wxRIGHT, 5);
-
-  auto* range = new wxBoxSizer(wxVERTICAL);
-  range->Add(new wxStaticText(page, wxID_STATIC, "Limit group range :"), 0, wxALL, 3);
-  auto spin = [page, range](int id, const char* label, int initial, const char* tip) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(page, wxID_STATIC, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    auto* s = new wxSpinCtrl(page, id, wxString::Format("%d", initial), wxDefaultPosition,
-                             wxSize(60, -1), wxSP_ARROW_KEYS, 0, 20, initial);
-    s->SetToolTip(tip);
-    row->Add(s);
-    range->Add(row);
-    return s;
-  };
-  m_startGroup =
-      spin(ID_START_GROUP, "From Goup", 0, "Enter here the first group to upload/download");
-  m_endGroup = spin(ID_END_GROUP, "To Goup", 20, "Enter here the latest group to upload/download");
-  second->Add(range);
-  second->Add(new wxStaticLine(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
-              wxEXPAND | wxLEFT | wxRIGHT, 5);
-
-  m_offline = new wxCheckBox(page, ID_OFFLINE_MODE, "Offline mode");
-  m_offline->SetToolTip("Check this box to allow working offline (No Korvane connected)");
-  second->Add(m_offline, 0, wxALL, 3);
-  auto choice = [page, second](int id, const char* label, const char* const* items, size_t n,
-                               const char* selected, const char* tip) {
-    auto* col = new wxBoxSizer(wxVERTICAL);
-    col->Add(new wxStaticText(page, wxID_STATIC, label));
-    auto* c = new wxChoice(page, id);
-    for (size_t i = 0; i < n; ++i) c->Append(items[i]);
-    c->SetStringSelection(selected);
-    c->SetToolTip(tip);
-    c->Enable(false);
-    col->Add(c);
-    second->Add(col, 0, wxALL, 3);
-    return c;
-  };
-  m_offlineFirmware = choice(ID_OFFLINE_FIRMWARE, "Firmware", kFirmwareVersions, 9, "1.8",
-                             "Select here the firmware version of your Korvane");
-  m_offlineHardware = choice(ID_OFFLINE_HARDWARE, "Hardware", kHardwareVersions, 4, "2.0",
-                             "Select here the hardware version of your Korvane");
-  column->Add(second);
-  page->SetSizer(column);
-  return page;
-}
-
-void krv_config_ui::RestorePreferences(const krv::StartupSettings& s) {
-  // SetValue and SetSelection raise no change events, so nothing is written back.
-  m_progUndef->SetValue(s.progUndef);
-  m_ignoreLcdProg->SetValue(s.ignoreLcdProg);
-  m_ignoreMidiProg->SetValue(s.ignoreMidiProg);
-  m_syncGroups->SetValue(s.syncGroups);
-  m_startGroup->SetValue(s.startGroup);
-  m_endGroup->SetValue(s.endGroup);
-  m_offlineFirmware->SetSelection(m_offlineFirmware->FindString(s.offlineFwVersion, true));
-  m_offlineHardware->SetSelection(m_offlineHardware->FindString(s.offlineHwVersion, true));
+uint32_t krv_config_ui::CompareSelection() {
+  KRVApp& app = wxGetApp();
+  krv::EditorState& ed = app.EditorState();
+  const uint32_t mask =
+      krv::AgreementMask(app.Library(), ed.currentGroup, ed.currentControl, ed.selection);
+  ed.selection.erase(std::remove(ed.selection.begin(), ed.selection.end(), ed.currentControl),
+                     ed.selection.end());
+  ed.selection.push_back(ed.currentControl);
+  return mask;
 }
 
 void krv_config_ui::ShowCurrentControl() {
   KRVApp& app = wxGetApp();
   ApplyDeviceState();
   const krv::EditorState& ed = app.EditorState();
-  if (ed.selection.size() > 1) {
-    m_controlDisplay->SetLabel("*");
-    m_controlDisplay->SetForegroundColour(*wxBLUE);
+  const int control = ed.currentControl;
+  if (!krv::IsValidControl(control) || !krv::IsValidGroup(ed.currentGroup)) return;
+  const ControlRecord r = krv::RecordAt(app.Library(), ed.currentGroup, control);
+
+  uint32_t mask = krv::kAgreeAll;
+  if (ed.selection.size() < 2) {
+    ShowValue(m_controlDisplay, wxString::Format("%d", control));
+    Paint(true, {m_controlDisplay});
   } else {
-    m_controlDisplay->SetLabel(wxString::Format("%02d", ed.currentControl));
-    m_controlDisplay->SetForegroundColour(*wxBLACK);
+    ShowValue(m_controlDisplay, "*");
+    Paint(false, {m_controlDisplay});
+    mask = CompareSelection();
   }
-  m_groupDisplay->SetLabel(wxString::Format("%02d", ed.currentGroup));
-  app.Frame()->UpdateTitle();
+  ShowValue(m_groupDisplay, wxString::Format("%d", ed.currentGroup));
+  auto agree = [mask](krv::AgreementBit bit) { return krv::Agrees(mask, bit); };
+
+  if (Paint(agree(krv::kAgreeMidiLength), {m_midiLengthLabel, m_midiLength}))
+    ShowValue(m_midiLength, wxString::Format("%d", r.midiLength()));
+  if (Paint(agree(krv::kAgreeAutoSend), {m_autoSendLabel})) ShowValue(m_autoSend, r.autoSend());
+  if (Paint(agree(krv::kAgreeSceneExclude), {m_sceneExcludeLabel}))
+    ShowValue(m_sceneExclude, r.sceneExclude());
+  if (Paint(agree(krv::kAgreeToMidiOut1), {m_toMidiOut1Label}))
+    ShowValue(m_toMidiOut1, r.toMidiOut1());
+  if (Paint(agree(krv::kAgreeToMidiOut2), {m_toMidiOut2Label}))
+    ShowValue(m_toMidiOut2, r.toMidiOut2());
+  if (Paint(agree(krv::kAgreeToUsbOut), {m_toUsbOutLabel})) ShowValue(m_toUsbOut, r.toUsbOut());
+  if (Paint(agree(krv::kAgreeMidiDelay), {m_midiDelay, m_midiDelayLabel}))
+    ShowValue(m_midiDelay, r.midiDelay());
+  if (Paint(agree(krv::kAgreeStdIsNote), {m_midiEventLabel, m_midiEvent}))
+    ShowValue(m_midiEvent, r.stdIsNote() ? 1 : 0);
+  if (Paint(agree(krv::kAgreeStdNumber), {m_stdNumberLabel})) ShowValue(m_stdNumber, r.stdNumber());
+  if (Paint(agree(krv::kAgreeChainedControl), {m_chainedControl, m_chainedControlLabel}))
+    ShowValue(m_chainedControl, r.chainedControl() == 0 ? 0 : r.chainedControl() - 4);
+  if (Paint(agree(krv::kAgreeChainCrossfade), {m_chainCrossfade, m_chainCrossfadeLabel})) {
+    SetEnabled(m_chainCrossfade, r.chainedControl() != 0);
+    if (r.chainedControl() != 0) ShowValue(m_chainCrossfade, r.chainCrossfade());
+  }
+  if (Paint(agree(krv::kAgreeChannelPos), {m_channelPos, m_channelPosLabel}))
+    ShowValue(m_channelPos, r.channelPos());
+
+  ShowButtonMode(agree(krv::kAgreeLatchMode));
+
+  const bool groupControl = control >= krv::kFirstGroupControl;
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_value1Pos, m_value2Pos, m_curve, m_minValue,
+                                                      m_maxValue, m_nibbles})
+    SetEnabled(w, groupControl);
+  if (groupControl) {
+    if (Paint(agree(krv::kAgreeMinValue), {m_minValueLabel})) ShowValue(m_minValue, r.minValue());
+    if (Paint(agree(krv::kAgreeMaxValue), {m_maxValueLabel})) ShowValue(m_maxValue, r.maxValue());
+    if (Paint(agree(krv::kAgreeValue1Pos), {m_value1Pos, m_value1PosLabel}))
+      ShowValue(m_value1Pos, r.value1Pos());
+    if (Paint(agree(krv::kAgreeValue2Pos), {m_value2Pos, m_value2PosLabel}))
+      ShowValue(m_value2Pos, r.value2Pos());
+    if (Paint(agree(krv::kAgreeCurve), {m_curve, m_curveLabel})) ShowValue(m_curve, r.curve());
+    if (Paint(agree(krv::kAgreeNibbles), {m_nibbles, m_nibblesLabel}))
+      ShowValue(m_nibbles, r.nibbles());
+  }
+
+  if (Paint(agree(krv::kAgreeChecksumFrom),
+            {m_checksumFrom, m_checksum, m_checksumLabel, m_checksumFromLabel})) {
+    ShowValue(m_checksumFrom, r.checksumFrom());
+    ShowValue(m_checksum, r.checksumFrom() != 0);
+    SetEnabled(m_checksumFrom, r.checksumFrom() != 0);
+  }
+
+  if (Paint(agree(krv::kAgreeLcdText), {m_lcdString, m_lcdStringLabel})) {
+    const bool hasText = groupControl && control != kCrossfaderRight;
+    ShowValue(m_lcdString,
+              hasText ? wxString::FromUTF8(krv::LcdTextAt(app.Library(), ed.currentGroup, control))
+                      : wxString());
+    SetEnabled(m_lcdString, hasText);
+  }
+
+  SetEnabled(m_userCurvesEdit, m_curve->GetSelection() > static_cast<int>(krv::CurveModel::Random));
+
+  if (Paint(agree(krv::kAgreeMidiString), {m_midiString, m_midiStringLabel}))
+    ShowValue(m_midiString, wxString::FromUTF8(krv::FormatMidiString(r)));
+  Paint(agree(krv::kAgreeFixedChannel), {m_fixedChannel, m_fixedChannelLabel});
+
+  Refresh(false);
+  if (KRVMainFrame* frame = app.Frame()) frame->UpdateTitle();
+  ShowChannelSelector();
+}
+
+void krv_config_ui::ShowButtonMode(bool agree) {
+  if (!Paint(agree, {m_buttonModeLabel, m_buttonMode})) return;
+  KRVApp& app = wxGetApp();
+  const int control = app.EditorState().currentControl;
+  const ControlRecord& r = krv::RecordAt(app.Library(), app.EditorState().currentGroup, control);
+  if (krv::isAnalogControl(control)) {
+    if (krv::UsesPerControlHook(app.EditorState().firmwareVersion)) {
+      ShowValue(m_buttonModeLabel, "Control mode");
+      SetItems(m_buttonMode, "&Jump", "&Hook");
+      SetTip(m_buttonMode, kControlModeTip);
+      ShowValue(m_buttonMode, r.latchMode() ? 1 : 0);
+      SetEnabled(m_buttonMode, true);
+    } else {
+      // One analog mode for all controls (global page); the texts stay as they were.
+      ShowValue(m_buttonMode, 0);
+      SetEnabled(m_buttonMode, false);
+    }
+    return;
+  }
+  ShowValue(m_buttonModeLabel, "Button mode");
+  SetItems(m_buttonMode, "&Push", "&Toggle");
+  SetTip(m_buttonMode, kButtonModeTip);
+  const bool transport = krv::IsTransportControl(control);
+  ShowValue(m_buttonMode, transport || !r.latchMode() ? 0 : 1);
+  SetEnabled(m_buttonMode, !transport);
+}
+
+void krv_config_ui::ShowChannelSelector() {
+  KRVApp& app = wxGetApp();
+  const krv::EditorState& ed = app.EditorState();
+  const int channelPos =
+      krv::RecordAt(app.Library(), ed.currentGroup, ed.currentControl).channelPos();
+  const krv::ChannelSelector s =
+      krv::TextChannel(m_midiString->GetValue().utf8_string(), channelPos);
+  using State = krv::ChannelSelector::State;
+  switch (s.state) {
+    case State::KrvChannel:
+      if (m_fixedChannel->GetValue() != krv::kKrvChannelText)
+        m_fixedChannel->ChangeValue(krv::kKrvChannelText);
+      SetEnabled(m_fixedChannel, false);
+      break;
+    case State::Empty:
+      SetEnabled(m_fixedChannel, false);
+      break;
+    case State::Unchanged:
+      break;
+    case State::NoChannel:
+      if (m_fixedChannel->GetValue() != krv::kNoChannelText)
+        m_fixedChannel->ChangeValue(krv::kNoChannelText);
+      SetEnabled(m_fixedChannel, false);
+      break;
+    case State::Channel:
+      ShowValue(m_fixedChannel, s.channel);
+      SetEnabled(m_fixedChannel, true);
+      break;
+  }
 }
 
 void krv_config_ui::ShowGlobalParameters() {
-  wxGetApp().Frame()->UpdateTitle();
+  KRVApp& app = wxGetApp();
+  const GlobalParameters& g = app.Library().globals;
+  const Version fw = app.EditorState().firmwareVersion;
+  const int group = app.EditorState().currentGroup;
+  m_showing = true;
+  ShowValue(m_groupName, krv::IsValidGroup(group)
+                             ? wxString::FromUTF8(app.Library().groupNames[group])
+                             : wxString());
+  ShowValue(m_mergeUsbIn, g.mergeFromUsbIn());
+  ShowValue(m_mergeUsbOut1, g.mergeToUsbOut1());
+  ShowValue(m_mergeMidiIn, g.mergeFromMidiIn());
+  ShowValue(m_mergeMidiOut1, g.mergeToMidiOut1());
+  ShowValue(m_inputFilter, static_cast<int>(g.inputFilter()));
+  ShowValue(m_arpSync, g.arpSyncExternal());
+  ShowValue(m_arpToMidiOut1, g.arpToMidiOut1());
+  ShowValue(m_arpToMidiOut2, g.arpToMidiOut2());
+  ShowValue(m_arpToUsbOut, g.arpToUsbOut());
+  ShowValue(m_shiftLocksChannel, g.shiftLocksChannel());
+  if (krv::UsesArpEnable(fw)) ShowValue(m_arpEnable, krv::ArpEnabled(g, fw));
+  ShowValue(m_shiftButtonMode, g.shiftToggle());
+  if (krv::UsesAnalogHookOld(fw)) ShowValue(m_analogMode, g.analogHookOld());
+  ShowValue(m_motionSync, g.motionSyncExternal());
+  ShowValue(m_lfoSync, g.lfoSyncExternal());
+  ShowValue(m_infraredEnable, g.infraredEnable());
+  ShowValue(m_lfoEnable, g.lfoEnable());
+  ShowValue(m_motionEnable, g.motionEnable());
+  ShowValue(m_motionLoop, g.motionLoop());
+  ShowValue(m_sync24Enable, g.sync24Enable());
+  ShowValue(m_sync24Mode, g.sync24External());
+  if (krv::UsesArpEnableOld(fw)) ShowValue(m_arpEnable, krv::ArpEnabled(g, fw));
+  ShowValue(m_arpSource, g.arpSourceUsb());
+  ShowValue(m_genInternalSync, g.genInternalSync());
+  ShowValue(m_extSyncSource, g.extSyncFromUsb());
+  ShowValue(m_tempo, krv::TempoText(g));
+  ShowValue(m_currentAutomation, g.currentAutomation());
+  ShowValue(m_videoMode, krv::VideoModeIndex(g));
+  ShowValue(m_operatingMode, krv::OperatingModeIndex(g, fw));
+  ShowValue(m_lfoWave, g.lfoWave());
+  ShowValue(m_shiftLocksOutputs, g.shiftLocksOutputs());
+  if (krv::UsesFadersFeedback(fw)) ShowValue(m_fadersFeedback, g.fadersFeedback());
+  if (krv::UsesContinuousTempo(fw)) ShowValue(m_continuousTempo, g.continuousTempo());
+  if (krv::UsesSmpteByte(fw)) {
+    ShowValue(m_scenesFromProgChange, g.scenesFromProgChange());
+    ShowValue(m_intSyncType, g.intSyncSmpte());
+    ShowValue(m_smpteRate, g.smpteRate());
+  }
+  m_showing = false;
+  if (KRVMainFrame* frame = app.Frame()) frame->UpdateTitle();
 }
 
 void krv_config_ui::ApplyDeviceState() {
   KRVApp& app = wxGetApp();
-  app.Frame()->ApplyCommandStates();
+  if (KRVMainFrame* frame = app.Frame()) frame->ApplyCommandStates();
   if (!app.Link().connected && !app.Link().offline) return;
+  const Version fw = app.EditorState().firmwareVersion;
+  for (wxWindow* w :
+       std::initializer_list<wxWindow*>{m_shiftLocksOutputs, m_shiftLocksChannel, m_nibbles})
+    SetEnabled(w, krv::UsesShiftLocks(fw));
+
+  // The operating modes of this firmware; the list is rebuilt only when it changes.
+  const std::vector<std::string> modes = krv::OperatingModeNames(fw);
+  bool same = m_operatingMode->GetCount() == modes.size();
+  for (size_t i = 0; same && i < modes.size(); ++i)
+    same = m_operatingMode->GetString(i) == modes[i];
+  if (!same) {
+    m_operatingMode->Clear();
+    for (const std::string& mode : modes) m_operatingMode->Append(mode);
+  }
+  ShowValue(m_operatingMode, krv::OperatingModeIndex(app.Library().globals, fw));
+
+  const bool smpte = krv::UsesSmpteByte(fw);
+  SetEnabled(m_scenesFromProgChange, smpte);
+  SetEnabled(m_intSyncType, smpte);
+  SetEnabled(m_smpteRate, smpte);
+  SetEnabled(m_analogMode, krv::UsesAnalogHookOld(fw));
+  SetEnabled(m_shiftButtonMode, krv::UsesShiftButtonMode(fw));
+  SetEnabled(m_fadersFeedback, krv::UsesFadersFeedback(fw));
+  SetEnabled(m_continuousTempo, krv::UsesContinuousTempo(fw));
+  m_infraredEnable->SetLabel(krv::NamesRibbonController(app.EditorState().hardwareVersion)
+                                 ? "Enable Ribbon controller"
+                                 : "Enable Infrared controller");
   ShowGlobalParameters();
 }
 
@@ -311,7 +595,7 @@ void krv_config_ui::DisableDeviceButtons() {
 void krv_config_ui::EnableDeviceButtons() {
   if (!wxGetApp().Link().connected) return;
   const int page = m_notebook->GetSelection();
-  const bool globalPages = page == 1 || page == 2;
+  const bool globalPages = page == krv::kGlobalPage || page == krv::kRealtimePage;
   m_uploadSelected->Enable(true);
   m_downloadSelected->Enable(true);
   m_uploadAll->Enable(!globalPages);
@@ -353,19 +637,21 @@ void krv_config_ui::UpdateBusyState() {
   KRVMainFrame* frame = app.Frame();
   if (app.Link().transferBusy) {
     m_notebook->Enable(false);
-    frame->GroupSelector()->Enable(false);
+    if (frame) frame->GroupSelector()->Enable(false);
     DisableLibraryButtons();
     DisableDeviceButtons();
     m_cancel->Enable(true);
-    frame->EnableMenuBar(false);
-    frame->ToolBar()->Enable(false);
+    if (frame) {
+      frame->EnableMenuBar(false);
+      frame->EnableToolBar(false);
+    }
     m_checkAll->Enable(false);
     return;
   }
   m_notebook->Enable(true);
-  frame->GroupSelector()->Enable(true);
+  if (frame) frame->GroupSelector()->Enable(true);
   m_cancel->Enable(false);
-  if (m_notebook->GetSelection() > 0) {
+  if (m_notebook->GetSelection() != krv::kPreferencesPage) {
     EnableLibraryButtons();
     EnableDeviceButtons();
   } else {
@@ -373,8 +659,12 @@ void krv_config_ui::UpdateBusyState() {
     DisableDeviceButtons();
   }
   m_checkAll->Enable(true);
-  frame->EnableMenuBar(true);
-  frame->ToolBar()->Enable(true);
+  if (frame) {
+    // The menus open again; their items keep the device state's rule, and so does the
+    // toolbar, which stays disabled with neither a device nor offline mode.
+    frame->EnableMenuBar(true);
+    frame->EnableToolBar(app.Link().connected || app.Link().offline);
+  }
 }
 
 void krv_config_ui::ShowFileName() {
@@ -382,11 +672,51 @@ void krv_config_ui::ShowFileName() {
   m_libraryDisplay->SetLabel(file.empty() ? wxString("-") : wxString::FromUTF8(file));
 }
 
+void krv_config_ui::ResetTemplateSelector() {
+  m_template->SetSelection(0);
+}
+
+void krv_config_ui::ShowTransferControl(int control) {
+  ShowValue(m_controlDisplay, wxString::Format("%d", control));
+}
+
+void krv_config_ui::ShowTransferGroup(int group) {
+  ShowValue(m_groupDisplay, wxString::Format("%d", group));
+}
+
+// ---- the seams ----
+
+std::string krv_config_ui::MidiStringText() const {
+  return m_midiString->GetValue().utf8_string();
+}
+
+std::string krv_config_ui::TempoText() const {
+  return m_tempo->GetValue().utf8_string();
+}
+
+void krv_config_ui::SetTempoText(const std::string& text) {
+  // As if typed: the field shows the text and the tempo takes it.
+  ShowValue(m_tempo, wxString::FromUTF8(text));
+  ChangeGlobals("Internal tempo", [&text](GlobalParameters& g) { krv::SetTempoFromText(g, text); });
+}
+
 void krv_config_ui::CurrentControlChanged() {
   KRVApp& app = wxGetApp();
-  app.Frame()->GroupSelector()->SetSelection(app.EditorState().currentGroup);
-  app.View()->SelectCurrentOnly();
+  if (KRVMainFrame* frame = app.Frame())
+    frame->GroupSelector()->SetSelection(app.EditorState().currentGroup);
+  if (app.View()) app.View()->SelectCurrentOnly();
   ShowCurrentControl();
+}
+
+void krv_config_ui::RestorePreferences(const krv::StartupSettings& s) {
+  // SetValue and SetSelection raise no change events, so nothing is written back.
+  m_progUndef->SetValue(s.progUndef);
+  m_ignoreLcdProg->SetValue(s.ignoreLcdProg);
+  m_ignoreMidiProg->SetValue(s.ignoreMidiProg);
+  m_syncGroups->SetValue(s.syncGroups);
+  m_startGroup->SetValue(s.startGroup);
+  m_endGroup->SetValue(s.endGroup);
+  SelectVersionChoices(s.offlineFwVersion, s.offlineHwVersion);
 }
 
 krv::TransferOptions krv_config_ui::Options() const {
@@ -409,6 +739,7 @@ void krv_config_ui::SetDeviceField(krv::DeviceField field, const std::string& te
   wxStaticText* displays[] = {m_firmwareDisplay, m_hardwareDisplay, m_yearDisplay, m_monthDisplay,
                               m_serialDisplay};
   displays[static_cast<int>(field)]->SetLabel(wxString::FromUTF8(text));
+  displays[static_cast<int>(field)]->GetParent()->Layout();
 }
 
 void krv_config_ui::EnableOfflineControls(bool offline) {
@@ -444,7 +775,22 @@ void krv_config_ui::ShowMidiDevices() {
   }
 }
 
-void krv_config_ui::OnFlag(wxCommandEvent& event) {
+// ---- preferences page ----
+
+void krv_config_ui::OnMidiDevice(wxCommandEvent& event) {
+  if (event.GetId() == ID_MIDI_IN)
+    krv::ChooseMidiInDevice(wxGetApp().DeviceLink(), event.GetSelection());
+  else
+    krv::ChooseMidiOutDevice(wxGetApp().DeviceLink(), event.GetSelection());
+  event.Skip();
+}
+
+void krv_config_ui::OnConnect(wxCommandEvent& event) {
+  krv::ConnectDevice(wxGetApp().DeviceLink());
+  event.Skip();
+}
+
+void krv_config_ui::OnOption(wxCommandEvent& event) {
   const char* key = nullptr;
   switch (event.GetId()) {
     case ID_IGNORE_MIDI_PROG:
@@ -471,16 +817,14 @@ void krv_config_ui::OnGroupRange(wxSpinEvent& event) {
   event.Skip();
 }
 
-void krv_config_ui::OnOfflineMode(wxCommandEvent& event) {
-  krv::SetOfflineMode(wxGetApp().DeviceLink(), event.IsChecked());
+void krv_config_ui::OnGroupRangeText(wxCommandEvent& event) {
+  // A typed group is used by the next transfer, which reads the spin; only the arrows
+  // store it.
   event.Skip();
 }
 
-void krv_config_ui::OnMidiDevice(wxCommandEvent& event) {
-  if (event.GetId() == ID_MIDI_IN)
-    krv::ChooseMidiInDevice(wxGetApp().DeviceLink(), event.GetSelection());
-  else
-    krv::ChooseMidiOutDevice(wxGetApp().DeviceLink(), event.GetSelection());
+void krv_config_ui::OnOfflineMode(wxCommandEvent& event) {
+  krv::SetOfflineMode(wxGetApp().DeviceLink(), event.IsChecked());
   event.Skip();
 }
 
@@ -494,12 +838,289 @@ void krv_config_ui::OnOfflineHardware(wxCommandEvent& event) {
   event.Skip();
 }
 
-void krv_config_ui::OnButton(wxCommandEvent& event) {
+// ---- global and realtime pages ----
+
+void krv_config_ui::OnGroupName(wxCommandEvent& event) {
+  event.Skip();
+  if (m_showing) return;
+  KRVApp& app = wxGetApp();
+  const int group = app.EditorState().currentGroup;
+  if (!krv::IsValidGroup(group)) return;
+  const std::string name = m_groupName->GetValue().utf8_string();
+  std::string& stored = app.Library().groupNames[group];
+  if (stored == name) return;
+  BeginLibraryChange("Group name");
+  stored = name;
+}
+
+void krv_config_ui::OnGlobalCheck(wxCommandEvent& event) {
+  event.Skip();
+  const Version fw = wxGetApp().EditorState().firmwareVersion;
+  const bool on = event.IsChecked();
+  if (event.GetId() == ID_ARP_ENABLE) {
+    ChangeGlobals("Enable Arpp", [fw, on](GlobalParameters& g) { krv::SetArpEnabled(g, fw, on); });
+    return;
+  }
+  for (const GlobalFlag& f : kGlobalFlags)
+    if (f.id == event.GetId() && f.inForce(fw))
+      ChangeGlobals(f.what, [&f, on](GlobalParameters& g) { (g.*f.set)(on); });
+}
+
+void krv_config_ui::OnGlobalChoice(wxCommandEvent& event) {
+  event.Skip();
+  const Version fw = wxGetApp().EditorState().firmwareVersion;
+  const int index = event.GetSelection();
+  if (index < 0) return;
+  const auto i = static_cast<unsigned>(index);
+  switch (event.GetId()) {
+    case ID_VIDEO_MODE:
+      ChangeGlobals("Video mode",
+                    [index](GlobalParameters& g) { krv::SetVideoModeIndex(g, index); });
+      return;
+    case ID_OPERATING_MODE:
+      ChangeGlobals("Operating mode",
+                    [fw, index](GlobalParameters& g) { krv::SetOperatingModeIndex(g, fw, index); });
+      return;
+  }
+  for (const GlobalChoice& c : kGlobalChoices)
+    if (c.id == event.GetId() && c.inForce(fw))
+      ChangeGlobals(c.what, [&c, i](GlobalParameters& g) { c.set(g, i); });
+}
+
+void krv_config_ui::OnInputFilter(wxCommandEvent& event) {
+  event.Skip();
+  const int index = event.GetSelection();
+  if (index < 0 || index > 2) return;
+  ChangeGlobals("Inputs Filters", [index](GlobalParameters& g) {
+    g.setInputFilter(static_cast<krv::InputFilter>(index));
+  });
+}
+
+void krv_config_ui::OnShiftButtonMode(wxCommandEvent& event) {
+  event.Skip();
+  const bool toggle = event.GetSelection() == 1;
+  ChangeGlobals("SHIFT button mode", [toggle](GlobalParameters& g) { g.setShiftToggle(toggle); });
+}
+
+void krv_config_ui::OnTempo(wxCommandEvent& event) {
+  event.Skip();
+  if (m_showing) return;
+  const std::string text = m_tempo->GetValue().utf8_string();
+  ChangeGlobals("Internal tempo", [&text](GlobalParameters& g) { krv::SetTempoFromText(g, text); });
+}
+
+void krv_config_ui::OnCurvesEdit(wxCommandEvent& event) {
+  event.Skip();
+  // Curve 0 is "User 1", 1 "User 2": the one page 4 shows, else the second.
+  const bool user1 = m_curve->GetSelection() == static_cast<int>(krv::CurveModel::User1);
+  if (UserCurvesedition* curves = wxGetApp().UserCurves()) curves->ShowCurve(user1 ? 0 : 1);
+}
+
+// ---- assignment pages ----
+
+void krv_config_ui::OnRecordCheck(wxCommandEvent& event) {
+  event.Skip();
+  const bool on = event.IsChecked();
+  for (const RecordFlag& f : kRecordFlags)
+    if (f.id == event.GetId())
+      ChangeSelection(f.what, [&f, on](ControlRecord& r, int) { (r.*f.set)(on); });
+}
+
+void krv_config_ui::OnButtonMode(wxCommandEvent& event) {
+  event.Skip();
+  const bool second = event.GetSelection() == 1;
+  ChangeSelection("Button mode", [second](ControlRecord& r, int) { r.setLatchMode(second); });
+}
+
+void krv_config_ui::OnMidiEvent(wxCommandEvent& event) {
+  event.Skip();
+  const bool note = event.GetSelection() == 1;
+  ChangeSelection("Midi Event", [note](ControlRecord& r, int) { r.setStdIsNote(note); });
+}
+
+void krv_config_ui::OnRecordSpin(wxSpinEvent& event) {
+  event.Skip();
+  if (m_showing) return;
+  const int value = event.GetPosition();
+  if (value < 0) return;
+  if (event.GetId() == ID_CHANNEL_POS) {
+    KRVApp& app = wxGetApp();
+    krv::EditorState& ed = app.EditorState();
+    bool changes = false;
+    krv::ApplyToSelection(app.Library(), ed.currentGroup, ed.selection, [&](ControlRecord& r, int) {
+      changes = changes || r.channelPos() != value;
+    });
+    if (changes) {
+      BeginLibraryChange("MIDI channel position");
+      krv::SetChannelPosition(app.Library(), ed.currentGroup, ed.selection, value);
+    }
+    // The string may have changed its channel nibbles, and the selector its state.
+    ShowCurrentControl();
+    return;
+  }
+  for (const RecordNumber& n : kRecordNumbers)
+    if (n.id == event.GetId())
+      ChangeSelection(
+          n.what, [&n, value](ControlRecord& r, int) { (r.*n.set)(static_cast<unsigned>(value)); });
+}
+
+void krv_config_ui::OnRecordSpinText(wxCommandEvent& event) {
+  event.Skip();
+  if (m_showing) return;
+  auto* spin = wxDynamicCast(event.GetEventObject(), wxSpinCtrl);
+  if (!spin) spin = wxDynamicCast(FindWindow(event.GetId()), wxSpinCtrl);
+  if (!spin) return;
+  // A typed number takes effect at once, as a step of the arrows would.
+  wxSpinEvent spinEvent(wxEVT_SPINCTRL, event.GetId());
+  spinEvent.SetEventObject(spin);
+  spinEvent.SetPosition(spin->GetValue());
+  OnRecordSpin(spinEvent);
+}
+
+void krv_config_ui::OnMidiDelay(wxCommandEvent& event) {
+  event.Skip();
+  const int index = event.GetSelection();
+  if (index < 0) return;
+  ChangeSelection("Midi delay",
+                  [index](ControlRecord& r, int) { r.setMidiDelay(static_cast<unsigned>(index)); });
+}
+
+void krv_config_ui::OnChainedControl(wxCommandEvent& event) {
+  event.Skip();
+  const int index = event.GetSelection();
+  if (index < 0) return;
+  // Entry k names control number k + 4; entry 0 is "None".
+  const unsigned chained = index == 0 ? 0u : static_cast<unsigned>(index + 4);
+  ChangeSelection("Chained control",
+                  [chained](ControlRecord& r, int) { r.setChainedControl(chained); });
+  m_chainCrossfade->Enable(index != 0);
+}
+
+void krv_config_ui::OnCurve(wxCommandEvent& event) {
+  event.Skip();
+  const int index = event.GetSelection();
+  if (index < 0) return;
+  ChangeSelection("Control Curve model",
+                  [index](ControlRecord& r, int) { r.setCurve(static_cast<unsigned>(index)); });
+  m_userCurvesEdit->Enable(index > static_cast<int>(krv::CurveModel::Random));
+}
+
+void krv_config_ui::OnChecksum(wxCommandEvent& event) {
+  event.Skip();
+  if (event.IsChecked()) {
+    // Only the spin opens: the start byte stays 0 until the spin changes it.
+    m_checksumFrom->Enable(true);
+    return;
+  }
+  ChangeSelection("Insert Sysex checksum", [](ControlRecord& r, int) { r.setChecksumFrom(0); });
+  m_checksumFrom->Enable(false);
+  m_checksumFrom->SetValue(0);
+}
+
+void krv_config_ui::OnFixedChannel(wxCommandEvent& event) {
+  event.Skip();
+  long channel = 0;
+  if (!m_fixedChannel->GetStringSelection().ToLong(&channel) || channel < 1 || channel > 16) return;
+  KRVApp& app = wxGetApp();
+  krv::EditorState& ed = app.EditorState();
+  BeginLibraryChange("Channel");
+  krv::SetFixedChannel(app.Library(), ed.currentGroup, ed.selection, static_cast<int>(channel));
+  krv::SetChannelPosition(app.Library(), ed.currentGroup, ed.selection, m_channelPos->GetValue());
+  ShowCurrentControl();
+}
+
+void krv_config_ui::OnMidiString(wxCommandEvent& event) {
+  event.Skip();
+  if (m_showing) return;
+  KRVApp& app = wxGetApp();
+  krv::EditorState& ed = app.EditorState();
+  const std::string text = m_midiString->GetValue().utf8_string();
+  // Only an even count of digits forms a string; until then nothing is stored.
+  if (!text.empty() && text.size() % 2 == 0) {
+    BeginLibraryChange("MIDI string");
+    const int length = krv::ParseMidiString(text, app.Library(), ed.currentGroup, ed.selection);
+    ShowValue(m_midiLength, wxString::Format("%d", length));
+  }
+  ShowChannelSelector();
+}
+
+void krv_config_ui::OnLcdString(wxCommandEvent& event) {
+  event.Skip();
+  if (m_showing) return;
+  KRVApp& app = wxGetApp();
+  krv::EditorState& ed = app.EditorState();
+  const std::string text = m_lcdString->GetValue().utf8_string();
+  bool changes = false;
+  for (const int control : ed.selection)
+    if (krv::IsGroupControl(control))
+      changes = changes || krv::LcdTextAt(app.Library(), ed.currentGroup, control) != text;
+  if (!changes) return;
+  BeginLibraryChange("LCD string");
+  for (const int control : ed.selection)
+    if (krv::IsGroupControl(control))
+      krv::LcdTextAt(app.Library(), ed.currentGroup, control) = text;
+}
+
+void krv_config_ui::OnUsePreset(wxCommandEvent& event) {
+  event.Skip();
+  if (!m_usePreset->GetValue()) return;
+  m_useTemplate->SetValue(false);
+  m_presetGear->Enable(true);
+  m_presetParameter->Enable(true);
+  m_template->Enable(false);
+  m_presetGear->Clear();
+  m_presetParameter->Clear();
+  m_presetGear->ChangeValue("Select from preset ...");
+  m_presetParameter->ChangeValue("Select parameter ...");
+  const std::vector<std::string> names = krv::ListPresets(m_presets, wxGetApp().Reporter());
+  wxArrayString shown;
+  for (const std::string& name : names) shown.Add(wxString::FromUTF8(krv::PresetShownName(name)));
+  if (!shown.empty()) m_presetGear->Append(shown);
+}
+
+void krv_config_ui::OnPresetGear(wxCommandEvent& event) {
+  event.Skip();
+  m_presetParameter->Clear();
+  m_presetParameter->ChangeValue("Select parameter ...");
+  const std::string preset = m_presetGear->GetValue().utf8_string().substr(0, krv::kPresetNameMax);
+  const std::vector<std::string> names =
+      krv::ListParameters(m_presets, preset, wxGetApp().Reporter());
+  wxArrayString shown;
+  for (const std::string& name : names)
+    shown.Add(wxString::FromUTF8(name.substr(0, krv::kPresetNameMax)));
+  if (!shown.empty()) m_presetParameter->Append(shown);
+}
+
+void krv_config_ui::OnPresetParameter(wxCommandEvent& event) {
+  event.Skip();
+  BeginLibraryChange("Preset");
+  krv::ApplyPresetParameter(wxGetApp().Workspace(), m_presets,
+                            m_presetGear->GetValue().utf8_string(),
+                            m_presetParameter->GetValue().utf8_string());
+}
+
+void krv_config_ui::OnUseTemplate(wxCommandEvent& event) {
+  event.Skip();
+  if (!m_useTemplate->GetValue()) return;
+  m_usePreset->SetValue(false);
+  m_template->Enable(true);
+  m_presetGear->Enable(false);
+  m_presetParameter->Enable(false);
+}
+
+void krv_config_ui::OnTemplate(wxCommandEvent& event) {
+  event.Skip();
+  const int index = event.GetSelection();
+  if (index < 0) return;
+  BeginLibraryChange("Standard template");
+  krv::ApplyStandardTemplate(wxGetApp().Workspace(), index);
+}
+
+// ---- bottom bar, notebook, window ----
+
+void krv_config_ui::OnBarButton(wxCommandEvent& event) {
   KRVApp& app = wxGetApp();
   switch (event.GetId()) {
-    case ID_CONNECT_BUTTON:
-      krv::ConnectDevice(app.DeviceLink());
-      break;
     case ID_CANCEL_BUTTON:
       krv::CancelTransfer(app.DeviceLink());
       break;
@@ -531,4 +1152,10 @@ void krv_config_ui::OnButton(wxCommandEvent& event) {
 void krv_config_ui::OnPageChanged(wxBookCtrlEvent& event) {
   UpdateBusyState();
   event.Skip();
+}
+
+void krv_config_ui::OnPaint(wxPaintEvent& event) {
+  // Nothing of the panel itself is drawn; the paint context validates the damage.
+  wxPaintDC dc(this);
+  (void)event;
 }

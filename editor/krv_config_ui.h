@@ -1,62 +1,31 @@
 #pragma once
-// The editor panel below the front panel: a notebook of five pages and a bottom bar of
-// transfer and library buttons. This version holds the window's place and id, the
-// notebook with its five tabs, the Preferences page's settings controls, the bottom
-// bar, and the refresh and enable operations the rest of the program calls; the pages'
-// assignment fields come with the editor work.
+// The editor panel below the front panel: a notebook of five pages (preferences, global
+// parameters, realtime parameters and the two assignment pages) and a bottom bar with
+// the current control and group, the transfer and library buttons, the library file and
+// a progress gauge. Handlers write the library at once; ShowCurrentControl is the one
+// refresh of every page.
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/gauge.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include <cstdint>
+#include <initializer_list>
+
+#include "app/command_ids.h"
 #include "device/link_view.h"
 #include "files/preset_library.h"
 #include "model/editor_fields.h"
 #include "model/startup_settings.h"
-
-class wxButton;
-
-enum EditorId {
-  ID_NOTEBOOK = 10001,
-  ID_PAGE_GLOBAL = 10002,
-  ID_PAGE_STANDARD = 10003,
-  ID_PAGE_PREFERENCES = 10004,
-  ID_PAGE_USER = 10019,
-  ID_PAGE_REALTIME = 10080,
-  ID_UPLOAD_SELECTED_BUTTON = 10034,
-  ID_CHECK_ALL_BUTTON = 10035,
-  ID_DOWNLOAD_SELECTED_BUTTON = 10036,
-  ID_CANCEL_BUTTON = 10037,
-  ID_UPLOAD_ALL_BUTTON = 10038,
-  ID_LOAD_ALL_BUTTON = 10039,
-  ID_DOWNLOAD_ALL_BUTTON = 10040,
-  ID_SAVE_ALL_BUTTON = 10041,
-  ID_GAUGE = 10042,
-  ID_MIDI_IN = 10005,
-  ID_MIDI_OUT = 10006,
-  ID_CONNECT_BUTTON = 10044,
-  ID_FIRMWARE_DISPLAY = 10045,
-  ID_HARDWARE_DISPLAY = 10046,
-  ID_YEAR_DISPLAY = 10051,
-  ID_SERIAL_DISPLAY = 10052,
-  ID_MONTH_DISPLAY = 10054,
-  ID_LIBRARY_DISPLAY = 10055,
-  ID_IGNORE_LCD_PROG = 10056,
-  ID_IGNORE_MIDI_PROG = 10057,
-  ID_PROG_UNDEF = 10060,
-  ID_START_GROUP = 10067,
-  ID_END_GROUP = 10068,
-  ID_OPERATING_MODE = 10081,
-  ID_OFFLINE_HARDWARE = 10095,
-  ID_OFFLINE_MODE = 10104,
-  ID_OFFLINE_FIRMWARE = 10105,
-  ID_SYNC_GROUPS = 10109,
-};
 
 class krv_config_ui : public wxPanel,
                       public krv::EditorFields,
@@ -73,7 +42,7 @@ class krv_config_ui : public wxPanel,
   // The preferences of the settings store, set without change events.
   void RestorePreferences(const krv::StartupSettings& s);
 
-  // The one refresh: device state, the current control and the title.
+  // The refreshes other parts of the program call.
   void ShowCurrentControl() override;
   void ShowGlobalParameters() override;
   void ApplyDeviceState() override;
@@ -82,8 +51,18 @@ class krv_config_ui : public wxPanel,
   void EnableDeviceButtons();
   void DisableLibraryButtons();
   void EnableLibraryButtons();
+  // The agreement of the selected controls with the current one (one bit per shown
+  // value); moves currentControl to the end of the selection list.
+  uint32_t CompareSelection();
   // The library display shows libraryFileName.
   void ShowFileName();
+  // The standard-event selector back on "User Defined" (the front panel's clicks).
+  void ResetTemplateSelector();
+
+  // Every change the pages make to the library passes here first, with what is about to
+  // change ("Scene exclude", "MIDI string", "Group name", ...). Text fields call it once
+  // per typed change.
+  void BeginLibraryChange(const char* what);
 
   // The preset library read at creation, and its release when the program exits.
   const krv::PresetImage& Presets() const { return m_presets; }
@@ -98,9 +77,9 @@ class krv_config_ui : public wxPanel,
   wxNotebook* Notebook() const { return m_notebook; }
 
   // krv::EditorFields
-  std::string MidiStringText() const override { return std::string(); }
-  std::string TempoText() const override { return m_tempoText; }
-  void SetTempoText(const std::string& text) override { m_tempoText = text; }
+  std::string MidiStringText() const override;
+  std::string TempoText() const override;
+  void SetTempoText(const std::string& text) override;
   int FirstGroup() const override { return m_startGroup->GetValue(); }
   int LastGroup() const override { return m_endGroup->GetValue(); }
   void CurrentControlChanged() override;
@@ -123,20 +102,84 @@ class krv_config_ui : public wxPanel,
   // krv::Progress
   void SetGaugeRange(int range) override { m_gauge->SetRange(range); }
   void SetGaugeValue(int value) override { m_gauge->SetValue(value); }
+  void ShowTransferControl(int control) override;
+  void ShowTransferGroup(int group) override;
 
  private:
+  // Page and bar construction (editor_pages.cpp).
   void CreateControls();
+  wxPanel* NewPage(int id, const char* tip);
   wxPanel* CreatePreferencesPage();
-  void OnFlag(wxCommandEvent& event);
+  wxPanel* CreateGlobalPage();
+  wxPanel* CreateRealtimePage();
+  wxPanel* CreateStandardPage();
+  wxPanel* CreateUserPage();
+  void CreateBottomBar(wxSizer* top);
+  void SetTextRules();
+
+  // Changes of the selected records and of the globals (see BeginLibraryChange).
+  template <class Change>
+  void ChangeSelection(const char* what, Change&& change);
+  template <class Change>
+  void ChangeGlobals(const char* what, Change&& change);
+
+  // Display helpers: black when the selected controls agree, blue when they differ.
+  static bool Paint(bool agree, std::initializer_list<wxWindow*> windows);
+  void ShowButtonMode(bool agree);
+  void ShowChannelSelector();
+
+  // Preferences page.
+  void OnMidiDevice(wxCommandEvent& event);
+  void OnConnect(wxCommandEvent& event);
+  void OnOption(wxCommandEvent& event);
   void OnGroupRange(wxSpinEvent& event);
+  void OnGroupRangeText(wxCommandEvent& event);
   void OnOfflineMode(wxCommandEvent& event);
   void OnOfflineFirmware(wxCommandEvent& event);
   void OnOfflineHardware(wxCommandEvent& event);
-  void OnButton(wxCommandEvent& event);
-  void OnMidiDevice(wxCommandEvent& event);
+  // Global and realtime pages.
+  void OnGroupName(wxCommandEvent& event);
+  void OnGlobalCheck(wxCommandEvent& event);
+  void OnGlobalChoice(wxCommandEvent& event);
+  void OnInputFilter(wxCommandEvent& event);
+  void OnShiftButtonMode(wxCommandEvent& event);
+  void OnTempo(wxCommandEvent& event);
+  void OnCurvesEdit(wxCommandEvent& event);
+  // Assignment pages.
+  void OnRecordCheck(wxCommandEvent& event);
+  void OnButtonMode(wxCommandEvent& event);
+  void OnMidiEvent(wxCommandEvent& event);
+  void OnRecordSpin(wxSpinEvent& event);
+  void OnRecordSpinText(wxCommandEvent& event);
+  void OnMidiDelay(wxCommandEvent& event);
+  void OnChainedControl(wxCommandEvent& event);
+  void OnCurve(wxCommandEvent& event);
+  void OnChecksum(wxCommandEvent& event);
+  void OnFixedChannel(wxCommandEvent& event);
+  void OnMidiString(wxCommandEvent& event);
+  void OnLcdString(wxCommandEvent& event);
+  void OnUsePreset(wxCommandEvent& event);
+  void OnPresetGear(wxCommandEvent& event);
+  void OnPresetParameter(wxCommandEvent& event);
+  void OnUseTemplate(wxCommandEvent& event);
+  void OnTemplate(wxCommandEvent& event);
+  // Bottom bar, notebook, window.
+  void OnBarButton(wxCommandEvent& event);
   void OnPageChanged(wxBookCtrlEvent& event);
+  void OnPaint(wxPaintEvent& event);
 
+  // Notebook.
   wxNotebook* m_notebook = nullptr;
+
+  // Preferences page.
+  wxComboBox* m_midiIn = nullptr;
+  wxComboBox* m_midiOut = nullptr;
+  wxButton* m_connect = nullptr;
+  wxStaticText* m_firmwareDisplay = nullptr;
+  wxStaticText* m_hardwareDisplay = nullptr;
+  wxStaticText* m_yearDisplay = nullptr;
+  wxStaticText* m_monthDisplay = nullptr;
+  wxStaticText* m_serialDisplay = nullptr;
   wxCheckBox* m_ignoreMidiProg = nullptr;
   wxCheckBox* m_ignoreLcdProg = nullptr;
   wxCheckBox* m_progUndef = nullptr;
@@ -146,15 +189,107 @@ class krv_config_ui : public wxPanel,
   wxCheckBox* m_offline = nullptr;
   wxChoice* m_offlineFirmware = nullptr;
   wxChoice* m_offlineHardware = nullptr;
-  wxStaticText* m_firmwareDisplay = nullptr;
-  wxStaticText* m_hardwareDisplay = nullptr;
-  wxStaticText* m_yearDisplay = nullptr;
-  wxStaticText* m_monthDisplay = nullptr;
-  wxStaticText* m_serialDisplay = nullptr;
-  wxComboBox* m_midiIn = nullptr;
-  wxComboBox* m_midiOut = nullptr;
-  wxButton* m_connect = nullptr;
+
+  // Global parameters page.
+  wxTextCtrl* m_groupName = nullptr;
+  wxCheckBox* m_mergeUsbIn = nullptr;
+  wxCheckBox* m_mergeUsbOut1 = nullptr;
+  wxCheckBox* m_mergeMidiIn = nullptr;
+  wxCheckBox* m_mergeMidiOut1 = nullptr;
+  wxRadioBox* m_inputFilter = nullptr;
+  wxCheckBox* m_scenesFromProgChange = nullptr;
+  wxChoice* m_videoMode = nullptr;
+  wxChoice* m_analogMode = nullptr;
+  wxCheckBox* m_lfoEnable = nullptr;
+  wxCheckBox* m_arpEnable = nullptr;
+  wxCheckBox* m_motionEnable = nullptr;
+  wxChoice* m_currentAutomation = nullptr;
   wxChoice* m_operatingMode = nullptr;
+  wxCheckBox* m_fadersFeedback = nullptr;
+  wxCheckBox* m_infraredEnable = nullptr;
+  wxCheckBox* m_shiftLocksOutputs = nullptr;
+  wxCheckBox* m_shiftLocksChannel = nullptr;
+  wxRadioBox* m_shiftButtonMode = nullptr;
+  wxButton* m_globalCurvesEdit = nullptr;
+
+  // Realtime parameters page.
+  wxCheckBox* m_genInternalSync = nullptr;
+  wxChoice* m_intSyncType = nullptr;
+  wxChoice* m_smpteRate = nullptr;
+  wxTextCtrl* m_tempo = nullptr;
+  wxCheckBox* m_continuousTempo = nullptr;
+  wxChoice* m_extSyncSource = nullptr;
+  wxCheckBox* m_arpToMidiOut1 = nullptr;
+  wxCheckBox* m_arpToMidiOut2 = nullptr;
+  wxCheckBox* m_arpToUsbOut = nullptr;
+  wxChoice* m_arpSource = nullptr;
+  wxCheckBox* m_motionLoop = nullptr;
+  wxChoice* m_lfoWave = nullptr;
+  wxCheckBox* m_sync24Enable = nullptr;
+  wxChoice* m_sync24Mode = nullptr;
+  wxChoice* m_arpSync = nullptr;
+  wxChoice* m_motionSync = nullptr;
+  wxChoice* m_lfoSync = nullptr;
+
+  // Common and standard mode page, with the labels whose colour shows agreement.
+  wxCheckBox* m_autoSend = nullptr;
+  wxStaticText* m_autoSendLabel = nullptr;
+  wxCheckBox* m_sceneExclude = nullptr;
+  wxStaticText* m_sceneExcludeLabel = nullptr;
+  wxCheckBox* m_toMidiOut1 = nullptr;
+  wxStaticText* m_toMidiOut1Label = nullptr;
+  wxCheckBox* m_toMidiOut2 = nullptr;
+  wxStaticText* m_toMidiOut2Label = nullptr;
+  wxCheckBox* m_toUsbOut = nullptr;
+  wxStaticText* m_toUsbOutLabel = nullptr;
+  wxStaticText* m_buttonModeLabel = nullptr;
+  wxRadioBox* m_buttonMode = nullptr;
+  wxStaticText* m_midiEventLabel = nullptr;
+  wxRadioBox* m_midiEvent = nullptr;
+  wxStaticText* m_stdNumberLabel = nullptr;
+  wxSpinCtrl* m_stdNumber = nullptr;
+
+  // User and Mackie/Logic mode page.
+  wxRadioButton* m_usePreset = nullptr;
+  wxComboBox* m_presetGear = nullptr;
+  wxComboBox* m_presetParameter = nullptr;
+  wxRadioButton* m_useTemplate = nullptr;
+  wxComboBox* m_template = nullptr;
+  wxStaticText* m_midiDelayLabel = nullptr;
+  wxStaticText* m_chainedControlLabel = nullptr;
+  wxCheckBox* m_chainCrossfade = nullptr;
+  wxStaticText* m_chainCrossfadeLabel = nullptr;
+  wxStaticText* m_minValueLabel = nullptr;
+  wxStaticText* m_maxValueLabel = nullptr;
+  wxComboBox* m_midiDelay = nullptr;
+  wxComboBox* m_chainedControl = nullptr;
+  wxSpinCtrl* m_minValue = nullptr;
+  wxSpinCtrl* m_maxValue = nullptr;
+  wxStaticText* m_channelPosLabel = nullptr;
+  wxStaticText* m_value1PosLabel = nullptr;
+  wxStaticText* m_value2PosLabel = nullptr;
+  wxStaticText* m_curveLabel = nullptr;
+  wxCheckBox* m_nibbles = nullptr;
+  wxStaticText* m_nibblesLabel = nullptr;
+  wxSpinCtrl* m_channelPos = nullptr;
+  wxSpinCtrl* m_value1Pos = nullptr;
+  wxSpinCtrl* m_value2Pos = nullptr;
+  wxComboBox* m_curve = nullptr;
+  wxButton* m_userCurvesEdit = nullptr;
+  wxStaticText* m_fixedChannelLabel = nullptr;
+  wxComboBox* m_fixedChannel = nullptr;
+  wxCheckBox* m_checksum = nullptr;
+  wxStaticText* m_checksumLabel = nullptr;
+  wxStaticText* m_checksumFromLabel = nullptr;
+  wxSpinCtrl* m_checksumFrom = nullptr;
+  wxStaticText* m_midiStringLabel = nullptr;
+  wxTextCtrl* m_midiString = nullptr;
+  wxStaticText* m_midiLengthLabel = nullptr;
+  wxStaticText* m_midiLength = nullptr;
+  wxStaticText* m_lcdStringLabel = nullptr;
+  wxTextCtrl* m_lcdString = nullptr;
+
+  // Bottom bar.
   wxStaticText* m_controlDisplay = nullptr;
   wxStaticText* m_groupDisplay = nullptr;
   wxButton* m_uploadSelected = nullptr;
@@ -167,8 +302,14 @@ class krv_config_ui : public wxPanel,
   wxButton* m_saveAll = nullptr;
   wxStaticText* m_libraryDisplay = nullptr;
   wxGauge* m_gauge = nullptr;
-  std::string m_tempoText = "100";
+
+  // The validators' data targets; they stay empty.
+  wxString m_digitsTarget;
+  wxString m_textTarget;
+
   krv::PresetImage m_presets;
+  // Set while the editor itself fills fields, whose text events are then no user change.
+  bool m_showing = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -187,8 +187,8 @@ int CheckAll(Workspace& ws) {
   }
 
   const Version fw = ed.firmwareVersion;
-  if (fw >= Version{1, 6} && ws.library.globals.fadersFeedback()) {
-    if (fw >= Version{1, 8}) {
+  if (UsesFadersFeedback(fw) && ws.library.globals.fadersFeedback()) {
+    if (UsesPerControlHook(fw)) {
       for (int g = 0; g < kGroupCount; ++g)
         for (int c = 40; c <= 47; ++c)
           if (!RecordAt(ws.library, g, c).latchMode()) {

@@ -31,7 +31,9 @@ GlobalParameters DefaultGlobals(bool withContent, Version firmware) {
   g.bytes[0] = 0x0F;
   g.bytes[1] = 0x02;
   g.bytes[3] = 0x1C;
-  g.bytes[4] = firmware < Version{1, 8} ? 0x51 : 0x11;
+  // Firmware that keeps one analog mode for all controls starts in Hook mode.
+  g.bytes[4] = 0x11;
+  if (UsesAnalogHookOld(firmware)) g.setAnalogHookOld(true);
   g.bytes[5] = 0x01;
   g.bytes[11] = 1;
   g.bytes[32] = 100;

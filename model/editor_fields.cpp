@@ -1,19 +1,17 @@
 #include "model/editor_fields.h"
 
-#include <cstdlib>
+#include "model/global_fields.h"
 
 namespace krv {
 
 void PlainEditorFields::SetTempoText(const std::string& text) {
+  // Stored as the realtime page's field stores it, so the tool and the editor agree.
   tempoText = text;
-  if (library) {
-    const long bpm = std::strtol(text.c_str(), nullptr, 10);
-    if (bpm >= 30 && bpm <= 255) library->globals.setTempo(static_cast<unsigned>(bpm - 30));
-  }
+  if (library) krv::SetTempoFromText(library->globals, text);
 }
 
 void PlainEditorFields::TempoFromLibrary() {
-  if (library) tempoText = std::to_string(library->globals.tempo() + 30);
+  if (library) tempoText = krv::TempoText(library->globals);
 }
 
 }  // namespace krv

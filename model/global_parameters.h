@@ -58,9 +58,10 @@ struct GlobalParameters {
   KRV_GLOBAL_FLAG(analogHookOld, setAnalogHookOld, 4, 6)
   KRV_GLOBAL_FLAG(shiftLocksOutputs, setShiftLocksOutputs, 5, 0)
   KRV_GLOBAL_FIELD(videoMode, setVideoMode, 5, 1, 2)  // bit 1 = Normal, bit 2 = Inverted
-  KRV_GLOBAL_FIELD(operatingModeOld, setOperatingModeOld, 5, 3, 2)  // firmware 1.5 and earlier
-  KRV_GLOBAL_FLAG(fadersFeedback, setFadersFeedback, 5, 3)          // firmware 1.6 and later
-  KRV_GLOBAL_FLAG(continuousTempo, setContinuousTempo, 5, 4)        // firmware 1.6 and later
+  // Bits 3 and 4 of byte 5 mean one thing or the other by firmware (model/version.h).
+  KRV_GLOBAL_FIELD(operatingModeOld, setOperatingModeOld, 5, 3, 2)
+  KRV_GLOBAL_FLAG(fadersFeedback, setFadersFeedback, 5, 3)
+  KRV_GLOBAL_FLAG(continuousTempo, setContinuousTempo, 5, 4)
   KRV_GLOBAL_FIELD(lfoWave, setLfoWave, 5, 5, 2)
   KRV_GLOBAL_FIELD(currentAutomation, setCurrentAutomation, 11, 0, 8)
   KRV_GLOBAL_FIELD(tempo, setTempo, 32, 0, 8)  // BPM - 30

@@ -29,23 +29,24 @@ int GroupOr(long v, int fallback) {
 }  // namespace
 
 StartupSettings ReadStartupSettings(const Settings& store) {
+  const StartupSettings d;  // the defaults of absent keys
   StartupSettings s;
-  s.currentGroup = GroupOr(store.ReadInt(key::kCurrentGroup, 0), 0);
-  const long control = store.ReadInt(key::kControlIndex, kDefaultControlIndex);
+  s.currentGroup = GroupOr(store.ReadInt(key::kCurrentGroup, d.currentGroup), d.currentGroup);
+  const long control = store.ReadInt(key::kControlIndex, d.controlIndex);
   s.controlIndex =
-      control >= 0 && control <= kLastControl ? static_cast<int>(control) : kDefaultControlIndex;
-  s.progUndef = ReadFlag(store, key::kProgUndef, true);
-  s.ignoreLcdProg = ReadFlag(store, key::kIgnoreLcdProg, false);
-  s.ignoreMidiProg = ReadFlag(store, key::kIgnoreMidiProg, false);
-  s.syncGroups = ReadFlag(store, key::kSyncGroups, true);
-  s.startGroup = GroupOr(store.ReadInt(key::kStartGroup, 0), 0);
-  s.endGroup = GroupOr(store.ReadInt(key::kEndGroup, 20), 20);
-  s.offlineFwVersion = ReadVersionText(store, key::kOfflineFwVersion, "1.6");
-  s.offlineHwVersion = ReadVersionText(store, key::kOfflineHwVersion, "2.0");
-  s.groupWarningEnabled = store.ReadInt(key::kGroupWarning, 1) != 0;
-  s.midiInDev = static_cast<int>(store.ReadInt(key::kMidiInDev, 1));
-  s.midiOutDev = static_cast<int>(store.ReadInt(key::kMidiOutDev, 1));
-  s.hardwareVersion = store.ReadString(key::kHardwareVersion, "0");
+      control >= 0 && control <= kLastControl ? static_cast<int>(control) : d.controlIndex;
+  s.progUndef = ReadFlag(store, key::kProgUndef, d.progUndef);
+  s.ignoreLcdProg = ReadFlag(store, key::kIgnoreLcdProg, d.ignoreLcdProg);
+  s.ignoreMidiProg = ReadFlag(store, key::kIgnoreMidiProg, d.ignoreMidiProg);
+  s.syncGroups = ReadFlag(store, key::kSyncGroups, d.syncGroups);
+  s.startGroup = GroupOr(store.ReadInt(key::kStartGroup, d.startGroup), d.startGroup);
+  s.endGroup = GroupOr(store.ReadInt(key::kEndGroup, d.endGroup), d.endGroup);
+  s.offlineFwVersion = ReadVersionText(store, key::kOfflineFwVersion, d.offlineFwVersion);
+  s.offlineHwVersion = ReadVersionText(store, key::kOfflineHwVersion, d.offlineHwVersion);
+  s.groupWarningEnabled = store.ReadInt(key::kGroupWarning, d.groupWarningEnabled ? 1 : 0) != 0;
+  s.midiInDev = static_cast<int>(store.ReadInt(key::kMidiInDev, d.midiInDev));
+  s.midiOutDev = static_cast<int>(store.ReadInt(key::kMidiOutDev, d.midiOutDev));
+  s.hardwareVersion = store.ReadString(key::kHardwareVersion, d.hardwareVersion);
   return s;
 }
 

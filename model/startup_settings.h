@@ -26,6 +26,11 @@ constexpr const char* kMidiOutDev = "MidiOutDev";
 constexpr const char* kHardwareVersion = "HardwareVersion";
 }  // namespace key
 
+// The versions the offline choices show until the user picks others (the editor's
+// choices start on them too).
+constexpr const char* kDefaultOfflineFwVersion = "1.6";
+constexpr const char* kDefaultOfflineHwVersion = "2.0";
+
 // Every key as start-up uses it, after the store's rules: the defaults of absent keys,
 // the lowest bit of flags, any non-zero GroupWarning, ControlIndex outside 0..66 as 8,
 // CurrentGroup outside 0..20 as 0, an empty offline version as absent.
@@ -38,14 +43,15 @@ struct StartupSettings {
   bool syncGroups = true;
   int startGroup = 0;
   int endGroup = 20;
-  std::string offlineFwVersion = "1.6";
-  std::string offlineHwVersion = "2.0";
+  std::string offlineFwVersion = kDefaultOfflineFwVersion;
+  std::string offlineHwVersion = kDefaultOfflineHwVersion;
   bool groupWarningEnabled = true;
   int midiInDev = 1;
   int midiOutDev = 1;
   std::string hardwareVersion = "0";
 };
 
+// An absent key (or one the rules above reject) gives the member's default above.
 StartupSettings ReadStartupSettings(const Settings& store);
 
 // Flags are stored as 0 or 1 and read by their lowest bit.

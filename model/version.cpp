@@ -12,4 +12,15 @@ bool ParseVersion(const std::string& text, Version& v) {
   return true;
 }
 
+std::vector<std::string> FirmwareVersionTexts() {
+  std::vector<std::string> texts;
+  for (int minor = kFirstFirmware.minor; minor <= kLatestFirmware.minor; ++minor)
+    texts.push_back(Version{kFirstFirmware.major, minor}.Text());
+  return texts;
+}
+
+std::vector<std::string> HardwareVersionTexts() {
+  return {"1.0", "1.1", "1.2", "2.0"};
+}
+
 }  // namespace krv

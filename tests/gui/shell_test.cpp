@@ -125,8 +125,12 @@ TEST_F(Shell, FirstStartWithAnEmptySettingsStore) {
   EXPECT_EQ(Frame()->GetName(), "frame");
   EXPECT_FALSE(Frame()->HasFlag(wxRESIZE_BORDER));
   EXPECT_FALSE(Frame()->HasFlag(wxMAXIMIZE_BOX));
+  // At least the design's 794 x 720; larger where the toolkit's controls need more, so
+  // that the editor below the view is shown whole.
   EXPECT_GE(Frame()->GetSize().x, 794);
-  EXPECT_EQ(Frame()->GetSize().y, 720);
+  EXPECT_GE(Frame()->GetSize().y, 720);
+  EXPECT_GE(Editor()->GetSize().x, Editor()->GetBestSize().x);
+  EXPECT_GE(Editor()->GetSize().y, Editor()->GetBestSize().y);
   EXPECT_EQ(Editor()->GetId(), ID_EDITOR);
   EXPECT_EQ(Editor()->GetPosition(), wxPoint(0, 338));
 

@@ -47,6 +47,43 @@ TEST(Defaults, GlobalsByte4DependsOnFirmware) {
   }
 }
 
+// Each firmware feature at the edges of its span, 0.0 (no device read) included.
+TEST(Firmware, FeaturesByVersion) {
+  using F = FirmwareFeature;
+  const struct {
+    F feature;
+    Version lastWithout;  // {} when the feature is there from the beginning
+    Version firstWith;
+    Version lastWith;  // {} when the newest firmware has it
+  } cases[] = {
+      {F::ArpEnableOld, {}, {0, 0}, {1, 4}},     {F::ArpEnable, {1, 4}, {1, 5}, {}},
+      {F::OperatingModeOld, {}, {0, 0}, {1, 5}}, {F::OperatingMode, {1, 5}, {1, 6}, {}},
+      {F::FadersFeedback, {1, 5}, {1, 6}, {}},   {F::ContinuousTempo, {1, 5}, {1, 6}, {}},
+      {F::ShiftButtonMode, {1, 5}, {1, 6}, {}},  {F::ShiftLocks, {1, 3}, {1, 4}, {}},
+      {F::SmpteByte, {1, 7}, {1, 8}, {}},        {F::PerControlHook, {1, 7}, {1, 8}, {}},
+      {F::AnalogHookOld, {}, {0, 0}, {1, 7}},    {F::ReasonMode, {1, 0}, {1, 1}, {}},
+      {F::MackieMode, {1, 4}, {1, 5}, {}},       {F::LogicMode, {1, 5}, {1, 6}, {}},
+  };
+  for (const auto& c : cases) {
+    const int f = static_cast<int>(c.feature);
+    if (c.lastWithout.IsKnown()) {
+      EXPECT_FALSE(Has(c.lastWithout, c.feature)) << f;
+    }
+    EXPECT_TRUE(Has(c.firstWith, c.feature)) << f;
+    if (c.lastWith.IsKnown()) {
+      EXPECT_TRUE(Has(c.lastWith, c.feature)) << f;
+      EXPECT_FALSE(Has(Version{c.lastWith.major, c.lastWith.minor + 1}, c.feature)) << f;
+    } else {
+      EXPECT_TRUE(Has(kLatestFirmware, c.feature)) << f;
+      EXPECT_TRUE(Has(Version{1, 9}, c.feature)) << f;  // a later device keeps them
+    }
+  }
+  EXPECT_EQ(FirmwareVersionTexts(), (std::vector<std::string>{"1.0", "1.1", "1.2", "1.3", "1.4",
+                                                              "1.5", "1.6", "1.7", "1.8"}));
+  EXPECT_FALSE(IsLatestFirmware(Version{1, 7}));
+  EXPECT_TRUE(IsLatestFirmware(Version{1, 8}));
+}
+
 TEST(Defaults, NewEmptiesEverythingButKeepsStringTails) {
   Library lib;
   EditorState ed;

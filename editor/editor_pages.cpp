@@ -1,0 +1,846 @@
+// The editor's window: the notebook with its five pages and the bottom bar. Controls
+// are created in the order of the pages' tab traversal; the sizers then place them in
+// rows and columns.
+//
+// The pixel sizes of the layout suit a toolkit with small controls. Under GTK a button
+// 17 pixels high or a spin control 60 pixels wide cuts its text, so every sized control
+// gets at least its best size (see Sized); the rows and columns stay as they are.
+
+#include <wx/font.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/valtext.h>
+
+#include <algorithm>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include "app/krv_app.h"
+#include "editor/krv_config_ui.h"
+#include "files/standard_templates.h"
+#include "model/control_names.h"
+#include "model/version.h"
+
+namespace {
+
+const wxColour kNotebookColour(227, 230, 230);
+
+const char kNibbleTip[] =
+    "Check this box to send the control value as 2 nibbles.\nIf checked:\n- the MSB is sent as "
+    "V1 (Control value position 1)\n- the LSB is sent as V2 (Control value position 2)\n\nTo "
+    "send MSB first, simply enter a Control value position 1 lower than Control value position "
+    "2\n\nTo send LSB first, simply enter a Control value position 1 higher than Control value "
+    "position 2";
+const char kValue1Tip[] =
+    "Select here where to insert the control value 1 in the MIDI string\n\nIf the control is "
+    "splitted in 2 nibbles:\n- Select here the position of the MSB nibble\n\nFor instance, "
+    "sending 0x45 as 2 nibbles will result in :\n\n0x04 sent at Control value position 1 "
+    "(MSB)\n0x05 sent at Control value position 2 (LSB)";
+const char kValue2Tip[] =
+    "Select here where to insert the control value 2\n\nIf the control is splitted in 2 "
+    "nibbles:\n- Select here the position of the LSB nibble\n\nFor instance, sending 0x45 as 2 "
+    "nibbles will result in :\n\n0x04 sent at Control value position 1 (MSB)\n0x05 sent at "
+    "Control value position 2 (LSB)";
+const char kChannelTip[] =
+    "Select here the fixed MIDI channel where the Korvane will send MIDI.\nThis option makes "
+    "sense only if the MIDI channel position is set to 0 (fixed MIDI channel).\nIf the MIDI "
+    "channel position is not 0, the Korvane MIDI channel will be inserted in the MIDI string.";
+const char kButtonModeTip[] = "Select here the switch behavior (push-button type, toggle)";
+const char kSyncTipEnd[] =
+    " synchronization mode\n- Internal: from the internal timebase\n- External: from the "
+    "selected external input ";
+
+// A control of a given size that never gets less than GTK needs to show it whole.
+template <class W>
+W* Sized(W* window, int width, int height = -1) {
+  const wxSize best = window->GetBestSize();
+  const wxSize size(width < 0 ? best.x : std::max(width, best.x),
+                    height < 0 ? best.y : std::max(height, best.y));
+  window->SetMinSize(size);
+  window->SetSize(size);
+  return window;
+}
+
+wxStaticText* Label(wxWindow* parent, const wxString& text, const char* tip = nullptr,
+                    int id = wxID_STATIC) {
+  auto* label = new wxStaticText(parent, id, text);
+  if (tip) label->SetToolTip(tip);
+  return label;
+}
+
+wxCheckBox* Check(wxWindow* parent, int id, const wxString& text, bool checked, const char* tip) {
+  auto* box = new wxCheckBox(parent, id, text);
+  box->SetValue(checked);
+  if (tip) box->SetToolTip(tip);
+  return box;
+}
+
+wxChoice* Choice(wxWindow* parent, int id, std::initializer_list<const char*> items,
+                 const char* tip, int selected = wxNOT_FOUND) {
+  auto* choice = new wxChoice(parent, id);
+  for (const char* item : items) choice->Append(item);
+  if (selected != wxNOT_FOUND) choice->SetSelection(selected);
+  choice->SetToolTip(tip);
+  return choice;
+}
+
+wxSpinCtrl* Spin(wxWindow* parent, int id, int min, int max, int initial, bool wraps,
+                 const char* tip) {
+  auto* spin =
+      new wxSpinCtrl(parent, id, wxString::Format("%d", initial), wxDefaultPosition, wxSize(60, -1),
+                     wxSP_ARROW_KEYS | (wraps ? wxSP_WRAP : 0), min, max, initial);
+  if (tip) spin->SetToolTip(tip);
+  return Sized(spin, 60);
+}
+
+wxComboBox* Combo(wxWindow* parent, int id, const wxString& text, int width, long style,
+                  const char* tip) {
+  auto* combo =
+      new wxComboBox(parent, id, text, wxDefaultPosition, wxSize(width, -1), 0, nullptr, style);
+  if (tip) combo->SetToolTip(tip);
+  return combo;
+}
+
+wxRadioBox* Radio(wxWindow* parent, int id, const wxString& title,
+                  std::initializer_list<const char*> items, long style, const char* tip) {
+  wxArrayString choices;
+  for (const char* item : items) choices.Add(item);
+  auto* box =
+      new wxRadioBox(parent, id, title, wxDefaultPosition, wxDefaultSize, choices, 0, style);
+  box->SetForegroundColour(*wxBLACK);
+  box->SetToolTip(tip);
+  return box;
+}
+
+wxStaticLine* VLine(wxWindow* parent) {
+  return new wxStaticLine(parent, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL);
+}
+
+wxBoxSizer* Row(std::initializer_list<wxWindow*> windows, int gap = 5) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  bool first = true;
+  for (wxWindow* w : windows) {
+    if (!first) row->AddSpacer(gap);
+    row->Add(w, 0, wxALIGN_CENTER_VERTICAL);
+    first = false;
+  }
+  return row;
+}
+
+wxBoxSizer* Column(std::initializer_list<wxWindow*> windows, int flags = 0, int border = 0) {
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  for (wxWindow* w : windows) column->Add(w, 0, flags, border);
+  return column;
+}
+
+wxFont FixedPitchFont() {
+  // The design names a face that only one platform has; any fixed-pitch face will do.
+  return wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+}
+
+}  // namespace
+
+krv_config_ui::krv_config_ui(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style) {
+  Create(parent, id, pos, size, style);
+}
+
+bool krv_config_ui::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style) {
+  // Control references start cleared (member initialisers); command events stop here
+  // instead of travelling on to the main window.
+  SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+  if (!wxPanel::Create(parent, id, pos, size, style)) return false;
+  CreateControls();
+  Centre(wxBOTH);
+  return true;
+}
+
+wxPanel* krv_config_ui::NewPage(int id, const char* tip) {
+  auto* page = new wxPanel(m_notebook, id, wxDefaultPosition, wxDefaultSize,
+                           wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
+  page->SetToolTip(tip);
+  return page;
+}
+
+void krv_config_ui::CreateControls() {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
+  m_notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxSize(800, -1));
+  m_notebook->SetBackgroundColour(kNotebookColour);
+  m_notebook->AddPage(CreatePreferencesPage(), "Preferences");
+  m_notebook->AddPage(CreateGlobalPage(), "Global parameters");
+  m_notebook->AddPage(CreateRealtimePage(), "Realtime parameters");
+  m_notebook->AddPage(CreateStandardPage(), "Assign Common && Standard mode");
+  m_notebook->AddPage(CreateUserPage(), "Assign User && Mackie/Logic modes");
+  // The notebook is as wide as its widest page and its row of tabs, and never narrower
+  // than the design's 800 pixels.
+  int width = 800, height = -1;
+  int tabs = 0;
+  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) {
+    const wxSize page = m_notebook->GetPage(i)->GetBestSize();
+    width = std::max(width, page.x);
+    height = std::max(height, page.y);
+    tabs += m_notebook->GetTextExtent(m_notebook->GetPageText(i)).x + 40;
+  }
+  const wxSize frame = m_notebook->CalcSizeFromPage(wxSize(width, height));
+  m_notebook->SetMinSize(wxSize(std::max({frame.x, tabs, 800}), frame.y));
+  notebookRow->Add(m_notebook, 0, wxALL, 10);
+  top->Add(notebookRow);
+  CreateBottomBar(top);
+  SetSizer(top);
+
+  SetTextRules();
+  m_presetGear->Enable(false);
+  m_presetParameter->Enable(false);
+
+  // The preset library lies beside the program; without it the editor offers no presets.
+  m_presets =
+      krv::LoadPresetFile(wxGetApp().ProgramDirectory().utf8_string(), wxGetApp().Reporter());
+}
+
+wxPanel* krv_config_ui::CreatePreferencesPage() {
+  wxPanel* page = NewPage(ID_PAGE_PREFERENCES, "Select your preference in this tab");
+  m_midiIn = Combo(page, ID_MIDI_IN, wxEmptyString, 180, wxCB_READONLY, nullptr);
+  m_midiOut = Combo(page, ID_MIDI_OUT, wxEmptyString, 180, wxCB_READONLY, nullptr);
+  m_connect = new wxButton(page, ID_CONNECT_BUTTON, "Connect to KRV ...");
+  m_connect->SetDefault();
+  m_connect->SetToolTip("Click here to retriewe Korvane information");
+  wxStaticText* firmwareLabel = Label(page, "Firmware", nullptr, ID_FIRMWARE_LABEL);
+  wxStaticText* hardwareLabel = Label(page, "Hardware", nullptr, ID_HARDWARE_LABEL);
+  m_firmwareDisplay = Label(page, "-", nullptr, ID_FIRMWARE_DISPLAY);
+  m_hardwareDisplay = Label(page, "-", nullptr, ID_HARDWARE_DISPLAY);
+  wxStaticText* yearLabel = Label(page, "Year", nullptr, ID_YEAR_LABEL);
+  wxStaticText* monthLabel = Label(page, "Month", nullptr, ID_MONTH_LABEL);
+  wxStaticText* serialLabel = Label(page, "Serial", nullptr, ID_SERIAL_LABEL);
+  m_yearDisplay = Label(page, "-", nullptr, ID_YEAR_DISPLAY);
+  m_monthDisplay = Label(page, "-", nullptr, ID_MONTH_DISPLAY);
+  m_serialDisplay = Label(page, "-", nullptr, ID_SERIAL_DISPLAY);
+  m_ignoreMidiProg = Check(page, ID_IGNORE_MIDI_PROG,
+                           "Ignore MIDI assignments Programming/Uploading", false, nullptr);
+  m_ignoreLcdProg = Check(page, ID_IGNORE_LCD_PROG, "Ignore LCD strings Programming/Uploading",
+                          false, "Click here to ignore Programming/Uploading of LCD strings");
+  m_progUndef = Check(page, ID_PROG_UNDEF, "Force programming undefined controls", true,
+                      "Select to force programming of undefined controls");
+  m_syncGroups =
+      Check(page, ID_SYNC_GROUPS, "Sync Korvane group from software", true,
+            "Check this option to automatically update Korvane group from the software group");
+  wxStaticText* rangeLabel = Label(page, "Limit group range :");
+  wxStaticText* fromLabel = Label(page, "From Goup");
+  m_startGroup =
+      Spin(page, ID_START_GROUP, 0, 20, 0, false, "Enter here the first group to upload/download");
+  wxStaticText* toLabel = Label(page, "To Goup");
+  m_endGroup =
+      Spin(page, ID_END_GROUP, 0, 20, 20, false, "Enter here the latest group to upload/download");
+  m_offline = Check(page, ID_OFFLINE_MODE, "Offline mode", false,
+                    "Check this box to allow working offline (No Korvane connected)");
+  wxStaticText* offlineFirmwareLabel = Label(page, "Firmware");
+  m_offlineFirmware = new wxChoice(page, ID_OFFLINE_FIRMWARE);
+  for (const std::string& v : krv::FirmwareVersionTexts()) m_offlineFirmware->Append(v);
+  m_offlineFirmware->SetStringSelection(krv::kLatestFirmware.Text());
+  m_offlineFirmware->SetToolTip("Select here the firmware version of your Korvane");
+  m_offlineFirmware->Enable(false);
+  wxStaticText* offlineHardwareLabel = Label(page, "Hardware");
+  m_offlineHardware = new wxChoice(page, ID_OFFLINE_HARDWARE);
+  for (const std::string& v : krv::HardwareVersionTexts()) m_offlineHardware->Append(v);
+  m_offlineHardware->SetSelection(m_offlineHardware->GetCount() - 1);
+  m_offlineHardware->SetToolTip("Select here the hardware version of your Korvane");
+  m_offlineHardware->Enable(false);
+
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  auto* first = new wxBoxSizer(wxHORIZONTAL);
+  first->Add(Column({Label(page, "Midi In"), Label(page, "Midi Out")}, wxALL, 6), 0, wxTOP, 2);
+  first->Add(Column({m_midiIn, m_midiOut}, wxALL, 2));
+  first->AddSpacer(27);
+  first->Add(m_connect, 0, wxALIGN_CENTER_VERTICAL);
+  first->AddSpacer(28);
+  first->Add(Column({firmwareLabel, hardwareLabel}, wxALL, 6), 0, wxALIGN_CENTER_VERTICAL);
+  first->Add(Column({m_firmwareDisplay, m_hardwareDisplay}, wxALL, 6), 0, wxALIGN_CENTER_VERTICAL);
+  first->AddSpacer(70);
+  first->Add(Column({yearLabel, monthLabel, serialLabel}, wxALL, 3), 0, wxALIGN_CENTER_VERTICAL);
+  first->Add(Column({m_yearDisplay, m_monthDisplay, m_serialDisplay}, wxALL, 3), 0,
+             wxALIGN_CENTER_VERTICAL);
+  column->Add(first, 0, wxALL, 5);
+  column->Add(new wxStaticLine(page, wxID_STATIC), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+  auto* second = new wxBoxSizer(wxHORIZONTAL);
+  second->Add(Column({m_ignoreMidiProg, m_ignoreLcdProg, m_progUndef, m_syncGroups}, wxALL, 3));
+  second->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  auto* range = new wxBoxSizer(wxVERTICAL);
+  range->Add(rangeLabel, 0, wxALL, 3);
+  range->Add(Row({fromLabel, m_startGroup}), 0, wxALL, 3);
+  range->Add(Row({toLabel, m_endGroup}), 0, wxALL, 3);
+  second->Add(range);
+  second->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  second->Add(m_offline, 0, wxALL, 3);
+  second->Add(Column({offlineFirmwareLabel, m_offlineFirmware}), 0, wxALL, 3);
+  second->Add(Column({offlineHardwareLabel, m_offlineHardware}), 0, wxALL, 3);
+  column->Add(second, 0, wxALL, 5);
+  page->SetSizer(column);
+  return page;
+}
+
+wxPanel* krv_config_ui::CreateGlobalPage() {
+  wxPanel* page = NewPage(ID_PAGE_GLOBAL, "Configure the Korvane global parameters in this tab");
+  wxStaticText* nameLabel = Label(page, "Group name :");
+  m_groupName = Sized(
+      new wxTextCtrl(page, ID_GROUP_NAME, wxEmptyString, wxDefaultPosition, wxSize(130, -1)), 130);
+  m_groupName->SetToolTip("Enter here the name of each group");
+  wxStaticText* routingLabel = Label(page, "MIDI routing :");
+  wxStaticText* mergeLabel = Label(page, "Merge from      To ");
+  mergeLabel->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_SWISS).Italic()));
+  m_mergeUsbIn = Check(page, ID_MERGE_USB_IN, "USB In", true,
+                       "Check this box to merge USB incoming MIDI events to outputs");
+  m_mergeUsbOut1 = Check(page, ID_MERGE_USB_OUT1, "USB Out 1", true,
+                         "Check this box to retransmit merged input to USB output 1");
+  m_mergeMidiIn = Check(page, ID_MERGE_MIDI_IN, "MIDI In", true,
+                        "Check this box to merge incoming MIDI events to outputs");
+  m_mergeMidiOut1 = Check(page, ID_MERGE_MIDI_OUT1, "MIDI Out 1", true,
+                          "Check this box to retransmit merged input to MIDI output 1");
+  m_inputFilter = Radio(page, ID_INPUT_FILTER, "Inputs Filters",
+                        {"&Filter Off", "&Realtime", "&Filter All"}, wxRA_SPECIFY_COLS,
+                        "Select here if a MIDI filter must be applied on inputs\nSelect the filter "
+                        "type");
+  m_scenesFromProgChange =
+      Check(page, ID_SCENES_FROM_PROG_CHANGE, "Send scenes from received Prog. Change", false,
+            "Check this option to enable sending Korvane scenes from "
+            "incoming Program Changes (0-99)");
+  wxStaticText* videoLabel = Label(page, "Video mode :  ");
+  m_videoMode = Choice(page, ID_VIDEO_MODE, {"Normal", "Inverted"}, "Select here the video mode");
+  wxStaticText* analogLabel = Label(page, "Analog mode :");
+  m_analogMode = Choice(page, ID_ANALOG_MODE, {"Jump", "Hook"},
+                        "Select here the behaviour of all analog controls");
+  wxStaticText* automationsLabel = Label(page, "Automations :");
+  m_lfoEnable = Check(page, ID_LFO_ENABLE, "Enable LFO", false, "Check to turn ON LFO  ");
+  m_arpEnable =
+      Check(page, ID_ARP_ENABLE, "Enable Arpp", false, "Check to turn ON the Arppeggiator");
+  m_motionEnable =
+      Check(page, ID_MOTION_ENABLE, "Enable Motion", false, "Check to turn ON the Motion sampler");
+  wxStaticText* currentLabel = Label(page, "Current");
+  m_currentAutomation = Choice(page, ID_CURRENT_AUTOMATION, {"Motion sampler", "LFO", "Arppeggio"},
+                               "Select here the Korvane current automation");
+  wxStaticText* modeLabel = Label(page, "Operating mode :");
+  m_operatingMode =
+      Choice(page, ID_OPERATING_MODE, {"Standard", "Reason 3", "Mackie", "User", "Logic"},
+             "Select here the Korvane operating mode");
+  m_operatingMode->Enable(false);
+  m_fadersFeedback = Check(page, ID_FADERS_FEEDBACK, "Enable Mackie/Logic faders feedback", false,
+                           "Check this option to enable Mackie/Logic faders feedback");
+  m_fadersFeedback->Enable(false);
+  m_infraredEnable = Check(page, ID_INFRARED_ENABLE, "Enable Infrared controller", true,
+                           "Check this box to turn ON the ribbon/infrared controller");
+  // The ribbon text is the longer one: the box keeps room for it when the hardware changes.
+  m_infraredEnable->SetMinSize(
+      wxSize(m_infraredEnable->GetTextExtent("Enable Ribbon controller").x +
+                 m_infraredEnable->GetBestSize().x -
+                 m_infraredEnable->GetTextExtent("Enable Infrared controller").x,
+             -1));
+  wxStaticText* locksLabel = Label(page, "SHIFT button locks:");
+  m_shiftLocksOutputs = Check(page, ID_SHIFT_LOCKS_OUTPUTS, "MIDI and USB Outs", true,
+                              "Check this box to prevent MIDI outputs from sending events when "
+                              "SHIFT button is pressed.");
+  m_shiftLocksOutputs->Enable(false);
+  m_shiftLocksChannel = Check(
+      page, ID_SHIFT_LOCKS_CHANNEL, "KRV channel insertion", false,
+      "Check this box to prevent Korvane current MIDI channel to be inserted in the MIDI event "
+      "when SHIFT button is pressed.\nThis option allows to send fixed MIDI channels when SHIFT "
+      "button is pressed");
+  m_shiftLocksChannel->Enable(false);
+  m_shiftButtonMode =
+      Radio(page, ID_SHIFT_BUTTON_MODE, "SHIFT button mode", {"&Push", "&Toggle"},
+            wxRA_SPECIFY_COLS, "Select here the behavior of the SHIFT button (push or toggle)");
+  wxStaticText* curvesLabel = Label(page, "User curves models :");
+  m_globalCurvesEdit = Sized(new wxButton(page, ID_GLOBAL_CURVES_EDIT, "Edit", wxDefaultPosition,
+                                          wxSize(40, 17), wxBU_EXACTFIT),
+                             40, 17);
+
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(Row({nameLabel, m_groupName}), 0, wxALL, 3);
+  left->Add(Row({routingLabel, mergeLabel}), 0, wxALL, 3);
+  auto indented = [left](wxSizer* row) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->AddSpacer(80);
+    line->Add(row);
+    left->Add(line, 0, wxALL, 2);
+  };
+  indented(Row({m_mergeUsbIn, m_mergeUsbOut1}, 5));
+  indented(Row({m_mergeMidiIn, m_mergeMidiOut1}, 1));
+  // The two check boxes of a row line up with the ones above.
+  const int inWidth = std::max(m_mergeUsbIn->GetBestSize().x, m_mergeMidiIn->GetBestSize().x);
+  m_mergeUsbIn->SetMinSize(wxSize(inWidth, -1));
+  m_mergeMidiIn->SetMinSize(wxSize(inWidth + 4, -1));
+  indented(Row({m_inputFilter}));
+  left->Add(m_scenesFromProgChange, 0, wxALL, 3);
+  columns->Add(left, 0, wxALL, 3);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+  auto* middle = new wxFlexGridSizer(2, 3, 5);
+  middle->Add(videoLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_videoMode);
+  middle->Add(analogLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_analogMode);
+  middle->Add(automationsLabel, 0, wxTOP, 2);
+  middle->Add(Column({m_lfoEnable, m_arpEnable, m_motionEnable}, wxBOTTOM, 2));
+  middle->Add(currentLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_currentAutomation);
+  middle->Add(modeLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_operatingMode);
+  auto* middleColumn = new wxBoxSizer(wxVERTICAL);
+  middleColumn->Add(middle);
+  middleColumn->Add(m_fadersFeedback, 0, wxTOP, 5);
+  columns->Add(middleColumn, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  right->Add(m_infraredEnable);
+  right->AddSpacer(5);
+  right->Add(locksLabel);
+  right->Add(m_shiftLocksOutputs, 0, wxLEFT, 8);
+  right->Add(m_shiftLocksChannel, 0, wxLEFT, 8);
+  right->Add(m_shiftButtonMode, 0, wxTOP, 3);
+  right->Add(Row({curvesLabel, m_globalCurvesEdit}), 0, wxTOP, 5);
+  columns->Add(right, 0, wxALL, 5);
+  page->SetSizer(columns);
+  return page;
+}
+
+wxPanel* krv_config_ui::CreateRealtimePage() {
+  wxPanel* page =
+      NewPage(ID_PAGE_REALTIME, "Configure the Korvane realtime parameters in this tab");
+  wxStaticText* realtimeHead = Label(page, "Realtime :   ");
+  m_genInternalSync =
+      Check(page, ID_GEN_INTERNAL_SYNC, "Generate internal Sync.", false,
+            "- Check if the krv has to generate MIDI clock, start, stop and other realtime "
+            "events.\n- Check if an automation must be internally synchronized\n");
+  wxStaticText* syncTypeLabel = Label(page, "Int Sync Type");
+  m_intSyncType =
+      Choice(page, ID_INT_SYNC_TYPE, {"MIDI Clock", "SMPTE"},
+             "Select here if the Korvane generates :\n- A MIDI clock sync\n- A SMPTE sync", 0);
+  wxStaticText* rateLabel =
+      Label(page, "SMPTE rate",
+            "Select here the SMPTE frame rate, this option makes sense only if :\n- Generate "
+            "internal sync is checked\n- Int sync type is SMPTE\n");
+  m_smpteRate = Choice(page, ID_SMPTE_RATE, {"24 FPS", "25 FPS", "30 FPS dr.", "30 FPS"},
+                       "Select here the SMPTE Frame rate generated by the Korvane, this option "
+                       "makes sense only if :\n- Generate internal sync is checked\n- Int sync "
+                       "type is SMPTE\n",
+                       0);
+  wxStaticText* tempoLabel = Label(page, "Internal tempo (BPM)");
+  m_tempo = Sized(
+      new wxTextCtrl(page, ID_TEMPO, wxEmptyString, wxDefaultPosition, wxSize(60, -1), wxTE_CENTRE),
+      60);
+  m_tempo->SetToolTip("Enter here the tempo of the krv internal timebase\n(from 30 to 255 BPM)");
+  m_continuousTempo = Check(
+      page, ID_CONTINUOUS_TEMPO, "Continuous tempo change", false,
+      "Check this box to enable continuous tempo change mode (Tempo is updated as soon as the "
+      "encoder is tweaked)\nUncheck this box to enable tempo change only when the OK button is "
+      "relaxed");
+  m_continuousTempo->Enable(false);
+  wxStaticText* extLabel = Label(page, "Ext Sync. source");
+  m_extSyncSource = Choice(page, ID_EXT_SYNC_SOURCE, {"MIDI In", " USB In"},
+                           "Select here the external synchronization source\n(input which "
+                           "receives MIDI Clock, Start, Stop, ...)");
+
+  wxStaticText* arpHead = Label(page, "Arppeggio :  ");
+  m_arpToMidiOut1 = Check(page, ID_ARP_TO_MIDI_OUT1, "Send to MIDI Out 1", false,
+                          "Check if the arppeggio must send Notes to MIDI Out 1");
+  m_arpToMidiOut2 = Check(page, ID_ARP_TO_MIDI_OUT2, "Send to MIDI Out 2", true,
+                          "Check if the arppeggio must send Notes to MIDI Out 2");
+  m_arpToUsbOut = Check(page, ID_ARP_TO_USB_OUT, "Send also to USB Out", true,
+                        "Check if the arppeggio must send Notes to USB Outputs");
+  wxStaticText* sourceLabel = Label(page, "MIDI Source");
+  m_arpSource = Choice(page, ID_ARP_SOURCE, {"MIDI In", " USB In"},
+                       "Select here the input where are received Notes dedicated to "
+                       "Arppeggio\n(input which receives Note On, Note Off)");
+  wxStaticText* motionHead = Label(page, "Motion :        ");
+  m_motionLoop = Check(page, ID_MOTION_LOOP, "Loop playback", true,
+                       "Check to enable motion loop mode while playing back");
+  wxStaticText* lfoHead = Label(page, "LFO :             ");
+  wxStaticText* waveLabel = Label(page, "Wave type");
+  m_lfoWave = Choice(page, ID_LFO_WAVE, {"Sine", "Triangle", "Square", "Random"},
+                     "Select here the type of waveform generated by the LFO");
+
+  wxStaticText* syncHead = Label(page, "Sync-24 :      ");
+  m_sync24Enable = Check(page, ID_SYNC24_ENABLE, "Enable", false, "Check to enable Sync-24 Output");
+  auto syncChoice = [page](int id, const wxString& what) {
+    const wxString tip = "Select here the " + what + kSyncTipEnd;
+    auto* choice = Choice(page, id, {"Internal", "External"}, "");
+    choice->SetToolTip(tip);
+    return choice;
+  };
+  wxStaticText* modeLabel = Label(page, "Sync. mode");
+  m_sync24Mode = Choice(page, ID_SYNC24_MODE, {"Internal", "External"}, "");
+  m_sync24Mode->SetToolTip(
+      "Select here the Sync-24 signal must be synchronized from\n- Internal: from the internal "
+      "timebase\n- External: from the selected external input ");
+  wxStaticText* arpSyncLabel = Label(page, "Arpp. Sync");
+  m_arpSync = syncChoice(ID_ARP_SYNC, "Arppeggiator");
+  wxStaticText* motionSyncLabel = Label(page, "Motion Sync");
+  m_motionSync = syncChoice(ID_MOTION_SYNC, "Motion Sampler");
+  wxStaticText* lfoSyncLabel = Label(page, "LFO Sync");
+  m_lfoSync = syncChoice(ID_LFO_SYNC, "LFO");
+
+  auto grid = [](std::initializer_list<std::pair<wxWindow*, wxWindow*>> rows) {
+    auto* g = new wxFlexGridSizer(2, 3, 6);
+    for (const auto& [label, control] : rows) {
+      g->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+      g->Add(control);
+    }
+    return g;
+  };
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(realtimeHead);
+  left->Add(m_genInternalSync, 0, wxTOP | wxBOTTOM, 3);
+  left->Add(
+      grid({{syncTypeLabel, m_intSyncType}, {rateLabel, m_smpteRate}, {tempoLabel, m_tempo}}));
+  left->Add(m_continuousTempo, 0, wxTOP | wxBOTTOM, 3);
+  left->Add(grid({{extLabel, m_extSyncSource}}));
+  columns->Add(left, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+  auto* middle = new wxBoxSizer(wxVERTICAL);
+  middle->Add(arpHead);
+  for (wxWindow* w : {m_arpToMidiOut1, m_arpToMidiOut2, m_arpToUsbOut}) middle->Add(w);
+  middle->Add(grid({{sourceLabel, m_arpSource}}), 0, wxTOP, 2);
+  middle->Add(Row({motionHead, m_motionLoop}), 0, wxTOP, 6);
+  middle->Add(lfoHead, 0, wxTOP, 6);
+  middle->Add(grid({{waveLabel, m_lfoWave}}));
+  columns->Add(middle, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  right->Add(syncHead);
+  right->Add(m_sync24Enable, 0, wxTOP | wxBOTTOM, 3);
+  right->Add(grid({{modeLabel, m_sync24Mode},
+                   {arpSyncLabel, m_arpSync},
+                   {motionSyncLabel, m_motionSync},
+                   {lfoSyncLabel, m_lfoSync}}));
+  columns->Add(right, 0, wxALL, 5);
+  page->SetSizer(columns);
+  return page;
+}
+
+wxPanel* krv_config_ui::CreateStandardPage() {
+  wxPanel* page =
+      NewPage(ID_PAGE_STANDARD,
+              "Configure the Korvane assignments for Standard mode in this tab, also Configure "
+              "the Korvane assignments common to Standard, User and Mackie modes");
+  wxStaticText* commonHead = new wxStaticText(page, wxID_STATIC, " Common to All Modes ",
+                                              wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
+  auto flag = [page](int id, bool checked, const char* text, const char* tip,
+                     wxStaticText*& label) {
+    wxCheckBox* box = Check(page, id, wxEmptyString, checked, tip);
+    label = Label(page, text, tip);
+    return box;
+  };
+  m_autoSend = flag(ID_AUTO_SEND, false, "Auto-send at startup",
+                    "Check if the control has to be sent at startup", m_autoSendLabel);
+  m_sceneExclude = flag(ID_SCENE_EXCLUDE, false, "Scene exclude",
+                        "Check to exclude this control from snapshot scenes", m_sceneExcludeLabel);
+  m_toMidiOut1 = flag(ID_TO_MIDI_OUT1, true, "Send to Midi out 1",
+                      "Check if the control has to be sent to MIDI out 1", m_toMidiOut1Label);
+  m_toMidiOut2 = flag(ID_TO_MIDI_OUT2, true, "Send to Midi out 2",
+                      "Check if the control has to be sent to MIDI out 2", m_toMidiOut2Label);
+  m_toUsbOut = flag(ID_TO_USB_OUT, true, "Send also to USB Out",
+                    "Check if the control has to be sent to MIDI out USB", m_toUsbOutLabel);
+  // The label keeps room for "Control mode", the text of analog controls.
+  m_buttonModeLabel = Label(page, "Button mode", kButtonModeTip);
+  m_buttonModeLabel->SetMinSize(m_buttonModeLabel->GetTextExtent("Control mode"));
+  m_buttonMode = Radio(page, ID_BUTTON_MODE, wxEmptyString, {"&Push", "&Toggle"}, wxRA_SPECIFY_COLS,
+                       kButtonModeTip);
+  wxStaticText* standardHead = new wxStaticText(page, wxID_STATIC, " Standard Mode only ",
+                                                wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
+  m_midiEventLabel = Label(page, "Midi Event", "Select standard mode MIDI event");
+  m_midiEvent = Radio(page, ID_MIDI_EVENT, wxEmptyString, {"&Control Change", "&Note On"},
+                      wxRA_SPECIFY_ROWS, "Select standard mode MIDI event");
+  m_stdNumberLabel = Label(page, "CC/Note number");
+  m_stdNumber =
+      Spin(page, ID_STD_NUMBER, 0, 127, 0, true, "Select here the standard mode Midi event number");
+
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(commonHead, 0, wxBOTTOM, 5);
+  const std::pair<wxCheckBox*, wxStaticText*> flags[] = {{m_autoSend, m_autoSendLabel},
+                                                         {m_sceneExclude, m_sceneExcludeLabel},
+                                                         {m_toMidiOut1, m_toMidiOut1Label},
+                                                         {m_toMidiOut2, m_toMidiOut2Label},
+                                                         {m_toUsbOut, m_toUsbOutLabel}};
+  for (const auto& [box, label] : flags) left->Add(Row({box, label}, 2), 0, wxBOTTOM, 1);
+  left->Add(m_buttonModeLabel, 0, wxTOP, 5);
+  left->Add(m_buttonMode);
+  columns->Add(VLine(page), 0, wxEXPAND | wxRIGHT, 5);
+  columns->Add(left, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  right->Add(standardHead, 0, wxBOTTOM, 5);
+  right->Add(m_midiEventLabel);
+  right->Add(m_midiEvent);
+  right->AddSpacer(10);
+  right->Add(m_stdNumberLabel);
+  right->Add(m_stdNumber);
+  columns->Add(right, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT, 5);
+  page->SetSizer(columns);
+  return page;
+}
+
+wxPanel* krv_config_ui::CreateUserPage() {
+  wxPanel* page =
+      NewPage(ID_PAGE_USER, "Configure the Korvane assignments for User mode in this tab");
+  m_usePreset = new wxRadioButton(page, ID_USE_PRESET, "Use preset", wxDefaultPosition,
+                                  wxDefaultSize, wxRB_GROUP);
+  m_usePreset->SetToolTip("Click to assign from preset libraries");
+  m_presetGear = Combo(page, ID_PRESET_GEAR, wxEmptyString, 180, wxCB_SORT | wxCB_DROPDOWN,
+                       "Select here your preset gear");
+  m_presetParameter = Combo(page, ID_PRESET_PARAMETER, wxEmptyString, 150, wxCB_DROPDOWN,
+                            "Select here the preset parameter to assign");
+  m_useTemplate = new wxRadioButton(page, ID_USE_TEMPLATE, "Use standard template");
+  m_useTemplate->SetToolTip("Click to assign a standard MIDI event");
+  m_useTemplate->SetValue(true);
+  wxArrayString templates;
+  templates.Alloc(krv::kTemplateCount);
+  for (const krv::StandardTemplate& t : krv::StandardTemplates()) templates.Add(t.text);
+  m_template = new wxComboBox(page, ID_TEMPLATE, "User Defined", wxDefaultPosition, wxDefaultSize,
+                              templates, wxCB_DROPDOWN);
+  m_template->SetSelection(0);
+  m_template->SetToolTip("Select here the standard MIDI event to assign");
+
+  m_midiDelayLabel = Label(page, "Midi delay (milliseconds)");
+  m_chainedControlLabel = Label(page, "Chained control");
+  m_chainCrossfade = Check(page, ID_CHAIN_CROSSFADE, wxEmptyString, false,
+                           "Check to enable crossfader on chained control");
+  m_chainCrossfadeLabel =
+      Label(page, "Crossfade chained", "Check to enable crossfader on chained control");
+  m_minValueLabel = Label(page, "Min value");
+  m_maxValueLabel = Label(page, "Max value");
+  const wxString delays[] = {"None", "30", "60", "90"};
+  m_midiDelay = new wxComboBox(page, ID_MIDI_DELAY, "None", wxDefaultPosition, wxDefaultSize, 4,
+                               delays, wxCB_DROPDOWN);
+  m_midiDelay->SetSelection(0);
+  m_midiDelay->SetToolTip("Select Midi delay to insert between events");
+  wxArrayString chain;
+  chain.Add("None");
+  for (int control = krv::kFirstGroupControl; control < krv::kLastControl; ++control)
+    chain.Add(krv::ControlName(control));
+  m_chainedControl = new wxComboBox(page, ID_CHAINED_CONTROL, "None", wxDefaultPosition,
+                                    wxDefaultSize, chain, wxCB_DROPDOWN);
+  m_chainedControl->SetSelection(0);
+  m_chainedControl->SetToolTip("Select the control to chain");
+  m_minValue = Spin(page, ID_MIN_VALUE, 0, 127, 0, true,
+                    "Select here the Min value associated to the control");
+  m_maxValue = Spin(page, ID_MAX_VALUE, 0, 127, 127, true,
+                    "Select here the Max value associated to the control");
+  m_channelPosLabel = Label(page, "MIDI channel position (N)");
+  m_value1PosLabel = Label(page, "Control value position 1 (V1)");
+  m_value2PosLabel = Label(page, "Control value position 2 (V2)");
+  m_curveLabel = Label(page, "Control Curve model");
+  m_nibbles = Check(page, ID_NIBBLES, wxEmptyString, false, kNibbleTip);
+  m_nibblesLabel = Label(page, "Send value as 2 nibbles", kNibbleTip);
+  m_channelPos = Spin(page, ID_CHANNEL_POS, 0, 21, 0, true,
+                      "Select here where to insert Midi channel (0=No/Fixed MIDI channel)");
+  m_value1Pos = Spin(page, ID_VALUE1_POS, 0, 21, 0, true, kValue1Tip);
+  m_value2Pos = Spin(page, ID_VALUE2_POS, 0, 21, 0, true, kValue2Tip);
+  const wxString curves[] = {"Linear", "Inv linear", "Log.",  "Inv log.",
+                             "Random", "User 1",     "User 2"};
+  m_curve = Sized(new wxComboBox(page, ID_CURVE, "Linear", wxDefaultPosition, wxSize(80, -1), 7,
+                                 curves, wxCB_DROPDOWN),
+                  80);
+  m_curve->SetSelection(0);
+  m_curve->SetToolTip("Select the control curve model (analog behavior)");
+  wxStaticText* fixedHint = Label(page, "0=Fixed >>");
+  wxStaticText* v1Hint = Label(page, "0=None");
+  wxStaticText* v2Hint = Label(page, "0=None");
+  m_userCurvesEdit = Sized(new wxButton(page, ID_USER_CURVES_EDIT, "Edit", wxDefaultPosition,
+                                        wxSize(40, -1), wxBU_EXACTFIT),
+                           40);
+  m_userCurvesEdit->SetToolTip("Click this button to edit user curves 1 and 2");
+  m_userCurvesEdit->Enable(false);
+  m_fixedChannelLabel = Label(page, "Channel ");
+  wxArrayString channels;
+  for (int c = 1; c <= 16; ++c) channels.Add(wxString::Format("%d", c));
+  m_fixedChannel = Sized(new wxComboBox(page, ID_FIXED_CHANNEL, "krv channel", wxDefaultPosition,
+                                        wxSize(100, -1), channels, wxCB_DROPDOWN),
+                         100);
+  m_fixedChannel->SetToolTip(kChannelTip);
+  m_fixedChannel->Enable(false);
+  m_checksum = Check(page, ID_CHECKSUM, wxEmptyString, false, "Check to insert a checksum");
+  m_checksumLabel = Label(page, "Insert Sysex checksum", "Check to insert a checksum");
+  m_checksumFromLabel = Label(page, "Calculate from byte");
+  m_checksumFrom = Spin(page, ID_CHECKSUM_FROM, 0, 21, 0, true,
+                        "Select here the first byte to calculate checksum");
+  m_midiStringLabel = Label(page, "MIDI string");
+  m_midiString = Sized(
+      new wxTextCtrl(page, ID_MIDI_STRING, wxEmptyString, wxDefaultPosition, wxSize(350, -1)), 350);
+  m_midiString->SetToolTip("Enter here the MIDI event to assign");
+  m_midiLengthLabel = Label(page, "Lenght");
+  m_midiLength = Label(page, "-", nullptr, ID_MIDI_LENGTH);
+  // Room for two digits, so a longer string does not move the LCD field.
+  m_midiLength->SetMinSize(m_midiLength->GetTextExtent("00"));
+  m_lcdStringLabel = Label(page, "LCD string");
+  m_lcdString = Sized(
+      new wxTextCtrl(page, ID_LCD_STRING, wxEmptyString, wxDefaultPosition, wxSize(145, -1)), 145);
+  m_lcdString->SetToolTip("Enter here the LCD string (16 car. max)");
+
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  auto* first = new wxBoxSizer(wxHORIZONTAL);
+  first->Add(m_usePreset, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  first->Add(m_presetGear, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  first->Add(m_presetParameter, 0, wxALIGN_CENTER_VERTICAL);
+  first->AddSpacer(22);
+  first->Add(m_useTemplate, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  first->Add(m_template, 0, wxALIGN_CENTER_VERTICAL);
+  column->Add(first, 0, wxALL, 4);
+  column->Add(new wxStaticLine(page, wxID_STATIC), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+
+  auto* block = new wxBoxSizer(wxHORIZONTAL);
+  // Labels beside their controls: each label row as tall as its control row.
+  auto* group1 = new wxFlexGridSizer(2, 2, 4);
+  group1->Add(m_midiDelayLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group1->Add(m_midiDelay);
+  group1->Add(m_chainedControlLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group1->Add(m_chainedControl);
+  group1->Add(Row({m_chainCrossfade, m_chainCrossfadeLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
+  group1->AddSpacer(6);
+  group1->Add(m_minValueLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group1->Add(m_minValue);
+  group1->Add(m_maxValueLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group1->Add(m_maxValue);
+  block->Add(group1, 0, wxALL, 4);
+  block->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
+
+  auto* group2 = new wxFlexGridSizer(3, 2, 4);
+  group2->Add(m_channelPosLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_channelPos);
+  group2->Add(fixedHint, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_value1PosLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_value1Pos);
+  group2->Add(v1Hint, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_value2PosLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_value2Pos);
+  group2->Add(v2Hint, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_curveLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_curve);
+  group2->Add(m_userCurvesEdit, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(Row({m_nibbles, m_nibblesLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
+  block->Add(group2, 0, wxALL, 4);
+  block->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
+
+  auto* group3 = new wxBoxSizer(wxVERTICAL);
+  group3->Add(Row({m_fixedChannelLabel, m_fixedChannel}, 2), 0, wxBOTTOM, 4);
+  group3->Add(Row({m_checksum, m_checksumLabel}, 2), 0, wxBOTTOM, 4);
+  group3->Add(Row({m_checksumFromLabel, m_checksumFrom}, 4));
+  block->Add(group3, 0, wxALL, 4);
+  column->Add(block);
+
+  auto* last = new wxBoxSizer(wxHORIZONTAL);
+  last->Add(Row({m_midiStringLabel, m_midiString}, 4), 0, wxALIGN_CENTER_VERTICAL);
+  last->AddSpacer(5);
+  last->Add(Row({m_midiLengthLabel, m_midiLength}, 4), 0, wxALIGN_CENTER_VERTICAL);
+  last->AddSpacer(20);
+  last->Add(Row({m_lcdStringLabel, m_lcdString}, 4), 0, wxALIGN_CENTER_VERTICAL);
+  column->Add(last, 0, wxALL, 4);
+  page->SetSizer(column);
+  return page;
+}
+
+void krv_config_ui::CreateBottomBar(wxSizer* top) {
+  wxStaticText* controlLabel = Label(this, "CONTROL");
+  m_controlDisplay = Label(this, "00");
+  wxStaticText* groupLabel = Label(this, "GROUP");
+  m_groupDisplay = Label(this, "00");
+  auto button = [this](int id, const char* text, int width, const char* tip) {
+    auto* b = new wxButton(this, id, text, wxDefaultPosition, wxSize(width, 17));
+    b->SetToolTip(tip);
+    return Sized(b, width, 17);
+  };
+  m_uploadSelected = button(ID_UPLOAD_SELECTED_BUTTON, "Upload selected from KRV", 150,
+                            "Click to upload current parameters from the Korvane");
+  m_checkAll =
+      button(ID_CHECK_ALL_BUTTON, "Check all", 150, "Click to check the whole configuration");
+  m_downloadSelected = button(ID_DOWNLOAD_SELECTED_BUTTON, "Download selected to KRV", 150,
+                              "Click to download current parameters to the KRV");
+  m_cancel = button(ID_CANCEL_BUTTON, "Cancel", 150, "Click to cancel communication");
+  m_uploadAll = button(ID_UPLOAD_ALL_BUTTON, "Upload All from KRV", 130,
+                       "Click to upload all parameters from the Korvane");
+  m_loadAll = button(ID_LOAD_ALL_BUTTON, "Load All from library", 130,
+                     "Click to load all parameters from library file");
+  m_downloadAll = button(ID_DOWNLOAD_ALL_BUTTON, "Download All to KRV", 130,
+                         "Click to download all parameters to the KRV");
+  m_saveAll = button(ID_SAVE_ALL_BUTTON, "Save All to library", 130,
+                     "Click to save all parameters to library file");
+  // A column's two buttons share one width.
+  const std::pair<wxButton*, wxButton*> pairs[] = {{m_uploadSelected, m_checkAll},
+                                                   {m_downloadSelected, m_cancel},
+                                                   {m_uploadAll, m_loadAll},
+                                                   {m_downloadAll, m_saveAll}};
+  for (const auto& [a, b] : pairs) {
+    const int width = std::max(a->GetMinSize().x, b->GetMinSize().x);
+    a->SetMinSize(wxSize(width, a->GetMinSize().y));
+    b->SetMinSize(wxSize(width, b->GetMinSize().y));
+  }
+  wxStaticText* libraryLabel = Label(this, "Library:");
+  m_libraryDisplay = new wxStaticText(this, ID_LIBRARY_DISPLAY, "-", wxDefaultPosition,
+                                      wxSize(450, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
+  m_gauge = new wxGauge(this, ID_GAUGE, 100, wxDefaultPosition, wxSize(265, 10),
+                        wxGA_HORIZONTAL | wxSUNKEN_BORDER);
+  m_gauge->SetValue(1);
+
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  // The displays keep room for two digits.
+  const wxSize digits = m_controlDisplay->GetTextExtent("00");
+  m_controlDisplay->SetMinSize(digits);
+  m_groupDisplay->SetMinSize(digits);
+  bar->Add(Column({controlLabel, m_controlDisplay}, wxALIGN_CENTER_HORIZONTAL), 0,
+           wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+  bar->Add(Column({groupLabel, m_groupDisplay}, wxALIGN_CENTER_HORIZONTAL), 0,
+           wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+  bar->AddSpacer(12);
+  for (size_t i = 0; i < 4; ++i) {
+    if (i == 2) bar->AddSpacer(39);
+    bar->Add(Column({pairs[i].first, pairs[i].second}));
+  }
+  top->Add(bar, 0, wxLEFT | wxRIGHT, 4);
+  auto* second = new wxBoxSizer(wxHORIZONTAL);
+  second->AddSpacer(3);
+  second->Add(libraryLabel, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+  second->Add(m_libraryDisplay, 0, wxALIGN_CENTER_VERTICAL);
+  second->Add(m_gauge, 0, wxALIGN_CENTER_VERTICAL);
+  top->Add(second, 0, wxALL, 4);
+}
+
+void krv_config_ui::SetTextRules() {
+  // Decimal digits only in the spins (their text parts) and the tempo field.
+  wxTextValidator digits(wxFILTER_DIGITS, &m_digitsTarget);
+  for (wxSpinCtrl* spin : {m_startGroup, m_endGroup, m_stdNumber, m_minValue, m_maxValue,
+                           m_channelPos, m_value1Pos, m_value2Pos, m_checksumFrom}) {
+    spin->SetValidator(digits);
+#ifdef __WXGTK__
+    // GTK's spin button takes the filter itself: it refuses anything but digits.
+    gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(spin->GetHandle()), TRUE);
+#endif
+  }
+  wxTextValidator tempo(wxFILTER_INCLUDE_CHAR_LIST, &m_digitsTarget);
+  tempo.SetCharIncludes("0123456789");
+  m_tempo->SetValidator(tempo);
+
+  wxString printable;
+  for (char c = 32; c < 127; ++c) printable += c;
+  wxTextValidator text(wxFILTER_INCLUDE_CHAR_LIST, &m_textTarget);
+  text.SetCharIncludes(printable);
+  m_groupName->SetValidator(text);
+  m_lcdString->SetValidator(text);
+  wxTextValidator hex(wxFILTER_INCLUDE_CHAR_LIST, &m_textTarget);
+  hex.SetCharIncludes("0123456789abcdefABCDEF");
+  m_midiString->SetValidator(hex);
+
+  m_midiString->SetMaxLength(2 * krv::kMaxMidiLength);
+  m_lcdString->SetMaxLength(krv::kLcdTextLength);
+  m_groupName->SetMaxLength(krv::kGroupNameLength);
+  m_tempo->SetMaxLength(3);
+  for (wxTextCtrl* field : {m_groupName, m_midiString, m_lcdString})
+    field->SetFont(FixedPitchFont());
+}

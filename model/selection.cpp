@@ -1,0 +1,69 @@
+#include "model/selection.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/midi_string.h"
+
+namespace krv {
+
+namespace {
+
+void Clear(uint32_t& mask, AgreementBit bit) {
+  mask &= ~(1u << bit);
+}
+
+const std::string& TextOf(const Library& lib, int group, int control) {
+  static const std::string kNone;
+  return IsGroupControl(control) ? LcdTextAt(lib, group, control) : kNone;
+}
+
+}  // namespace
+
+uint32_t AgreementMask(const Library& lib, int group, int current,
+                       const std::vector<int>& selection) {
+  uint32_t mask = kAgreeAll;
+  if (!IsValidControl(current)) return mask;
+  const ControlRecord& r = RecordAt(lib, group, current);
+  const std::string& text = TextOf(lib, group, current);
+  for (const int other : selection) {
+    if (other == current || !IsValidControl(other)) continue;
+    const ControlRecord& o = RecordAt(lib, group, other);
+    if (o.midiLength() != r.midiLength()) {
+      Clear(mask, kAgreeMidiLength);
+      Clear(mask, kAgreeMidiString);
+    }
+    if (o.autoSend() != r.autoSend()) Clear(mask, kAgreeAutoSend);
+    if (o.sceneExclude() != r.sceneExclude()) Clear(mask, kAgreeSceneExclude);
+    if (o.latchMode() != r.latchMode()) Clear(mask, kAgreeLatchMode);
+    if (o.toMidiOut1() != r.toMidiOut1()) Clear(mask, kAgreeToMidiOut1);
+    if (o.toMidiOut2() != r.toMidiOut2()) Clear(mask, kAgreeToMidiOut2);
+    if (o.toUsbOut() != r.toUsbOut()) Clear(mask, kAgreeToUsbOut);
+    if (o.midiDelay() != r.midiDelay()) Clear(mask, kAgreeMidiDelay);
+    if (o.stdIsNote() != r.stdIsNote()) Clear(mask, kAgreeStdIsNote);
+    if (o.chainedControl() != r.chainedControl()) Clear(mask, kAgreeChainedControl);
+    if (o.chainCrossfade() != r.chainCrossfade()) Clear(mask, kAgreeChainCrossfade);
+    if (o.channelPos() != r.channelPos()) {
+      Clear(mask, kAgreeChannelPos);
+      Clear(mask, kAgreeFixedChannel);
+    }
+    if (o.value1Pos() != r.value1Pos()) Clear(mask, kAgreeValue1Pos);
+    if (o.value2Pos() != r.value2Pos()) Clear(mask, kAgreeValue2Pos);
+    if (o.curve() != r.curve()) Clear(mask, kAgreeCurve);
+    if (o.minValue() != r.minValue()) Clear(mask, kAgreeMinValue);
+    if (o.maxValue() != r.maxValue()) Clear(mask, kAgreeMaxValue);
+    if (o.nibbles() != r.nibbles()) Clear(mask, kAgreeNibbles);
+    if (o.checksumFrom() != r.checksumFrom()) Clear(mask, kAgreeChecksumFrom);
+    if (TextOf(lib, group, other) != text) Clear(mask, kAgreeLcdText);
+    if (o.stdNumber() != r.stdNumber()) Clear(mask, kAgreeStdNumber);
+    // The string over the current control's length, at most the record's 21 bytes.
+    const size_t n = std::min<size_t>(r.midiLength(), kMaxMidiLength);
+    const bool stringsDiffer = std::memcmp(o.midiString(), r.midiString(), n) != 0;
+    if (stringsDiffer) Clear(mask, kAgreeMidiString);
+    if (stringsDiffer && o.channelPos() == 0 && StringChannel(o) != StringChannel(r))
+      Clear(mask, kAgreeFixedChannel);
+  }
+  return mask;
+}
+
+}  // namespace krv
