@@ -5,14 +5,11 @@
 
 #include <wx/dialog.h>
 
+#include "app/command_ids.h"
+
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
-
-enum GroupWarningId {
-  ID_GROUP_WARNING_DISABLE = 10112,
-  ID_GROUP_WARNING_OK = 10113,
-};
 
 class Grouprangewarning : public wxDialog {
  public:

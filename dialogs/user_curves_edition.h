@@ -7,24 +7,12 @@
 #include <wx/dialog.h>
 #include <wxMathPlot/mathplot.h>
 
+#include "app/command_ids.h"
 #include "model/library.h"
 
 class wxComboBox;
 class wxNotebook;
 class wxTextCtrl;
-
-enum UserCurvesId {
-  ID_CURVES_CHECK_EXIT = 10000,
-  ID_CURVES_PAGE_2 = 10002,
-  ID_CURVES_TEXT_2 = 10003,
-  ID_CURVES_UPDATE_2 = 10004,
-  ID_CURVES_NOTEBOOK = 10096,
-  ID_CURVES_PAGE_1 = 10097,
-  ID_CURVES_MODEL = 10098,
-  ID_CURVES_TEXT_1 = 10099,
-  ID_CURVES_GENERATE = 10100,
-  ID_CURVES_UPDATE_1 = 10101,
-};
 
 // The plot layer of one user curve: refers to the curve (the library owns it) and draws
 // its value at each position, 0 outside the table.

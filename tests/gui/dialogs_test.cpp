@@ -524,7 +524,7 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
     ASSERT_TRUE(ok.done);
     code = dlg->GetReturnCode();
   }
-  EXPECT_EQ(code, 10111);
+  EXPECT_EQ(code, ID_GROUP_WARNING_DIALOG);
   EXPECT_FALSE(App().GroupWarningEnabled());
   EXPECT_EQ(StoredNumber("GroupWarning", 7), 0);
   {
