@@ -27,34 +27,4 @@ krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::stri
              : krv::MessageAnswer::Ok;
 }
 
-std::string ToHex(const unsigned char* data, size_t size) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(size * 2);
-  for (size_t i = 0; i < size; ++i) {
-    out += digits[data[i] >> 4];
-    out += digits[data[i] & 15];
-  }
-  return out;
-}
-
-static int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool FromHex(const std::string& text, std::vector<unsigned char>& out) {
-  if (text.size() % 2 != 0) return false;
-  std::vector<unsigned char> bytes;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes.push_back(static_cast<unsigned char>(hi * 16 + lo));
-  }
-  out = std::move(bytes);
-  return true;
-}
-
 }  // namespace krvtool

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/hex_text.h"
 #include "model/reporter.h"
 
 namespace krvtool {
@@ -38,8 +39,12 @@ class StderrReporter : public krv::Reporter {
                           krv::MessageButtons buttons, krv::MessageIcon icon) override;
 };
 
-// Hex helpers: upper-case output; input accepts either case, no separators.
-std::string ToHex(const unsigned char* data, size_t size);
-bool FromHex(const std::string& text, std::vector<unsigned char>& out);
+// Records and frames as the tool prints and reads them: the core's hexadecimal text.
+inline std::string ToHex(const unsigned char* data, size_t size) {
+  return krv::FormatHex(data, size);
+}
+inline bool FromHex(const std::string& text, std::vector<unsigned char>& out) {
+  return krv::ParseHex(text, out);
+}
 
 }  // namespace krvtool

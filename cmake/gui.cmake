@@ -10,6 +10,26 @@ file(GLOB KRVGUI_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/dialogs/*.cpp ${CMAKE_SOURCE_DIR}/images/*.cpp)
 list(FILTER KRVGUI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 
+# The drawn pictures: the generator draws them from the front panel's layout table at
+# build time, as XPM data in a source file of the build directory.
+find_package(ZLIB REQUIRED)
+file(GLOB PICTURE_GENERATOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/images/generator/*.cpp)
+add_executable(picture_generator ${PICTURE_GENERATOR_SOURCES})
+target_include_directories(picture_generator PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(picture_generator PRIVATE ZLIB::ZLIB)
+set(GENERATED_PICTURES ${CMAKE_BINARY_DIR}/generated/generated_pictures.cpp)
+add_custom_command(OUTPUT ${GENERATED_PICTURES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND picture_generator --source ${GENERATED_PICTURES}
+  DEPENDS picture_generator
+  COMMENT "Drawing the front panel's pictures and the icons"
+  VERBATIM)
+list(APPEND KRVGUI_SOURCES ${GENERATED_PICTURES})
+# The desktop menu's icons are kept in the repository; they must be the generator's.
+add_test(NAME program_icons_match_generator
+         COMMAND picture_generator --check-icons ${CMAKE_SOURCE_DIR}/images/icons)
+set_tests_properties(program_icons_match_generator PROPERTIES LABELS unit)
+
 # Everything of the editor but its entry point, so GUI tests link the real windows.
 add_library(krvgui STATIC ${KRVGUI_SOURCES})
 target_include_directories(krvgui PUBLIC ${CMAKE_SOURCE_DIR} ${WXMATHPLOT_INCLUDE_DIRS})

@@ -85,10 +85,13 @@ LinkResult DecodeLcd(const uint8_t* f, size_t length, const AnswerDestination& d
   return Length(count + 12);
 }
 
+// The device sends a checksum slot after the payload here too, unchecked: the answer is
+// count + 12 bytes, the length the result reports. A frame without that slot is not
+// taken, so a result never claims more bytes than the frame had.
 LinkResult DecodeGlobal(const uint8_t* f, size_t length, const AnswerDestination& dest,
                         int address) {
   const int count = f[kCountOffset];
-  if (count != GlobalPayloadSize(address) || length < static_cast<size_t>(count + 11))
+  if (count != GlobalPayloadSize(address) || length < static_cast<size_t>(count + 12))
     return kForget;
   const uint8_t* payload = f + kPayloadOffset;
   const int size = GlobalDataSize(address);

@@ -143,6 +143,7 @@ int KorvaneEmulator::Read(MidiEvent& event) {
 
 int KorvaneEmulator::WriteSysEx(int32_t, const std::vector<uint8_t>& frame) {
   if (!outputOpen_) return pmBadPtr;
+  if (failWrites) return pmHostError;
   received.push_back(frame);
   bytesToDevice += static_cast<int64_t>(frame.size());
   int64_t arrived = std::numeric_limits<int64_t>::min();
@@ -283,14 +284,11 @@ std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, Emul
       const std::string name = Padded(memory.groupNames[group], kGroupNameLength);
       return dataAnswer(pairs(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
     }
-    if (address == kAddressTempo) return dataAnswer(pairs(&memory.globals.bytes[address], 1));
-    if (address >= kAddressCurve1Low && address <= kAddressCurve2Low + 1) {
-      const Curve& curve = memory.userCurves[(address - kAddressCurve1Low) / 2];
-      const auto* half = curve.data() + ((address - kAddressCurve1Low) % 2) * kCurveHalf;
-      return dataAnswer(std::vector<uint8_t>(half, half + kCurveHalf));
-    }
     if (address == kAddressGroupSelect) return dataAnswer({static_cast<uint8_t>(currentGroup)});
-    return dataAnswer({memory.globals.bytes[address]});
+    const uint8_t* data = GlobalDataIn(memory, address);
+    const size_t n = static_cast<size_t>(GlobalDataSize(address));
+    return dataAnswer(GlobalIsNibbled(address) ? pairs(data, n)
+                                               : std::vector<uint8_t>(data, data + n));
   }
 
   // Writes. A corrupted or refused write is acknowledged as refused (global writes get
@@ -317,11 +315,8 @@ std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, Emul
     } else if (address == kAddressGroupSelect) {
       if (!IsValidGroup(data[0])) return {};
       currentGroup = data[0];
-    } else if (address >= kAddressCurve1Low && address <= kAddressCurve2Low + 1) {
-      Curve& curve = memory.userCurves[(address - kAddressCurve1Low) / 2];
-      std::copy(data, data + n, curve.begin() + ((address - kAddressCurve1Low) % 2) * kCurveHalf);
     } else {
-      memory.globals.bytes[address] = data[0];
+      std::copy(data, data + n, GlobalDataIn(memory, address));
     }
     return {};
   }

@@ -94,6 +94,7 @@ class KorvaneEmulator : public MidiPort {
   int staleFloodSize = 1200;
   bool failOpenInput = false;
   bool failOpenOutput = false;
+  bool failWrites = false;  // WriteSysEx refuses every frame with a host error
   // Queues `count` stale note events at the input now.
   void QueueStaleEvents(int count);
   // Queues a raw byte sequence at the input, split as PortMidi splits it.

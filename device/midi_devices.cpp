@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kMidiErrorCaption = "MIDI error";
 constexpr const char* kPmErrorCaption = "MIDI Error... !";
 constexpr int32_t kSendTimestamp = 20;
-constexpr long kDefaultDeviceIndex = 1;
 
 void Append(MidiDeviceTable& table, const std::string& name, int id) {
   if (table.Count() >= kMaxMidiDevices) return;
@@ -56,17 +55,18 @@ void ListMidiDevices(DeviceLink& link) {
   };
   if (list.in.Empty()) goOffline("No MIDI In device detected\nAuto selecting offline mode");
   if (list.out.Empty()) goOffline("No MIDI Out device detected\nAuto selecting offline mode");
-  list.in.selection = static_cast<int>(link.settings.ReadInt(key::kMidiInDev, kDefaultDeviceIndex));
+  const StartupSettings defaults;
+  list.in.selection = static_cast<int>(link.settings.ReadInt(key::kMidiInDev, defaults.midiInDev));
   list.out.selection =
-      static_cast<int>(link.settings.ReadInt(key::kMidiOutDev, kDefaultDeviceIndex));
+      static_cast<int>(link.settings.ReadInt(key::kMidiOutDev, defaults.midiOutDev));
 }
 
 void ChooseMidiInDevice(DeviceLink& link, int index) {
-  Choose(link, link.devices.in, "MidiInDev", index);
+  Choose(link, link.devices.in, key::kMidiInDev, index);
 }
 
 void ChooseMidiOutDevice(DeviceLink& link, int index) {
-  Choose(link, link.devices.out, "MidiOutDev", index);
+  Choose(link, link.devices.out, key::kMidiOutDev, index);
 }
 
 bool TransferDeviceIds(DeviceLink& link, int& inId, int& outId) {
@@ -97,9 +97,11 @@ bool OpenMidiOut(DeviceLink& link, int id) {
 bool OpenMidiIn(DeviceLink& link, int id) {
   if (CheckPmResult(link, link.port.OpenInput(id))) return true;
   link.port.SetInputFilter();
-  // Whatever arrived before this transfer is not an answer to it.
+  // Whatever arrived before this transfer is not an answer to it. A Read that takes
+  // nothing ends the drain: a port whose Poll keeps saying 1 must not hold us here.
   MidiEvent event;
-  while (link.port.Poll() == 1) link.port.Read(event);
+  while (link.port.Poll() == 1 && link.port.Read(event) > 0) {
+  }
   return false;
 }
 
@@ -119,10 +121,10 @@ void FlushMidiIn(DeviceLink& link) {
     link.ws.reporter.Show("There are still data into the input buffer", kMidiErrorCaption);
 }
 
-void SendSysEx(DeviceLink& link, const uint8_t* frame, int length) {
+int SendSysEx(DeviceLink& link, const uint8_t* frame, int length) {
   FlushMidiIn(link);
-  if (length <= 0) return;
-  link.port.WriteSysEx(kSendTimestamp, std::vector<uint8_t>(frame, frame + length));
+  if (length <= 0) return 0;
+  return link.port.WriteSysEx(kSendTimestamp, std::vector<uint8_t>(frame, frame + length));
 }
 
 }  // namespace krv

@@ -54,9 +54,10 @@ bool CloseMidiOut(DeviceLink& link);
 // Reads and drops waiting input, at most kFlushLimit events; reaching the limit shows
 // "There are still data into the input buffer" (caption "MIDI error").
 void FlushMidiIn(DeviceLink& link);
-// FlushMidiIn, then writes the F0..F7 frame with timestamp 20. The port's result is not
-// examined: the answer wait notices a frame that never left.
-void SendSysEx(DeviceLink& link, const uint8_t* frame, int length);
+// FlushMidiIn, then writes the F0..F7 frame with timestamp 20. Returns the port's result
+// (negative when the frame did not leave), unreported: exchanges leave it to the answer
+// wait to notice; the global download, which awaits no answer, reports it itself.
+int SendSysEx(DeviceLink& link, const uint8_t* frame, int length);
 // True (failed) for a negative result, after a "MIDI Error... !" box with its text.
 bool CheckPmResult(DeviceLink& link, int result);
 

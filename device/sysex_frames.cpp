@@ -54,7 +54,7 @@ int PutNibblesWithChecksum(SysExFrame& f, const uint8_t* data, int size) {
 int GlobalPayloadSize(int address) {
   if (address == kAddressTempo) return 2;
   if (address >= 0 && address <= 35) return 1;
-  if (address >= kAddressCurve1Low && address <= kAddressCurve2Low + 1) return kCurveHalf;
+  if (IsCurveHalfAddress(address)) return kCurveHalf;
   if (address == kAddressGroupName) return 2 * kGroupNameLength;
   if (address == kAddressDeviceInfo) return kDeviceInfoSize;
   return 0;
@@ -66,6 +66,22 @@ int GlobalDataSize(int address) {
 
 bool GlobalIsNibbled(int address) {
   return address == kAddressTempo || address == kAddressGroupName;
+}
+
+bool IsCurveHalfAddress(int address) {
+  return address >= kAddressCurve1Low && address <= kAddressCurve2Low + 1;
+}
+
+const uint8_t* GlobalDataIn(const Library& lib, int address) {
+  if (IsCurveHalfAddress(address))
+    return lib.userCurves[(address - kAddressCurve1Low) / 2].data() +
+           (address - kAddressCurve1Low) % 2 * kCurveHalf;
+  if (address >= 0 && address < kAddressCurve1Low) return &lib.globals.bytes[address];
+  return nullptr;
+}
+
+uint8_t* GlobalDataIn(Library& lib, int address) {
+  return const_cast<uint8_t*>(GlobalDataIn(static_cast<const Library&>(lib), address));
 }
 
 bool AddressRulesHold(uint8_t type, int address, int group) {

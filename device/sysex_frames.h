@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/control_record.h"
+#include "model/library.h"
 
 namespace krv {
 
@@ -63,6 +64,13 @@ int GlobalPayloadSize(int address);
 int GlobalDataSize(int address);
 // True for the addresses whose bytes travel as nibble pairs (32 and 40).
 bool GlobalIsNibbled(int address);
+// True for 36..39, the four user-curve halves.
+bool IsCurveHalfAddress(int address);
+// Where the GlobalDataSize(address) bytes of a global address live in a library: byte
+// `address` of globals for 0..35, the curve half for 36..39 (curve 1 or 2, values 0..63
+// or 64..127). nullptr for the group name (40, a text of its own) and any other address.
+uint8_t* GlobalDataIn(Library& lib, int address);
+const uint8_t* GlobalDataIn(const Library& lib, int address);
 
 // ---- result of an exchange (one byte) ----
 // 0 accepted; 12..239 the length of a correctly decoded data answer; 240 and above a

@@ -405,114 +405,114 @@ void DownloadAll(DeviceLink& link) {
 
 namespace {
 
-// One global write with the sleep after it; after the first refusal nothing more is
-// sent, but the sleeps still run (the device's pacing does not depend on them then).
-struct GlobalWriter {
-  DeviceLink& link;
-  bool stopped = false;
+// The global transfer, the same in both directions: the addresses in the order the
+// device takes them, the firmware that has each, and the pauses. The group name
+// (address 40) stands for all 21 names, one frame per group.
+struct GlobalStep {
+  int address;
+  bool (*inForce)(Version firmware);  // nullptr: every firmware
+  int sleepAfterWriteMs;              // downloads: the device's time to store it
+  int pauseBeforeReadMs;              // uploads
+};
 
-  void Write(int address, const uint8_t* data, size_t size, int group, int sleepMs) {
+constexpr GlobalStep kGlobalSequence[] = {
+    {5, nullptr, 150, 0},
+    {kAddressGroupName, nullptr, 100, 0},
+    {0, nullptr, 100, 0},
+    {3, nullptr, 100, 0},
+    {4, nullptr, 100, 0},
+    {kAddressTempo, nullptr, 100, 0},
+    {11, nullptr, 100, 0},
+    {33, UsesOperatingMode, 100, 0},
+    {1, nullptr, 100, 0},
+    {kAddressCurve1Low, nullptr, 100, 0},
+    {kAddressCurve1Low + 1, nullptr, 100, 10},
+    {kAddressCurve2Low, nullptr, 100, 10},
+    {kAddressCurve2Low + 1, nullptr, 150, 10},
+    {34, UsesSmpteByte, 100, 0},
+};
+
+// Runs `step` for every frame of the sequence that the firmware has: (address, group);
+// the group is currentGroup except for the names.
+template <typename Step>
+void WalkGlobals(DeviceLink& link, Step step) {
+  const Version fw = link.ws.editor.firmwareVersion;
+  for (const GlobalStep& s : kGlobalSequence) {
+    if (s.inForce != nullptr && !s.inForce(fw)) continue;
+    if (s.address == kAddressGroupName) {
+      for (int g = 0; g < kGroupCount; ++g) step(s, g);
+    } else {
+      step(s, link.ws.editor.currentGroup);
+    }
+  }
+}
+
+}  // namespace
+
+void DownloadGlobals(DeviceLink& link) {
+  bool stopped = false;
+  int unsent = 0;  // PortMidi's result for the first frame that did not leave
+  WalkGlobals(link, [&](const GlobalStep& s, int group) {
+    // After the first refusal nothing more is sent, but the sleeps still run (the
+    // device's pacing does not depend on them then).
     if (!stopped) {
       Flash(link);
       SysExFrame frame;
-      if (BuildGlobalWrite(frame, address, data, size, group) == kRefused) {
+      int built;
+      if (s.address == kAddressGroupName) {
+        // The name up to its first NUL, at most 14 characters.
+        const std::string& name = link.ws.library.groupNames[group];
+        const size_t n = std::min(name.find('\0'), static_cast<size_t>(kGroupNameLength));
+        built = BuildGlobalWrite(frame, s.address, reinterpret_cast<const uint8_t*>(name.data()),
+                                 std::min(n, name.size()), group);
+      } else {
+        built = BuildGlobalWrite(frame, s.address, GlobalDataIn(link.ws.library, s.address),
+                                 static_cast<size_t>(GlobalDataSize(s.address)), group);
+      }
+      if (built == kRefused) {
         // A value the device cannot take (a group name outside printable ASCII, a byte
         // above 127) ends the globals here; say so once rather than stop in silence.
         stopped = true;
         ReportLinkError(link.ws.reporter, LinkResult::InvalidRequest);
       } else {
-        Send(link, frame);
+        const int sent = SendSysEx(link, frame.bytes.data(), frame.length);
+        if (sent < 0 && unsent == 0) unsent = sent;
       }
     }
-    link.clock.SleepMs(sleepMs);
-  }
-  void WriteByte(int address, int sleepMs) {
-    Write(address, &link.ws.library.globals.bytes[address], 1, link.ws.editor.currentGroup,
-          sleepMs);
-  }
-  void WriteCurveHalf(int address, int sleepMs) {
-    const int curve = address < kAddressCurve2Low ? 0 : 1;
-    const int half = (address - kAddressCurve1Low) % 2;
-    Write(address, link.ws.library.userCurves[curve].data() + half * kCurveHalf, kCurveHalf,
-          link.ws.editor.currentGroup, sleepMs);
-  }
-};
-
-}  // namespace
-
-void DownloadGlobals(DeviceLink& link) {
-  GlobalWriter w{link};
-  const Version fw = link.ws.editor.firmwareVersion;
-  w.WriteByte(5, 150);
-  for (int g = 0; g < kGroupCount; ++g) {
-    // The name up to its first NUL, at most 14 characters.
-    const std::string& name = link.ws.library.groupNames[g];
-    const size_t n = std::min(name.find('\0'), static_cast<size_t>(kGroupNameLength));
-    w.Write(kAddressGroupName, reinterpret_cast<const uint8_t*>(name.data()),
-            std::min(n, name.size()), g, 100);
-  }
-  for (const int address : {0, 3, 4, kAddressTempo, 11}) w.WriteByte(address, 100);
-  if (UsesOperatingMode(fw)) w.WriteByte(33, 100);
-  w.WriteByte(1, 100);
-  w.WriteCurveHalf(36, 100);
-  w.WriteCurveHalf(37, 100);
-  w.WriteCurveHalf(38, 100);
-  w.WriteCurveHalf(39, 150);
-  if (UsesSmpteByte(fw)) w.WriteByte(34, 100);
+    link.clock.SleepMs(s.sleepAfterWriteMs);
+  });
+  // Global writes have no answer that would tell a frame never left: say it once.
+  if (unsent != 0) CheckPmResult(link, unsent);
 }
 
-namespace {
-
-struct GlobalReader {
-  DeviceLink& link;
+void UploadGlobals(DeviceLink& link) {
   bool stopped = false;
+  bool silent = false;  // some address did not answer (or the user cancelled)
   LinkResult last = LinkResult::Nothing;
-
-  LinkResult Read(int address, int group, uint8_t* dest, size_t size) {
-    if (stopped) return LinkResult::InvalidRequest;
+  WalkGlobals(link, [&](const GlobalStep& s, int group) {
+    if (stopped) return;  // after the first refused request no more are made
+    if (s.pauseBeforeReadMs > 0) link.clock.SleepMs(s.pauseBeforeReadMs);
     Flash(link);
     SysExFrame frame;
-    if (BuildGlobalRead(frame, address, group) == kRefused) {
+    if (BuildGlobalRead(frame, s.address, group) == kRefused) {
       stopped = true;
-      return LinkResult::InvalidRequest;
+      return;
     }
     Send(link, frame);
-    last = Await(link, WaitKind::GlobalData, {nullptr, dest, size}, true, address, group);
-    return last;
-  }
-  void ReadByte(int address) {
-    Read(address, link.ws.editor.currentGroup, &link.ws.library.globals.bytes[address], 1);
-  }
-  void ReadCurveHalf(int address) {
-    const int curve = address < kAddressCurve2Low ? 0 : 1;
-    const int half = (address - kAddressCurve1Low) % 2;
-    Read(address, link.ws.editor.currentGroup,
-         link.ws.library.userCurves[curve].data() + half * kCurveHalf, kCurveHalf);
-  }
-};
-
-}  // namespace
-
-void UploadGlobals(DeviceLink& link) {
-  GlobalReader r{link};
-  const Version fw = link.ws.editor.firmwareVersion;
-  r.ReadByte(5);
-  for (int g = 0; g < kGroupCount; ++g) {
     char name[kGroupNameLength];
-    if (!IsFailure(r.Read(kAddressGroupName, g, reinterpret_cast<uint8_t*>(name), sizeof name)))
-      link.ws.library.groupNames[g].assign(name, sizeof name);
-  }
-  for (const int address : {0, 3, 4, kAddressTempo, 11}) r.ReadByte(address);
-  if (UsesOperatingMode(fw)) r.ReadByte(33);
-  r.ReadByte(1);
-  r.ReadCurveHalf(36);
-  for (const int address : {37, 38, 39}) {
-    link.clock.SleepMs(10);
-    r.ReadCurveHalf(address);
-  }
-  if (UsesSmpteByte(fw)) r.ReadByte(34);
-  if (!r.stopped && r.last != LinkResult::InvalidRequest) link.view.ShowGlobalParameters();
+    uint8_t* dest = s.address == kAddressGroupName ? reinterpret_cast<uint8_t*>(name)
+                                                   : GlobalDataIn(link.ws.library, s.address);
+    last = Await(link, WaitKind::GlobalData,
+                 {nullptr, dest, static_cast<size_t>(GlobalDataSize(s.address))}, true, s.address,
+                 group);
+    if (last == LinkResult::NoAnswer) silent = true;
+    if (s.address == kAddressGroupName && !IsFailure(last))
+      link.ws.library.groupNames[group].assign(name, sizeof name);
+  });
+  if (!stopped && last != LinkResult::InvalidRequest) link.view.ShowGlobalParameters();
   link.ws.editor.modified = true;
+  // Time-outs do not stop the sequence, but a silent device must not pass for success.
+  if (silent) ReportLinkError(link.ws.reporter, LinkResult::NoAnswer);
 }
 
 }  // namespace krv

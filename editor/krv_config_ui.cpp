@@ -719,6 +719,14 @@ void krv_config_ui::RestorePreferences(const krv::StartupSettings& s) {
   SelectVersionChoices(s.offlineFwVersion, s.offlineHwVersion);
 }
 
+void krv_config_ui::ApplyHardwareDesign() {
+  wxGetApp().View()->ApplyHardwareDesign();
+}
+
+void krv_config_ui::FlashActivity(int indicator) {
+  wxGetApp().View()->FlashActivity(true, indicator);
+}
+
 krv::TransferOptions krv_config_ui::Options() const {
   krv::TransferOptions o;
   o.ignoreMidiProg = m_ignoreMidiProg->GetValue();

@@ -97,13 +97,14 @@ class krv_config_ui : public wxPanel,
   std::string FirmwareChoiceText() const override;
   std::string HardwareChoiceText() const override;
   void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
-  void ApplyHardwareDesign() override {}
+  void ApplyHardwareDesign() override;
 
   // krv::Progress
   void SetGaugeRange(int range) override { m_gauge->SetRange(range); }
   void SetGaugeValue(int value) override { m_gauge->SetValue(value); }
   void ShowTransferControl(int control) override;
   void ShowTransferGroup(int group) override;
+  void FlashActivity(int indicator) override;
 
  private:
   // Page and bar construction (editor_pages.cpp).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/check.h"
+#include "model/defaults.h"
 
 namespace krv {
 
@@ -17,8 +18,6 @@ const char kSignature[] = "Software Version ";   // 17 characters, stored withou
 const char kVersionText[] = "1.5  -  May 2008";  // 16 characters, likewise
 static_assert(sizeof kSignature - 1 == kSignatureSize, "signature is 17 bytes");
 static_assert(sizeof kVersionText - 1 == kVersionTextSize, "version text is 16 bytes");
-
-constexpr int kAnalogLast = 49;  // analog controls 5..49 take the old global hook mode
 
 // Sequential reads from the file image. A read that the image cannot satisfy in full
 // takes nothing and leaves the cursor at the end, as a short read from a file would.
@@ -62,16 +61,13 @@ void TakeGlobals(Cursor& in, Library& lib, int first, int last) {
 
 }  // namespace
 
-std::string DefaultGroupName(int group) {
-  char name[16];
-  std::snprintf(name, sizeof name, "   Group %02d   ", group);
-  return name;
-}
-
+// The LFO, although analog, keeps its latchMode: the old layouts' global hook mode
+// never applied to it.
 void ConvertAnalogModes(Library& lib) {
   const bool hook = lib.globals.analogHookOld();
   for (int g = 0; g < kGroupCount; ++g)
-    for (int c = kFirstGroupControl; c <= kAnalogLast; ++c) RecordAt(lib, g, c).setLatchMode(hook);
+    for (int c = kFirstAnalogControl; c <= kLastAnalogBeforeButtons; ++c)
+      RecordAt(lib, g, c).setLatchMode(hook);
 }
 
 LibraryLayout ParseLibraryImage(const uint8_t* data, size_t size, Library& lib) {

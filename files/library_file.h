@@ -33,10 +33,8 @@ LibraryLayout ParseLibraryImage(const uint8_t* data, size_t size, Library& lib);
 // The image of lib in the current layout, kLibraryFileSize bytes.
 std::vector<uint8_t> SerializeLibrary(const Library& lib);
 
-// "   Group %02d   ": the name of a group that has none (14 characters).
-std::string DefaultGroupName(int group);
-
-// For every group, analog control numbers 5..49 take latchMode from globals' analogHookOld.
+// For every group, analog control numbers 5..49 (not the LFO) take latchMode from
+// globals' analogHookOld.
 void ConvertAnalogModes(Library& lib);
 
 // Reads the file into lib, reporting "Unable to read " + path or the conversion notice.

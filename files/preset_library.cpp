@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "files/file_ops.h"
+#include "model/hex_text.h"
 #include "model/library.h"
 #include "model/reporter.h"
 #include "model/workspace.h"
@@ -98,10 +99,10 @@ bool OpenPreset(const PresetImage& image, const std::string& preset, const char*
   return false;
 }
 
+// Upper-case digits only: anything else, lower-case letters too, counts as 0.
 int HexDigit(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;  // anything else, lower-case letters too, counts as 0
+  const int d = HexDigitValue(static_cast<char>(c), false);
+  return d < 0 ? 0 : d;
 }
 
 std::string Cut(const std::string& text, size_t length) {
@@ -248,7 +249,7 @@ bool LookupPresetParameter(const PresetImage& image, const std::string& preset,
 
   // Outputs: MIDI Out 1 and 2 and USB; linear curve, no nibbles, no chain.
   record.bytes[0] = 0;
-  record.bytes[1] = 0x1C;
+  record.bytes[1] = kByte1AllOutputs;
   record.bytes[2] = 0;
   record.setMidiLength(static_cast<unsigned>(length));
   record.setChannelPos(p[0]);

@@ -6,6 +6,7 @@
 
 #include "files/preset_library.h"
 #include "model/check.h"
+#include "model/hex_text.h"
 #include "model/library.h"
 #include "model/reporter.h"
 
@@ -99,7 +100,7 @@ struct Parser {
     p.hex.clear();
     for (const char c : fields[2]) {
       if (c == ' ') continue;
-      if (!std::isxdigit(static_cast<unsigned char>(c)))
+      if (HexDigitValue(c) < 0)
         return Fail(line, std::string("MIDI string holds '") + c + "', not a hexadecimal digit");
       p.hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }

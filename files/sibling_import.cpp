@@ -4,6 +4,7 @@
 #include "files/library_file.h"
 #include "model/check.h"
 #include "model/defaults.h"
+#include "model/hex_text.h"
 
 namespace krv {
 
@@ -13,13 +14,6 @@ namespace {
 
 // Sibling libraries are a few kilobytes; anything beyond this is not one.
 constexpr size_t kMaxSiblingFileSize = 4 << 20;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -47,7 +41,7 @@ class Scanner {
     value = 0;
     while (digits < 2 && !AtEnd()) {
       const int d = base == 10 ? (text_[pos_] >= '0' && text_[pos_] <= '9' ? text_[pos_] - '0' : -1)
-                               : HexDigit(text_[pos_]);
+                               : HexDigitValue(text_[pos_]);
       if (d < 0) break;
       value = value * base + d;
       ++pos_;
@@ -119,8 +113,8 @@ void BuildRecord(const Entry& e, ControlRecord& r) {
   int length = h[1] & 0x1F;
   if (length > kMaxMidiLength) length = kMaxMidiLength;
   r.bytes[0] = 0;
-  r.bytes[1] =
-      static_cast<uint8_t>(0x9C | (h[7] & 0x20) | ((h[4] & 0x80) ? 0x40 : 0) | Bits56(h[1]));
+  r.bytes[1] = static_cast<uint8_t>(kByte1AllOutputsLatched | (h[7] & 0x20) |
+                                    ((h[4] & 0x80) ? 0x40 : 0) | Bits56(h[1]));
   r.bytes[2] = 0;
   r.bytes[3] = static_cast<uint8_t>(length);
   r.bytes[4] = static_cast<uint8_t>(h[3] & 0x1F);
@@ -136,7 +130,7 @@ void BuildRecord(const Entry& e, ControlRecord& r) {
   const std::string text =
       ReplacePlaceholders(e.midiText.substr(0, 2 * static_cast<size_t>(h[1] & 0x1F)));
   auto digit = [&text](size_t i) {
-    const int d = i < text.size() ? HexDigit(text[i]) : 0;
+    const int d = i < text.size() ? HexDigitValue(text[i]) : 0;
     return d < 0 ? 0 : d;
   };
   for (int j = 0; j < length; ++j)

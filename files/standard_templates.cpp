@@ -104,7 +104,7 @@ bool BuildTemplateRecord(ControlRecord& record, int index) {
   if (index < 0 || index >= kTemplateCount) return false;
   const Event event = TemplateEvent(StandardTemplates()[index]);
   // Byte 0 (the standard-mode event) stays; outputs MIDI 1, MIDI 2 and USB, latch/hook on.
-  record.bytes[1] = 0x9C;
+  record.bytes[1] = kByte1AllOutputsLatched;
   record.bytes[2] = 0;
   for (int i = 4; i <= 7; ++i) record.bytes[i] = 0;
   record.setMaxValue(127);

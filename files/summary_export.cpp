@@ -6,6 +6,7 @@
 #include "files/library_file.h"
 #include "model/check.h"
 #include "model/control_names.h"
+#include "model/midi_string.h"
 
 namespace krv {
 
@@ -14,17 +15,6 @@ const char kTxtFileFilter[] = "TXT files (*.txt)|*.txt";
 namespace {
 
 constexpr size_t kMaxFileNameInSummary = 256;
-
-std::string MidiBytes(const ControlRecord& r) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  const int length = r.midiLength() < kMaxMidiLength ? r.midiLength() : kMaxMidiLength;
-  for (int i = 0; i < length; ++i) {
-    out += digits[r.midiString()[i] >> 4];
-    out += digits[r.midiString()[i] & 15];
-  }
-  return out;
-}
 
 std::string TwoDigits(int n) {
   char text[8];
@@ -54,7 +44,7 @@ std::string SummaryText(const Library& lib, const std::string& libraryFileName,
   out += "\n***** TRANSPORT BAR *****\n\n";
   for (int n = 0; n < kTransportCount; ++n)
     out += "Control " + TwoDigits(n) + " [" + ControlName(n) + "] >> [MIDI] " +
-           MidiBytes(lib.transport[n]) + "\n";
+           FormatMidiString(lib.transport[n]) + "\n";
   for (int g = 0; g < kGroupCount; ++g) {
     out += "\n\n***** " + GroupTitle(lib, g) + " *****\n\n";
     for (int c = kFirstGroupControl; c <= kLastControl; ++c) {
@@ -63,7 +53,7 @@ std::string SummaryText(const Library& lib, const std::string& libraryFileName,
       if (ClassifyRecord(r, c) == kCheckUndefined)
         out += "Undefined Control";
       else
-        out += "[LCD] " + LcdTextAt(lib, g, c) + " " + " [MIDI] " + MidiBytes(r);
+        out += "[LCD] " + LcdTextAt(lib, g, c) + " " + " [MIDI] " + FormatMidiString(r);
       out += "\n";
     }
   }

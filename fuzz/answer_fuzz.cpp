@@ -58,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The decoder on the raw bytes (a received frame is never longer than the buffer).
   if (size <= krv::kFrameAreaSize) {
     std::vector<uint8_t> frame(data, data + size);  // exact size: reads beyond are caught
-    krv::DecodeAnswer(frame.data(), frame.size(), kind, dest, address, group);
+    const krv::LinkResult r =
+        krv::DecodeAnswer(frame.data(), frame.size(), kind, dest, address, group);
+    // A decoded length is never more than the frame that was taken.
+    if (!krv::IsFailure(r) && krv::Code(r) > static_cast<int>(frame.size())) __builtin_trap();
   }
 
   // The whole wait on the same bytes as input events.

@@ -1,44 +1,4 @@
 #pragma once
-// The program icon (32 x 32).
+// The program icon (32 x 32), drawn by images/generator with the desktop menu's icons.
 
-static const char* const IDI_ICON1_xpm[] = {
-    "32 32 6 1",
-    "# c #000000",
-    ". c None",
-    "d c #30343A",
-    "g c #20A040",
-    "o c #F0A020",
-    "w c #E0E0E0",
-    "................................",
-    "................................",
-    "................................",
-    "................................",
-    "................................",
-    "................................",
-    "..############################..",
-    "..#dddddddddddddddddddddddddd#..",
-    "..#dddddddddddddddddddddddddd#..",
-    "..#dddddddddddddddddddddddddd#..",
-    "..#ddddwwwddddwwwddddwwwddddd#..",
-    "..#dddwgggwddwgggwddwgggwdddd#..",
-    "..#dddwgggwddwgggwddwgggwdddd#..",
-    "..#dddwgggwddwgggwddwgggwdddd#..",
-    "..#ddddwwwddddwwwddddwwwddddd#..",
-    "..#dddddddddddddddddddddddddd#..",
-    "..#dddddddddddddddddddddddddd#..",
-    "..#dddddddddddddddddddddddddd#..",
-    "..#dddddddddooodddddddddddddd#..",
-    "..#dddddddddooodddddddddddddd#..",
-    "..#dddwwwwwwooowwwwwwwwwwwddd#..",
-    "..#dddddddddooodddddddddddddd#..",
-    "..#dddddddddooodddddddddddddd#..",
-    "..#dddddddddddddddddddddddddd#..",
-    "..#dddddddddddddddddddddddddd#..",
-    "..############################..",
-    "................................",
-    "................................",
-    "................................",
-    "................................",
-    "................................",
-    "................................"
-};
+extern const char* const* const IDI_ICON1_xpm;

@@ -10,8 +10,6 @@ namespace krv {
 namespace {
 
 const char* const kCaption = "Parameter check";
-constexpr int kTempoMin = 30;
-constexpr int kTempoMax = 255;
 // 5 transport buttons + 21 groups x 62 controls.
 constexpr int kCheckGaugeRange = kTransportCount + kGroupCount * kGroupControlCount;
 
@@ -118,7 +116,7 @@ std::string CheckMessage(int code, int midiLength) {
       return text;
     case kCheckTempoLow:
     case kCheckTempoHigh:
-      std::snprintf(text, sizeof text, m->text, kTempoMin, kTempoMax);
+      std::snprintf(text, sizeof text, m->text, kTempoMinBpm, kTempoMaxBpm);
       return text;
     default:
       return m->text;
@@ -175,13 +173,13 @@ int CheckAll(Workspace& ws) {
   char* end = nullptr;
   const long tempo = std::strtol(tempoText.c_str(), &end, 10);
   const bool isNumber = end != tempoText.c_str();
-  if (isNumber && tempo > kTempoMax) {
-    ws.fields.SetTempoText(FormatTempo(kTempoMax));
+  if (isNumber && tempo > kTempoMaxBpm) {
+    ws.fields.SetTempoText(FormatTempo(kTempoMaxBpm));
     ReportCheck(ws, kCheckTempoHigh, ed.currentGroup, ed.currentControl);
     return kCheckTempoHigh;
   }
-  if (!isNumber || tempo < kTempoMin) {
-    ws.fields.SetTempoText(FormatTempo(kTempoMin));
+  if (!isNumber || tempo < kTempoMinBpm) {
+    ws.fields.SetTempoText(FormatTempo(kTempoMinBpm));
     ReportCheck(ws, kCheckTempoLow, ed.currentGroup, ed.currentControl);
     return kCheckTempoLow;
   }

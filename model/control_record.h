@@ -13,6 +13,13 @@ constexpr int kRecordSize = 32;
 constexpr int kMidiStringOffset = 11;
 constexpr int kMaxMidiLength = 21;
 
+// Record byte 1 as the defaults, the templates, the presets and the imports start it:
+// sent to MIDI Out 1, MIDI Out 2 and USB (toMidiOut2, toMidiOut1, toUsbOut), with or
+// without latchMode (Toggle for buttons, Hook for analog controls).
+constexpr uint8_t kByte1AllOutputs = 0x1C;
+constexpr uint8_t kByte1LatchMode = 0x80;
+constexpr uint8_t kByte1AllOutputsLatched = kByte1AllOutputs | kByte1LatchMode;
+
 enum class MidiDelay : uint8_t { None = 0, Ms30 = 1, Ms60 = 2, Ms90 = 3 };
 enum class CurveModel : uint8_t { Linear = 0, InvLinear, Log, InvLog, Random, User1, User2 };
 

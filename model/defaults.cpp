@@ -14,7 +14,7 @@ void DefaultRecord(ControlRecord& r, int group, int control, bool withContent) {
     return;
   }
   const auto n = static_cast<uint8_t>(DefaultControlNumber(group, control));
-  const uint8_t head[14] = {n, 0x9C, 0, 3, 1, 3, 0, 0, 127, 0, 0, 0xB0, n, 0x00};
+  const uint8_t head[14] = {n, kByte1AllOutputsLatched, 0, 3, 1, 3, 0, 0, 127, 0, 0, 0xB0, n, 0x00};
   for (int i = 0; i < 14; ++i) r.bytes[i] = head[i];
 }
 
@@ -23,6 +23,12 @@ std::string DefaultLcdText(int group, int control, bool withContent) {
   char text[16];
   std::snprintf(text, sizeof text, "    CC # %03d", DefaultControlNumber(group, control));
   return text;
+}
+
+std::string DefaultGroupName(int group) {
+  char name[16];
+  std::snprintf(name, sizeof name, "   Group %02d   ", group);
+  return name;
 }
 
 GlobalParameters DefaultGlobals(bool withContent, Version firmware) {
@@ -58,11 +64,7 @@ void ResetRecords(Library& lib, bool withContent) {
 
 void LoadDefault(Library& lib, EditorState& ed) {
   ResetRecords(lib, true);
-  for (int g = 0; g < kGroupCount; ++g) {
-    char name[16];
-    std::snprintf(name, sizeof name, "   Group %02d   ", g);
-    lib.groupNames[g] = name;
-  }
+  for (int g = 0; g < kGroupCount; ++g) lib.groupNames[g] = DefaultGroupName(g);
   lib.globals = DefaultGlobals(true, ed.firmwareVersion);
   for (auto& curve : lib.userCurves) curve = DefaultCurve(true);
   ed.modified = true;

@@ -14,6 +14,8 @@ int DefaultControlNumber(int group, int control);
 // With content: CC n on channel 1, outputs MIDI 1, MIDI 2 and USB, latch set. Without:
 // bytes 0..11 zero. The later bytes keep what they held in both cases.
 void DefaultRecord(ControlRecord& record, int group, int control, bool withContent);
+// "   Group %02d   ": the name of a group that has none (14 characters).
+std::string DefaultGroupName(int group);
 // "    CC # nnn" with content, empty without.
 std::string DefaultLcdText(int group, int control, bool withContent);
 GlobalParameters DefaultGlobals(bool withContent, Version firmware);

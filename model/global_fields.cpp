@@ -5,10 +5,6 @@
 
 namespace krv {
 
-namespace {
-constexpr int kTempoOffset = 30;  // the byte holds BPM - 30
-}
-
 std::vector<std::string> OperatingModeNames(Version fw) {
   std::vector<std::string> names{"Standard"};
   if (HasReasonMode(fw)) names.push_back("Reason 3");
@@ -51,13 +47,13 @@ void SetVideoModeIndex(GlobalParameters& g, int index) {
 
 std::string TempoText(const GlobalParameters& g) {
   char text[8];
-  std::snprintf(text, sizeof text, "%03d", g.tempo() + kTempoOffset);
+  std::snprintf(text, sizeof text, "%03d", g.tempo() + kTempoMinBpm);
   return text;
 }
 
 void SetTempoFromText(GlobalParameters& g, const std::string& text) {
   const long bpm = std::strtol(text.c_str(), nullptr, 10);
-  g.setTempo(static_cast<unsigned>(bpm - kTempoOffset) & 0xFFu);
+  g.setTempo(static_cast<unsigned>(bpm - kTempoMinBpm) & 0xFFu);
 }
 
 }  // namespace krv

@@ -11,6 +11,10 @@ namespace krv {
 
 constexpr int kGlobalsSize = 42;
 
+// The tempo the device takes, in BPM; byte 32 holds BPM - kTempoMinBpm.
+constexpr int kTempoMinBpm = 30;
+constexpr int kTempoMaxBpm = 255;
+
 // inputFilter as the editor offers it: neither bit, bit 6 alone, bits 4 and 6.
 enum class InputFilter : uint8_t { Off = 0, Realtime = 1, All = 2 };
 
@@ -64,7 +68,7 @@ struct GlobalParameters {
   KRV_GLOBAL_FLAG(continuousTempo, setContinuousTempo, 5, 4)
   KRV_GLOBAL_FIELD(lfoWave, setLfoWave, 5, 5, 2)
   KRV_GLOBAL_FIELD(currentAutomation, setCurrentAutomation, 11, 0, 8)
-  KRV_GLOBAL_FIELD(tempo, setTempo, 32, 0, 8)  // BPM - 30
+  KRV_GLOBAL_FIELD(tempo, setTempo, 32, 0, 8)  // BPM - kTempoMinBpm
   KRV_GLOBAL_FIELD(operatingMode, setOperatingMode, 33, 0, 8)
   KRV_GLOBAL_FLAG(intSyncSmpte, setIntSyncSmpte, 34, 0)
   KRV_GLOBAL_FIELD(smpteRate, setSmpteRate, 34, 1, 2)

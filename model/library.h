@@ -52,9 +52,13 @@ inline bool IsTransportControl(int c) {
 inline bool IsGroupControl(int c) {
   return c >= kFirstGroupControl && c <= kLastControl;
 }
-// Analog: 5..49 and the LFO (66); every other control is a button.
+// Analog: 5..49 (knobs, sliders, crossfader, joystick, ribbon) and the LFO (66); every
+// other control is a button.
+constexpr int kFirstAnalogControl = 5;
+constexpr int kLastAnalogBeforeButtons = 49;
+constexpr int kLfoControl = 66;
 inline bool isAnalogControl(int c) {
-  return (c >= 5 && c <= 49) || c == 66;
+  return (c >= kFirstAnalogControl && c <= kLastAnalogBeforeButtons) || c == kLfoControl;
 }
 
 // The one access rule: 0..4 are the transport records (group ignored), 5..66 the

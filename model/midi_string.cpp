@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "model/hex_text.h"
+
 namespace krv {
 
 const char* const kKrvChannelText = "krv channel";
@@ -35,14 +37,7 @@ bool Normalise(const std::string& text, size_t length, std::string& out) {
 }  // namespace
 
 std::string FormatMidiString(const ControlRecord& record) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  const int n = std::min<int>(record.midiLength(), kMaxMidiLength);
-  for (int i = 0; i < n; ++i) {
-    out += digits[record.midiString()[i] >> 4];
-    out += digits[record.midiString()[i] & 15];
-  }
-  return out;
+  return FormatHex(record.midiString(), std::min<size_t>(record.midiLength(), kMaxMidiLength));
 }
 
 int ParseMidiString(const std::string& text, Library& lib, int group,

@@ -2,19 +2,94 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+#include <string>
+
 #include "app/command_ids.h"
 #include "app/krv_app.h"
-#include "model/control_names.h"
+#include "app/krv_main_frame.h"
+#include "editor/krv_config_ui.h"
+#include "images/image_table.h"
+#include "model/check.h"
+#include "model/library.h"
+#include "model/startup_settings.h"
+
+namespace {
+
+namespace layout = krv::panel;
+
+const char kInfraredSetting[] = "Infrared";
+const char kRibbonSetting[] = "Ribbon";
+
+// The tool tip of a group control: its LCD text up to the first NUL, at most 16
+// characters, padded with spaces to 16.
+wxString LcdToolTip(const std::string& lcd) {
+  std::string text = lcd.substr(0, std::min(lcd.find('\0'), std::string::size_type(16)));
+  text.resize(krv::kLcdTextLength, ' ');
+  return wxString::FromUTF8(text);
+}
+
+}  // namespace
+
+bool ArrayGraphicalItem::Remove(GraphicalItem* item) {
+  const auto it = std::find(m_items.begin(), m_items.end(), item);
+  if (it == m_items.end()) return false;
+  m_items.erase(it);
+  return true;
+}
+
+bool ArrayGraphicalItem::Contains(const GraphicalItem* item) const {
+  return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
+}
 
 wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
   EVT_PAINT(KRVView::OnPaint)
+  EVT_ERASE_BACKGROUND(KRVView::OnEraseBackground)
+  EVT_LEFT_DOWN(KRVView::OnLeftDown)
   EVT_RIGHT_DOWN(KRVView::OnRightDown)
+  EVT_MOUSE_EVENTS(KRVView::OnMouse)
+  EVT_TIMER(KRVView::kInTimerId, KRVView::OnInTimer)
+  EVT_TIMER(KRVView::kOutTimerId, KRVView::OnOutTimer)
 wxEND_EVENT_TABLE()
 
-KRVView::KRVView(wxWindow* parent)
-    : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kHeight), 0),
-      m_contextMenu(new wxMenu) {
-  SetBackgroundColour(wxColour(60, 62, 66));
+KRVView::KRVView(wxWindow* parent) {
+  // 1. The window; every item starts with an empty rectangle.
+  Create(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, 0);
+  // The design is drawn by the background handler; GTK must not clear it first.
+  SetBackgroundStyle(wxBG_STYLE_ERASE);
+  SetBackgroundColour(wxColour(58, 60, 64));
+  for (GraphicalItem& item : m_items) item = GraphicalItem{};
+
+  // 2, 3.
+  const std::string hardware = wxGetApp().Settings().ReadString(krv::key::kHardwareVersion, "0");
+  m_litLed = GetImageByName(layout::kLitLed.name);
+
+  // 4.
+  m_inTimer.SetOwner(this, kInTimerId);
+  m_outTimer.SetOwner(this, kOutTimerId);
+  m_inTimer.Stop();
+  m_outTimer.Stop();
+
+  // 5. A first start, with no stored key, shows the ribbon design.
+  m_infrared = hardware == kInfraredSetting;
+  m_design = GetImageByName(m_infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name);
+
+  // 6, 7.
+  for (int p = 0; p < layout::kPartCount; ++p)
+    m_pictures[p] = GetImageByName(layout::kPartPictures[p].name);
+  const auto places = layout::ItemPlaces(m_infrared);
+  for (int i = 0; i < layout::kItemCount; ++i) {
+    wxBitmap* image = &m_pictures[static_cast<int>(places[i].part)];
+    m_items[i].image = image;
+    m_items[i].rect = image->IsOk() ? wxRect(wxPoint(places[i].x, places[i].y), image->GetSize())
+                                    : wxRect(places[i].x, places[i].y, 0, 0);
+  }
+
+  // 8. Sized to the design, keeping the position.
+  SetSize(m_design.IsOk() ? m_design.GetSize() : wxSize(kWidth, kHeight));
+
+  // 9.
+  m_contextMenu = new wxMenu;
   m_contextMenu->Append(ID_COPY_CONTROL, "&Copy", "Copy");
   m_contextMenu->Append(ID_PASTE_CONTROL, "&Paste", "Paste");
   m_contextMenu->Append(ID_CLEAR_CONTROL, "&Clear", "Clear");
@@ -23,24 +98,180 @@ KRVView::KRVView(wxWindow* parent)
 }
 
 KRVView::~KRVView() {
+  m_inTimer.Stop();
+  m_outTimer.Stop();
   delete m_contextMenu;
 }
 
+void KRVView::PlaceSensor(bool infrared) {
+  const layout::Place& place = infrared ? layout::kInfraredPlace : layout::kRibbonPlace;
+  GraphicalItem& item = m_items[layout::kSensorControl];
+  item.image = &m_pictures[static_cast<int>(place.part)];
+  item.rect = item.image->IsOk() ? wxRect(wxPoint(place.x, place.y), item.image->GetSize())
+                                 : wxRect(place.x, place.y, 0, 0);
+}
+
 void KRVView::SelectCurrentOnly() {
-  m_highlighted = wxGetApp().EditorState().currentControl;
+  m_highlight.Clear();
+  const int current = wxGetApp().EditorState().currentControl;
+  if (current >= 0 && current < layout::kItemCount) m_highlight.Add(&m_items[current]);
   Refresh(true);
+}
+
+void KRVView::ApplyHardwareDesign() {
+  KRVApp& app = wxGetApp();
+  m_infrared = app.EditorState().hardwareVersion < krv::Version{2, 0};
+  m_design = GetImageByName(m_infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name);
+  PlaceSensor(m_infrared);
+  app.Settings().WriteString(krv::key::kHardwareVersion,
+                             m_infrared ? kInfraredSetting : kRibbonSetting);
+  Refresh(true);
+}
+
+void KRVView::FlashActivity(bool lit, int indicator) {
+  if (indicator != 0 && indicator != 1) return;
+  wxTimer& timer = indicator == 0 ? m_inTimer : m_outTimer;
+  if (timer.IsRunning()) {
+    timer.StartOnce(kFlashMs);
+    return;
+  }
+  if (!lit) return;
+  if (m_litLed.IsOk()) {
+    wxClientDC dc(this);
+    const layout::Point& at = layout::kActivityLeds[indicator];
+    dc.DrawBitmap(m_litLed, at.x, at.y, false);
+  }
+  timer.StartOnce(kFlashMs);
+}
+
+void KRVView::OnInTimer(wxTimerEvent&) {
+  const layout::Point& at = layout::kActivityLeds[0];
+  RefreshRect(wxRect(at.x, at.y, layout::kLitLed.width, layout::kLitLed.height), true);
+}
+
+void KRVView::OnOutTimer(wxTimerEvent&) {
+  const layout::Point& at = layout::kActivityLeds[1];
+  RefreshRect(wxRect(at.x, at.y, layout::kLitLed.width, layout::kLitLed.height), true);
+}
+
+void KRVView::DrawHighlights(wxDC& dc) {
+  for (const GraphicalItem* item : m_highlight) {
+    if (!item->image || !item->image->IsOk()) continue;
+    dc.DestroyClippingRegion();
+    dc.SetClippingRegion(item->rect);
+    dc.DrawBitmap(*item->image, item->rect.x, item->rect.y, false);
+  }
+  dc.DestroyClippingRegion();
+}
+
+void KRVView::DrawBackground(wxDC& dc) {
+  if (m_design.IsOk()) dc.DrawBitmap(m_design, layout::kDesignOffsetX, 0, false);
+  // The columns right of the design take the main window's colour.
+  const int right = (m_design.IsOk() ? m_design.GetWidth() : 0) + layout::kDesignOffsetX;
+  if (right < GetClientSize().x) {
+    const wxColour colour = GetParent()->GetBackgroundColour();
+    dc.SetPen(wxPen(colour));
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(right, 0, GetClientSize().x - right, GetClientSize().y);
+  }
+  DrawHighlights(dc);
+}
+
+void KRVView::OnEraseBackground(wxEraseEvent& event) {
+  // Under GTK the event brings the device context of the paint in progress, clipped to
+  // the region being repainted; without one, draw on a client context.
+  if (wxDC* dc = event.GetDC()) {
+    DrawBackground(*dc);
+    return;
+  }
+  wxClientDC dc(this);
+  DrawBackground(dc);
 }
 
 void KRVView::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
-  dc.SetTextForeground(*wxWHITE);
-  dc.DrawText("Korvane", 20, 16);
-  if (m_highlighted >= 0) {
-    dc.SetTextForeground(wxColour(80, 220, 120));
-    dc.DrawText(wxString::FromUTF8(krv::ControlName(m_highlighted)), 20, 40);
+  DrawHighlights(dc);
+}
+
+bool KRVView::Hit(int control, const wxPoint& p) const {
+  // x <= px < x + width and y <= py < y + height; an empty rectangle is never hit.
+  return m_items[control].rect.Contains(p);
+}
+
+void KRVView::OnLeftDown(wxMouseEvent& event) {
+  KRVApp& app = wxGetApp();
+  if (app.Link().transferBusy) return;
+  krv::EditorState& ed = app.EditorState();
+  const wxPoint p = event.GetPosition();
+  bool processed = false;
+  for (int i = 0; i < layout::kItemCount; ++i) {
+    if (!Hit(i, p)) continue;
+    if (i < krv::kTransportCount && ed.currentGroup != 0) {
+      app.Reporter().Show("Select Group 0 to assign Transport Buttons", "Info");
+      return;
+    }
+    processed = true;
+    bool changed = true;
+    GraphicalItem* item = &m_items[i];
+    if (!event.ControlDown()) {
+      m_highlight.Clear();
+      ed.selection.assign(1, i);
+      ed.currentControl = i;
+    } else {
+      auto it = std::find(ed.selection.begin(), ed.selection.end(), i);
+      if (it != ed.selection.end() && ed.selection.size() == 1) {
+        changed = false;  // the last selected control stays selected
+      } else if (it != ed.selection.end()) {
+        ed.selection.erase(it);
+        ed.currentControl = ed.selection.back();
+      } else {
+        ed.selection.push_back(i);
+        ed.currentControl = i;
+      }
+    }
+    if (changed && !m_highlight.Remove(item)) m_highlight.Add(item);
+    // The transport buttons exist once, in group 0: no group choice while one is current.
+    if (KRVMainFrame* frame = app.Frame(); frame && frame->GroupSelector())
+      frame->GroupSelector()->Enable(ed.currentControl >= krv::kTransportCount);
+    app.Settings().WriteInt(krv::key::kControlIndex, ed.currentControl);
+    if (krv_config_ui* editor = app.Editor()) {
+      editor->ResetTemplateSelector();
+      editor->ShowCurrentControl();
+    }
   }
+  if (processed) Refresh(true);
 }
 
 void KRVView::OnRightDown(wxMouseEvent& event) {
-  PopupMenu(m_contextMenu, event.GetPosition());
+  KRVApp& app = wxGetApp();
+  if (app.Link().transferBusy) return;
+  krv::EditorState& ed = app.EditorState();
+  const wxPoint p = event.GetPosition();
+  for (int i = 0; i < layout::kItemCount; ++i) {
+    if (!Hit(i, p)) continue;
+    if (i < krv::kTransportCount && ed.currentGroup != 0) {
+      app.Reporter().Show("Select Group 0 to manage Transport Buttons", "Info");
+      return;
+    }
+    ed.currentControl = i;
+    PopupMenu(m_contextMenu, p);
+  }
+}
+
+void KRVView::OnMouse(wxMouseEvent& event) {
+  event.Skip();
+  KRVApp& app = wxGetApp();
+  if (app.Link().transferBusy) return;
+  const krv::EditorState& ed = app.EditorState();
+  const wxPoint p = event.GetPosition();
+  for (int i = krv::kTransportCount; i < layout::kItemCount; ++i) {
+    if (!Hit(i, p)) continue;
+    const int group = ed.currentGroup;
+    const bool undefined =
+        krv::ClassifyRecord(krv::RecordAt(app.Library(), group, i), i) == krv::kCheckUndefined;
+    const wxString tip =
+        undefined ? wxString("Undefined") : LcdToolTip(krv::LcdTextAt(app.Library(), group, i));
+    // Setting the same tip again would make GTK hide and show it on every move.
+    if (!GetToolTip() || GetToolTipText() != tip) SetToolTip(tip);
+  }
 }

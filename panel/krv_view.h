@@ -1,30 +1,97 @@
 #pragma once
-// The front-panel view in the upper part of the main window. This version keeps the
-// window's place and size, its context menu and SelectCurrentOnly; the picture of the
-// device and the picking of controls come with the front-panel work.
+// The front-panel view in the upper part of the main window: the picture of the device,
+// on which a click picks the control under the mouse (Ctrl+click builds a selection), a
+// right click opens the control's Copy/Paste/Clear menu and hovering shows its LCD text.
+// The selected controls are drawn highlighted; two LED spots flash while the program
+// talks to the device. The picture follows the hardware version: infrared sensor or
+// ribbon controller.
 
+#include <wx/bitmap.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/window.h>
+
+#include <vector>
+
+#include "panel/front_panel_layout.h"
+
+// One clickable item: its highlight picture (one of the view's bitmaps) and where it lies.
+struct GraphicalItem {
+  wxBitmap* image = nullptr;
+  wxRect rect;  // window pixels; the size is that of image, empty when it is null
+};
+
+// The highlight list: references to items of the view, drawn in list order.
+class ArrayGraphicalItem {
+ public:
+  void Add(GraphicalItem* item) { m_items.push_back(item); }
+  // Removes the first occurrence; false when the item is not in the list.
+  bool Remove(GraphicalItem* item);
+  bool Contains(const GraphicalItem* item) const;
+  void Clear() { m_items.clear(); }
+  size_t GetCount() const { return m_items.size(); }
+  GraphicalItem* operator[](size_t i) const { return m_items[i]; }
+  std::vector<GraphicalItem*>::const_iterator begin() const { return m_items.begin(); }
+  std::vector<GraphicalItem*>::const_iterator end() const { return m_items.end(); }
+
+ private:
+  std::vector<GraphicalItem*> m_items;
+};
 
 class KRVView : public wxWindow {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 338;
+  static constexpr int kInTimerId = 1000010;
+  static constexpr int kOutTimerId = 1000011;
+  static constexpr int kFlashMs = 30;
 
   explicit KRVView(wxWindow* parent);
   ~KRVView() override;
 
-  // Shows the current control as the only highlighted one.
+  // Shows the current control as the only highlighted one; the selection list stays.
   void SelectCurrentOnly();
+  // The design of hardwareVersion (infrared before 2.0, ribbon from 2.0), with control 5
+  // moved to match; stores HardwareVersion as "Infrared" or "Ribbon".
+  void ApplyHardwareDesign();
+  // Lights activity indicator 0 (input) or 1 (output) for 30 ms; a flash while it is lit
+  // keeps it lit 30 ms longer.
+  void FlashActivity(bool lit, int indicator);
   // The Copy/Paste/Clear menu; its commands travel to the main window.
   wxMenu* ContextMenu() const { return m_contextMenu; }
 
- private:
-  void OnPaint(wxPaintEvent& event);
-  void OnRightDown(wxMouseEvent& event);
+  // What the view shows, for the tests.
+  const GraphicalItem& Item(int control) const { return m_items[control]; }
+  const ArrayGraphicalItem& Highlight() const { return m_highlight; }
+  bool ShowsInfrared() const { return m_infrared; }
+  const wxBitmap& Design() const { return m_design; }
+  const wxTimer& ActivityTimer(int indicator) const {
+    return indicator == 0 ? m_inTimer : m_outTimer;
+  }
 
-  wxMenu* m_contextMenu;
-  int m_highlighted = -1;
+ private:
+  void PlaceSensor(bool infrared);
+  void DrawHighlights(wxDC& dc);
+  void DrawBackground(wxDC& dc);
+  bool Hit(int control, const wxPoint& p) const;
+
+  void OnPaint(wxPaintEvent& event);
+  void OnEraseBackground(wxEraseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void OnInTimer(wxTimerEvent& event);
+  void OnOutTimer(wxTimerEvent& event);
+
+  wxBitmap m_design;
+  bool m_infrared = false;
+  wxBitmap m_litLed;
+  wxBitmap m_pictures[krv::panel::kPartCount];
+  GraphicalItem m_items[krv::panel::kItemCount];
+  ArrayGraphicalItem m_highlight;
+  wxTimer m_inTimer;
+  wxTimer m_outTimer;
+  wxMenu* m_contextMenu = nullptr;
 
   wxDECLARE_EVENT_TABLE();
 };

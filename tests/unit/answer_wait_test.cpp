@@ -154,6 +154,31 @@ TEST(AwaitAnswer, DecodeChecksInOrder) {
             LinkResult::InvalidRequest);
 }
 
+// A decoded answer's length never exceeds the frame: a global answer without its
+// checksum slot (one byte short of what the result would claim) is not the answer.
+TEST(AwaitAnswer, GlobalResultIsTheLengthOfTheFrameTaken) {
+  const struct {
+    int address;
+    std::vector<uint8_t> payload;
+  } cases[] = {{5, {0x11}},
+               {32, {0x06, 0x04}},
+               {36, std::vector<uint8_t>(64, 3)},
+               {40, std::vector<uint8_t>(28, 2)}};
+  for (const auto& c : cases) {
+    uint8_t bytes[64] = {};
+    const AnswerDestination dest{nullptr, bytes, static_cast<size_t>(GlobalDataSize(c.address))};
+    const std::vector<uint8_t> full = DeviceFrame(0x70, c.address, 2, c.payload);
+    EXPECT_EQ(
+        Code(DecodeAnswer(full.data(), full.size(), WaitKind::GlobalData, dest, c.address, 2)),
+        static_cast<int>(full.size()))
+        << c.address;
+    const std::vector<uint8_t> short1 = DeviceFrame(0x70, c.address, 2, c.payload, false);
+    EXPECT_EQ(DecodeAnswer(short1.data(), short1.size(), WaitKind::GlobalData, dest, c.address, 2),
+              LinkResult::Nothing)
+        << c.address;
+  }
+}
+
 TEST(AwaitAnswer, LcdGlobalAndDeviceInformation) {
   EmulatorRig rig;
   Library lib;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/defaults.h"
+#include "model/hex_text.h"
 
 namespace krv {
 namespace {
@@ -25,6 +26,27 @@ TEST(MidiString, FormatIsUpperCaseWithoutSeparators) {
   ControlRecord r;
   r.setMidiLength(200);
   EXPECT_EQ(FormatMidiString(r).size(), 42u);
+}
+
+// The strict reader of the tool's records and frames, and the digit rule the readers share.
+TEST(HexText, StrictReadAndDigits) {
+  const struct {
+    const char* text;
+    bool ok;
+    std::vector<uint8_t> bytes;
+  } cases[] = {{"", true, {}},      {"f07F", true, {0xF0, 0x7F}},
+               {"F0 7", false, {}}, {"F07", false, {}},
+               {"G0", false, {}},   {"0g", false, {}}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> out{0x55};
+    EXPECT_EQ(ParseHex(c.text, out), c.ok) << c.text;
+    EXPECT_EQ(out, c.ok ? c.bytes : std::vector<uint8_t>{0x55}) << c.text;
+  }
+  EXPECT_EQ(HexDigitValue('f'), 15);
+  EXPECT_EQ(HexDigitValue('f', false), -1);  // the preset library's upper-case-only rule
+  EXPECT_EQ(HexDigitValue('F', false), 15);
+  EXPECT_EQ(HexDigitValue('/'), -1);
+  EXPECT_EQ(HexDigitValue(':'), -1);
 }
 
 TEST(MidiString, ParseFollowsTheTypingOfTheField) {

@@ -221,6 +221,22 @@ TEST(PortLayer, FailedOpensCloseWhatWasOpened) {
   }
 }
 
+// A port that keeps announcing an event it cannot deliver: opening the input drains
+// what waits, and a failed Read ends the drain instead of spinning on Poll.
+TEST(PortLayer, OpeningTheInputStopsDrainingOnAFailedRead) {
+  class StuckPort : public ListedPort {
+   public:
+    StuckPort() : ListedPort({In("in"), Out("out")}) {}
+    int Poll() override { return reads < 100000 ? 1 : 0; }  // 0 only to end a broken run
+    int Read(MidiEvent&) override { return ++reads, -9999; }
+    int reads = 0;
+  };
+  StuckPort port;
+  PortFixture f(port);
+  EXPECT_FALSE(OpenMidiIn(f.portLink, 0));
+  EXPECT_EQ(port.reads, 1);
+}
+
 TEST(PortLayer, StaleFloodIsReportedOnceAndTheFrameStillGoes) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "model/check.h"
+#include "model/hex_text.h"
 
 namespace krv {
 namespace {
 
 std::string Hex(const ControlRecord& r) {
-  std::string out;
-  for (const uint8_t b : r.bytes)
-    out += "0123456789ABCDEF"[b >> 4], out += "0123456789ABCDEF"[b & 15];
-  return out;
+  return FormatHex(r.bytes.data(), r.bytes.size());
 }
 
 TEST(StandardTemplates, TableTexts) {

@@ -245,6 +245,54 @@ TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
   EXPECT_TRUE(f.reporter.messages.empty());
 }
 
+// The globals against a device that hears nothing (upload: every read times out) or a
+// port that takes no frame (download: nothing answers to tell): the whole sequence
+// still runs, and the user is told once at the end instead of seeing success.
+TEST(SelectedTransfers, GlobalsThatDidNotGoThroughAreReportedOnce) {
+  const size_t frames = 1 + 21 + 5 + 1 + 1 + 4 + 1;  // firmware 1.8: with 33 and 34
+  {
+    LinkFixture f;
+    f.ed.firmwareVersion = {1, 8};
+    LoadDefault(f.lib, f.ed);
+    const Library before = f.lib;
+    f.ed.modified = false;
+    f.view.page = kGlobalPage;
+    f.emu.steadyFault = EmulatorFault::Silence;
+    UploadSelected(f.link);
+    EXPECT_EQ(f.emu.received.size(), frames);
+    EXPECT_GE(f.clock.sleptMs, static_cast<int64_t>(frames) * kAnswerTimeoutTicks);
+    EXPECT_EQ(f.Texts(), std::vector<std::string>{kNoAnswer});
+    EXPECT_EQ(f.reporter.messages[0].caption, "KRV MIDI Error");
+    EXPECT_EQ(f.lib, before);
+    EXPECT_TRUE(f.ed.modified);
+    EXPECT_TRUE(f.PortsClosed());
+
+    // One silent address among answered ones is enough.
+    f.reporter.messages.clear();
+    f.emu.steadyFault = EmulatorFault::None;
+    f.emu.nextFaults = {EmulatorFault::None, EmulatorFault::None, EmulatorFault::Silence};
+    UploadSelected(f.link);
+    EXPECT_EQ(f.Texts(), std::vector<std::string>{kNoAnswer});
+
+    f.reporter.messages.clear();
+    UploadSelected(f.link);
+    EXPECT_TRUE(f.reporter.messages.empty());
+  }
+  {
+    LinkFixture f;
+    f.ed.firmwareVersion = {1, 8};
+    LoadDefault(f.lib, f.ed);
+    f.view.page = kRealtimePage;
+    f.emu.failWrites = true;
+    DownloadSelected(f.link);
+    ASSERT_EQ(f.reporter.messages.size(), 1u);
+    EXPECT_EQ(f.reporter.messages[0].caption, "MIDI Error... !");
+    EXPECT_FALSE(f.reporter.messages[0].text.empty());
+    EXPECT_EQ(f.emu.memory.globals, GlobalParameters{});
+    EXPECT_TRUE(f.PortsClosed());
+  }
+}
+
 TEST(SelectedTransfers, GlobalsTheDeviceCannotTakeStopWithOneReport) {
   LinkFixture f;
   f.ed.firmwareVersion = {1, 5};
