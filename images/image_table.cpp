@@ -2,7 +2,6 @@
 
 #include "images/generated_pictures.h"
 #include "images/toolbar_pictures.h"
-#include "images/warning_icon.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ const ImageEntry kToolbarImages[] = {
     {"new.bmp", new_xpm},       {"open.bmp", open_xpm},   {"save.bmp", save_xpm},
     {"print.bmp", print_xpm},   {"help.bmp", help_xpm},   {"copy.bmp", copy_xpm},
     {"paste.bmp", paste_xpm},   {"clear.bmp", clear_xpm}, {"import.bmp", import_xpm},
-    {"export.bmp", export_xpm}, {"warning_ico.gif", warning_ico_xpm},
+    {"export.bmp", export_xpm},
 };
 
 }  // namespace
