@@ -87,17 +87,17 @@ krv::FileCommandContext& KRVApp::FileCommands() {
 }
 
 bool KRVApp::Startup(const std::vector<wxString>& args) {
-  // 1. The settings store.
+  // The settings store comes first: the editor and the restored preferences read it.
   m_config = new wxConfig("krv_config_soft");
   m_settings.SetConfig(m_config);
 
-  // 2. A run starts with no device, no defaults, no transfer and no selection.
+  // A run starts with no device, no defaults, no transfer and no selection.
   m_link = krv::LinkState{};
   m_files = krv::FileState{};
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
 
-  // 3. The program directory: that of the executable itself, links resolved, so that the
+  // The program directory (the preset library lies there): that of the executable itself, links resolved, so that the
   // editor started through a link in another folder (bin/krv-editor) finds its files.
   wxString executable = wxStandardPaths::Get().GetExecutablePath();
   if (char* resolved = realpath(executable.fn_str(), nullptr)) {
@@ -106,7 +106,7 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   }
   m_programDirectory = wxFileName(executable).GetPath();
 
-  // 4. The main frame.
+  // The main frame, sized for the design; it grows below if GTK needs more room.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
                      std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X));
   m_frame =
@@ -116,10 +116,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_frame->SetIcon(wxIcon(IDI_ICON1_xpm));
   m_reporter.SetParent(m_frame);
 
-  // 5. Menus, toolbar and group selector.
+  // Menus, toolbar and group selector before the panels, which enable their items.
   if (!m_frame->BuildMenus() || !m_frame->BuildToolBar()) return false;
 
-  // 6, 7. Front panel above, editor below.
+  // Front panel above, editor below; the core reaches the editor through its seams.
   m_view = new KRVView(m_frame);
   m_frame->SetContextMenu(m_view->ContextMenu());
   m_editorPanel = new krv_config_ui(m_frame, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
@@ -139,7 +139,7 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   krv::ListMidiDevices(*m_deviceLink);
   m_editorPanel->ShowMidiDevices();
 
-  // 8. The editor fills the rest of the client area below the view.
+  // The editor fills the rest of the client area below the view.
   // GTK's controls are larger than the design's sizes: where the editor needs more room
   // than the frame leaves below the view, the frame grows to hold it whole.
   const wxSize view = m_view->GetSize();
@@ -151,16 +151,17 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_editorPanel->SetSize(0, view.y, std::max(view.x + 1, m_frame->GetClientSize().x),
                          m_frame->GetClientSize().y - view.y + 1);
 
-  // 9.
+  // Shown before the library and the settings are applied, so their refreshes draw.
   m_frame->Centre(wxBOTH);
   m_frame->Show(true);
   m_view->Show(true);
   SetTopWindow(m_frame);
 
-  // 10. The empty library.
+  // The empty library, until a file or the defaults fill it.
   krv::StartupLibrary(m_library);
 
-  // 11, 12.
+  // The stored preferences and the last current group and control, then one refresh
+  // of everything that depends on them.
   ReadSettings();
   // Offline mode switched on while the MIDI devices were listed took its versions from
   // the choices before they showed the stored versions; take them again, so the versions
@@ -173,7 +174,8 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_editorPanel->DisableLibraryButtons();
   m_editorPanel->CancelButton()->Enable(false);
 
-  // 13, 14. The help book is a zip archive; the toolkit's own configuration object.
+  // The help book is a zip archive; the toolkit's own configuration object is made here
+  // so that it is named after the vendor and application names.
   static bool handlersInstalled = false;
   if (!handlersInstalled) {
     wxInitAllImageHandlers();
@@ -184,22 +186,22 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   SetAppName("Korvane Configuration software Help");
   wxConfigBase::Get();
 
-  // 15. The help controller. Reading the book is left to the first Help: it is a third
+  // The help controller. Reading the book is left to the first Help: it is a third
   // of the start-up time otherwise, and nothing shows it before.
   m_help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
   m_helpBookAdded = false;
 
-  // 16, 17. The two dialogs, hidden.
+  // The two dialogs, created hidden once for the whole run.
   m_userCurves = new UserCurvesedition(m_frame, ID_USER_CURVES_DIALOG, "User Curves edition",
                                        wxDefaultPosition, wxSize(450, 410));
   m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG, "Group range warning",
                                          wxDefaultPosition, wxSize(330, 180));
 
-  // 18. Nothing of the toolbar works before a device or offline mode; offline mode
+  // Nothing of the toolbar works before a device or offline mode; offline mode
   // switched on while the MIDI devices were listed keeps it usable, as it keeps the menus.
   if (!m_link.connected && !m_link.offline) m_frame->EnableToolBar(false);
 
-  // 19, 20.
+  // A library named on the command line is read last, into the finished window.
   ParseCommandLine(args);
   if (!m_files.commandLineFile.empty()) krv::OpenCommandLineLibrary(*m_fileCommands);
   return true;

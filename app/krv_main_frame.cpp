@@ -27,6 +27,7 @@ wxBEGIN_EVENT_TABLE(KRVMainFrame, wxFrame)
   EVT_MENU(ID_IMPORT, KRVMainFrame::OnImport)
   EVT_MENU(ID_EXPORT, KRVMainFrame::OnExport)
   EVT_MENU(ID_EXIT, KRVMainFrame::OnExit)
+  EVT_CLOSE(KRVMainFrame::OnCloseWindow)
   EVT_MENU(ID_COPY_CONTROL, KRVMainFrame::OnCopyControl)
   EVT_MENU(ID_PASTE_CONTROL, KRVMainFrame::OnPasteControl)
   EVT_MENU(ID_CLEAR_CONTROL, KRVMainFrame::OnClearControl)
@@ -310,9 +311,26 @@ void KRVMainFrame::OnExport(wxCommandEvent&) {
 
 void KRVMainFrame::OnExit(wxCommandEvent&) {
   KRVApp& app = wxGetApp();
-  if (app.EditorState().modified) krv::SaveLibraryAsCommand(app.FileCommands());
+  if (!krv::SaveBeforeExit(app.FileCommands())) return;  // the failed save was reported
   app.ReleasePresets();
   Close(true);
+}
+
+// The close box and the window manager's close end the program the way Exit does, so a
+// modified library is never dropped without the Save dialog, and a save that failed
+// keeps the window open with the edits. A close that cannot be refused (Exit's own, the
+// end of the session) goes through.
+void KRVMainFrame::OnCloseWindow(wxCloseEvent& event) {
+  KRVApp& app = wxGetApp();
+  if (event.CanVeto()) {
+    // During a transfer Exit is disabled; closing would pull the window from under it.
+    if (app.Link().transferBusy || !krv::SaveBeforeExit(app.FileCommands())) {
+      event.Veto();
+      return;
+    }
+    app.ReleasePresets();
+  }
+  event.Skip();  // the frame is destroyed and the program ends with it
 }
 
 // ---- clipboard commands ----

@@ -46,6 +46,7 @@ class KRVMainFrame : public wxFrame {
   void OnImport(wxCommandEvent& event);
   void OnExport(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
+  void OnCloseWindow(wxCloseEvent& event);
   void OnCopyControl(wxCommandEvent& event);
   void OnPasteControl(wxCommandEvent& event);
   void OnClearControl(wxCommandEvent& event);

@@ -91,14 +91,29 @@ bool SaveLibraryCommand(FileCommandContext& ctx) {
   return AfterWrite(ctx, WriteWithUi(ctx, ctx.state.libraryFileName));
 }
 
-bool SaveLibraryAsCommand(FileCommandContext& ctx) {
+namespace {
+
+enum class SaveAsResult { Written, Cancelled, NotWritten };
+
+SaveAsResult SaveAs(FileCommandContext& ctx) {
   std::string path;
   if (!AskForFile(ctx, "Save KRV library File", kKrvFileFilter, FileDialogStyle::SaveOverwrite,
                   path))
-    return false;
+    return SaveAsResult::Cancelled;
   ctx.state.libraryFileName = path;
   ctx.ui.ShowFileName();
-  return AfterWrite(ctx, WriteWithUi(ctx, path));
+  return AfterWrite(ctx, WriteWithUi(ctx, path)) ? SaveAsResult::Written : SaveAsResult::NotWritten;
+}
+
+}  // namespace
+
+bool SaveLibraryAsCommand(FileCommandContext& ctx) {
+  return SaveAs(ctx) == SaveAsResult::Written;
+}
+
+bool SaveBeforeExit(FileCommandContext& ctx) {
+  if (!ctx.ws.editor.modified) return true;
+  return SaveAs(ctx) != SaveAsResult::NotWritten;
 }
 
 void LoadDefaultCommand(FileCommandContext& ctx) {

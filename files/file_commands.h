@@ -93,6 +93,12 @@ void OpenLibraryCommand(FileCommandContext& ctx);
 // True when the library was written.
 bool SaveLibraryCommand(FileCommandContext& ctx);
 bool SaveLibraryAsCommand(FileCommandContext& ctx);
+// Exit and the main window's close: with `modified` set, Save As. True when the program
+// may end: nothing to save, the library was written, or the user cancelled the dialog
+// (ending without saving is then the user's choice). False when the save was tried and
+// failed (the check refused the library, the file could not be written): its message has
+// been shown, and the edits exist nowhere but here, so the window must stay.
+bool SaveBeforeExit(FileCommandContext& ctx);
 void LoadDefaultCommand(FileCommandContext& ctx);
 // Load All from library: ReadLibrary of libraryFileName, nothing else.
 void LoadAllFromLibrary(FileCommandContext& ctx);

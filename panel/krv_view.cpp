@@ -53,28 +53,28 @@ wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
 wxEND_EVENT_TABLE()
 
 KRVView::KRVView(wxWindow* parent) {
-  // 1. The window; every item starts with an empty rectangle.
+  // The window; every item starts with an empty rectangle.
   Create(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, 0);
   // The design is drawn by the background handler; GTK must not clear it first.
   SetBackgroundStyle(wxBG_STYLE_ERASE);
   SetBackgroundColour(wxColour(58, 60, 64));
   for (GraphicalItem& item : m_items) item = GraphicalItem{};
 
-  // 2, 3.
+  // The stored hardware choice and the lit LED picture.
   const std::string hardware = wxGetApp().Settings().ReadString(krv::key::kHardwareVersion, "0");
   m_litLed = GetImageByName(layout::kLitLed.name);
 
-  // 4.
+  // The two activity LEDs' one-shot timers, idle until a request flashes them.
   m_inTimer.SetOwner(this, kInTimerId);
   m_outTimer.SetOwner(this, kOutTimerId);
   m_inTimer.Stop();
   m_outTimer.Stop();
 
-  // 5. A first start, with no stored key, shows the ribbon design.
+  // A first start, with no stored key, shows the ribbon design.
   m_infrared = hardware == kInfraredSetting;
   m_design = GetImageByName(m_infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name);
 
-  // 6, 7.
+  // The part pictures and where each control of the chosen design lies.
   for (int p = 0; p < layout::kPartCount; ++p)
     m_pictures[p] = GetImageByName(layout::kPartPictures[p].name);
   const auto places = layout::ItemPlaces(m_infrared);
@@ -85,10 +85,10 @@ KRVView::KRVView(wxWindow* parent) {
                                     : wxRect(places[i].x, places[i].y, 0, 0);
   }
 
-  // 8. Sized to the design, keeping the position.
+  // Sized to the design, keeping the position.
   SetSize(m_design.IsOk() ? m_design.GetSize() : wxSize(kWidth, kHeight));
 
-  // 9.
+  // The right-click menu of a control; the main window switches its items with its own.
   m_contextMenu = new wxMenu;
   m_contextMenu->Append(ID_COPY_CONTROL, "&Copy", "Copy");
   m_contextMenu->Append(ID_PASTE_CONTROL, "&Paste", "Paste");

@@ -329,6 +329,52 @@ TEST_F(Shell, ExitWithChangesAndTheSaveDialogCancelled) {
   EXPECT_EQ(wxDir::GetAllFiles(dir, &files), 0u);
 }
 
+// Exit and the close box (the window manager's close takes the same way) with a library
+// whose save fails: the window stays, with the edits; cancelling the dialog still ends
+// the program without saving.
+TEST_F(Shell, ExitAndTheCloseBoxKeepALibraryWhoseSaveFailed) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  Command(ID_LOAD_DEFAULT);
+  krv::RecordAt(App().Library(), 2, 9).setMaxValue(99);
+  const krv::Library edited = App().Library();
+  // A folder that does not exist: a write fails there even for root, unlike a
+  // read-only one.
+  const std::string nowhere = TempDir() + "/missing/studio.krv";
+  const auto stillThere = [&](const char* path) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(Frame()));
+    EXPECT_TRUE(Frame()->IsShown());
+    EXPECT_TRUE(App().EditorState().modified);
+    EXPECT_TRUE(App().Library() == edited);
+    EXPECT_TRUE(Editor()->Presets().Available());
+  };
+  wxTEST_DIALOG(Command(ID_EXIT),
+                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
+                ExpectMessage("Unable to write/overwrite " + nowhere, "File I/O Error..."));
+  stillThere("Exit");
+  wxTEST_DIALOG(EXPECT_FALSE(Frame()->Close()),
+                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
+                ExpectMessage("Unable to write/overwrite " + nowhere, "File I/O Error..."));
+  stillThere("close box");
+
+  wxTEST_DIALOG(EXPECT_TRUE(Frame()->Close()),
+                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, wxEmptyString));
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(Frame()));
+  EXPECT_FALSE(Editor()->Presets().Available());
+}
+
+TEST_F(Shell, CloseBoxSavesAModifiedLibraryFirst) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  Command(ID_LOAD_DEFAULT);
+  const std::string path = TempDir() + "/studio.krv";
+  wxTEST_DIALOG(EXPECT_TRUE(Frame()->Close()),
+                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, path));
+  EXPECT_EQ(wxFileName::GetSize(path), wxULongLong(krv::kLibraryFileSize));
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(Frame()));
+}
+
 TEST_F(Shell, ClipboardOnTheTransportBarAndAKnob) {
   Start();
   Click(ID_OFFLINE_MODE, true);

@@ -185,6 +185,35 @@ TEST(FileCommands, SaveThatDidNotHappenKeepsModified) {
   }
 }
 
+// Exit may end the program when there is nothing to lose: no changes, a library written,
+// or the Save dialog cancelled. A save that failed must keep the program (and the edits).
+TEST(FileCommands, SaveBeforeExitEndsOnlyWhenNothingIsLost) {
+  enum Setup { Unmodified, Cancel, Saves, WriteFails, CheckFails };
+  const struct {
+    Setup setup;
+    bool mayEnd;
+    size_t dialogs;
+  } cases[] = {{Unmodified, true, 0},
+               {Cancel, true, 1},
+               {Saves, true, 1},
+               {WriteFails, false, 1},
+               {CheckFails, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setup);
+    Fixture f;
+    LoadDefaultCommand(f.ctx);
+    FailEveryWrite failing;
+    FileCommandContext ctx{f.t.ws, f.state, f.ui, c.setup == WriteFails ? failing : f.ctx.ops};
+    if (c.setup == Unmodified) f.t.editor.modified = false;
+    if (c.setup == CheckFails) RecordAt(f.t.library, 0, 8).setMaxValue(200);
+    f.Answer(c.setup == Cancel ? "" : f.dir.File("out.krv"));
+    EXPECT_EQ(SaveBeforeExit(ctx), c.mayEnd);
+    EXPECT_EQ(f.ui.requests.size(), c.dialogs);
+    EXPECT_EQ(f.t.editor.modified, c.setup != Unmodified && c.setup != Saves);
+    EXPECT_EQ(f.dir.Entries().size(), c.setup == Saves ? 1u : 0u);
+  }
+}
+
 TEST(FileCommands, LoadDefaultEnablesButtonsBeforeSettingTheFlag) {
   Fixture f;
   LoadDefaultCommand(f.ctx);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -268,23 +269,45 @@ TEST(PresetFile, ChunksReachingPastTheirContainerEndTheSearch) {
 }
 
 // Every prefix and every single-byte change of a small library lists and looks up without
-// reading outside the image (the sanitizer build catches any stray read).
+// reading outside the image (the sanitizer build catches any stray read); a cut image
+// lists only presets that the whole one has, in its order; a lookup either fills the
+// record or says why and leaves record and text as they were.
 TEST(PresetFile, TruncatedAndDamagedImagesStayInBounds) {
   const Bytes full =
       Cat({Libr("Gear", {Ctrl("Volume", StandardBody()), Ctrl("Pan", StandardBody())}),
            Libr("Odd", {Ctrl("X", StandardBody("a", "F0F"))})});
-  auto exercise = [](const Bytes& bytes) {
+  const std::vector<std::string> allNames{"Gear", "Odd"};
+  int lookupsDone = 0;
+  auto exercise = [&](const Bytes& bytes) {
     PresetImage image{Bytes(bytes.begin(), bytes.end())};
     image.bytes.shrink_to_fit();
     RecordingReporter rep;
-    for (const auto& preset : ListPresets(image, rep))
+    const std::vector<std::string> names = ListPresets(image, rep);
+    for (const auto& preset : names)
       for (const auto& param : ListParameters(image, preset, rep)) {
         ControlRecord record;
-        std::string lcd;
-        LookupPresetParameter(image, preset, param, record, lcd, rep);
+        record.bytes.fill(0xA5);
+        std::string lcd = "untouched";
+        const size_t messages = rep.messages.size();
+        if (LookupPresetParameter(image, preset, param, record, lcd, rep)) {
+          ++lookupsDone;
+          EXPECT_EQ(rep.messages.size(), messages);
+        } else {
+          EXPECT_GT(rep.messages.size(), messages);
+          EXPECT_EQ(record.bytes[0], 0xA5);
+          EXPECT_EQ(record.bytes[kRecordSize - 1], 0xA5);
+          EXPECT_EQ(lcd, "untouched");
+        }
       }
+    return names;
   };
-  for (size_t n = 1; n <= full.size(); ++n) exercise(Bytes(full.begin(), full.begin() + n));
+  for (size_t n = 1; n <= full.size(); ++n) {
+    const std::vector<std::string> names = exercise(Bytes(full.begin(), full.begin() + n));
+    ASSERT_LE(names.size(), allNames.size()) << n;
+    EXPECT_TRUE(std::equal(names.begin(), names.end(), allNames.begin())) << n;
+  }
+  EXPECT_EQ(exercise(full), allNames);
+  EXPECT_GE(lookupsDone, 3);  // at least the whole image's three parameters
   for (size_t i = 0; i < full.size(); ++i)
     for (const uint8_t v : {0x00, 0x01, 0x7F, 0xFF}) {
       Bytes damaged = full;
