@@ -96,6 +96,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_files = krv::FileState{};
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
+  // The Edit menu names the steps of the undo history as they come and go.
+  m_editor.undo.SetListener([this] {
+    if (m_frame) m_frame->UpdateUndoItems();
+  });
 
   // The program directory (the preset library lies there): that of the executable itself, links resolved, so that the
   // editor started through a link in another folder (bin/krv-editor) finds its files.
@@ -124,6 +128,7 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_frame->SetContextMenu(m_view->ContextMenu());
   m_editorPanel = new krv_config_ui(m_frame, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
   m_editorPanel->SetLabel("Korvane configuration software");
+  krv_config_ui::EndTypingOnFocusLoss(m_editorPanel);
   m_workspace.reset(
       new krv::Workspace{m_library, m_editor, *m_editorPanel, m_reporter, *m_editorPanel});
   m_fileUi.reset(new WxFileCommandsUi);
@@ -249,6 +254,8 @@ void KRVApp::Shutdown() {
   delete m_config;  // commits what the store still holds
   m_config = nullptr;
   delete wxConfigBase::Set(nullptr);
+  m_editor.undo.SetListener(nullptr);
+  m_editor.undo.Clear();
   for (auto& name : m_library.groupNames) std::string().swap(name);
   for (auto& group : m_library.lcdText)
     for (auto& text : group) std::string().swap(text);

@@ -13,6 +13,7 @@
 #include "app/krv_app.h"
 #include "editor/krv_config_ui.h"
 #include "files/file_commands.h"
+#include "files/undo_commands.h"
 #include "images/image_table.h"
 #include "model/defaults.h"
 
@@ -27,6 +28,8 @@ wxBEGIN_EVENT_TABLE(KRVMainFrame, wxFrame)
   EVT_MENU(ID_IMPORT, KRVMainFrame::OnImport)
   EVT_MENU(ID_EXPORT, KRVMainFrame::OnExport)
   EVT_MENU(ID_EXIT, KRVMainFrame::OnExit)
+  EVT_MENU(wxID_UNDO, KRVMainFrame::OnUndo)
+  EVT_MENU(wxID_REDO, KRVMainFrame::OnRedo)
   EVT_CLOSE(KRVMainFrame::OnCloseWindow)
   EVT_MENU(ID_COPY_CONTROL, KRVMainFrame::OnCopyControl)
   EVT_MENU(ID_PASTE_CONTROL, KRVMainFrame::OnPasteControl)
@@ -125,6 +128,31 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
   return menu;
 }
 
+// The Edit menu's two items, with the program's only key combinations: Ctrl+Z for Undo,
+// Ctrl+Y and Ctrl+Shift+Z for Redo.
+struct UndoItem {
+  int id;
+  const char* label;  // followed by the step's name
+  const char* help;   // likewise
+  const char* accel;
+};
+const UndoItem kUndoItems[] = {
+    {wxID_UNDO, "&Undo", "Undo", "Ctrl+Z"},
+    {wxID_REDO, "&Redo", "Redo", "Ctrl+Y"},
+};
+
+wxMenu* MakeEditMenu() {
+  auto* menu = new wxMenu;
+  for (const UndoItem& u : kUndoItems) {
+    auto* item = new wxMenuItem(menu, u.id, wxString(u.label) + "\t" + u.accel, u.help);
+    if (u.id == wxID_REDO)
+      item->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'));
+    menu->Append(item);
+    menu->Enable(u.id, false);
+  }
+  return menu;
+}
+
 struct Tool {
   int id;  // 0: a separator
   const char* label;
@@ -182,11 +210,13 @@ KRVMainFrame::KRVMainFrame(const wxString& title, const wxPoint& pos, const wxSi
 
 bool KRVMainFrame::BuildMenus() {
   m_libraryMenu = MakeMenu(kLibraryItems);
+  m_editMenu = MakeEditMenu();
   m_controlMenu = MakeMenu(kControlItems);
   m_groupMenu = MakeMenu(kGroupItems);
   m_helpMenu = MakeMenu(kHelpItems);
   auto* bar = new wxMenuBar;
   bar->Append(m_libraryMenu, "&Library file");
+  bar->Append(m_editMenu, "&Edit");
   bar->Append(m_controlMenu, "&Control");
   bar->Append(m_groupMenu, "&Group");
   bar->Append(m_helpMenu, "&Help");
@@ -249,6 +279,27 @@ void KRVMainFrame::EnableCommand(int id, bool enable) {
 void KRVMainFrame::EnableMenuBar(bool enable) {
   wxMenuBar* bar = GetMenuBar();
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->EnableTop(i, enable);
+  // The key combinations of the items reach them with their menu closed: a running
+  // transfer, which closes the menus, closes these items too.
+  UpdateUndoItems();
+}
+
+void KRVMainFrame::UpdateUndoItems() {
+  if (!m_editMenu) return;
+  KRVApp& app = wxGetApp();
+  const krv::LinkState& link = app.Link();
+  const krv::UndoHistory& history = app.EditorState().undo;
+  const bool usable = (link.connected || link.offline) && !link.transferBusy;
+  for (const UndoItem& u : kUndoItems) {
+    const bool undo = u.id == wxID_UNDO;
+    const std::string step = undo ? history.UndoName() : history.RedoName();
+    const wxString name = step.empty() ? wxString() : " " + wxString::FromUTF8(step);
+    wxMenuItem* item = m_editMenu->FindItem(u.id);
+    const wxString label = u.label + name + "\t" + u.accel;
+    if (item->GetItemLabel() != label) item->SetItemLabel(label);
+    if (item->GetHelp() != u.help + name) item->SetHelp(u.help + name);
+    item->Enable(usable && (undo ? history.CanUndo() : history.CanRedo()));
+  }
 }
 
 void KRVMainFrame::EnableToolBar(bool enable) {
@@ -283,6 +334,7 @@ void KRVMainFrame::ApplyCommandStates() {
                  ID_CLEAR_GROUP})
     EnableCommand(id, on);
   if (editor && editor->OperatingModeChoice()) editor->OperatingModeChoice()->Enable(on);
+  UpdateUndoItems();
 }
 
 // ---- library file commands ----
@@ -331,6 +383,18 @@ void KRVMainFrame::OnCloseWindow(wxCloseEvent& event) {
     app.ReleasePresets();
   }
   event.Skip();  // the frame is destroyed and the program ends with it
+}
+
+// ---- undo and redo ----
+
+void KRVMainFrame::OnUndo(wxCommandEvent&) {
+  KRVApp& app = wxGetApp();
+  if (!app.Link().transferBusy) krv::UndoCommand(app.FileCommands());
+}
+
+void KRVMainFrame::OnRedo(wxCommandEvent&) {
+  KRVApp& app = wxGetApp();
+  if (!app.Link().transferBusy) krv::RedoCommand(app.FileCommands());
 }
 
 // ---- clipboard commands ----

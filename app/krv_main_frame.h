@@ -1,6 +1,6 @@
 #pragma once
-// The program's only top-level window: the Library file, Control, Group and Help menus,
-// the toolbar with the group selector, the front panel above and the editor below.
+// The program's only top-level window: the Library file, Edit, Control, Group and Help
+// menus, the toolbar with the group selector, the front panel above and the editor below.
 
 #include <wx/combobox.h>
 #include <wx/frame.h>
@@ -25,11 +25,15 @@ class KRVMainFrame : public wxFrame {
   void ApplyCommandStates();
   // Enables or disables the menu bar's menus together.
   void EnableMenuBar(bool enable);
+  // Undo and Redo name the step they would take and are usable only with something to
+  // take, a device or offline mode, and no transfer running.
+  void UpdateUndoItems();
   // Enables or disables the whole toolbar, and each tool with it so that a disabled
   // toolbar also looks disabled; Paste keeps its rule (usable after the first Copy).
   void EnableToolBar(bool enable);
 
   wxMenu* LibraryMenu() const { return m_libraryMenu; }
+  wxMenu* EditMenu() const { return m_editMenu; }
   wxMenu* ControlMenu() const { return m_controlMenu; }
   wxMenu* GroupMenu() const { return m_groupMenu; }
   wxToolBar* ToolBar() const { return m_toolBar; }
@@ -46,6 +50,8 @@ class KRVMainFrame : public wxFrame {
   void OnImport(wxCommandEvent& event);
   void OnExport(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
+  void OnUndo(wxCommandEvent& event);
+  void OnRedo(wxCommandEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
   void OnCopyControl(wxCommandEvent& event);
   void OnPasteControl(wxCommandEvent& event);
@@ -59,6 +65,7 @@ class KRVMainFrame : public wxFrame {
   void EnableCommand(int id, bool enable);
 
   wxMenu* m_libraryMenu = nullptr;
+  wxMenu* m_editMenu = nullptr;
   wxMenu* m_controlMenu = nullptr;
   wxMenu* m_groupMenu = nullptr;
   wxMenu* m_helpMenu = nullptr;

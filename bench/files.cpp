@@ -1,5 +1,6 @@
 // Library file operations: how long a read, a save (with its fsync), an import of a full
-// sibling library and a summary export take. Prints figures; asserts nothing.
+// sibling library and a summary export take, and what an undo step costs in time and a
+// full undo history in memory. Prints figures; asserts nothing.
 
 #include <unistd.h>
 
@@ -67,6 +68,20 @@ int main() {
               import);
   std::printf("summary text:                                 %8.3f ms\n", summary);
   std::printf("messages during the runs: %zu\n", reporter.messages.size());
+
+  // The undo history at its bound, with every text as long as the file keeps it.
+  for (auto& group : lib.lcdText)
+    for (auto& text : group) text.assign(krv::kLcdTextLength, 'L');
+  for (auto& name : lib.groupNames) name.assign(krv::kGroupNameLength, 'N');
+  int n = 0;
+  const double step = MillisecondsPerRun(static_cast<int>(krv::kUndoStepLimit), [&] {
+    krv::RecordChange(lib, ed, "Bench");
+    krv::RecordAt(lib, n % krv::kGroupCount, 8).setMaxValue(n % 128);
+    ++n;
+  });
+  std::printf("undo step (library packed and kept):          %8.3f ms\n", step);
+  std::printf("undo history of %zu steps:                   %8.1f MB\n", ed.undo.UndoCount(),
+              ed.undo.Bytes() / 1e6);
 
   ::unlink(path.c_str());
   ::rmdir(dir);

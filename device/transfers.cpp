@@ -323,11 +323,22 @@ void DownloadSelected(DeviceLink& link) {
       DownloadGlobals);
 }
 
-void UploadSelected(DeviceLink& link) {
+namespace {
+
+void UploadSelectedTransfer(DeviceLink& link) {
   SelectedTransfer(
       link, [&link](int c) { return IsUsable(UploadControl(link, false, IsGroupControl(c))); },
       UploadGlobals);
   link.ws.editor.modified = true;
+}
+
+}  // namespace
+
+void UploadSelected(DeviceLink& link) {
+  // One undo step: the library as it was before the device's data came in.
+  PendingStep step(link.ws.library, link.ws.editor, "Upload selected");
+  UploadSelectedTransfer(link);
+  step.Commit(link.ws.library, link.ws.editor);
 }
 
 namespace {
@@ -369,7 +380,8 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
 
 void UploadAll(DeviceLink& link) {
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
-  GlobalsFirst(link, true, UploadSelected);
+  PendingStep step(link.ws.library, link.ws.editor, "Upload All");
+  GlobalsFirst(link, true, UploadSelectedTransfer);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
   link.view.ShowGroupRangeWarning();
@@ -382,6 +394,7 @@ void UploadAll(DeviceLink& link) {
   ed.modified = true;
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
+  step.Commit(link.ws.library, ed);
   link.ws.fields.CurrentControlChanged();
 }
 

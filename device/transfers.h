@@ -33,8 +33,10 @@ int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed);
 
 // The selection list, or the globals when the editor shows a global page.
 void DownloadSelected(DeviceLink& link);
+// An undo step ("Upload selected") when the device's data changed the library.
 void UploadSelected(DeviceLink& link);
-// Every control of the group range, after asking whether the globals go too.
+// Every control of the group range, after asking whether the globals go too. One undo
+// step ("Upload All") for the globals and the controls together.
 void UploadAll(DeviceLink& link);
 void DownloadAll(DeviceLink& link);
 // The globals, group names and user curves; inside a running transfer.

@@ -299,8 +299,23 @@ void SetTip(wxWindow* window, const char* tip) {
 // ---- changes of the library ----
 
 void krv_config_ui::BeginLibraryChange(const char* what) {
-  // The one place where every change of the pages passes before it is made.
-  (void)what;
+  // The one place where every change of the pages passes before it is made: the library
+  // as it is becomes an undo step. Typing into a text field is one step until the field
+  // loses the focus (see EndTypingOnFocusLoss) or another field changes.
+  KRVApp& app = wxGetApp();
+  const bool typing = wxDynamicCast(wxWindow::FindFocus(), wxTextCtrl) != nullptr;
+  krv::RecordChange(app.Library(), app.EditorState(), what, typing ? what : "");
+}
+
+void krv_config_ui::EndTypingOnFocusLoss(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (wxDynamicCast(child, wxTextCtrl))
+      child->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) {
+        wxGetApp().EditorState().undo.EndMerge();
+        event.Skip();
+      });
+    EndTypingOnFocusLoss(child);
+  }
 }
 
 template <class Change>

@@ -63,6 +63,9 @@ class krv_config_ui : public wxPanel,
   // change ("Scene exclude", "MIDI string", "Group name", ...). Text fields call it once
   // per typed change.
   void BeginLibraryChange(const char* what);
+  // A typing run of the undo history ends when its text field, a child of `window`,
+  // loses the focus.
+  static void EndTypingOnFocusLoss(wxWindow* window);
 
   // The preset library read at creation, and its release when the program exits.
   const krv::PresetImage& Presets() const { return m_presets; }

@@ -65,16 +65,39 @@ void ShowLibrary(FileCommandContext& ctx) {
   ctx.ui.ShowGlobalParameters();
 }
 
+UndoFile FileOf(const FileCommandContext& ctx) {
+  return UndoFile{ctx.state.libraryFileName, ctx.state.defaultsLoaded};
+}
+
+// A command's undo step, with the file state: kept when the command changed the library or
+// the file it belongs to.
+class FileStep {
+ public:
+  FileStep(FileCommandContext& ctx, const char* name)
+      : m_ctx(ctx), m_before(FileOf(ctx)), m_step(ctx.ws.library, ctx.ws.editor, name, &m_before) {}
+  void Commit() {
+    const UndoFile after = FileOf(m_ctx);
+    m_step.Commit(m_ctx.ws.library, m_ctx.ws.editor, &after);
+  }
+
+ private:
+  FileCommandContext& m_ctx;
+  UndoFile m_before;
+  PendingStep m_step;
+};
+
 }  // namespace
 
 void NewLibraryCommand(FileCommandContext& ctx) {
   std::string path;
   if (!AskForFile(ctx, "New KRV library File", kKrvFileFilter, FileDialogStyle::Open, path)) return;
+  FileStep step(ctx, "New");
   ctx.state.libraryFileName = path;
   ctx.ui.ShowFileName();
   ctx.ui.EnableLibraryButtons();
   NewLibrary(ctx.ws.library, ctx.ws.editor);
   ctx.state.defaultsLoaded = false;
+  step.Commit();
   ShowLibrary(ctx);
 }
 
@@ -83,7 +106,10 @@ void OpenLibraryCommand(FileCommandContext& ctx) {
   if (!AskForFile(ctx, "Open KRV library File", kKrvFileFilter, FileDialogStyle::OpenExisting,
                   path))
     return;
-  AfterOpen(ctx, path, ReadWithUi(ctx, path));
+  FileStep step(ctx, "Open");
+  const bool read = ReadWithUi(ctx, path);
+  AfterOpen(ctx, path, read);
+  step.Commit();
 }
 
 bool SaveLibraryCommand(FileCommandContext& ctx) {
@@ -117,15 +143,20 @@ bool SaveBeforeExit(FileCommandContext& ctx) {
 }
 
 void LoadDefaultCommand(FileCommandContext& ctx) {
+  FileStep step(ctx, "Load default");
   ctx.ui.EnableLibraryButtons();  // with the flag's value before this command
   LoadDefault(ctx.ws.library, ctx.ws.editor);
   ctx.state.defaultsLoaded = true;
+  step.Commit();
   ShowLibrary(ctx);
 }
 
 void LoadAllFromLibrary(FileCommandContext& ctx) {
   // The command is enabled only with a file name; without one there is nothing to read.
-  if (!ctx.state.libraryFileName.empty()) ReadWithUi(ctx, ctx.state.libraryFileName);
+  if (ctx.state.libraryFileName.empty()) return;
+  FileStep step(ctx, "Load All from library");
+  ReadWithUi(ctx, ctx.state.libraryFileName);
+  step.Commit();
 }
 
 bool SaveAllToLibrary(FileCommandContext& ctx) {
@@ -144,11 +175,18 @@ int ImportSiblingCommand(FileCommandContext& ctx) {
   if (!AskForFile(ctx, "Import Lorrisant library File", kLrsFileFilter, FileDialogStyle::Open,
                   path))
     return -1;
+  // One step for the import and the Save As that follows it. An import that stopped at a
+  // faulty entry has still changed the library, and is a step too.
+  FileStep step(ctx, "Import");
   const int result = ImportSiblingLibrary(ctx.ws, path);
-  if (result != 0) return result;
+  if (result != 0) {
+    step.Commit();
+    return result;
+  }
   // The imported library exists only in memory until it is saved; when the save does not
   // happen it stays marked as modified, so that Exit offers to save it.
   if (!SaveLibraryAsCommand(ctx)) ctx.ws.editor.modified = true;
+  step.Commit();
   ShowLibrary(ctx);
   return result;
 }

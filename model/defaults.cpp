@@ -93,18 +93,27 @@ void CopyControl(const Library& lib, EditorState& ed) {
   ed.controlClipFilled = true;
 }
 
+// The name of a clipboard command's undo step: "Clear group 3".
+static std::string StepName(const char* command, int number) {
+  return std::string(command) + " " + std::to_string(number);
+}
+
 void PasteControl(Library& lib, EditorState& ed) {
   const int c = ed.currentControl;
+  PendingStep step(lib, ed, StepName("Paste control", c));
   RecordAt(lib, ed.currentGroup, c) = ed.clipRecord;
   if (IsGroupControl(c)) LcdTextAt(lib, ed.currentGroup, c) = ed.clipLcdText;
   ed.modified = true;
+  step.Commit(lib, ed);
 }
 
 void ClearControl(Library& lib, EditorState& ed) {
   const int c = ed.currentControl;
+  PendingStep step(lib, ed, StepName("Clear control", c));
   DefaultRecord(RecordAt(lib, ed.currentGroup, c), ed.currentGroup, c, false);
   if (IsGroupControl(c)) LcdTextAt(lib, ed.currentGroup, c).clear();
   ed.modified = true;
+  step.Commit(lib, ed);
 }
 
 void CopyGroup(EditorState& ed) {
@@ -114,15 +123,18 @@ void CopyGroup(EditorState& ed) {
 
 void PasteGroup(Library& lib, EditorState& ed) {
   const int from = ed.clipGroup, to = ed.currentGroup;
+  PendingStep step(lib, ed, StepName("Paste group", to));
   if (from != to) {
     lib.controls[to] = lib.controls[from];
     lib.lcdText[to] = lib.lcdText[from];
   }
   ed.modified = true;
+  step.Commit(lib, ed);
 }
 
 void ClearGroup(Library& lib, EditorState& ed) {
   const int g = ed.currentGroup;
+  PendingStep step(lib, ed, StepName("Clear group", g));
   if (g == 0)
     for (int i = 0; i < kTransportCount; ++i) DefaultRecord(lib.transport[i], 0, i, false);
   for (int c = kFirstGroupControl; c <= kLastControl; ++c) {
@@ -130,6 +142,7 @@ void ClearGroup(Library& lib, EditorState& ed) {
     LcdTextAt(lib, g, c).clear();
   }
   ed.modified = true;
+  step.Commit(lib, ed);
 }
 
 }  // namespace krv

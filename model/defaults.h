@@ -28,7 +28,9 @@ void NewLibrary(Library& lib, EditorState& ed);
 // The start-up state: like New, but every group name a single space; modified untouched.
 void StartupLibrary(Library& lib);
 
-// Control clipboard: on currentControl of currentGroup (not the selection list).
+// Control clipboard: on currentControl of currentGroup (not the selection list). Paste and
+// Clear, of a control or a group, are undo steps ("Clear group 3") when they change the
+// library.
 void CopyControl(const Library& lib, EditorState& ed);
 void PasteControl(Library& lib, EditorState& ed);
 void ClearControl(Library& lib, EditorState& ed);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/control_record.h"
+#include "model/undo_history.h"
 #include "model/version.h"
 
 namespace krv {
@@ -25,6 +26,9 @@ struct EditorState {
 
   Version firmwareVersion;
   Version hardwareVersion;
+
+  // The library's changes, for Undo and Redo.
+  UndoHistory undo;
 };
 
 }  // namespace krv

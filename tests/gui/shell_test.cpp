@@ -8,6 +8,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
 #include <wx/spinctrl.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 
@@ -96,6 +97,17 @@ class Shell : public testing::Test {
   }
 
   bool LibraryItem(int id) { return Frame()->LibraryMenu()->IsEnabled(id); }
+
+  // Connected to the emulator, the default library loaded, an assignment page shown.
+  void StartConnectedWithDefaults() {
+    Start();
+    wxTEST_DIALOG(Click(ID_CONNECT_BUTTON),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
+    if (!App().Link().connected) return;
+    Command(ID_LOAD_DEFAULT);
+    Editor()->Notebook()->SetSelection(3);
+    Pump();
+  }
 
   bool m_started = false;
 };
@@ -229,16 +241,19 @@ TEST_F(Shell, CommandStatesFollowOfflineMode) {
 TEST_F(Shell, MenusAndToolbarAsLaidDown) {
   Start();
   wxMenuBar* bar = Frame()->GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 4u);
+  ASSERT_EQ(bar->GetMenuCount(), 5u);
   EXPECT_EQ(bar->GetMenuLabel(0), "&Library file");
-  EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
+  EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+  EXPECT_EQ(bar->GetMenuLabel(2), "&Control");
+  EXPECT_EQ(bar->GetMenuLabel(4), "&Help");
   EXPECT_EQ(bar->FindItem(ID_IMPORT)->GetItemLabel(), "&Import Lorrisant lib ...");
   EXPECT_EQ(bar->FindItem(ID_EXIT)->GetHelp(), "Exit");
   EXPECT_EQ(bar->FindItem(ID_DOWNLOAD_ALL)->GetItemLabel(), "&Download All controls to KRV");
   // Mnemonics only: no item, not even New, Open, Save or Help with their standard ids,
-  // answers a key combination.
+  // answers a key combination; Undo and Redo are the only ones that do.
   for (size_t m = 0; m < bar->GetMenuCount(); ++m)
     for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+      if (m == 1) continue;
       EXPECT_EQ(item->GetAccel(), nullptr) << item->GetItemLabel();
 #ifdef __WXGTK__
       GList* accels = gtk_widget_list_accel_closures(item->GetMenuItem());
@@ -246,6 +261,15 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
       g_list_free(accels);
 #endif
     }
+  wxMenu* edit = bar->GetMenu(1);
+  ASSERT_EQ(edit->GetMenuItemCount(), 2u);
+  EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), wxID_UNDO);
+  EXPECT_EQ(edit->FindItemByPosition(1)->GetId(), wxID_REDO);
+  EXPECT_EQ(edit->GetLabel(wxID_UNDO), "&Undo\tCtrl+Z");
+  EXPECT_EQ(edit->GetLabel(wxID_REDO), "&Redo\tCtrl+Y");
+  EXPECT_EQ(edit->GetHelpString(wxID_UNDO), "Undo");
+  EXPECT_FALSE(edit->IsEnabled(wxID_UNDO));
+  EXPECT_FALSE(edit->IsEnabled(wxID_REDO));
 
   wxToolBar* tools = Frame()->ToolBar();
   EXPECT_EQ(tools->GetId(), ID_TOOLBAR);
@@ -313,6 +337,181 @@ TEST_F(Shell, TitleFollowsNewSaveAndEdits) {
                 ExpectMessage("Unable to write/overwrite " + nowhere, "File I/O Error..."));
   EXPECT_TRUE(App().EditorState().modified);
   EXPECT_TRUE(Frame()->GetTitle().EndsWith(" *"));
+}
+
+// Undo and Redo through their keys, as the user presses them.
+class UndoKeys : public Shell {
+ protected:
+  void Press(int key, int modifiers) {
+    Frame()->Raise();
+    Editor()->Notebook()->SetFocus();
+    Pump();
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    for (int i = 0; i < 5; ++i) Pump();
+  }
+  wxString UndoLabel() { return Frame()->EditMenu()->GetLabelText(wxID_UNDO); }
+  wxString RedoLabel() { return Frame()->EditMenu()->GetLabelText(wxID_REDO); }
+};
+
+TEST_F(UndoKeys, ClearGroupFromTheToolbarThenCtrlZ) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  const std::string path = TempDir() + "/set.krv";
+  wxTEST_DIALOG(Command(wxID_NEW), ExpectFile("New KRV library File", kKrvFilter, wxFD_OPEN, path));
+  Command(ID_LOAD_DEFAULT);
+  Command(wxID_SAVE);
+  SelectGroup(3);
+  krv::Library& lib = App().Library();
+  const krv::Library before = lib;
+  EXPECT_EQ(UndoLabel(), "Undo Load default");
+
+  Frame()->ToolBar()->OnLeftClick(ID_CLEAR_GROUP, false);  // what a click on the tool does
+  for (int c = 5; c <= 66; ++c) ASSERT_TRUE(krv::RecordAt(lib, 3, c).IsUndefined()) << c;
+  EXPECT_EQ(UndoLabel(), "Undo Clear group 3");
+  EXPECT_EQ(Frame()->EditMenu()->GetHelpString(wxID_UNDO), "Undo Clear group 3");
+  EXPECT_TRUE(Frame()->EditMenu()->IsEnabled(wxID_UNDO));
+  EXPECT_FALSE(Frame()->EditMenu()->IsEnabled(wxID_REDO));
+
+  SelectGroup(5);  // Undo goes back to where the change was made
+  App().EditorState().modified = false;
+  Press('Z', wxMOD_CONTROL);
+  EXPECT_EQ(lib, before);  // all 62 assignments with their LCD texts
+  EXPECT_EQ(App().EditorState().currentGroup, 3);
+  EXPECT_EQ(Frame()->GroupSelector()->GetSelection(), 3);
+  EXPECT_TRUE(Frame()->GetTitle().EndsWith(" - set.krv *"));
+  EXPECT_EQ(RedoLabel(), "Redo Clear group 3");
+  EXPECT_EQ(UndoLabel(), "Undo Load default");
+
+  // Both redo keys take the change again.
+  for (int modifiers : {int(wxMOD_CONTROL), int(wxMOD_CONTROL | wxMOD_SHIFT)}) {
+    const int key = modifiers & wxMOD_SHIFT ? 'Z' : 'Y';
+    Press(key, modifiers);
+    EXPECT_TRUE(krv::RecordAt(lib, 3, 40).IsUndefined()) << modifiers;
+    EXPECT_EQ(UndoLabel(), "Undo Clear group 3");
+    Press('Z', wxMOD_CONTROL);
+    EXPECT_EQ(lib, before) << modifiers;
+  }
+}
+
+// As a new user would: three controls edited on the pages, Clear group, Undo four times,
+// Redo twice, Save; the file holds the two edits that were redone and nothing else.
+TEST_F(UndoKeys, EditsOnThePagesUndoAndRedoAsSteps) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  const std::string path = TempDir() + "/walk.krv";
+  wxTEST_DIALOG(Command(wxID_NEW), ExpectFile("New KRV library File", kKrvFilter, wxFD_OPEN, path));
+  Command(ID_LOAD_DEFAULT);
+  Editor()->Notebook()->SetSelection(4);  // the user-mode page with the LCD text
+  Pump();
+  krv::Library& lib = App().Library();
+  krv::EditorState& ed = App().EditorState();
+  const auto pick = [&](int control) {
+    ed.currentControl = control;
+    ed.selection = {control};
+    Editor()->CurrentControlChanged();
+    Pump();
+  };
+  // Typing into the LCD text: one step for the whole word.
+  const auto type = [&](const char* text) {
+    wxTextCtrl* field = Find<wxTextCtrl>(ID_LCD_STRING);
+    field->SetFocus();
+    field->SelectAll();
+    Pump();
+    wxUIActionSimulator().Text(text);
+    for (int i = 0; i < 5; ++i) Pump();
+    Editor()->Notebook()->SetFocus();  // the field loses the focus
+    Pump();
+  };
+
+  pick(8);
+  const size_t steps = ed.undo.UndoCount();
+  type("Lead");
+  EXPECT_EQ(krv::LcdTextAt(lib, 0, 8), "Lead");
+  EXPECT_EQ(ed.undo.UndoCount(), steps + 1);
+  EXPECT_EQ(UndoLabel(), "Undo LCD string");
+  pick(9);
+  wxSpinCtrl* max = Find<wxSpinCtrl>(ID_MAX_VALUE);
+  max->SetValue(100);
+  wxSpinEvent spin(wxEVT_SPINCTRL, ID_MAX_VALUE);
+  spin.SetPosition(100);
+  spin.SetEventObject(max);
+  max->GetEventHandler()->ProcessEvent(spin);
+  EXPECT_EQ(krv::RecordAt(lib, 0, 9).maxValue(), 100);
+  EXPECT_EQ(UndoLabel(), "Undo Max value");
+  pick(10);
+  type("Bass");
+  Command(ID_CLEAR_GROUP);
+  EXPECT_EQ(ed.undo.UndoCount(), steps + 4);
+
+  for (int i = 0; i < 4; ++i) Command(wxID_UNDO);
+  EXPECT_EQ(krv::LcdTextAt(lib, 0, 8), "    CC # 008");
+  EXPECT_EQ(ed.currentControl, 8);  // where the first undone change was made
+  EXPECT_EQ(Find<wxTextCtrl>(ID_LCD_STRING)->GetValue(), "    CC # 008");
+  Command(wxID_REDO);
+  Command(wxID_REDO);
+  EXPECT_EQ(Find<wxSpinCtrl>(ID_MAX_VALUE)->GetValue(), 100);
+  Command(wxID_SAVE);
+
+  krv::Library expected;
+  krv::EditorState plain;
+  plain.firmwareVersion = ed.firmwareVersion;
+  krv::LoadDefault(expected, plain);
+  krv::LcdTextAt(expected, 0, 8) = "Lead";
+  krv::RecordAt(expected, 0, 9).setMaxValue(100);
+  const std::vector<uint8_t> image = krv::SerializeLibrary(expected);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  EXPECT_TRUE(saved == image);
+  EXPECT_FALSE(ed.modified);
+}
+
+TEST_F(UndoKeys, NothingIsUndoneWhileATransferRuns) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  Command(ID_LOAD_DEFAULT);
+  Command(ID_CLEAR_CONTROL);
+  const krv::Library cleared = App().Library();
+  ASSERT_TRUE(Frame()->EditMenu()->IsEnabled(wxID_UNDO));
+
+  App().Link().transferBusy = true;
+  Editor()->UpdateBusyState();
+  EXPECT_FALSE(Frame()->EditMenu()->IsEnabled(wxID_UNDO));
+  Press('Z', wxMOD_CONTROL);
+  Command(wxID_UNDO);
+  EXPECT_EQ(App().Library(), cleared);
+
+  App().Link().transferBusy = false;
+  Editor()->UpdateBusyState();
+  EXPECT_TRUE(Frame()->EditMenu()->IsEnabled(wxID_UNDO));
+  // Without a device or offline mode nothing of the library can be changed, nor undone.
+  Click(ID_OFFLINE_MODE, false);
+  EXPECT_FALSE(Frame()->EditMenu()->IsEnabled(wxID_UNDO));
+}
+
+TEST_F(Shell, UploadAllFromTheEmulatorThenUndo) {
+  StartConnectedWithDefaults();
+  ASSERT_TRUE(App().Link().connected);
+  krv::Library& lib = App().Library();
+  krv::LcdTextAt(lib, 7, 30) = "Mine";
+  const krv::Library before = lib;
+  krv::Library& device = App().Emulator()->memory;
+  device = before;
+  krv::RecordAt(device, 2, 9).setMaxValue(64);
+  krv::LcdTextAt(device, 7, 30) = "Theirs";
+
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES));
+  ASSERT_NE(lib, before);
+  EXPECT_EQ(krv::RecordAt(lib, 2, 9).maxValue(), 64);
+  EXPECT_EQ(krv::LcdTextAt(lib, 7, 30), "Theirs          ");  // as the device keeps it
+  EXPECT_EQ(Frame()->EditMenu()->GetLabelText(wxID_UNDO), "Undo Upload All");
+
+  Command(wxID_UNDO);
+  EXPECT_EQ(lib, before);
+  EXPECT_TRUE(App().EditorState().modified);
+  EXPECT_EQ(Frame()->EditMenu()->GetLabelText(wxID_REDO), "Redo Upload All");
 }
 
 TEST_F(Shell, ExitWithChangesAndTheSaveDialogCancelled) {
@@ -483,13 +682,8 @@ TEST_F(Shell, ConnectingEnablesTheTransfersOnAssignmentPages) {
 }
 
 TEST_F(Shell, TransfersRunFromTheControlMenuAndTheEditorButtons) {
-  Start();
-  wxTEST_DIALOG(Click(ID_CONNECT_BUTTON),
-                wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
+  StartConnectedWithDefaults();
   ASSERT_TRUE(App().Link().connected);
-  Command(ID_LOAD_DEFAULT);
-  Editor()->Notebook()->SetSelection(3);
-  Pump();
   krv::Library& lib = App().Library();
   krv::Library& device = App().Emulator()->memory;
   const krv::ControlRecord knob12 = krv::RecordAt(lib, 0, 20);
