@@ -429,6 +429,12 @@ void DrawPanel(Canvas& c, bool infrared) {
   Outline(c, 719, 188.5f, 763, 238, 6, 1, Hex(0x585D64));
   DrawTextCentred(c, 741, 242, "JOYSTICK", kLabel);
 
+  // Power lamp.
+  DrawText(c, 734, 265, "POWER", kDimLabel);
+  Disc(c, 770, 268.5f, 3.4f, Hex(0x111214));
+  Disc(c, 770, 268.5f, 2.5f, Hex(0x3BE06A));
+  Disc(c, 769.3f, 267.7f, 0.9f, Hex(0xFFFFFF, 0.6f));
+
   for (int col = 0; col < 8; ++col)
     DrawTextCentred(c, layout::kButtonX[col] + 11, 256, std::to_string(col + 1), kLabel);
   DrawTextCentred(c, 527, 328, "CROSSFADER", kLabel);
@@ -655,10 +661,8 @@ int WriteSource(const std::string& path) {
   return WriteFile(path, src) ? 0 : 1;
 }
 
-// The RGBA rows of a PNG that PngBytes wrote (one IDAT, no filters); empty otherwise.
-std::vector<unsigned char> PngPixels(const std::string& path, int size) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The RGBA rows of PNG data that PngBytes wrote (one IDAT, no filters); empty otherwise.
+std::vector<unsigned char> PngPixels(const std::string& file, int size) {
   std::vector<unsigned char> packed;
   size_t pos = 8;
   while (pos + 12 <= file.size()) {
@@ -669,7 +673,7 @@ std::vector<unsigned char> PngPixels(const std::string& path, int size) {
              static_cast<unsigned char>(file[at + 3]);
     };
     const uint32_t length = u(pos);
-    if (pos + 12 + length > file.size()) return {};
+    if (length > file.size() - pos - 12) return {};
     if (file.compare(pos + 4, 4, "IDAT") == 0)
       packed.insert(packed.end(), file.begin() + pos + 8, file.begin() + pos + 8 + length);
     pos += 12 + length;
@@ -682,15 +686,17 @@ std::vector<unsigned char> PngPixels(const std::string& path, int size) {
   return raw;
 }
 
+// Compares pixels, not bytes: another zlib may pack the same pixels differently.
 int CheckIcons(const std::string& dir) {
   int failures = 0;
   for (int size : kIconSizes) {
-    const auto expected = PngPixels(IconPath(dir, size), size);
-    const std::string fresh = "/tmp/krv-icon-check-" + std::to_string(size) + ".png";
-    WritePng(fresh, ProgramIcon(size));
-    const auto drawn = PngPixels(fresh, size);
-    std::remove(fresh.c_str());
-    if (expected.empty() || expected != drawn) {
+    std::ifstream in(IconPath(dir, size), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    const auto drawnBytes = PngBytes(ProgramIcon(size));
+    const auto expected = PngPixels(stored, size);
+    if (expected.empty() ||
+        expected != PngPixels(std::string(drawnBytes.begin(), drawnBytes.end()), size)) {
       std::cerr << IconPath(dir, size)
                 << " differs from the generator's drawing; run picture_generator --icons " << dir
                 << "\n";

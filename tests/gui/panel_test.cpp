@@ -16,6 +16,7 @@
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "editor/krv_config_ui.h"
+#include "images/generated_pictures.h"
 #include "images/image_table.h"
 #include "model/defaults.h"
 #include "panel/front_panel_layout.h"
@@ -191,6 +192,34 @@ TEST_F(Panel, CtrlClicksBuildASelection) {
   View()->SelectCurrentOnly();
   EXPECT_EQ(Highlighted(), std::vector<int>{61});
   EXPECT_EQ(Ed().selection, (std::vector<int>{60, 61}));
+}
+
+// The editor's next change applies to what the panel selected, and a pick sets its
+// standard-event selector back to "User Defined".
+TEST_F(Panel, TheEditorAppliesItsChangeToThePickedSelection) {
+  Start();
+  ClickControl(8);
+  ClickControl(17, true);
+  ClickControl(42, true);
+  auto* templates =
+      wxDynamicCast(wxWindow::FindWindowById(ID_TEMPLATE, App().Editor()), wxComboBox);
+  ASSERT_NE(templates, nullptr);
+  const int volume = 5 + 7;  // "CC#7 : Volume"
+  templates->SetSelection(volume);
+  wxCommandEvent event(wxEVT_COMBOBOX, ID_TEMPLATE);
+  event.SetInt(volume);
+  event.SetEventObject(templates);
+  templates->GetEventHandler()->ProcessEvent(event);
+
+  const krv::Library& lib = App().Library();
+  for (int control : {8, 17, 42}) {
+    EXPECT_FALSE(krv::RecordAt(lib, 0, control).IsUndefined()) << control;
+    EXPECT_EQ(krv::RecordAt(lib, 0, control).bytes, krv::RecordAt(lib, 0, 8).bytes) << control;
+  }
+  EXPECT_TRUE(krv::RecordAt(lib, 0, 9).IsUndefined());
+
+  ClickControl(9);
+  EXPECT_EQ(templates->GetSelection(), 0);
 }
 
 TEST_F(Panel, TransportButtonsOnlyInGroupZero) {
@@ -413,6 +442,31 @@ TEST(ImageTable, HighlightsMatchTheDesignsAtEveryItem) {
               led.GetBlue(x, y) != design.GetBlue(at.x - layout::kDesignOffsetX + x, at.y + y);
       EXPECT_GE(differ * 2, led.GetWidth() * led.GetHeight());
     }
+  }
+}
+
+// The image table reads the built-in XPM data itself; it gives the pixels the toolkit's
+// own reader gives.
+TEST(ImageTable, PicturesReadAsTheToolkitReadsThem) {
+  for (int i = 0; i < kGeneratedPictureCount; ++i) {
+    const wxImage ours = GetImageByName(kGeneratedPictures[i].name).ConvertToImage();
+    const wxImage toolkit = wxBitmap(kGeneratedPictures[i].xpm).ConvertToImage();
+    const char* name = kGeneratedPictures[i].name;
+    ASSERT_EQ(ours.GetSize(), toolkit.GetSize()) << name;
+    int differ = 0;
+    for (int y = 0; y < ours.GetHeight(); ++y)
+      for (int x = 0; x < ours.GetWidth(); ++x) {
+        const bool clearOurs =
+            ours.HasAlpha() ? ours.GetAlpha(x, y) < 128 : ours.IsTransparent(x, y);
+        if (clearOurs != toolkit.IsTransparent(x, y)) {
+          ++differ;
+        } else if (!clearOurs) {
+          differ += ours.GetRed(x, y) != toolkit.GetRed(x, y) ||
+                    ours.GetGreen(x, y) != toolkit.GetGreen(x, y) ||
+                    ours.GetBlue(x, y) != toolkit.GetBlue(x, y);
+        }
+      }
+    EXPECT_EQ(differ, 0) << name;
   }
 }
 
