@@ -471,7 +471,8 @@ TEST(ImageTable, PicturesReadAsTheToolkitReadsThem) {
 }
 
 // With KRV_SCREENSHOT_DIR set, the main window is saved there, with the design of
-// KRV_SCREENSHOT_HARDWARE ("Infrared" or "Ribbon"; one per run, as the screen is read once).
+// KRV_SCREENSHOT_HARDWARE ("Infrared" or "Ribbon"): one design per run, as a second
+// capture in the same run came back with the first one's pixels.
 TEST_F(Panel, Screenshots) {
   wxString dir, design = "Ribbon";
   if (!wxGetEnv("KRV_SCREENSHOT_DIR", &dir)) GTEST_SKIP() << "KRV_SCREENSHOT_DIR not set";
