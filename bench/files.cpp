@@ -69,19 +69,33 @@ int main() {
   std::printf("summary text:                                 %8.3f ms\n", summary);
   std::printf("messages during the runs: %zu\n", reporter.messages.size());
 
-  // The undo history at its bound, with every text as long as the file keeps it.
+  // The undo history at its bounds: first steps that change one field of one control, then
+  // steps that each replace the whole library (texts as long as the file keeps them).
   for (auto& group : lib.lcdText)
     for (auto& text : group) text.assign(krv::kLcdTextLength, 'L');
   for (auto& name : lib.groupNames) name.assign(krv::kGroupNameLength, 'N');
   int n = 0;
-  const double step = MillisecondsPerRun(static_cast<int>(krv::kUndoStepLimit), [&] {
+  const int steps = static_cast<int>(krv::kUndoStepLimit);
+  const double step = MillisecondsPerRun(steps, [&] {
     krv::RecordChange(lib, ed, "Bench");
     krv::RecordAt(lib, n % krv::kGroupCount, 8).setMaxValue(n % 128);
     ++n;
   });
-  std::printf("undo step (library packed and kept):          %8.3f ms\n", step);
-  std::printf("undo history of %zu steps:                   %8.1f MB\n", ed.undo.UndoCount(),
+  ed.undo.Settle(lib);
+  std::printf("undo step of one field (library kept, reduced): %6.3f ms\n", step);
+  std::printf("undo history, %zu one-field steps:            %8.3f MB\n", ed.undo.UndoCount(),
               ed.undo.Bytes() / 1e6);
+  ed.undo.Clear();
+  krv::Library other;
+  krv::StartupLibrary(other);
+  const double whole = MillisecondsPerRun(steps, [&] {
+    krv::PendingStep pending(lib, ed, "Bench");
+    std::swap(lib, other);
+    pending.Commit(lib, ed);
+  });
+  std::printf("undo step of a whole library:                 %8.3f ms\n", whole);
+  std::printf("undo history, whole-library steps: %zu kept,    %8.3f MB (bound %.1f MB)\n",
+              ed.undo.UndoCount(), ed.undo.Bytes() / 1e6, krv::kUndoByteLimit / 1e6);
 
   ::unlink(path.c_str());
   ::rmdir(dir);

@@ -5,8 +5,10 @@
 // device state and preferences are not part of it.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,12 @@ namespace krv {
 
 struct EditorState;
 
-// A step keeps one whole library, packed (PackLibrary: about 42 KB of records, globals and
-// curves and up to 22 KB of texts). 200 steps are at most about 13 MB.
+// A step keeps only the parts of the library its change touched: a field of a few
+// controls takes tens of bytes, a whole library (New, Open, Load default) about 60 KB.
 constexpr size_t kUndoStepLimit = 200;
-// Also a bound in bytes, which only long texts can reach before the step limit.
-constexpr size_t kUndoByteLimit = 16u << 20;
+// The history's bytes stay below this, so that the editor keeps within its memory goal
+// even when every step replaced the whole library (about 35 such steps).
+constexpr size_t kUndoByteLimit = 2u << 20;
 
 // The file a library belongs to. The steps of the file commands (New, Open, Import, Load
 // default) carry it, so that undoing an Open gives back the library with the name it
@@ -36,12 +39,28 @@ struct UndoFile {
   bool operator!=(const UndoFile& o) const { return !(*this == o); }
 };
 
-// The whole library as bytes: every record, the globals and the curves as they are, then
-// every LCD text and group name with its length, so that texts of any length and with
-// any bytes come back exactly.
-std::string PackLibrary(const Library& lib);
-// False, with lib unchanged, when `packed` is not what PackLibrary makes.
-bool UnpackLibrary(const std::string& packed, Library& lib);
+// The parts (records, LCD texts, group names, globals, curves) in which two libraries
+// differ, with the values of one of them.
+class LibraryDelta {
+ public:
+  // The parts in which `from` and `to` differ, holding from's values.
+  static LibraryDelta Between(const Library& from, const Library& to);
+  bool Empty() const { return m_records.empty() && m_texts.empty() && !m_hasGlobals && !m_curves; }
+  // Puts the delta's values into lib and keeps lib's values of the same parts instead:
+  // done twice, both are as they were.
+  void SwapWith(Library& lib);
+  size_t Bytes() const;
+
+ private:
+  std::vector<uint16_t> m_records;  // 0..4 the transport, then 5 + 62 g + (c - 5)
+  std::string m_recordBytes;        // 32 bytes each
+  std::vector<uint16_t> m_texts;    // the LCD texts 62 g + (c - 5), then the group names
+  std::string m_textBytes;          // each text after its length
+  bool m_hasGlobals = false;
+  GlobalParameters m_globals;
+  uint8_t m_curves = 0;  // bit i: user curve i + 1
+  std::string m_curveBytes;
+};
 
 class UndoHistory {
  public:
@@ -49,17 +68,22 @@ class UndoHistory {
     std::string name;  // "Clear group 3"
     int group = 0;     // where the change was made: shown again by Undo and Redo
     int control = 0;
-    std::string library;  // packed: before the change on the undo side, after on the redo side
+    LibraryDelta delta;  // the parts it changed: as before on the undo side, after on redo
     bool hasFile = false;
     UndoFile file;
   };
 
-  // Keeps `step` (the library before a change) on the undo side and empties the redo side;
-  // beyond the bounds the oldest steps go. A step with a merge key that follows a step
-  // with the same key at the same group and control, with no other step, Undo or EndMerge
-  // between them, is not kept: a typing run undoes as one step. Before that, a top step
-  // whose library equals the new step's (a change that changed nothing) is dropped.
-  void Push(Step step, const std::string& mergeKey = {});
+  // Before a change whose end nothing reports (an editor field): the whole library is
+  // kept until the next step, Undo or Redo, which reduces it to the parts that changed;
+  // a change that changed nothing leaves no step. A step with a merge key that follows an
+  // open step with the same key at the same group and control is part of it: a typing
+  // run undoes as one step. The redo side is emptied.
+  void Begin(const Library& lib, std::string name, int group, int control,
+             const std::string& mergeKey = {});
+  // A command's finished step (its delta known); the redo side is emptied.
+  void Push(Step step);
+  // Reduces an open step to the parts of lib that changed since it began.
+  void Settle(const Library& lib);
   // Ends a typing run (the field lost the focus).
   void EndMerge() { m_mergeKey.clear(); }
 
@@ -70,32 +94,33 @@ class UndoHistory {
   std::string RedoName() const { return m_redo.empty() ? std::string() : m_redo.back().name; }
 
   // Undo: lib (and *file, for a step that carries one) take the top step's contents, and
-  // the step keeps what they held and moves to the redo side; Redo the other way. Steps
-  // that changed nothing are passed over. Null when there is nothing to undo (redo); the
-  // step moved otherwise.
+  // the step keeps what they held and moves to the redo side; Redo the other way. Null
+  // when there is nothing to undo (redo); the step moved otherwise.
   const Step* Undo(Library& lib, UndoFile* file);
   const Step* Redo(Library& lib, UndoFile* file);
 
   void Clear();
   size_t UndoCount() const { return m_undo.size(); }
   size_t RedoCount() const { return m_redo.size(); }
-  // The bytes the steps hold.
-  size_t Bytes() const { return m_bytes; }
+  // The bytes the steps hold, an open step's whole library included.
+  size_t Bytes() const;
 
   // Called after every change of the history (the window names the steps in its menu).
   void SetListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
  private:
+  void Add(Step step);
   const Step* Move(std::deque<Step>& from, std::deque<Step>& to, Library& lib, UndoFile* file);
-  void DropUnchanged(const std::string& current, const UndoFile* file);
-  static size_t SizeOf(const Step& s) { return s.library.size() + s.name.size(); }
   void Notify() {
     if (m_listener) m_listener();
   }
 
   std::deque<Step> m_undo;  // oldest first
   std::deque<Step> m_redo;  // the next to redo last
-  size_t m_bytes = 0;
+  size_t m_stepBytes = 0;
+  // The library before the top step, while it is open (shared, so that an editor state
+  // can still be copied).
+  std::shared_ptr<const Library> m_open;
   std::string m_mergeKey;  // the open typing run, empty when none
   int m_mergeGroup = -1, m_mergeControl = -1;
   std::function<void()> m_listener;
@@ -106,17 +131,18 @@ class UndoHistory {
 class PendingStep {
  public:
   // `file`: the file state before the command, for the file commands; null otherwise.
-  PendingStep(const Library& lib, const EditorState& ed, std::string name,
+  PendingStep(const Library& lib, EditorState& ed, std::string name,
               const UndoFile* file = nullptr);
   // Keeps the step when lib (or the file state) differs from what it was. True when kept.
   bool Commit(const Library& lib, EditorState& ed, const UndoFile* file = nullptr);
 
  private:
+  Library m_before;
   UndoHistory::Step m_step;
 };
 
-// Before an editor change that has no end of its own to compare with: keeps the library
-// as it is now as the step `name`. Typing in one field passes the field as `mergeKey`.
+// Before an editor change that has no end of its own to compare with: the library as it
+// is now becomes the step `name`. Typing in one field passes the field as `mergeKey`.
 void RecordChange(const Library& lib, EditorState& ed, std::string name,
                   const std::string& mergeKey = {});
 

@@ -42,25 +42,33 @@ struct UndoFixture : LinkFixture {
   }
 };
 
-TEST(PackedLibrary, ComesBackExactlyAndRefusesWhatItDidNotMake) {
-  Library lib;
+TEST(LibraryDelta, HoldsWhatDiffersAndSwapsItBackExactly) {
+  Library before;
   EditorState ed;
-  LoadDefault(lib, ed);
-  LcdTextAt(lib, 20, 66) = std::string(300, 'x');  // a length of two 7-bit groups
-  lib.groupNames[3] = std::string("a\0b", 3);
-  RecordAt(lib, 7, 12).bytes[31] = 0xFF;
-  lib.userCurves[1][127] = 9;
-  const std::string packed = PackLibrary(lib);
-  Library back;
-  ASSERT_TRUE(UnpackLibrary(packed, back));
-  EXPECT_EQ(back, lib);
+  LoadDefault(before, ed);
+  Library after = before;
+  EXPECT_TRUE(LibraryDelta::Between(before, after).Empty());
+  after.transport[4].bytes[31] = 0xFF;
+  RecordAt(after, 20, 66).setMaxValue(1);
+  LcdTextAt(after, 20, 66) = std::string(300, 'x');  // a length of two 7-bit groups
+  LcdTextAt(after, 0, 5) = "";
+  after.groupNames[3] = std::string("a\0b", 3);
+  after.globals.setTempo(7);
+  after.userCurves[1][127] = 9;
 
-  for (const std::string& bad :
-       {packed.substr(0, packed.size() - 1), packed + 'x', packed.substr(0, 1000), std::string()}) {
-    Library untouched = back;
-    EXPECT_FALSE(UnpackLibrary(bad, untouched)) << bad.size();
-    EXPECT_EQ(untouched, lib);
-  }
+  LibraryDelta delta = LibraryDelta::Between(before, after);
+  ASSERT_FALSE(delta.Empty());
+  EXPECT_LT(delta.Bytes(), 1000u);  // the parts, not the library
+  Library lib = after;
+  delta.SwapWith(lib);
+  EXPECT_EQ(lib, before);
+  delta.SwapWith(lib);
+  EXPECT_EQ(lib, after);
+
+  // A whole library replaced stays near the size of its file image.
+  Library empty;
+  StartupLibrary(empty);
+  EXPECT_LT(LibraryDelta::Between(before, empty).Bytes(), 70000u);
 }
 
 // Every kind of step: undone it gives back the library as it was, written image for
@@ -289,7 +297,7 @@ TEST(UndoHistory, ANewChangeClearsRedoAndAChangeOfNothingIsDropped) {
   EXPECT_EQ(UndoChange(lib, ed, nullptr), "Step 5");
 }
 
-TEST(UndoHistory, TheBoundDropsTheOldestSteps) {
+TEST(UndoHistory, TheBoundsDropTheOldestSteps) {
   Library lib;
   EditorState ed;
   LoadDefault(lib, ed);
@@ -302,21 +310,32 @@ TEST(UndoHistory, TheBoundDropsTheOldestSteps) {
   }
   EXPECT_EQ(notices, static_cast<int>(kUndoStepLimit + extra));
   EXPECT_EQ(ed.undo.UndoCount(), kUndoStepLimit);
-  EXPECT_LE(ed.undo.Bytes(), kUndoByteLimit);
   std::string last;
   while (ed.undo.CanUndo()) last = UndoChange(lib, ed, nullptr);
   EXPECT_EQ(last, "Step " + std::to_string(extra + 1));
   EXPECT_EQ(ed.undo.RedoCount(), kUndoStepLimit);
 
-  // Long texts reach the byte bound before the step bound.
+  // Steps that replace the whole library reach the byte bound first; the latest are kept
+  // and undo exactly.
   ed.undo.Clear();
-  for (auto& text : lib.lcdText[0]) text = std::string(2000, 't');
-  for (int n = 0; n < 200; ++n) {
-    RecordChange(lib, ed, "Long");
+  Library other;
+  StartupLibrary(other);
+  std::vector<Library> states;
+  for (int n = 0; n < 100; ++n) {
+    states.push_back(lib);
+    PendingStep step(lib, ed, "Whole " + std::to_string(n));
+    std::swap(lib, other);
     Change(lib, n);
+    step.Commit(lib, ed);
+    EXPECT_LE(ed.undo.Bytes(), kUndoByteLimit);
   }
-  EXPECT_LT(ed.undo.UndoCount(), 200u);
-  EXPECT_LE(ed.undo.Bytes(), kUndoByteLimit);
+  const size_t kept = ed.undo.UndoCount();
+  EXPECT_LT(kept, 100u);
+  EXPECT_GT(kept, 20u);
+  for (size_t k = 0; k < kept; ++k) {
+    EXPECT_EQ(UndoChange(lib, ed, nullptr), "Whole " + std::to_string(99 - k));
+    EXPECT_EQ(lib, states[99 - k]);
+  }
 }
 
 }  // namespace
