@@ -56,7 +56,8 @@ constexpr int kAddressLastGlobal = 40;
 constexpr int kAddressDeviceInfo = 127;
 constexpr int kCurveHalf = 64;
 constexpr int kDeviceInfoSize = 11;
-constexpr int kRecordWireBytes = 11;  // record bytes 0..10 always travel; the string follows
+constexpr int kRecordWireBytes =
+    kMidiStringOffset;  // bytes 0..10 always travel; the string follows
 
 // Bytes on the wire for a global address (also the count of its read request and of its
 // answer), and the bytes before nibble splitting. 0 for an address that does not exist.

@@ -127,7 +127,7 @@ bool AskGlobals(DeviceLink& link, bool upload) {
                "all assignments\notherwise click NO"
              : "Click YES button to also Download Global & Realtime parameters in addition to "
                "all assignments\notherwise click NO";
-  return link.ws.reporter.Show(text, "Info", MessageButtons::YesNo, MessageIcon::Question) ==
+  return link.ws.reporter.Show(text, kInfoCaption, MessageButtons::YesNo, MessageIcon::Question) ==
          MessageAnswer::Yes;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/global_fields.h"
+
 namespace krv {
 
 namespace {
@@ -57,12 +59,6 @@ const MessageEntry* FindMessage(int code) {
 
 bool OddStringField(const Workspace& ws) {
   return ws.fields.MidiStringText().size() % 2 != 0;
-}
-
-std::string FormatTempo(int bpm) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%03d", bpm);
-  return text;
 }
 
 }  // namespace
@@ -174,12 +170,12 @@ int CheckAll(Workspace& ws) {
   const long tempo = std::strtol(tempoText.c_str(), &end, 10);
   const bool isNumber = end != tempoText.c_str();
   if (isNumber && tempo > kTempoMaxBpm) {
-    ws.fields.SetTempoText(FormatTempo(kTempoMaxBpm));
+    ws.fields.SetTempoText(FormatTempoBpm(kTempoMaxBpm));
     ReportCheck(ws, kCheckTempoHigh, ed.currentGroup, ed.currentControl);
     return kCheckTempoHigh;
   }
   if (!isNumber || tempo < kTempoMinBpm) {
-    ws.fields.SetTempoText(FormatTempo(kTempoMinBpm));
+    ws.fields.SetTempoText(FormatTempoBpm(kTempoMinBpm));
     ReportCheck(ws, kCheckTempoLow, ed.currentGroup, ed.currentControl);
     return kCheckTempoLow;
   }
@@ -188,7 +184,7 @@ int CheckAll(Workspace& ws) {
   if (UsesFadersFeedback(fw) && ws.library.globals.fadersFeedback()) {
     if (UsesPerControlHook(fw)) {
       for (int g = 0; g < kGroupCount; ++g)
-        for (int c = 40; c <= 47; ++c)
+        for (int c = kFirstSlider; c <= kLastSlider; ++c)
           if (!RecordAt(ws.library, g, c).latchMode()) {
             ReportCheck(ws, kCheckFaderHook, g, c);
             return kCheckFaderHook;

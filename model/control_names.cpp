@@ -1,5 +1,7 @@
 #include "model/control_names.h"
 
+#include "model/library.h"
+
 namespace krv {
 
 namespace {
@@ -22,8 +24,8 @@ std::string ControlName(int c) {
     return "Knob " + std::to_string(n) + " (row " + std::to_string(n / 8) + " - col " +
            std::to_string(n % 8) + ")";
   }
-  if (c >= 40 && c <= 47) {
-    const int n = c - 40;
+  if (c >= kFirstSlider && c <= kLastSlider) {
+    const int n = c - kFirstSlider;
     return "Slider " + std::to_string(n) + " (col " + std::to_string(n) + ")";
   }
   if (c >= 48 && c <= 57) return kButtonNames[c - 48];

@@ -45,10 +45,14 @@ void SetVideoModeIndex(GlobalParameters& g, int index) {
   g.setVideoMode(index == 1 ? 2u : 1u);
 }
 
-std::string TempoText(const GlobalParameters& g) {
+std::string FormatTempoBpm(int bpm) {
   char text[8];
-  std::snprintf(text, sizeof text, "%03d", g.tempo() + kTempoMinBpm);
+  std::snprintf(text, sizeof text, "%03d", bpm);
   return text;
+}
+
+std::string TempoText(const GlobalParameters& g) {
+  return FormatTempoBpm(g.tempo() + kTempoMinBpm);
 }
 
 void SetTempoFromText(GlobalParameters& g, const std::string& text) {

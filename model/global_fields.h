@@ -32,6 +32,8 @@ void SetVideoModeIndex(GlobalParameters& g, int index);
 // as a decimal number (nothing read counts as 0), minus 30, kept to its low 8 bits, so
 // an empty field stores 226; the check puts such values back into range.
 std::string TempoText(const GlobalParameters& g);
+// A tempo in BPM as the field shows it ("%03d"): the check puts a value back this way.
+std::string FormatTempoBpm(int bpm);
 void SetTempoFromText(GlobalParameters& g, const std::string& text);
 
 }  // namespace krv

@@ -57,6 +57,9 @@ inline bool IsGroupControl(int c) {
 constexpr int kFirstAnalogControl = 5;
 constexpr int kLastAnalogBeforeButtons = 49;
 constexpr int kLfoControl = 66;
+// The eight sliders (faders), 40..47.
+constexpr int kFirstSlider = 40;
+constexpr int kLastSlider = 47;
 inline bool isAnalogControl(int c) {
   return (c >= kFirstAnalogControl && c <= kLastAnalogBeforeButtons) || c == kLfoControl;
 }

@@ -9,6 +9,9 @@
 
 namespace krv {
 
+// The caption of questions and notices.
+constexpr const char* kInfoCaption = "Info";
+
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No };

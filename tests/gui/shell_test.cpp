@@ -1,6 +1,8 @@
 // The application shell with the real frame: start-up and settings, command states, the
 // title, the clipboard commands, Exit and the command line.
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dir.h>
@@ -467,6 +469,24 @@ TEST_F(UndoKeys, EditsOnThePagesUndoAndRedoAsSteps) {
   EXPECT_FALSE(ed.modified);
 }
 
+TEST_F(UndoKeys, ClearFromTheFrontPanelsMenuIsUndone) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  Command(ID_LOAD_DEFAULT);
+  krv::Library& lib = App().Library();
+  const krv::Library before = lib;
+  App().EditorState().currentControl = 30;             // the control right-clicked
+  wxCommandEvent clear(wxEVT_MENU, ID_CLEAR_CONTROL);  // as the menu on the view sends it
+  clear.SetEventObject(App().View());
+  App().View()->GetEventHandler()->ProcessEvent(clear);
+  ASSERT_TRUE(krv::RecordAt(lib, 0, 30).IsUndefined());
+  EXPECT_EQ(UndoLabel(), "Undo Clear control 30");
+  App().EditorState().currentControl = 8;
+  Command(wxID_UNDO);
+  EXPECT_EQ(lib, before);
+  EXPECT_EQ(App().EditorState().currentControl, 30);
+}
+
 TEST_F(UndoKeys, NothingIsUndoneWhileATransferRuns) {
   Start();
   Click(ID_OFFLINE_MODE, true);
@@ -537,9 +557,14 @@ TEST_F(Shell, ExitAndTheCloseBoxKeepALibraryWhoseSaveFailed) {
   Command(ID_LOAD_DEFAULT);
   krv::RecordAt(App().Library(), 2, 9).setMaxValue(99);
   const krv::Library edited = App().Library();
-  // A folder that does not exist: a write fails there even for root, unlike a
-  // read-only one.
-  const std::string nowhere = TempDir() + "/missing/studio.krv";
+  // A read-only folder; root writes there all the same, so it gets a folder that does
+  // not exist instead.
+  std::string folder = TempDir();
+  if (geteuid() == 0)
+    folder += "/missing";
+  else
+    chmod(folder.c_str(), 0555);
+  const std::string nowhere = folder + "/studio.krv";
   const auto stillThere = [&](const char* path) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(Frame()));
