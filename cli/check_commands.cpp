@@ -13,12 +13,12 @@ namespace {
 int RunClassify(const Args& args) {
   std::vector<unsigned char> bytes;
   if (args.size() != 2 || !FromHex(args[0], bytes) || bytes.size() != krv::kRecordSize)
-    return UsageError("classify");
+    return UsageError("classify", "expects a record of 64 hex digits and a control number");
   char* end = nullptr;
   const long control = std::strtol(args[1].c_str(), &end, 10);
   // Range-checked as a long: a cast first would turn 4294967304 into control 8.
   if (end == args[1].c_str() || *end != '\0' || control < 0 || control > krv::kLastControl)
-    return UsageError("classify");
+    return UsageError("classify", args[1] + ": not a control number (0 to 66)");
   krv::ControlRecord record;
   std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
   std::printf("%d\n", krv::ClassifyRecord(record, static_cast<int>(control)));
@@ -26,9 +26,11 @@ int RunClassify(const Args& args) {
 }
 
 const Registration kClassify{
-    {"classify",
-     "classify RECORDHEX CONTROL   check code of a 32-byte record (64 hex digits) of "
-     "control 0..66",
+    {"classify", "RECORDHEX CONTROL",
+     "print the check code of a 32-byte record (64 hex digits) of control 0..66",
+     "codes 4 and below mean the record may be used\n",
+     "krvtool classify 089C000301030000"
+     "7F0000B00800000000000000000000000000000000000000 8",
      &RunClassify}};
 
 }  // namespace

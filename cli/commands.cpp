@@ -1,6 +1,20 @@
 #include "cli/commands.h"
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/file_ops.h"
+#include "files/library_file.h"
+#include "model/check.h"
+#include "model/control_names.h"
+#include "model/defaults.h"
+#include "model/hex_text.h"
+#include "model/workspace.h"
 
 namespace krvtool {
 
@@ -9,22 +23,230 @@ std::vector<Command>& Commands() {
   return commands;
 }
 
-int UsageError(const char* commandName) {
+const Command* FindCommand(const std::string& name) {
   for (const auto& c : Commands())
-    if (std::string(c.name) == commandName) {
-      std::fprintf(stderr, "krvtool: usage: krvtool %s\n", c.usage);
-      return kExitUsage;
-    }
-  std::fprintf(stderr, "krvtool: usage: krvtool %s ...\n", commandName);
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "krvtool: %s\n", text.c_str());
+  return kExitFailure;
+}
+
+int FailFile(const char* verb, const std::string& path) {
+  return FailFile(verb, path, std::strerror(errno));
+}
+
+int FailFile(const char* verb, const std::string& path, const std::string& reason) {
+  const std::string shown = path != "-"                   ? path
+                            : std::string(verb) == "read" ? "standard input"
+                                                          : "standard output";
+  return Fail(std::string("cannot ") + verb + " " + shown + ": " + reason);
+}
+
+int UsageError(const char* command, const std::string& text) {
+  std::fprintf(stderr, "krvtool: %s: %s (see 'krvtool help %s')\n", command, text.c_str(), command);
   return kExitUsage;
+}
+
+void PrintCommandHelp(const Command& c, FILE* out) {
+  std::fprintf(out, "usage: krvtool %s %s\n  %s\n", c.name, c.synopsis, c.summary);
+  if (*c.details) std::fprintf(out, "\n%s", c.details);
+  std::fprintf(out,
+               "\nexample:\n  %s\n\nexit: 0 success, 1 failure, 2 usage error, 3 the library "
+               "fails the check\n",
+               c.example);
+}
+
+bool ParseOptions(const char* command, const Args& args, const std::vector<OptionSpec>& specs,
+                  size_t minArgs, size_t maxArgs, Options& o) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      o.positional.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const auto eq = a.find('=');
+    const std::string name = a.substr(0, eq);
+    const OptionSpec* spec = nullptr;
+    for (const auto& s : specs)
+      if (name == s.name) spec = &s;
+    if (!spec) {
+      UsageError(command, name + ": unknown option");
+      return false;
+    }
+    if (!spec->takesValue) {
+      if (eq != std::string::npos) {
+        UsageError(command, name + ": takes no value");
+        return false;
+      }
+      o.flags.insert(name);
+    } else if (eq != std::string::npos) {
+      o.values[name] = a.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      o.values[name] = args[++i];
+    } else {
+      UsageError(command, name + ": needs a value");
+      return false;
+    }
+  }
+  if (o.positional.size() < minArgs) {
+    UsageError(command, "missing arguments");
+    return false;
+  }
+  if (o.positional.size() > maxArgs) {
+    UsageError(command, "too many arguments (" + o.positional[maxArgs] + ")");
+    return false;
+  }
+  return true;
+}
+
+bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware) {
+  firmware = kDefaultFirmware;
+  const std::string* text = o.Value("--firmware");
+  if (!text) return true;
+  krv::Version v;
+  if (!krv::ParseVersion(*text, v) || v < krv::Version{1, 0} || v > kDefaultFirmware) {
+    UsageError(command, "--firmware " + *text + ": not a firmware version (1.0 to 1.8)");
+    return false;
+  }
+  firmware = v;
+  return true;
+}
+
+bool ParseInt(const std::string& text, long min, long max, long& value) {
+  if (text.empty() || text.size() > 12) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || errno != 0 || v < min || v > max) return false;
+  value = v;
+  return true;
+}
+
+bool GroupsOption(const char* command, const Options& o, int& first, int& last) {
+  first = 0;
+  last = krv::kGroupCount - 1;
+  const std::string* text = o.Value("--groups");
+  if (!text) return true;
+  const auto dash = text->find('-');
+  long a = 0, b = 0;
+  if (dash == std::string::npos || !ParseInt(text->substr(0, dash), 0, 20, a) ||
+      !ParseInt(text->substr(dash + 1), 0, 20, b) || a > b) {
+    UsageError(command, "--groups " + *text + ": not a group range (FIRST-LAST within 0 to 20)");
+    return false;
+  }
+  first = static_cast<int>(a);
+  last = static_cast<int>(b);
+  return true;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "; ";
+    else
+      out += c;
+  }
+  return out;
 }
 
 krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::string& caption,
                                         krv::MessageButtons buttons, krv::MessageIcon) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  ++shown;
+  int group = 0, control = 0, length = 0;
+  if (caption == "Parameter check" &&
+      std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
+      length > 0)
+    // "Group 0 - Control 9 (Knob 1 (row 0 - col 1)): Control Max value is out of range"
+    Fail("check failed: " + text.substr(0, static_cast<size_t>(length) - 1) + " (" +
+         krv::ControlName(control) + "): " + OneLine(text.substr(static_cast<size_t>(length))));
+  else
+    Fail((caption == "Parameter check" ? "check failed: " : "") + OneLine(text));
   return buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel
              ? krv::MessageAnswer::Yes
              : krv::MessageAnswer::Ok;
+}
+
+namespace {
+std::string SystemPath(const std::string& path) {
+  return path == "-" ? "/dev/stdin" : path;
+}
+std::string ShownPath(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+}  // namespace
+
+bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  if (krv::ReadFileHead(SystemPath(path), maxBytes, bytes)) return true;
+  FailFile("read", ShownPath(path));
+  return false;
+}
+
+bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (path == "-") {
+    // Standard output cannot be replaced atomically; it is written as it stands.
+    std::fflush(stdout);
+    if (krv::SystemFileOps().Write(STDOUT_FILENO, bytes.data(), bytes.size())) return true;
+    FailFile("write", "standard output");
+    return false;
+  }
+  if (krv::WriteFileAtomically(path, bytes)) return true;
+  FailFile("write", path);
+  return false;
+}
+
+bool ReadLibraryInput(const std::string& path, krv::Library& lib) {
+  std::vector<uint8_t> image;
+  size_t size = 0;
+  switch (krv::ReadLibraryImage(SystemPath(path), image, size)) {
+    case krv::LibraryReadStatus::CannotRead:
+      FailFile("read", ShownPath(path));
+      return false;
+    case krv::LibraryReadStatus::NotALibrary:
+      FailFile("read", ShownPath(path), krv::NotALibraryText(size));
+      return false;
+    case krv::LibraryReadStatus::Read:
+      break;
+  }
+  return LibraryFromBytes(path, image, lib);
+}
+
+bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image,
+                      krv::Library& lib) {
+  if (!krv::IsLibraryImage(image.data(), image.size())) {
+    FailFile("read", ShownPath(path), krv::NotALibraryText(image.size()));
+    return false;
+  }
+  // A conversion is a notice, not a failure.
+  if (krv::ParseLibraryImage(image.data(), image.size(), lib) == krv::LibraryLayout::Headerless)
+    std::fprintf(stderr, "krvtool: %s: %s\n", ShownPath(path).c_str(),
+                 OneLine(krv::kConversionNotice).c_str());
+  return true;
+}
+
+int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware) {
+  krv::EditorState editor;
+  editor.firmwareVersion = firmware;
+  krv::PlainEditorFields fields{&lib};
+  StderrReporter reporter;
+  krv::PlainProgress progress;
+  krv::Workspace ws{lib, editor, fields, reporter, progress};
+  fields.TempoFromLibrary();
+  if (!krv::IsUsable(krv::CheckAll(ws))) return kExitCheck;
+  return WriteOutput(path, krv::SerializeLibrary(lib)) ? kExitOk : kExitFailure;
 }
 
 }  // namespace krvtool

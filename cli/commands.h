@@ -1,12 +1,19 @@
 #pragma once
-// The tool's command table. Each cli/*.cpp registers its commands with a static
-// Registration, so adding a command never touches the others.
+// The tool's command table, its exit codes, its option parser and its one error style.
+// Each cli/*.cpp registers its commands with a static Registration, so adding a command
+// never touches the others.
+//
+// Errors go to stderr as one line: "krvtool: " + what failed + the path + the reason.
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "model/hex_text.h"
+#include "model/library.h"
 #include "model/reporter.h"
+#include "model/version.h"
 
 namespace krvtool {
 
@@ -14,30 +21,97 @@ using Args = std::vector<std::string>;
 
 struct Command {
   const char* name;
-  const char* usage;  // one line: "NAME ARGS   what it does"
+  const char* synopsis;  // the arguments after the name: "LIB.krv [--all]"
+  const char* summary;   // what it does, one line
+  const char* details;   // option and argument lines, each ending in "\n"; may be ""
+  const char* example;   // a command line a user can type
   int (*run)(const Args& args);
 };
 
 std::vector<Command>& Commands();
+const Command* FindCommand(const std::string& name);
 
 struct Registration {
   explicit Registration(const Command& c) { Commands().push_back(c); }
 };
 
-// Exit codes shared by the commands.
+// Exit codes of every command.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;  // I/O, device, differences found
+constexpr int kExitUsage = 2;    // wrong arguments or options
+constexpr int kExitCheck = 3;    // the library fails the parameter check
 
-// Prints "krvtool: usage: ..." for the named command and returns kExitUsage.
-int UsageError(const char* commandName);
+// The firmware every command assumes unless --firmware says otherwise: the latest.
+constexpr krv::Version kDefaultFirmware{1, 8};
 
-// Message boxes become "CAPTION: TEXT" lines on stderr; questions are answered Yes/Ok.
+// Prints "krvtool: " + text and returns kExitFailure.
+int Fail(const std::string& text);
+// "krvtool: cannot VERB PATH: REASON" from errno (or the given reason), kExitFailure.
+int FailFile(const char* verb, const std::string& path);
+int FailFile(const char* verb, const std::string& path, const std::string& reason);
+// "krvtool: COMMAND: TEXT (see 'krvtool help COMMAND')", kExitUsage.
+int UsageError(const char* command, const std::string& text);
+// The usage block of `help COMMAND` and `COMMAND --help`.
+void PrintCommandHelp(const Command& c, FILE* out);
+
+// Parsed command line of one command. Options are "--name VALUE", "--name=VALUE" or a
+// bare "--flag"; "-" is an argument (stdin or stdout), "--" ends the options.
+struct Options {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;
+  std::set<std::string> flags;
+
+  bool Has(const std::string& name) const { return flags.count(name) || values.count(name); }
+  const std::string* Value(const std::string& name) const {
+    const auto it = values.find(name);
+    return it == values.end() ? nullptr : &it->second;
+  }
+};
+
+struct OptionSpec {
+  const char* name;  // "--firmware"
+  bool takesValue;
+};
+
+// Parses `args` for `command`: only the options listed, between minArgs and maxArgs
+// positional arguments. False after a usage error was printed.
+bool ParseOptions(const char* command, const Args& args, const std::vector<OptionSpec>& specs,
+                  size_t minArgs, size_t maxArgs, Options& o);
+// --firmware X.Y (1.0 to 1.8); kDefaultFirmware when absent. False after a usage error.
+bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware);
+// --groups FIRST-LAST within 0..20; the whole range when absent.
+bool GroupsOption(const char* command, const Options& o, int& first, int& last);
+// A whole number in [min, max]; false for anything else.
+bool ParseInt(const std::string& text, long min, long max, long& value);
+
+// Message boxes of the core become "krvtool: TEXT" lines on stderr (a check failure as
+// "krvtool: check failed: ..."), lines joined by "; ". Questions are answered Yes/Ok.
 class StderrReporter : public krv::Reporter {
  public:
   krv::MessageAnswer Show(const std::string& text, const std::string& caption,
                           krv::MessageButtons buttons, krv::MessageIcon icon) override;
+  int shown = 0;
 };
+// One line of a multi-line message.
+std::string OneLine(const std::string& text);
+
+// Data files: "-" is stdin for reading and stdout for writing.
+// Reads at most maxBytes (maxBytes + 1 tells a longer file); false after FailFile.
+bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes);
+// Writes through the core's atomic writer (stdout directly); false after FailFile.
+bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes);
+// Reads a library file: refuses what is not a library ("not a Korvane library (N bytes)"),
+// notes a conversion on stderr. False after the error was printed.
+bool ReadLibraryInput(const std::string& path, krv::Library& lib);
+// The same on a file's bytes already read (named `path` in messages).
+bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image,
+                      krv::Library& lib);
+// The check of a save, then the current layout written. kExitOk, kExitCheck (the check's
+// message printed) or kExitFailure.
+int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware);
+
+// The text in lower case (ASCII), for matching names in any case.
+std::string Lower(std::string text);
 
 // Records and frames as the tool prints and reads them: the core's hexadecimal text.
 inline std::string ToHex(const unsigned char* data, size_t size) {

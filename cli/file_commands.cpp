@@ -1,198 +1,129 @@
-// krvtool's library file commands: new, defaults, check, convert, import, export, dump.
+// krvtool's library file commands: new, defaults, check, convert, import, export.
 
 #include "files/file_commands.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
-#include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/session.h"
 #include "files/library_file.h"
 #include "files/sibling_import.h"
 #include "files/summary_export.h"
 #include "model/check.h"
+#include "model/control_names.h"
 #include "model/defaults.h"
 
 namespace krvtool {
 namespace {
 
-// One library with its editor state and plain seams, as the editor holds them.
-struct Session {
-  krv::Library library;
-  krv::EditorState editor;
-  krv::PlainEditorFields fields{&library};
-  StderrReporter reporter;
-  krv::PlainProgress progress;
-  krv::Workspace ws{library, editor, fields, reporter, progress};
-
-  Session() { krv::StartupLibrary(library); }
-
-  // The checks read the tempo from the realtime page's field: let it show the library's.
-  int Check() {
-    fields.TempoFromLibrary();
-    return krv::CheckAll(ws);
-  }
-  bool Read(const std::string& path) { return krv::ReadLibraryFile(path, library, reporter); }
-  bool Write(const std::string& path) {
-    fields.TempoFromLibrary();
-    return krv::WriteLibrary(ws, path);
-  }
-};
-
-// Positional arguments, and the options --firmware X.Y and --groups FIRST-LAST where the
-// command allows them. False on anything else.
-struct Options {
-  std::vector<std::string> positional;
-  krv::Version firmware;
-  int firstGroup = 0;
-  int lastGroup = krv::kGroupCount - 1;
-};
-
-bool ParseGroups(const std::string& text, int& first, int& last) {
-  const auto dash = text.find('-');
-  if (dash == std::string::npos) return false;
-  char* end = nullptr;
-  const long a = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str() + dash) return false;
-  const char* second = text.c_str() + dash + 1;
-  const long b = std::strtol(second, &end, 10);
-  if (end == second || *end != '\0') return false;
-  if (a < 0 || b >= krv::kGroupCount || a > b) return false;
-  first = static_cast<int>(a);
-  last = static_cast<int>(b);
-  return true;
-}
-
-bool ParseOptions(const Args& args, size_t positional, bool firmware, bool groups, Options& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (firmware && a == "--firmware" && i + 1 < args.size()) {
-      if (!krv::ParseVersion(args[++i], o.firmware)) return false;
-    } else if (groups && a == "--groups" && i + 1 < args.size()) {
-      if (!ParseGroups(args[++i], o.firstGroup, o.lastGroup)) return false;
-    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      return false;
-    } else {
-      o.positional.push_back(a);
-    }
-  }
-  return o.positional.size() == positional;
-}
-
-int ExitFor(bool ok) {
-  return ok ? kExitOk : kExitFailure;
-}
-
 int RunNew(const Args& args) {
   Options o;
-  if (!ParseOptions(args, 1, false, false, o)) return UsageError("new");
+  if (!ParseOptions("new", args, {}, 1, 1, o)) return kExitUsage;
   Session s;
   krv::NewLibrary(s.library, s.editor);
-  return ExitFor(s.Write(o.positional[0]));
+  return s.Write(o.positional[0]);
 }
 
 int RunDefaults(const Args& args) {
   Options o;
-  if (!ParseOptions(args, 1, true, false, o)) return UsageError("defaults");
+  if (!ParseOptions("defaults", args, {{"--firmware", true}}, 1, 1, o)) return kExitUsage;
   Session s;
-  s.editor.firmwareVersion = o.firmware;
+  if (!FirmwareOption("defaults", o, s.editor.firmwareVersion)) return kExitUsage;
   krv::LoadDefault(s.library, s.editor);
-  return ExitFor(s.Write(o.positional[0]));
+  return s.Write(o.positional[0]);
 }
 
 int RunCheck(const Args& args) {
   Options o;
-  if (!ParseOptions(args, 1, true, true, o)) return UsageError("check");
+  if (!ParseOptions("check", args, {{"--firmware", true}, {"--groups", true}, {"--all", false}}, 1,
+                    1, o))
+    return kExitUsage;
   Session s;
-  s.editor.firmwareVersion = o.firmware;
-  s.fields.firstGroup = o.firstGroup;
-  s.fields.lastGroup = o.lastGroup;
+  if (!FirmwareOption("check", o, s.editor.firmwareVersion) ||
+      !GroupsOption("check", o, s.fields.firstGroup, s.fields.lastGroup))
+    return kExitUsage;
   if (!s.Read(o.positional[0])) return kExitFailure;
-  return s.Check();
+  const auto problems = krv::FindProblems(s.ws);
+  if (problems.empty()) return kExitOk;
+  const size_t shown = o.Has("--all") ? problems.size() : 1;
+  for (size_t i = 0; i < shown; ++i)
+    s.reporter.Show(krv::ProblemText(s.library, problems[i]), "Parameter check",
+                    krv::MessageButtons::Ok, krv::MessageIcon::Warning);
+  return kExitCheck;
+}
+
+bool HasKrvExtension(const std::string& path) {
+  return path.size() > 4 && path.compare(path.size() - 4, 4, ".krv") == 0;
 }
 
 int RunConvert(const Args& args) {
   Options o;
-  if (!ParseOptions(args, 2, false, false, o)) return UsageError("convert");
+  if (!ParseOptions("convert", args, {{"--firmware", true}, {"--force", false}}, 2, 2, o))
+    return kExitUsage;
   Session s;
-  if (!s.Read(o.positional[0])) return kExitFailure;
-  return ExitFor(s.Write(o.positional[1]));
+  if (!FirmwareOption("convert", o, s.editor.firmwareVersion)) return kExitUsage;
+  const std::string& out = o.positional[1];
+  // A slip of the argument order must not write a library over the user's other file.
+  if (out != "-" && !HasKrvExtension(out) && !o.Has("--force"))
+    return UsageError("convert", out + ": not a .krv name (--force writes it anyway)");
+  if (!s.ReadAny(o.positional[0])) return kExitFailure;
+  return s.Write(out);
 }
 
 int RunImport(const Args& args) {
   Options o;
-  if (!ParseOptions(args, 2, true, false, o)) return UsageError("import");
+  if (!ParseOptions("import", args, {{"--firmware", true}}, 2, 2, o)) return kExitUsage;
   Session s;
-  s.editor.firmwareVersion = o.firmware;
-  const int result = krv::ImportSiblingLibrary(s.ws, o.positional[0]);
-  if (result != 0) return result;
-  return ExitFor(s.Write(o.positional[1]));
+  if (!FirmwareOption("import", o, s.editor.firmwareVersion)) return kExitUsage;
+  std::vector<uint8_t> text;
+  if (!ReadInput(o.positional[0], krv::kMaxSiblingFileSize, text)) return kExitFailure;
+  int entries = 0;
+  const int result = krv::ImportSiblingText(s.ws, std::string(text.begin(), text.end()), &entries);
+  if (result != 0) return kExitCheck;  // the check's message has been printed
+  if (entries == 0) return Fail(o.positional[0] + ": no library entry found; nothing written");
+  return s.Write(o.positional[1]);
 }
 
 int RunExport(const Args& args) {
   Options o;
-  if (!ParseOptions(args, 2, false, false, o)) return UsageError("export");
+  if (!ParseOptions("export", args, {}, 2, 2, o)) return kExitUsage;
   Session s;
-  const std::string library = krv::NormalisePath(o.positional[0]);
-  if (!s.Read(library)) return kExitFailure;
-  s.fields.TempoFromLibrary();
-  return ExitFor(krv::WriteSummary(s.ws, library, o.positional[1]));
+  // The summary names the library by its full path, as the editor's export does.
+  const std::string in = o.positional[0] == "-" ? "-" : krv::NormalisePath(o.positional[0]);
+  if (!s.Read(in)) return kExitFailure;
+  if (!krv::IsUsable(s.Check())) return kExitCheck;
+  const std::string text = krv::SummaryText(s.library, in, krv::TodayText());
+  return WriteOutput(o.positional[1], std::vector<uint8_t>(text.begin(), text.end()))
+             ? kExitOk
+             : kExitFailure;
 }
 
-std::string RecordHex(const krv::ControlRecord& r) {
-  return ToHex(r.bytes.data(), r.bytes.size());
-}
-
-int RunDump(const Args& args) {
-  Options o;
-  if (!ParseOptions(args, 1, false, false, o)) return UsageError("dump");
-  Session s;
-  if (!s.Read(o.positional[0])) return kExitFailure;
-  const krv::Library& lib = s.library;
-  nlohmann::ordered_json out;
-  out["transport"] = nlohmann::ordered_json::array();
-  for (const auto& r : lib.transport) out["transport"].push_back(RecordHex(r));
-  out["groups"] = nlohmann::ordered_json::array();
-  for (int g = 0; g < krv::kGroupCount; ++g) {
-    nlohmann::ordered_json group;
-    group["name"] = lib.groupNames[g];
-    group["controls"] = nlohmann::ordered_json::array();
-    for (int c = krv::kFirstGroupControl; c <= krv::kLastControl; ++c) {
-      nlohmann::ordered_json control;
-      control["number"] = c;
-      control["record"] = RecordHex(krv::RecordAt(lib, g, c));
-      control["lcd"] = krv::LcdTextAt(lib, g, c);
-      group["controls"].push_back(control);
-    }
-    out["groups"].push_back(group);
-  }
-  out["globals"] = ToHex(lib.globals.bytes.data(), lib.globals.bytes.size());
-  out["curves"] = nlohmann::ordered_json::array();
-  for (const auto& curve : lib.userCurves)
-    out["curves"].push_back(std::vector<int>(curve.begin(), curve.end()));
-  // Texts are bytes from the file; those that are not UTF-8 are shown as U+FFFD.
-  std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-  return kExitOk;
-}
-
-const Registration kNew{{"new", "new OUT.krv   write an empty library", &RunNew}};
+const Registration kNew{{"new", "OUT.krv", "write an empty library (every control undefined)", "",
+                         "krvtool new empty.krv", &RunNew}};
 const Registration kDefaults{
-    {"defaults", "defaults OUT.krv [--firmware X.Y]   write the default library", &RunDefaults}};
-const Registration kCheck{{"check",
-                           "check LIB.krv [--firmware X.Y] [--groups FIRST-LAST]   check a "
-                           "library; exits with the check code",
-                           &RunCheck}};
+    {"defaults", "OUT.krv [--firmware X.Y]", "write the default library",
+     "  --firmware X.Y   the firmware whose default globals are written (1.0 to 1.8; 1.8)\n",
+     "krvtool defaults my.krv", &RunDefaults}};
+const Registration kCheck{
+    {"check", "LIB.krv [--all] [--firmware X.Y] [--groups FIRST-LAST]",
+     "check a library as a save or a transfer does",
+     "  --all               list every problem, not only the first\n"
+     "  --firmware X.Y      the firmware whose rules apply (1.0 to 1.8; 1.8)\n"
+     "  --groups FIRST-LAST the groups checked (0 to 20; all)\n"
+     "exits 3 when the library fails the check\n",
+     "krvtool check my.krv --all", &RunCheck}};
 const Registration kConvert{
-    {"convert", "convert IN.krv OUT.krv   read any library layout, write the current one",
-     &RunConvert}};
-const Registration kImport{{"import",
-                            "import IN.lrs OUT.krv [--firmware X.Y]   import a sibling "
-                            "library; exits with the import's code when not 0",
-                            &RunImport}};
-const Registration kExport{
-    {"export", "export LIB.krv OUT.txt   write the assignment summary", &RunExport}};
-const Registration kDump{{"dump", "dump LIB.krv   print the library as JSON", &RunDump}};
+    {"convert", "IN OUT.krv [--force] [--firmware X.Y]",
+     "read a library of any layout (or a .syx of Download All), write the current one",
+     "  --force   write OUT even when its name does not end in .krv\n",
+     "krvtool convert old.krv new.krv", &RunConvert}};
+const Registration kImport{{"import", "IN.lrs OUT.krv [--firmware X.Y]",
+                            "import a sibling controller's text library",
+                            "an import that finds no entry writes nothing and exits 1;\n"
+                            "an entry that fails the check exits 3\n",
+                            "krvtool import old.lrs new.krv", &RunImport}};
+const Registration kExport{{"export", "LIB.krv OUT.txt", "write the assignment summary", "",
+                            "krvtool export my.krv - | less", &RunExport}};
 
 }  // namespace
 }  // namespace krvtool

@@ -1,5 +1,5 @@
 // krvtool frame: prints the SysEx frame a builder makes, as upper-case hex bytes
-// separated by single spaces; a refused frame prints "Invalid request" on stderr.
+// separated by single spaces; a refused frame prints "krvtool: Invalid request" on stderr.
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "device/answer_wait.h"
 #include "device/sysex_frames.h"
+#include "model/library.h"
 
 namespace krvtool {
 namespace {
@@ -23,8 +24,7 @@ bool ParseNumber(const std::string& text, int& value) {
 
 int Print(const krv::SysExFrame& frame, int result) {
   if (result == krv::Code(krv::LinkResult::InvalidRequest)) {
-    std::fprintf(stderr, "%s\n", krv::LinkErrorText(krv::LinkResult::InvalidRequest));
-    return kExitFailure;
+    return Fail(krv::LinkErrorText(krv::LinkResult::InvalidRequest));
   }
   std::string line;
   for (int i = 0; i < frame.length; ++i) {
@@ -35,8 +35,12 @@ int Print(const krv::SysExFrame& frame, int result) {
   return kExitOk;
 }
 
+int Usage() {
+  return UsageError("frame", "expects a frame kind with its numbers and data");
+}
+
 int RunFrame(const Args& args) {
-  if (args.empty()) return UsageError("frame");
+  if (args.empty()) return Usage();
   const std::string& kind = args[0];
   krv::SysExFrame frame;
   int a = 0, b = 0;
@@ -48,8 +52,12 @@ int RunFrame(const Args& args) {
     return Print(frame, krv::BuildRecordRead(frame, b, a));
   if (kind == "lcd-read" && args.size() == 3 && twoNumbers)
     return Print(frame, krv::BuildLcdRead(frame, b, a));
-  if (kind == "lcd-write" && args.size() == 4 && twoNumbers)
+  if (kind == "lcd-write" && args.size() == 4 && twoNumbers) {
+    // The device shows 16 characters; a longer text is refused, not cut in silence.
+    if (args[3].size() > static_cast<size_t>(krv::kLcdTextLength))
+      return UsageError("frame", "TEXT '" + args[3] + "': longer than 16 characters");
     return Print(frame, krv::BuildLcdWrite(frame, b, a, args[3]));
+  }
   if (kind == "global-read" && args.size() == 3 && twoNumbers)
     return Print(frame, krv::BuildGlobalRead(frame, a, b));
   std::vector<unsigned char> bytes;
@@ -61,16 +69,20 @@ int RunFrame(const Args& args) {
   }
   if (kind == "global-write" && args.size() == 4 && twoNumbers && FromHex(args[3], bytes))
     return Print(frame, krv::BuildGlobalWrite(frame, a, bytes.data(), bytes.size(), b));
-  return UsageError("frame");
+  return Usage();
 }
 
 const Registration kFrame{
-    {"frame",
-     "frame device-info | record-read G C | record-write G C RECORDHEX | lcd-read G C | "
-     "lcd-write G C TEXT | global-read ADDRESS G | global-write ADDRESS G DATAHEX   "
-     "the SysEx frame sent for a request (RECORDHEX: 32 bytes; DATAHEX: the data before "
-     "nibble splitting, for address 40 the name)",
-     &RunFrame}};
+    {"frame", "KIND [ARGS]", "print the SysEx frame sent for a request, as hex bytes",
+     "  device-info\n"
+     "  record-read G C | record-write G C RECORDHEX\n"
+     "  lcd-read G C | lcd-write G C TEXT\n"
+     "  global-read ADDRESS G | global-write ADDRESS G DATAHEX\n"
+     "  RECORDHEX   a 32-byte record, 64 hex digits\n"
+     "  TEXT        an LCD text of at most 16 characters\n"
+     "  DATAHEX     the data before nibble splitting (for address 40 the group name)\n"
+     "a request the device would refuse prints \"Invalid request\" and exits 1\n",
+     "krvtool frame record-read 2 12", &RunFrame}};
 
 }  // namespace
 }  // namespace krvtool

@@ -1,12 +1,11 @@
 // krvtool's preset library and standard template commands.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <limits>
 #include <string>
 
 #include "cli/commands.h"
-#include "files/file_ops.h"
 #include "files/preset_library.h"
 #include "files/preset_source.h"
 #include "files/standard_templates.h"
@@ -15,117 +14,111 @@ namespace krvtool {
 
 namespace {
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  return krv::ReadFileHead(path, std::numeric_limits<size_t>::max(), bytes);
+std::string SystemPath(const std::string& path) {
+  return path == "-" ? "/dev/stdin" : path;
 }
 
-// Like the editor, a file that cannot be read leaves no preset library: the operations
-// then report it themselves.
-krv::PresetImage LoadImage(const std::string& path) {
-  krv::PresetImage image;
-  if (!ReadFile(path, image.bytes)) image.bytes.clear();
-  return image;
+// The preset library at path; false after "cannot read" or "not a preset library".
+bool LoadImage(const std::string& path, krv::PresetImage& image) {
+  if (!krv::ReadPresetFile(SystemPath(path), image)) return FailFile("read", path) == kExitOk;
+  if (!krv::IsPresetLibrary(image)) return Fail(path + ": not a preset library") == kExitOk;
+  return true;
 }
-
-// Prints like StderrReporter and remembers whether anything was reported, so a listing
-// cut short by a corrupted file still exits with failure.
-class CountingReporter : public StderrReporter {
- public:
-  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
-                          krv::MessageButtons buttons, krv::MessageIcon icon) override {
-    ++count;
-    return StderrReporter::Show(text, caption, buttons, icon);
-  }
-  int count = 0;
-};
 
 void PrintAssignment(const krv::ControlRecord& record, const std::string& lcd) {
   std::printf("%s\n%s\n", ToHex(record.bytes.data(), record.bytes.size()).c_str(), lcd.c_str());
 }
 
-int RunList(const Args& a) {
-  CountingReporter reporter;
-  for (const auto& name : krv::ListPresets(LoadImage(a[1]), reporter))
-    std::printf("%s\n", name.c_str());
-  return reporter.count == 0 ? kExitOk : kExitFailure;
+int PrintNames(const std::vector<std::string>& names, const StderrReporter& reporter) {
+  for (const auto& name : names) std::printf("%s\n", name.c_str());
+  // A listing cut short by a corrupted file still fails.
+  return reporter.shown == 0 ? kExitOk : kExitFailure;
 }
 
-int RunParams(const Args& a) {
-  CountingReporter reporter;
-  for (const auto& name : krv::ListParameters(LoadImage(a[1]), a[2], reporter))
-    std::printf("%s\n", name.c_str());
-  return reporter.count == 0 ? kExitOk : kExitFailure;
-}
-
-int RunLookup(const Args& a) {
+int RunList(const Options& o) {
+  krv::PresetImage image;
+  if (!LoadImage(o.positional[1], image)) return kExitFailure;
   StderrReporter reporter;
-  const auto image = LoadImage(a[1]);
+  return PrintNames(krv::ListPresets(image, reporter), reporter);
+}
+
+int RunParams(const Options& o) {
+  krv::PresetImage image;
+  if (!LoadImage(o.positional[1], image)) return kExitFailure;
+  StderrReporter reporter;
+  return PrintNames(krv::ListParameters(image, o.positional[2], reporter), reporter);
+}
+
+int RunLookup(const Options& o) {
+  krv::PresetImage image;
+  if (!LoadImage(o.positional[1], image)) return kExitFailure;
+  StderrReporter reporter;
   krv::ControlRecord record;
   std::string lcd;
-  if (!krv::LookupPresetParameter(image, a[2], a[3], record, lcd, reporter)) return kExitFailure;
+  if (!krv::LookupPresetParameter(image, o.positional[2], o.positional[3], record, lcd, reporter))
+    return kExitFailure;
   PrintAssignment(record, lcd);
   return kExitOk;
 }
 
-int RunBuild(const Args& a) {
+int RunBuild(const Options& o) {
+  const std::string& in = o.positional[1];
   std::vector<uint8_t> source;
-  if (!ReadFile(a[1], source)) {
-    std::fprintf(stderr, "krvtool: cannot read %s\n", a[1].c_str());
-    return kExitFailure;
-  }
+  if (!ReadInput(in, krv::kMaxPresetFileSize, source)) return kExitFailure;
   std::vector<uint8_t> image;
   krv::PresetSourceError error;
-  if (!krv::CompilePresetSource(std::string(source.begin(), source.end()), image, error)) {
-    std::fprintf(stderr, "%s:%d: %s\n", a[1].c_str(), error.line, error.message.c_str());
-    return kExitFailure;
-  }
-  // Written beside the target and renamed, so a failed build never leaves half a file.
-  const std::string temp = a[2] + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      std::fprintf(stderr, "krvtool: cannot write %s\n", a[2].c_str());
-      return kExitFailure;
-    }
-  }
-  if (std::rename(temp.c_str(), a[2].c_str()) != 0) {
-    std::remove(temp.c_str());
-    std::fprintf(stderr, "krvtool: cannot write %s\n", a[2].c_str());
-    return kExitFailure;
-  }
-  return kExitOk;
+  if (!krv::CompilePresetSource(std::string(source.begin(), source.end()), image, error))
+    return Fail(in + ":" + std::to_string(error.line) + ": " + error.message);
+  return WriteOutput(o.positional[2], image) ? kExitOk : kExitFailure;
 }
 
 int RunPresets(const Args& args) {
-  if (args.size() == 2 && args[0] == "list") return RunList(args);
-  if (args.size() == 3 && args[0] == "params") return RunParams(args);
-  if (args.size() == 4 && args[0] == "lookup") return RunLookup(args);
-  if (args.size() == 3 && args[0] == "build") return RunBuild(args);
-  return UsageError("presets");
+  Options o;
+  if (!ParseOptions("presets", args, {}, 2, 4, o)) return kExitUsage;
+  const std::string& what = o.positional[0];
+  const size_t n = o.positional.size();
+  if (what == "list" && n == 2) return RunList(o);
+  if (what == "params" && n == 3) return RunParams(o);
+  if (what == "lookup" && n == 4) return RunLookup(o);
+  if (what == "build" && n == 3) return RunBuild(o);
+  return UsageError("presets", "expects list, params, lookup or build with their arguments");
 }
 
 int RunTemplate(const Args& args) {
-  if (args.size() != 1 || args[0].empty() ||
-      args[0].find_first_not_of("0123456789") != std::string::npos || args[0].size() > 3)
-    return UsageError("template");
-  const int index = std::stoi(args[0]);
+  Options o;
+  if (!ParseOptions("template", args, {{"--find", true}}, 0, 1, o)) return kExitUsage;
+  const auto& templates = krv::StandardTemplates();
+  if (const std::string* text = o.Value("--find")) {
+    if (!o.positional.empty()) return UsageError("template", "--find takes no INDEX");
+    int found = 0;
+    for (size_t i = 0; i < templates.size(); ++i)
+      if (Lower(templates[i].text).find(Lower(*text)) != std::string::npos) {
+        std::printf("%zu\t%s\n", i, templates[i].text.c_str());
+        ++found;
+      }
+    return found > 0 ? kExitOk : Fail("no template matches '" + *text + "'");
+  }
+  long index = 0;
+  if (o.positional.size() != 1 || !ParseInt(o.positional[0], 0, krv::kTemplateCount - 1, index))
+    return UsageError("template", "INDEX: not a template index (0 to 398)");
   krv::ControlRecord record;
-  if (!krv::BuildTemplateRecord(record, index)) return UsageError("template");
-  PrintAssignment(record, krv::StandardTemplates()[index].text);
+  krv::BuildTemplateRecord(record, static_cast<int>(index));
+  PrintAssignment(record, templates[static_cast<size_t>(index)].text);
   return kExitOk;
 }
 
-Registration presets{{"presets",
-                      "presets list FILE.xkr | params FILE.xkr PRESET | lookup FILE.xkr PRESET "
-                      "PARAM | build SOURCE OUT.xkr   list, look up or compile a preset library",
-                      &RunPresets}};
-Registration templates{{"template",
-                        "template INDEX   the record and LCD text of standard template 0..398",
-                        &RunTemplate}};
+const Registration kPresets{
+    {"presets", "list|params|lookup|build FILE ...", "list, look up or compile a preset library",
+     "  list FILE.xkr                  the presets' names\n"
+     "  params FILE.xkr PRESET         the parameters of a preset\n"
+     "  lookup FILE.xkr PRESET PARAM   the record (64 hex digits) and LCD text of a parameter\n"
+     "  build SOURCE.txt OUT.xkr       compile the readable source into a preset library\n",
+     "krvtool presets params qlnlib.xkr 'Synth A'", &RunPresets}};
+const Registration kTemplate{
+    {"template", "INDEX | --find TEXT",
+     "a standard template's record and LCD text, or the templates matching TEXT",
+     "  --find TEXT   list INDEX<tab>NAME of every template whose name holds TEXT (any case)\n",
+     "krvtool template --find 'mod wheel'", &RunTemplate}};
 
 }  // namespace
 

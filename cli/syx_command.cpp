@@ -1,22 +1,24 @@
 // krvtool syx: the frames that Download All (with or without the global parameters)
-// sends for a library, as a .syx file that any SysEx librarian can send to the device.
+// sends for a library, as a .syx file that any SysEx librarian can send to the device;
+// and the way back, a .syx of Download All read as a library.
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 
 #include "cli/commands.h"
+#include "cli/session.h"
 #include "device/emulator.h"
 #include "device/link_clock.h"
 #include "device/transfers.h"
-#include "files/library_file.h"
-#include "model/defaults.h"
 
 namespace krvtool {
+
 namespace {
 
-// Prints every message like StderrReporter, answers the globals question as asked, and
-// counts the messages that are not that question.
+// A .syx of a whole library is some 200 KB; a larger file is none of ours.
+constexpr size_t kMaxSyxFileSize = 1 << 20;
+
+// Answers the globals question as asked and counts the messages that are not that
+// question (a check failure stops Download All).
 class SyxReporter : public krv::Reporter {
  public:
   explicit SyxReporter(bool globals) : globals_(globals) {}
@@ -25,9 +27,11 @@ class SyxReporter : public krv::Reporter {
     if (buttons == krv::MessageButtons::YesNo)
       return globals_ ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
     ++failures;
+    if (caption == "Parameter check") ++checkFailures;
     return stderr_.Show(text, caption, buttons, icon);
   }
   int failures = 0;
+  int checkFailures = 0;
 
  private:
   bool globals_;
@@ -35,31 +39,21 @@ class SyxReporter : public krv::Reporter {
 };
 
 int RunSyx(const Args& args) {
-  std::vector<std::string> positional;
-  krv::Version firmware{1, 8};
-  bool globals = true;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--no-globals") {
-      globals = false;
-    } else if (args[i] == "--firmware") {
-      if (++i == args.size() || !krv::ParseVersion(args[i], firmware)) return UsageError("syx");
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return UsageError("syx");
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  if (positional.size() != 2) return UsageError("syx");
+  Options o;
+  if (!ParseOptions("syx", args, {{"--firmware", true}, {"--no-globals", false}}, 2, 2, o))
+    return kExitUsage;
+  krv::Version firmware;
+  if (!FirmwareOption("syx", o, firmware)) return kExitUsage;
 
   krv::Library library;
   krv::StartupLibrary(library);
+  if (!ReadLibraryInput(o.positional[0], library)) return kExitFailure;
   krv::EditorState editor;
   editor.firmwareVersion = firmware;
   krv::PlainEditorFields fields{&library};
-  SyxReporter reporter(globals);
+  SyxReporter reporter(!o.Has("--no-globals"));
   krv::PlainProgress progress;
   krv::Workspace ws{library, editor, fields, reporter, progress};
-  if (!krv::ReadLibraryFile(positional[0], library, reporter)) return kExitFailure;
   fields.TempoFromLibrary();
 
   // The emulator takes the place of the device, in virtual time: the transfer's pauses
@@ -76,24 +70,54 @@ int RunSyx(const Args& args) {
   krv::DeviceLink link{ws, state, device, clock, view, panel, settings, devices};
   krv::ListMidiDevices(link);
   krv::DownloadAll(link);
-  if (reporter.failures > 0) return kExitFailure;  // a control failed its check: incomplete
+  // A control that failed its check or fits no frame stops Download All: no half file.
+  if (reporter.checkFailures > 0) return kExitCheck;
+  if (reporter.failures > 0) return kExitFailure;
 
-  std::ofstream out(positional[1], std::ios::binary | std::ios::trunc);
-  for (const auto& frame : device.received)
-    out.write(reinterpret_cast<const char*>(frame.data()),
-              static_cast<std::streamsize>(frame.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "Error: Unable to write " << positional[1] << "\n";
-    return kExitFailure;
-  }
-  return kExitOk;
+  std::vector<uint8_t> bytes;
+  for (const auto& frame : device.received) bytes.insert(bytes.end(), frame.begin(), frame.end());
+  return WriteOutput(o.positional[1], bytes) ? kExitOk : kExitFailure;
 }
 
-const Registration kSyx{{"syx",
-                         "syx LIB.krv OUT.syx [--firmware X.Y] [--no-globals]   write the frames "
-                         "of Download All as a .syx file",
-                         &RunSyx}};
+const Registration kSyx{
+    {"syx", "LIB.krv OUT.syx [--firmware X.Y] [--no-globals]",
+     "write the frames of Download All as a .syx file",
+     "  --firmware X.Y   the device's firmware, which decides the global frames (1.8)\n"
+     "  --no-globals     only the controls, as Download All answered with No\n"
+     "krvtool convert BACKUP.syx OUT.krv reads such a file back\n",
+     "krvtool syx my.krv my.syx", &RunSyx}};
 
 }  // namespace
+
+bool Session::ReadAny(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadInput(path, kMaxSyxFileSize + 1, bytes)) return false;
+  if (bytes.empty() || bytes[0] != 0xF0) {
+    if (!LibraryFromBytes(path, bytes, library)) return false;
+    fields.TempoFromLibrary();
+    return true;
+  }
+  if (bytes.size() > kMaxSyxFileSize)
+    return FailFile("read", path, "not a .syx of a library (too long)") == kExitOk;
+  // The frames go to a device that starts empty; what it holds afterwards is the library.
+  krv::KorvaneEmulator device;
+  device.memory = library;
+  device.identity.firmware = editor.firmwareVersion;
+  device.OpenOutput(krv::kEmulatorOutputId);
+  size_t start = 0;
+  int frames = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == 0xF7) {
+      device.WriteSysEx(0, std::vector<uint8_t>(bytes.begin() + start, bytes.begin() + i + 1));
+      start = i + 1;
+      ++frames;
+    }
+  if (frames == 0 || start != bytes.size())
+    return FailFile("read", path, "not a .syx of a library (a frame is cut off)") == kExitOk;
+  library = device.memory;
+  fromDevice = true;
+  fields.TempoFromLibrary();
+  return true;
+}
+
 }  // namespace krvtool

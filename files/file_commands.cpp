@@ -206,8 +206,11 @@ std::string NormalisePath(const std::string& path) {
     full = std::string(home ? home : "") + full.substr(1);
   }
   if (full.empty() || full[0] != '/') {
+    // Without a readable current folder (deeper than PATH_MAX, removed) the name cannot be
+    // made absolute; resolving ".." on the relative name would give another file.
     char cwd[PATH_MAX];
-    if (::getcwd(cwd, sizeof cwd) != nullptr) full = std::string(cwd) + "/" + full;
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return full;
+    full = std::string(cwd) + "/" + full;
   }
   // Resolve "." and ".." by name, as the file name itself is not required to exist.
   std::vector<std::string> parts;

@@ -114,7 +114,8 @@ int ImportSiblingCommand(FileCommandContext& ctx);
 bool ExportSummary(FileCommandContext& ctx);
 
 // Makes a path absolute and normalised: a leading "~" becomes $HOME, relative paths are
-// taken from the current directory, "." and ".." are resolved.
+// taken from the current directory, "." and ".." are resolved. When the current directory
+// cannot be read, a relative path is returned as given (after the "~" step).
 std::string NormalisePath(const std::string& path);
 
 }  // namespace krv

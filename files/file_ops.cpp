@@ -84,7 +84,11 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   // Replacing the file by rename would bypass its own write protection.
-  if (exists && (S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (exists && ::access(target.c_str(), W_OK) != 0) return false;  // errno says why
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a pipe is written in place: a rename would replace it with a file.
     int fd;
@@ -93,7 +97,10 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     const bool written = ops.Write(fd, data.data(), data.size());
-    return ops.Close(fd) && written;
+    const int error = errno;
+    const bool closed = ops.Close(fd);
+    if (!written) errno = error;
+    return closed && written;
   }
 
   static unsigned counter = 0;
@@ -112,7 +119,9 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
   ok = ops.Close(fd) && ok;
   ok = ok && ops.Rename(temp, target);
   if (!ok) {
+    const int error = errno;
     ops.Remove(temp);
+    errno = error;  // the failed step's reason, for the caller's message
     return false;
   }
   SyncDirectory(DirectoryOf(target));
@@ -128,6 +137,7 @@ bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>
   // Grows as the file does, so a large limit costs nothing for a small file.
   std::vector<uint8_t> data;
   bool ok = true;
+  int readError = 0;
   while (data.size() < maxBytes) {
     const size_t got = data.size();
     const size_t want = std::min<size_t>(maxBytes - got, 65536);
@@ -136,11 +146,17 @@ bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>
     const int error = errno;
     data.resize(got + (n > 0 ? static_cast<size_t>(n) : 0));
     if (n < 0 && error == EINTR) continue;
-    if (n < 0) ok = false;  // a directory or an I/O error
+    if (n < 0) {  // a directory or an I/O error
+      ok = false;
+      readError = error;
+    }
     if (n <= 0) break;
   }
   ::close(fd);
-  if (!ok) return false;
+  if (!ok) {
+    errno = readError;
+    return false;
+  }
   out = std::move(data);
   return true;
 }

@@ -33,12 +33,14 @@ FileOps& SystemFileOps();
 // close, rename over the target. False when any step failed; the temporary file is then
 // removed and an existing target keeps its contents. A target that exists but may not be
 // written counts as a failure too, as it would for a plain overwrite. A target that is
-// not a regular file (a device, a pipe) is written in place.
+// not a regular file (a device, a pipe) is written in place. On failure errno holds the
+// reason (EISDIR for a folder in the target's place).
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
                          FileOps& ops = SystemFileOps());
 
 // Reads at most maxBytes from the start of the file. False when the file cannot be opened
-// or a read error occurs; a file shorter than maxBytes is not an error.
+// or a read error occurs (errno then holds the reason); a file shorter than maxBytes is not
+// an error.
 bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
 }  // namespace krv

@@ -1,5 +1,7 @@
 #include "files/library_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +13,11 @@ namespace krv {
 const char kFileErrorCaption[] = "File I/O Error...";
 const char kKrvFileFilter[] = "KRV files (*.krv)|*.krv";
 const char kLibraryDirectory[] = "/lib/";
+const char kConversionNotice[] =
+    "The library file format has changed from configuration software version 1.4\n"
+    "This library will be automatically converted to the new format\n"
+    "Please save your library after the conversion";
+const char kConversionCaption[] = "Library format ...";
 
 namespace {
 
@@ -145,19 +152,48 @@ std::vector<uint8_t> SerializeLibrary(const Library& lib) {
   return out;
 }
 
+bool IsLibraryImage(const uint8_t* data, size_t size) {
+  const bool withSignature =
+      size >= kSignatureSize && std::memcmp(data, kSignature, kSignatureSize) == 0;
+  return size <= kLibraryFileSize &&
+         size >= (withSignature ? kRecordsEndWithSignature : kRecordsEndHeaderless);
+}
+
+std::string NotALibraryText(size_t size) {
+  if (size == kUnknownSize)
+    return "not a Korvane library (more than " + std::to_string(kLibraryFileSize) + " bytes)";
+  return "not a Korvane library (" + std::to_string(size) + " bytes)";
+}
+
+LibraryReadStatus ReadLibraryImage(const std::string& path, std::vector<uint8_t>& image,
+                                   size_t& fileSize) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileHead(path, kLibraryFileSize + 1, bytes)) return LibraryReadStatus::CannotRead;
+  fileSize = bytes.size();
+  if (!IsLibraryImage(bytes.data(), bytes.size())) {
+    struct stat st;
+    if (fileSize > kLibraryFileSize)
+      fileSize = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                     ? static_cast<size_t>(st.st_size)
+                     : kUnknownSize;
+    return LibraryReadStatus::NotALibrary;
+  }
+  image = std::move(bytes);
+  return LibraryReadStatus::Read;
+}
+
 bool ReadLibraryFile(const std::string& path, Library& lib, Reporter& reporter) {
   std::vector<uint8_t> image;
-  if (!ReadFileHead(path, kLibraryFileSize, image)) {
-    reporter.Show("Unable to read " + path, kFileErrorCaption, MessageButtons::Ok,
-                  MessageIcon::Warning);
+  size_t size = 0;
+  const LibraryReadStatus status = ReadLibraryImage(path, image, size);
+  if (status != LibraryReadStatus::Read) {
+    std::string text = "Unable to read " + path;
+    if (status == LibraryReadStatus::NotALibrary) text += "\n" + NotALibraryText(size);
+    reporter.Show(text, kFileErrorCaption, MessageButtons::Ok, MessageIcon::Warning);
     return false;
   }
   if (ParseLibraryImage(image.data(), image.size(), lib) == LibraryLayout::Headerless)
-    reporter.Show(
-        "The library file format has changed from configuration software version 1.4\n"
-        "This library will be automatically converted to the new format\n"
-        "Please save your library after the conversion",
-        "Library format ...", MessageButtons::Ok, MessageIcon::Warning);
+    reporter.Show(kConversionNotice, kConversionCaption, MessageButtons::Ok, MessageIcon::Warning);
   return true;
 }
 

@@ -19,9 +19,22 @@ constexpr size_t kOldHeaderFileSize = 63279;   // signature and a "1.4" version 
 constexpr size_t kSignatureSize = 17;
 constexpr size_t kVersionTextSize = 16;
 
-extern const char kFileErrorCaption[];  // "File I/O Error..."
-extern const char kKrvFileFilter[];     // "KRV files (*.krv)|*.krv"
-extern const char kLibraryDirectory[];  // "/lib/", the file dialogs' default directory
+extern const char kFileErrorCaption[];   // "File I/O Error..."
+extern const char kKrvFileFilter[];      // "KRV files (*.krv)|*.krv"
+extern const char kLibraryDirectory[];   // "/lib/", the file dialogs' default directory
+extern const char kConversionNotice[];   // "The library file format has changed ..."
+extern const char kConversionCaption[];  // "Library format ..."
+
+// The shortest images that still hold every control record, with and without the
+// signature. A file that ends later (in the group names, globals or curves) is a library
+// with its last parts missing; one that ends earlier, or is longer than the current layout,
+// is not a library.
+constexpr size_t kRecordsEndWithSignature =
+    kSignatureSize + kVersionTextSize +
+    (kTransportCount + kGroupCount * kGroupControlCount) * kRecordSize +
+    kGroupCount * kGroupControlCount * kLcdTextLength;  // 62689
+constexpr size_t kRecordsEndHeaderless =
+    kRecordsEndWithSignature - kSignatureSize - kVersionTextSize;
 
 // Which layout an image was read in.
 enum class LibraryLayout { Current, Headerless, OldHeader };
@@ -37,8 +50,23 @@ std::vector<uint8_t> SerializeLibrary(const Library& lib);
 // globals' analogHookOld.
 void ConvertAnalogModes(Library& lib);
 
-// Reads the file into lib, reporting "Unable to read " + path or the conversion notice.
-// False when the file could not be read; lib is then unchanged.
+// True when an image of `size` bytes can be a library file (see kRecordsEndWithSignature).
+bool IsLibraryImage(const uint8_t* data, size_t size);
+// "not a Korvane library (N bytes)"; kUnknownSize gives "(more than 63281 bytes)".
+constexpr size_t kUnknownSize = static_cast<size_t>(-1);
+std::string NotALibraryText(size_t size);
+
+enum class LibraryReadStatus { Read, CannotRead, NotALibrary };
+// Reads a library file's image, at most one byte more than the current layout so that a
+// longer file is told apart. CannotRead: errno holds the reason. NotALibrary: the image
+// fails IsLibraryImage; `fileSize` is the file's size (kUnknownSize for a longer stream).
+// Only Read fills `image`.
+LibraryReadStatus ReadLibraryImage(const std::string& path, std::vector<uint8_t>& image,
+                                   size_t& fileSize);
+
+// Reads the file into lib, reporting "Unable to read " + path (followed, for a file that
+// is not a library, by a line with NotALibraryText) or the conversion notice.
+// False when the file could not be read or is not a library; lib is then unchanged.
 bool ReadLibraryFile(const std::string& path, Library& lib, Reporter& reporter);
 // The reader of the file commands: ReadLibraryFile, then CheckAll (whose result does not
 // change what was read) and ShowCurrentControl. False when the file could not be read.

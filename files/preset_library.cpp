@@ -1,8 +1,8 @@
 #include "files/preset_library.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <limits>
 
 #include "files/file_ops.h"
 #include "model/hex_text.h"
@@ -146,6 +146,25 @@ void SkipChunk(ChunkReader& reader, const ChunkInfo& info) {
   reader.pos = info.DataEnd() + (info.size & 1u);
 }
 
+bool ReadPresetFile(const std::string& path, PresetImage& image) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileHead(path, kMaxPresetFileSize + 1, bytes)) return false;
+  if (bytes.size() > kMaxPresetFileSize) {
+    errno = EFBIG;
+    return false;
+  }
+  image.bytes = std::move(bytes);
+  return true;
+}
+
+bool IsPresetLibrary(const PresetImage& image) {
+  if (!image.Available()) return false;
+  ChunkReader reader = MakeChunkReader(image);
+  ChunkInfo libr("LIBR");
+  ChunkInfo name("NAME");
+  return FindChunk(reader, libr) && FindChunk(reader, name, &libr);
+}
+
 PresetImage LoadPresetFile(const std::string& programDirectory, Reporter& reporter) {
   std::string path = programDirectory;
   if (!path.empty() && path.back() != '/') path += '/';
@@ -153,7 +172,7 @@ PresetImage LoadPresetFile(const std::string& programDirectory, Reporter& report
   PresetImage image;
   // A read error (a directory in the file's place, an I/O error) is reported like a
   // missing file; the stream iterators would throw here instead.
-  if (ReadFileHead(path, std::numeric_limits<size_t>::max(), image.bytes)) return image;
+  if (ReadPresetFile(path, image)) return image;
   reporter.Show(
       "Cannot load preset file qlnlib.xkr\nPlease copy this file to " + Cut(path, kPresetPathMax),
       kLibraryErrorCaption);

@@ -70,9 +70,19 @@ bool FindChunk(ChunkReader& reader, ChunkInfo& info, const ChunkInfo* parent = n
 // Moves the reader past a found chunk's data and pad byte.
 void SkipChunk(ChunkReader& reader, const ChunkInfo& info);
 
-// Reads the file whole. When it cannot be opened or read, shows "Cannot load preset file
-// qlnlib.xkr\nPlease copy this file to " + the expected path (caption "Library error") and
-// returns an empty image. An empty file gives an empty image without a message.
+// Preset library files are small (the shipped one holds some 15 KB); a larger file is not
+// read at all, so that a device or a huge file in its place costs nothing.
+constexpr size_t kMaxPresetFileSize = 4 << 20;
+// Reads a preset library file whole. False when it cannot be read (errno says why) or is
+// longer than kMaxPresetFileSize (errno EFBIG); `image` is then untouched.
+bool ReadPresetFile(const std::string& path, PresetImage& image);
+// True when the image holds a "LIBR" chunk with a "NAME" inside, as every preset library
+// does; a library file, a text or a run of zero bytes has none.
+bool IsPresetLibrary(const PresetImage& image);
+
+// Reads the file whole (see ReadPresetFile). When it cannot be opened or read, shows "Cannot load
+// preset file qlnlib.xkr\nPlease copy this file to " + the expected path (caption "Library error")
+// and returns an empty image. An empty file gives an empty image without a message.
 PresetImage LoadPresetFile(const std::string& programDirectory, Reporter& reporter);
 
 // The preset names in file order, at most `limit`. Corruption messages end the list where

@@ -13,7 +13,6 @@ const char kLrsFileFilter[] = "LRS files (*.lrs)|*.lrs";
 namespace {
 
 // Sibling libraries are a few kilobytes; anything beyond this is not one.
-constexpr size_t kMaxSiblingFileSize = 4 << 20;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -143,7 +142,7 @@ void BuildRecord(const Entry& e, ControlRecord& r) {
 
 }  // namespace
 
-int ImportSiblingText(Workspace& ws, const std::string& text) {
+int ImportSiblingText(Workspace& ws, const std::string& text, int* entries) {
   Scanner in(text);
   if (SkipHeaderEntry(in, "[MANUF].") && SkipHeaderEntry(in, "[MODEL].") &&
       SkipHeaderEntry(in, "[COMMENTS]."))
@@ -151,6 +150,7 @@ int ImportSiblingText(Workspace& ws, const std::string& text) {
 
   int result = 0;
   int offset = 0;
+  int placed = 0;
   for (int attempt = 0; attempt < kMaxSiblingEntries; ++attempt) {
     Entry e;
     // An entry that does not match its pattern ends the entries: every later attempt
@@ -160,6 +160,7 @@ int ImportSiblingText(Workspace& ws, const std::string& text) {
     const int control = e.k + offset;
     // The library has no place for this entry.
     if (!IsValidGroup(e.g) || !IsGroupControl(control)) continue;
+    ++placed;
     BuildRecord(e, RecordAt(ws.library, e.g, control));
     LcdTextAt(ws.library, e.g, control) = e.lcdText.substr(0, kLcdTextLength);
     ws.editor.currentGroup = e.g;
@@ -172,17 +173,18 @@ int ImportSiblingText(Workspace& ws, const std::string& text) {
   ws.library.globals = DefaultGlobals(true, ws.editor.firmwareVersion);
   for (auto& curve : ws.library.userCurves) curve = DefaultCurve(true);
   ws.fields.ShowCurrentControl();
+  if (entries) *entries = placed;
   return result;
 }
 
-int ImportSiblingLibrary(Workspace& ws, const std::string& path) {
+int ImportSiblingLibrary(Workspace& ws, const std::string& path, int* entries) {
   std::vector<uint8_t> bytes;
   if (!ReadFileHead(path, kMaxSiblingFileSize, bytes)) {
     ws.reporter.Show("Unable to read " + path, kFileErrorCaption, MessageButtons::Ok,
                      MessageIcon::Warning);
     return kImportOpenFailed;
   }
-  return ImportSiblingText(ws, std::string(bytes.begin(), bytes.end()));
+  return ImportSiblingText(ws, std::string(bytes.begin(), bytes.end()), entries);
 }
 
 }  // namespace krv

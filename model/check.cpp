@@ -120,23 +120,10 @@ std::string CheckMessage(int code, int midiLength) {
 }
 
 void ReportCheck(Workspace& ws, int code, int group, int control) {
-  const MessageEntry* m = FindMessage(code);
-  if (!m) return;
-  if (code == kCheckTempoLow || code == kCheckTempoHigh || code == kCheckHookOld) {
-    ws.reporter.Show(CheckMessage(code, 0), kCaption, MessageButtons::Ok, MessageIcon::Warning);
-    return;
-  }
-  const int length = IsValidGroup(group) && IsValidControl(control)
-                         ? RecordAt(ws.library, group, control).midiLength()
-                         : 0;
-  std::string text;
-  if (m->prefixed) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "Group %d - Control %d\n", group, control);
-    text = prefix;
-  }
-  text += CheckMessage(code, length);
-  if (IsValidGroup(group) && IsValidControl(control)) {
+  if (!FindMessage(code)) return;
+  const std::string text = ProblemText(ws.library, {code, group, control});
+  if (code != kCheckTempoLow && code != kCheckTempoHigh && code != kCheckHookOld &&
+      IsValidGroup(group) && IsValidControl(control)) {
     ws.editor.currentGroup = group;
     ws.editor.currentControl = control;
     ws.editor.selection.assign(1, control);
@@ -162,76 +149,114 @@ int CheckControl(Workspace& ws, int group, int control) {
   return kCheckOk;
 }
 
-int CheckAll(Workspace& ws) {
+namespace {
+
+// The rules of CheckAll in their order; `found` is told every broken rule (code, group,
+// control) and returns false to stop the walk. The first rule found is also returned.
+// Nothing is reported and nothing changed here.
+template <typename Found>
+int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
   const EditorState& ed = ws.editor;
-  // The tempo field: out-of-range values are put back into range before reporting.
+  int first = kCheckOk;
+  auto broken = [&](int code, int group, int control) {
+    if (first == kCheckOk) first = code;
+    return found(code, group, control);
+  };
   const std::string tempoText = ws.fields.TempoText();
   char* end = nullptr;
   const long tempo = std::strtol(tempoText.c_str(), &end, 10);
   const bool isNumber = end != tempoText.c_str();
   if (isNumber && tempo > kTempoMaxBpm) {
-    ws.fields.SetTempoText(FormatTempoBpm(kTempoMaxBpm));
-    ReportCheck(ws, kCheckTempoHigh, ed.currentGroup, ed.currentControl);
-    return kCheckTempoHigh;
-  }
-  if (!isNumber || tempo < kTempoMinBpm) {
-    ws.fields.SetTempoText(FormatTempoBpm(kTempoMinBpm));
-    ReportCheck(ws, kCheckTempoLow, ed.currentGroup, ed.currentControl);
-    return kCheckTempoLow;
+    if (!broken(kCheckTempoHigh, ed.currentGroup, ed.currentControl)) return first;
+  } else if (!isNumber || tempo < kTempoMinBpm) {
+    if (!broken(kCheckTempoLow, ed.currentGroup, ed.currentControl)) return first;
   }
 
   const Version fw = ed.firmwareVersion;
   if (UsesFadersFeedback(fw) && ws.library.globals.fadersFeedback()) {
     if (UsesPerControlHook(fw)) {
-      for (int g = 0; g < kGroupCount; ++g)
-        for (int c = kFirstSlider; c <= kLastSlider; ++c)
-          if (!RecordAt(ws.library, g, c).latchMode()) {
-            ReportCheck(ws, kCheckFaderHook, g, c);
-            return kCheckFaderHook;
-          }
+      bool stop = false;
+      for (int g = 0; g < kGroupCount && !stop; ++g)
+        for (int c = kFirstSlider; c <= kLastSlider && !stop; ++c)
+          if (!RecordAt(ws.library, g, c).latchMode()) stop = !broken(kCheckFaderHook, g, c);
+      if (stop) return first;
     } else if (!ws.library.globals.analogHookOld()) {
-      ReportCheck(ws, kCheckHookOld, ed.currentGroup, ed.currentControl);
-      return kCheckHookOld;
+      if (!broken(kCheckHookOld, ed.currentGroup, ed.currentControl)) return first;
     }
   }
 
-  ws.progress.SetGaugeValue(0);
-  ws.progress.SetGaugeRange(kCheckGaugeRange);
-  int count = 0;
-
-  if (OddStringField(ws)) {
-    ReportCheck(ws, kCheckOddString, ed.currentGroup, ed.currentControl);
-    return kCheckOddString;
-  }
+  if (OddStringField(ws) && !broken(kCheckOddString, ed.currentGroup, ed.currentControl))
+    return first;
 
   // A range outside 0..20 (a damaged setting) is clamped so nothing outside the library is read.
-  const int first = std::max(0, ws.fields.FirstGroup());
-  const int last = std::min(kGroupCount - 1, ws.fields.LastGroup());
-  if (first == 0) {
+  const int firstGroup = std::max(0, ws.fields.FirstGroup());
+  const int lastGroup = std::min(kGroupCount - 1, ws.fields.LastGroup());
+  int count = 0;
+  if (firstGroup == 0) {
     for (int c = 0; c < kTransportCount; ++c) {
-      ws.progress.SetGaugeValue(count++);
+      if (showProgress) ws.progress.SetGaugeValue(count);
+      ++count;
       const int k = ClassifyRecord(ws.library.transport[c], c);
-      if (!IsUsable(k)) {
-        ReportCheck(ws, k, 0, c);
-        return k;
-      }
+      if (!IsUsable(k) && !broken(k, 0, c)) return first;
     }
   }
-  for (int g = first; g <= last; ++g)
+  for (int g = firstGroup; g <= lastGroup; ++g)
     for (int c = kFirstGroupControl; c <= kLastControl; ++c) {
-      ws.progress.SetGaugeValue(count++);
+      if (showProgress) ws.progress.SetGaugeValue(count);
+      ++count;
       const int k = ClassifyRecord(RecordAt(ws.library, g, c), c);
       if (!IsUsable(k)) {
-        ReportCheck(ws, k, g, c);
-        return k;
-      }
-      if (!LcdTextIsAllowed(LcdTextAt(ws.library, g, c))) {
-        ReportCheck(ws, kCheckLcdText, g, c);
-        return kCheckLcdText;
+        if (!broken(k, g, c)) return first;
+      } else if (!LcdTextIsAllowed(LcdTextAt(ws.library, g, c)) && !broken(kCheckLcdText, g, c)) {
+        return first;
       }
     }
+  return first;
+}
+
+}  // namespace
+
+int CheckAll(Workspace& ws) {
   ws.progress.SetGaugeValue(0);
-  return kCheckOk;
+  ws.progress.SetGaugeRange(kCheckGaugeRange);
+  CheckProblem problem{};
+  const int code = WalkChecks(ws, true, [&](int k, int g, int c) {
+    problem = {k, g, c};
+    return false;
+  });
+  if (code == kCheckOk) {
+    ws.progress.SetGaugeValue(0);
+    return kCheckOk;
+  }
+  // The tempo field: out-of-range values are put back into range before reporting.
+  if (code == kCheckTempoHigh) ws.fields.SetTempoText(FormatTempoBpm(kTempoMaxBpm));
+  if (code == kCheckTempoLow) ws.fields.SetTempoText(FormatTempoBpm(kTempoMinBpm));
+  ReportCheck(ws, code, problem.group, problem.control);
+  return code;
+}
+
+std::vector<CheckProblem> FindProblems(const Workspace& ws) {
+  std::vector<CheckProblem> problems;
+  WalkChecks(ws, false, [&](int k, int g, int c) {
+    problems.push_back({k, g, c});
+    return true;
+  });
+  return problems;
+}
+
+std::string ProblemText(const Library& lib, const CheckProblem& p) {
+  const MessageEntry* m = FindMessage(p.code);
+  if (!m) return "";
+  const bool atControl = IsValidGroup(p.group) && IsValidControl(p.control);
+  std::string text;
+  if (m->prefixed) {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "Group %d - Control %d\n", p.group, p.control);
+    text = prefix;
+  }
+  return text + CheckMessage(p.code, atControl && m->prefixed
+                                         ? RecordAt(lib, p.group, p.control).midiLength()
+                                         : 0);
 }
 
 }  // namespace krv

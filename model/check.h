@@ -2,6 +2,9 @@
 // The rules the device accepts for control records, and the checks that report the
 // first broken rule with the control that has it.
 
+#include <string>
+#include <vector>
+
 #include "model/control_record.h"
 #include "model/workspace.h"
 
@@ -51,6 +54,20 @@ std::string CheckMessage(int code, int midiLength);
 int CheckControl(Workspace& ws, int group, int control);
 // Global rules, then every control of the chosen group range; reports the first failure.
 int CheckAll(Workspace& ws);
+// One broken rule: its code and the group and control it was found at (for the global
+// rules, the current group and control).
+struct CheckProblem {
+  int code;
+  int group;
+  int control;
+};
+// Every broken rule CheckAll would stop at, in its order (the first is CheckAll's), for
+// each control its first broken rule. Reports nothing and changes nothing.
+std::vector<CheckProblem> FindProblems(const Workspace& ws);
+// The message a problem is reported with ("Group g - Control c\n" + the rule's text for
+// the rules of a control).
+std::string ProblemText(const Library& lib, const CheckProblem& problem);
+
 // Shows the message of a code; except for 24, 25, 26 first makes (group, control) current.
 void ReportCheck(Workspace& ws, int code, int group, int control);
 

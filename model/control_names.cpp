@@ -1,5 +1,7 @@
 #include "model/control_names.h"
 
+#include <strings.h>
+
 #include "model/library.h"
 
 namespace krv {
@@ -32,6 +34,23 @@ std::string ControlName(int c) {
   if (c >= 58 && c <= 65) return "Button " + std::to_string(c - 58);
   if (c == 66) return "LFO";
   return "";
+}
+
+int FindControl(const std::string& text) {
+  if (text.empty()) return kNoSuchControl;
+  if (text.find_first_not_of("0123456789") == std::string::npos)
+    return text.size() <= 2 && std::stoi(text) <= kLastControl ? std::stoi(text) : kNoSuchControl;
+  int prefixMatch = kNoSuchControl;
+  for (int c = 0; c <= kLastControl; ++c) {
+    const std::string name = ControlName(c);
+    const std::string shortName = name.substr(0, name.find(" ("));
+    if (::strcasecmp(name.c_str(), text.c_str()) == 0 ||
+        ::strcasecmp(shortName.c_str(), text.c_str()) == 0)
+      return c;
+    if (::strncasecmp(name.c_str(), text.c_str(), text.size()) == 0)
+      prefixMatch = prefixMatch == kNoSuchControl ? c : kAmbiguousControl;
+  }
+  return prefixMatch;
 }
 
 }  // namespace krv

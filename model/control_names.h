@@ -9,4 +9,11 @@ namespace krv {
 // "LFO" for 66; empty for numbers outside 0..66.
 std::string ControlName(int control);
 
+constexpr int kNoSuchControl = -1;
+constexpr int kAmbiguousControl = -2;
+// The control a user names: a number 0..66, a whole name, a name without its bracketed
+// place ("Knob 0" for "Knob 0 (row 0 - col 0)") or the start of one name only; any case.
+// kNoSuchControl or kAmbiguousControl otherwise.
+int FindControl(const std::string& text);
+
 }  // namespace krv

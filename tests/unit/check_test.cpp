@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/defaults.h"
+#include "tool_runner.h"
 
 namespace krv {
 namespace {
@@ -251,6 +252,48 @@ TEST_F(CheckFixture, FaderFeedbackNeedsHook) {
   EXPECT_EQ(CheckAll(ws), kCheckOk);
 }
 
+// Every broken rule in CheckAll's order, one per control, the first being the one CheckAll
+// reports; finding them reports and changes nothing.
+TEST_F(CheckFixture, FindProblemsListsEveryBrokenRule) {
+  EXPECT_TRUE(FindProblems(ws).empty());
+  lib.globals.setFadersFeedback(true);
+  RecordAt(lib, 2, 43).setLatchMode(false);
+  RecordAt(lib, 4, 43).setLatchMode(false);
+  lib.transport[1].setToMidiOut1(false);
+  lib.transport[1].setToMidiOut2(false);
+  RecordAt(lib, 7, 9).setMinValue(128);
+  RecordAt(lib, 7, 9).setMaxValue(200);  // a second rule of the same control
+  LcdTextAt(lib, 20, 66) = "\x01";
+  fields.tempoText = "300";
+  const Library before = lib;
+  const int group = ed.currentGroup, control = ed.currentControl;
+  const std::vector<std::pair<int, std::string>> expected = {
+      {kCheckTempoHigh, "Tempo value is out of range\n30 < Tempo < 255 BPMs"},
+      {kCheckFaderHook,
+       "Group 2 - Control 43\nMackie/Logic fader feedback requires all faders configured in hook "
+       "mode"},
+      {kCheckFaderHook,
+       "Group 4 - Control 43\nMackie/Logic fader feedback requires all faders configured in hook "
+       "mode"},
+      {kCheckNoOutput, "Group 0 - Control 1\nAt least one MIDI output must be selected"},
+      {kCheckMinRange, "Group 7 - Control 9\nControl Min value is out of range (0-127)"},
+      {kCheckLcdText,
+       "Group 20 - Control 66\nLCD string contains un-allowed (non ascii) caracter(s)"},
+  };
+  const auto problems = FindProblems(ws);
+  ASSERT_EQ(problems.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(problems[i].code, expected[i].first) << i;
+    EXPECT_EQ(ProblemText(lib, problems[i]), expected[i].second) << i;
+  }
+  EXPECT_TRUE(reporter.messages.empty());
+  EXPECT_EQ(lib, before);
+  EXPECT_EQ(fields.tempoText, "300");
+  EXPECT_EQ(ed.currentGroup, group);
+  EXPECT_EQ(ed.currentControl, control);
+  EXPECT_EQ(CheckAll(ws), kCheckTempoHigh);
+}
+
 TEST(CheckMessages, RangeMessagesCarryTheLength) {
   EXPECT_EQ(CheckMessage(kCheckLength, 0), "MIDI string lenght is out of range (1-21)");
   EXPECT_EQ(CheckMessage(kCheckChannelPos, 5), "MIDI channel position is out of range (0-5)");
@@ -278,7 +321,6 @@ TEST(CheckMessages, RangeMessagesCarryTheLength) {
 }
 
 TEST(KrvTool, ClassifyPrintsTheCode) {
-  const std::string tool = KRVTOOL_PATH;
   // Default record of group 0 control 8, then the same with checksum position 4.
   const std::string ok =
       "089C000301030000"
@@ -288,17 +330,9 @@ TEST(KrvTool, ClassifyPrintsTheCode) {
       "089C000301030000"
       "7F0400B00800" +
       std::string(36, '0');
-  auto run = [&](const std::string& args) {
-    const std::string out = "/tmp/krvtool_classify_" + std::to_string(::getpid());
-    const int status = std::system((tool + " " + args + " >" + out + " 2>&1").c_str());
-    FILE* f = std::fopen(out.c_str(), "r");
-    char line[256] = {0};
-    if (f) {
-      if (!std::fgets(line, sizeof line, f)) line[0] = 0;
-      std::fclose(f);
-    }
-    std::remove(out.c_str());
-    return std::make_pair(WEXITSTATUS(status), std::string(line));
+  auto run = [](const std::string& args) {
+    const auto r = testing_tool::RunKrvtoolLine(args);
+    return std::make_pair(r.status, r.out);
   };
   EXPECT_EQ(run("classify " + ok + " 8"), std::make_pair(0, std::string("0\n")));
   EXPECT_EQ(run("classify " + bad + " 8"), std::make_pair(0, std::string("12\n")));

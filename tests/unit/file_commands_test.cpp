@@ -132,6 +132,27 @@ TEST(FileCommands, FailedOpenKeepsNameAndModifiedFlag) {
   EXPECT_EQ(f.ui.busyDepth, 0);
 }
 
+// A text file chosen in Open is refused: the library, its file name and the text file all
+// stay as they were, so a later Save writes to the library's own file.
+TEST(FileCommands, OpenRefusesAFileThatIsNoLibrary) {
+  Fixture f;
+  LoadDefault(f.t.library, f.t.editor);
+  const Library before = f.t.library;
+  f.state.libraryFileName = f.dir.File("current.krv");
+  f.WriteText("notes.txt", "hello\n");
+  f.Answer(f.dir.File("notes.txt"));
+  OpenLibraryCommand(f.ctx);
+  EXPECT_EQ(f.t.library, before);
+  EXPECT_EQ(f.state.libraryFileName, f.dir.File("current.krv"));
+  ASSERT_EQ(f.t.reporter.messages.size(), 1u);
+  EXPECT_EQ(f.t.reporter.messages[0].text,
+            "Unable to read " + f.dir.File("notes.txt") + "\nnot a Korvane library (6 bytes)");
+  f.t.fields.TempoFromLibrary();
+  EXPECT_TRUE(SaveLibraryCommand(f.ctx));
+  EXPECT_EQ(ReadBytes(f.dir.File("notes.txt")).size(), 6u);
+  EXPECT_EQ(ReadBytes(f.dir.File("current.krv")).size(), kLibraryFileSize);
+}
+
 TEST(FileCommands, SaveWithANameWritesWithoutDialog) {
   Fixture f;
   LoadDefault(f.t.library, f.t.editor);
@@ -285,6 +306,21 @@ TEST(FileCommands, NormalisePath) {
 const char kSmallLrs[] =
     "[MANUF].Maker.\n[MODEL].Model.\n[COMMENTS].Comment.\n"
     "[K00][G01].03.00.01.03.00.00.00.00.7F.BN0AVV.Cutoff.\n";
+
+// Without a readable current folder a relative name cannot be made absolute; it is used
+// as given rather than taken from the root ("/x.krv" would be another file).
+TEST(FileCommands, NormalisePathKeepsARelativeNameWithoutCurrentFolder) {
+  char before[4096];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  {
+    TempDir gone;
+    ASSERT_EQ(::chdir(gone.Path().c_str()), 0);
+  }  // the folder is removed while it is the current one
+  for (const std::string name : {"x.krv", "tmp/a.krv", "sub/../a.krv"})
+    EXPECT_EQ(NormalisePath(name), name);
+  EXPECT_EQ(NormalisePath("/tmp/../a.krv"), "/a.krv");
+  ASSERT_EQ(::chdir(before), 0);
+}
 
 TEST(FileCommands, ImportOffersSaveAsAndStaysModifiedWhenNotSaved) {
   Fixture f;

@@ -10,6 +10,7 @@
 #include "files/file_commands.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
+#include "tool_runner.h"
 
 namespace krv {
 namespace {
@@ -19,32 +20,12 @@ using testing_files::ReadText;
 using testing_files::TempDir;
 using testing_files::WriteBytes;
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using testing_tool::RunKrvtool;
+using testing_tool::ToolRun;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ToolRun Tool(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = Quote(KRVTOOL_PATH);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " 2>" + Quote(dir.File("stderr.txt"));
-  ToolRun run{-1, "", ""};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadText(dir.File("stderr.txt"));
-  std::remove(dir.File("stderr.txt").c_str());
-  return run;
+// Runs krvtool in the test's folder context (arguments are full paths).
+ToolRun Tool(const TempDir&, const std::vector<std::string>& args) {
+  return RunKrvtool(args);
 }
 
 const std::string kData = KRV_TEST_DATA_DIR;
@@ -57,7 +38,7 @@ Library Parse(const std::vector<uint8_t>& image) {
 
 TEST(KrvtoolFiles, NewAndDefaultsWriteTheirLibraries) {
   TempDir dir;
-  ASSERT_EQ(Tool(dir, {"new", dir.File("n.krv")}).exitCode, 0);
+  ASSERT_EQ(Tool(dir, {"new", dir.File("n.krv")}).status, 0);
   Library empty;
   EditorState ed;
   NewLibrary(empty, ed);
@@ -66,11 +47,11 @@ TEST(KrvtoolFiles, NewAndDefaultsWriteTheirLibraries) {
   const struct {
     std::vector<std::string> options;
     Version firmware;
-  } cases[] = {{{}, Version{}}, {{"--firmware", "1.8"}, Version{1, 8}}};
+  } cases[] = {{{}, Version{1, 8}}, {{"--firmware", "1.5"}, Version{1, 5}}};
   for (const auto& c : cases) {
     std::vector<std::string> args = {"defaults", dir.File("d.krv")};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    ASSERT_EQ(Tool(dir, args).exitCode, 0);
+    ASSERT_EQ(Tool(dir, args).status, 0);
     Library defaults;
     EditorState state;
     state.firmwareVersion = c.firmware;
@@ -79,7 +60,7 @@ TEST(KrvtoolFiles, NewAndDefaultsWriteTheirLibraries) {
   }
 }
 
-TEST(KrvtoolFiles, CheckExitsWithTheCheckCode) {
+TEST(KrvtoolFiles, CheckExitsThreeWhenTheLibraryFails) {
   TempDir dir;
   Library lib;
   EditorState ed;
@@ -89,21 +70,24 @@ TEST(KrvtoolFiles, CheckExitsWithTheCheckCode) {
   WriteBytes(dir.File("bad.krv"), SerializeLibrary(lib));
 
   const auto all = Tool(dir, {"check", dir.File("bad.krv")});
-  EXPECT_EQ(all.exitCode, 7);
-  EXPECT_EQ(all.err.rfind("Parameter check: Group 6 - Control 12\n", 0), 0u) << all.err;
-  EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "7-20"}).exitCode, 0);
-  EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "0-6"}).exitCode, 7);
+  EXPECT_EQ(all.status, 3);
+  EXPECT_EQ(all.err,
+            "krvtool: check failed: Group 6 - Control 12 (Knob 4 (row 0 - col 4)): Control Min "
+            "value is higher than control Max value\n");
+  EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "7-20"}).status, 0);
+  EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "0-6"}).status, 3);
 
   const auto missing = Tool(dir, {"check", dir.File("none.krv")});
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err, "File I/O Error...: Unable to read " + dir.File("none.krv") + "\n");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            "krvtool: cannot read " + dir.File("none.krv") + ": No such file or directory\n");
 
   for (const std::vector<std::string>& wrong : {std::vector<std::string>{"check"},
                                                 {"check", "a", "b"},
                                                 {"check", "a", "--groups", "5"},
                                                 {"check", "a", "--firmware", "x"},
                                                 {"new", "a", "--firmware", "1.8"}})
-    EXPECT_EQ(Tool(dir, wrong).exitCode, 2) << wrong.size();
+    EXPECT_EQ(Tool(dir, wrong).status, 2) << wrong.size();
 }
 
 TEST(KrvtoolFiles, ConvertWritesTheCurrentLayout) {
@@ -120,8 +104,11 @@ TEST(KrvtoolFiles, ConvertWritesTheCurrentLayout) {
   WriteBytes(dir.File("old.krv"), old);
 
   const auto run = Tool(dir, {"convert", dir.File("old.krv"), dir.File("new.krv")});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err.rfind("Library format ...: The library file format has changed", 0), 0u);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(
+      run.err.rfind("krvtool: " + dir.File("old.krv") + ": The library file format has changed", 0),
+      0u)
+      << run.err;
   const auto converted = ReadBytes(dir.File("new.krv"));
   ASSERT_EQ(converted.size(), kLibraryFileSize);
   Library expected = lib;
@@ -133,7 +120,7 @@ TEST(KrvtoolFiles, ConvertWritesTheCurrentLayout) {
 TEST(KrvtoolFiles, ImportFromTheExampleFile) {
   TempDir dir;
   const auto run = Tool(dir, {"import", kData + "/example.lrs", dir.File("i.krv")});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.status, 0) << run.err;
   const Library lib = Parse(ReadBytes(dir.File("i.krv")));
   EXPECT_EQ(LcdTextAt(lib, 1, 8), "Cutoff");
   EXPECT_EQ(RecordAt(lib, 1, 9).midiString()[1], 0x47);
@@ -144,17 +131,17 @@ TEST(KrvtoolFiles, ImportFromTheExampleFile) {
   EXPECT_EQ(lib.groupNames[20], "   Group 20   ");
 
   const auto bad = Tool(dir, {"import", kData + "/bad_entry.lrs", dir.File("b.krv")});
-  EXPECT_EQ(bad.exitCode, 6);
+  EXPECT_EQ(bad.status, 3);
   EXPECT_TRUE(ReadBytes(dir.File("b.krv")).empty());  // nothing written
-  EXPECT_EQ(Tool(dir, {"import", dir.File("none.lrs"), dir.File("c.krv")}).exitCode, 22);
+  EXPECT_EQ(Tool(dir, {"import", dir.File("none.lrs"), dir.File("c.krv")}).status, 1);
 }
 
 TEST(KrvtoolFiles, ExportNamesTheLibraryByItsFullPath) {
   TempDir dir;
-  ASSERT_EQ(Tool(dir, {"defaults", dir.File("d.krv")}).exitCode, 0);
+  ASSERT_EQ(Tool(dir, {"defaults", dir.File("d.krv")}).status, 0);
   // A relative name through ".." still appears as the absolute, normalised path.
   const std::string relative = dir.File("sub/../d.krv");
-  ASSERT_EQ(Tool(dir, {"export", relative, dir.File("s.txt")}).exitCode, 0);
+  ASSERT_EQ(Tool(dir, {"export", relative, dir.File("s.txt")}).status, 0);
   const std::string text = ReadText(dir.File("s.txt"));
   EXPECT_NE(text.find("\nLibrary file: " + NormalisePath(dir.File("d.krv")) + "\n"),
             std::string::npos);
@@ -173,7 +160,7 @@ TEST(KrvtoolFiles, DumpPrintsTheLibraryAsJson) {
   lib.userCurves[1][127] = 3;
   WriteBytes(dir.File("d.krv"), SerializeLibrary(lib));
   const auto run = Tool(dir, {"dump", dir.File("d.krv")});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.status, 0) << run.err;
   const auto json = nlohmann::json::parse(run.out);
   ASSERT_EQ(json["transport"].size(), 5u);
   EXPECT_EQ(json["transport"][2],

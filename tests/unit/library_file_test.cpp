@@ -215,6 +215,48 @@ TEST(LibraryFile, UnreadableFileLeavesTheLibrary) {
   }
 }
 
+// A file that ends inside the control records, or runs past the current layout, is no
+// library: the reader refuses it and the library keeps every byte. One that ends later
+// (names, globals, curves) is read as an older file would be.
+TEST(LibraryFile, FilesOfTheWrongLengthAreRefused) {
+  TempDir dir;
+  const auto full = SerializeLibrary(Distinctive());
+  const std::vector<uint8_t> headerless(full.begin() + 33, full.end());
+  struct Case {
+    const std::vector<uint8_t>* source;
+    size_t length;
+    bool read;
+  };
+  std::vector<uint8_t> longer = full;
+  longer.push_back(0);
+  const Case cases[] = {
+      {&headerless, 6, false},
+      {&headerless, kRecordsEndHeaderless - 1, false},
+      {&headerless, kRecordsEndHeaderless, true},
+      {&full, kRecordsEndWithSignature - 1, false},
+      {&full, kRecordsEndWithSignature, true},
+      {&full, kLibraryFileSize, true},
+      {&longer, kLibraryFileSize + 1, false},
+  };
+  EXPECT_EQ(kRecordsEndWithSignature, 62689u);
+  EXPECT_EQ(kRecordsEndHeaderless, 62656u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string path = dir.File("f.krv");
+    WriteBytes(path, std::vector<uint8_t>(c.source->begin(), c.source->begin() + c.length));
+    TestWorkspace t;
+    LoadDefault(t.library, t.editor);
+    const Library before = t.library;
+    EXPECT_EQ(ReadLibraryFile(path, t.library, t.reporter), c.read);
+    if (c.read) continue;
+    EXPECT_EQ(t.library, before);
+    ASSERT_EQ(t.reporter.messages.size(), 1u);
+    EXPECT_EQ(t.reporter.messages[0].text, "Unable to read " + path + "\nnot a Korvane library (" +
+                                               std::to_string(c.length) + " bytes)");
+    EXPECT_EQ(t.reporter.messages[0].caption, "File I/O Error...");
+  }
+}
+
 // Fails one step of the save and records which steps ran.
 class FailingFileOps : public FileOps {
  public:

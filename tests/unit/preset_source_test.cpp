@@ -13,6 +13,7 @@
 #include "files/preset_library.h"
 #include "model/check.h"
 #include "model/reporter.h"
+#include "tool_runner.h"
 
 namespace krv {
 namespace {
@@ -123,21 +124,14 @@ TEST(PresetSource, ShippedLibraryIsUsable) {
   EXPECT_EQ(built, std::string(bytes.begin(), bytes.end()));
 }
 
+// Standard output and error together, as a user sees them on a terminal.
 struct ToolRun {
   int status;
   std::string out;
 };
-
 ToolRun Tool(const std::string& args) {
-  ToolRun run{-1, ""};
-  FILE* pipe = popen((std::string(KRVTOOL_PATH) + " " + args + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const auto run = testing_tool::RunKrvtoolLine(args);
+  return {run.status, run.out + run.err};
 }
 
 TEST(PresetTool, Commands) {
@@ -152,22 +146,23 @@ TEST(PresetTool, Commands) {
       {"presets build " + src + " " + xkr, 0, ""},
       {"presets list " + xkr, 0, "Mixer\nTransport\n"},
       {"presets params " + xkr + " Mixer", 0, "Volume\nReset\n"},
-      {"presets params " + xkr + " Nothing", 1, "Error while opening presets: Preset not found\n"},
+      {"presets params " + xkr + " Nothing", 1, "krvtool: Preset not found\n"},
       {"presets lookup " + xkr + " Transport Stop", 0,
        "001C0006000000007F0000F07F7F0601F7000000000000000000000000000000\nStop\n"},
-      {"presets lookup " + xkr + " Mixer Pan", 1,
-       "Error while opening presets: Control not found\n"},
+      {"presets lookup " + xkr + " Mixer Pan", 1, "krvtool: Control not found\n"},
       {"presets list " + dir + "krv_no_such.xkr", 1,
-       "Error while opening presets: Cannot open Preset File\nqlnlib.xkr missing\n"},
+       "krvtool: cannot read " + dir + "krv_no_such.xkr: No such file or directory\n"},
+      // What is not a preset library is refused, naming the file.
+      {"presets list " + src, 1, "krvtool: " + src + ": not a preset library\n"},
+      {"presets params /dev/zero Mixer", 1, "krvtool: cannot read /dev/zero: File too large\n"},
       {"template 12", 0,
        "009C0003010300007F0000B00700202020202020202020202020202020202020\nCC#7 : Volume\n"},
       {"template 399", 2, ""},
       {"template x", 2, ""},
       {"presets lookup " + xkr, 2, ""},
       // A directory opens but cannot be read: a failure, not a crash.
-      {"presets list " + dir, 1,
-       "Error while opening presets: Cannot open Preset File\nqlnlib.xkr missing\n"},
-      {"presets build " + dir + " " + xkr, 1, "krvtool: cannot read " + dir + "\n"},
+      {"presets list " + dir, 1, "krvtool: cannot read " + dir + ": Is a directory\n"},
+      {"presets build " + dir + " " + xkr, 1, "krvtool: cannot read " + dir + ": Is a directory\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Tool(c.args);

@@ -10,6 +10,7 @@
 
 #include "link_test_util.h"
 #include "model/check.h"
+#include "tool_runner.h"
 
 namespace krv {
 namespace {
@@ -157,27 +158,9 @@ TEST(SysExFrames, RefusalsLeaveNothingToSend) {
   for (uint8_t b : f.bytes) ASSERT_EQ(b, 0);
 }
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
+using testing_tool::ToolRun;
 ToolRun RunTool(const std::string& args) {
-  const std::string base = "/tmp/krvtool_frame_" + std::to_string(::getpid());
-  const int status = std::system(
-      (std::string(KRVTOOL_PATH) + " " + args + " >" + base + ".out 2>" + base + ".err").c_str());
-  auto slurp = [](const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "r")) {
-      char buf[512];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-      std::fclose(f);
-    }
-    std::remove(path.c_str());
-    return text;
-  };
-  return {WEXITSTATUS(status), slurp(base + ".out"), slurp(base + ".err")};
+  return testing_tool::RunKrvtoolLine(args);
 }
 
 TEST(KrvTool, FramePrintsTheBuiltFrame) {
@@ -215,10 +198,11 @@ TEST(KrvTool, FramePrintsTheBuiltFrame) {
   const ToolRun refused = RunTool("frame lcd-read 1 3");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "Invalid request\n");
-  EXPECT_EQ(RunTool("frame global-write 127 0 01").err, "Invalid request\n");
-  for (const char* usage : {"frame", "frame record-read 2", "frame record-read x 1",
-                            "frame record-write 0 5 00", "frame global-write 3 0 0G", "frame nope"})
+  EXPECT_EQ(refused.err, "krvtool: Invalid request\n");
+  EXPECT_EQ(RunTool("frame global-write 127 0 01").err, "krvtool: Invalid request\n");
+  for (const char* usage :
+       {"frame", "frame record-read 2", "frame record-read x 1", "frame record-write 0 5 00",
+        "frame global-write 3 0 0G", "frame nope", "frame lcd-write 0 5 SeventeenLetters!"})
     EXPECT_EQ(RunTool(usage).status, 2) << usage;
 }
 

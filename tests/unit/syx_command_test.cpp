@@ -8,6 +8,7 @@
 
 #include "files/library_file.h"
 #include "link_fixture.h"
+#include "tool_runner.h"
 
 namespace krv {
 namespace {
@@ -26,8 +27,7 @@ std::vector<std::vector<uint8_t>> Frames(const std::string& path) {
 }
 
 int RunTool(const std::string& args) {
-  const int status = std::system((std::string(KRVTOOL_PATH) + " " + args + " 2>/dev/null").c_str());
-  return WEXITSTATUS(status);
+  return testing_tool::RunKrvtoolLine(args).status;
 }
 
 // The .syx file holds exactly the frames of Download All; sent to a device, they leave

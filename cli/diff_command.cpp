@@ -1,0 +1,96 @@
+// krvtool diff: the differences of two libraries (or of a library and a .syx of Download
+// All) by group, control and field, and by global field.
+
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "model/control_names.h"
+
+namespace krvtool {
+
+namespace {
+
+std::string Place(const krv::LibraryDifference& d) {
+  using Kind = krv::LibraryDifference::Kind;
+  switch (d.kind) {
+    case Kind::Control:
+      if (krv::IsTransportControl(d.control)) return "transport, " + krv::ControlName(d.control);
+      return "group " + std::to_string(d.group) + ", " + krv::ControlName(d.control);
+    case Kind::GroupName:
+      return "group " + std::to_string(d.group);
+    case Kind::Global:
+      return "globals";
+    case Kind::Curve:
+      return "user curve " + std::to_string(d.curve + 1);
+  }
+  return "";
+}
+
+bool IsText(const krv::LibraryDifference& d) {
+  return d.field == "lcd" || d.field == "name";
+}
+
+}  // namespace
+
+int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bool json) {
+  if (json) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const auto& d : differences) {
+      nlohmann::ordered_json item;
+      using Kind = krv::LibraryDifference::Kind;
+      item["kind"] = d.kind == Kind::Control     ? "control"
+                     : d.kind == Kind::GroupName ? "groupName"
+                     : d.kind == Kind::Global    ? "global"
+                                                 : "curve";
+      if (d.kind == Kind::Control || d.kind == Kind::GroupName) item["group"] = d.group;
+      if (d.kind == Kind::Control) {
+        item["control"] = d.control;
+        item["name"] = krv::ControlName(d.control);
+      }
+      if (d.kind == Kind::Curve) item["curve"] = d.curve + 1;
+      item["field"] = d.field;
+      item["a"] = d.a;
+      item["b"] = d.b;
+      out.push_back(item);
+    }
+    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  } else {
+    for (const auto& d : differences) {
+      const char* quote = IsText(d) ? "\"" : "";
+      std::printf("%s: %s: %s%s%s -> %s%s%s\n", Place(d).c_str(), d.field.c_str(), quote,
+                  d.a.c_str(), quote, quote, d.b.c_str(), quote);
+    }
+  }
+  std::fflush(stdout);
+  return differences.empty() ? kExitOk : kExitFailure;
+}
+
+namespace {
+
+int RunDiff(const Args& args) {
+  Options o;
+  if (!ParseOptions("diff", args, {{"--json", false}, {"--groups", true}}, 2, 2, o))
+    return kExitUsage;
+  krv::DiffOptions options;
+  if (!GroupsOption("diff", o, options.firstGroup, options.lastGroup)) return kExitUsage;
+  if (o.positional[0] == "-" && o.positional[1] == "-")
+    return UsageError("diff", "only one of A and B can be standard input");
+  Session a, b;
+  if (!a.ReadAny(o.positional[0]) || !b.ReadAny(o.positional[1])) return kExitFailure;
+  options.unnamedBytes = !a.fromDevice && !b.fromDevice;
+  return ReportDifferences(krv::DiffLibraries(a.library, b.library, options), o.Has("--json"));
+}
+
+const Registration kDiff{
+    {"diff", "A B [--json] [--groups FIRST-LAST]",
+     "the differences of two libraries, or of a library and a .syx of Download All",
+     "  --json               the differences as a JSON array\n"
+     "  --groups FIRST-LAST  compare these groups only\n"
+     "one line per difference: PLACE: FIELD: A -> B; exits 0 when equal, 1 when they differ\n",
+     "krvtool diff old.krv new.krv", &RunDiff}};
+
+}  // namespace
+}  // namespace krvtool

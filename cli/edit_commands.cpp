@@ -1,0 +1,261 @@
+// krvtool's edits: set, set-global, apply-template and apply-preset. Each reads the
+// library, changes it through the model's accessors or the core's template and preset
+// operations, and saves it as the editor's Save does: when the check fails, the file is
+// left as it was.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "files/preset_library.h"
+#include "files/standard_templates.h"
+#include "model/control_names.h"
+#include "model/field_table.h"
+#include "model/midi_string.h"
+
+namespace krvtool {
+namespace {
+
+// FIELD=VALUE with a whole number (decimal or 0x hex) or true/false.
+bool FieldValue(const std::string& text, unsigned max, unsigned& value) {
+  std::string t = text;
+  std::transform(t.begin(), t.end(), t.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (t == "true" || t == "on" || t == "yes") t = "1";
+  if (t == "false" || t == "off" || t == "no") t = "0";
+  long v = 0;
+  if (t.size() > 2 && t.compare(0, 2, "0x") == 0) {
+    std::vector<unsigned char> bytes;
+    if (t.size() > 4 || !FromHex(t.size() == 3 ? "0" + t.substr(2) : t.substr(2), bytes))
+      return false;
+    v = bytes[0];
+  } else if (!ParseInt(t, 0, max, v)) {
+    return false;
+  }
+  if (v > static_cast<long>(max)) return false;
+  value = static_cast<unsigned>(v);
+  return true;
+}
+
+bool SplitAssignment(const char* command, const std::string& arg, std::string& name,
+                     std::string& value) {
+  const auto eq = arg.find('=');
+  if (eq == std::string::npos || eq == 0) {
+    UsageError(command, arg + ": not FIELD=VALUE");
+    return false;
+  }
+  name = arg.substr(0, eq);
+  value = arg.substr(eq + 1);
+  return true;
+}
+
+// GROUP and CONTROL arguments; false after a usage error.
+bool Place(const char* command, const std::string& groupText, const std::string& controlText,
+           int& group, int& control) {
+  long g = 0;
+  if (!ParseInt(groupText, 0, krv::kGroupCount - 1, g)) {
+    UsageError(command, "GROUP " + groupText + ": not a group (0 to 20)");
+    return false;
+  }
+  const int c = krv::FindControl(controlText);
+  if (c == krv::kAmbiguousControl) {
+    UsageError(command, "CONTROL '" + controlText + "': names more than one control");
+    return false;
+  }
+  if (c == krv::kNoSuchControl) {
+    UsageError(command, "CONTROL '" + controlText + "': no such control (0 to 66 or a name)");
+    return false;
+  }
+  group = static_cast<int>(g);
+  control = c;
+  return true;
+}
+
+// The control the core operations act on, as a click on the front panel makes it.
+void MakeCurrent(Session& s, int group, int control) {
+  s.editor.currentGroup = group;
+  s.editor.currentControl = control;
+  s.editor.selection.assign(1, control);
+}
+
+int RunSet(const Args& args) {
+  Options o;
+  if (!ParseOptions("set", args, {{"--firmware", true}}, 4, 64, o)) return kExitUsage;
+  Session s;
+  if (!FirmwareOption("set", o, s.editor.firmwareVersion)) return kExitUsage;
+  int group = 0, control = 0;
+  if (!Place("set", o.positional[1], o.positional[2], group, control)) return kExitUsage;
+  const std::string& path = o.positional[0];
+  if (!s.Read(path)) return kExitFailure;
+  krv::ControlRecord& record = krv::RecordAt(s.library, group, control);
+  for (size_t i = 3; i < o.positional.size(); ++i) {
+    std::string name, value;
+    if (!SplitAssignment("set", o.positional[i], name, value)) return kExitUsage;
+    if (name == "lcd") {
+      if (!krv::IsGroupControl(control))
+        return UsageError("set", "lcd: the transport buttons have no LCD text");
+      if (value.size() > static_cast<size_t>(krv::kLcdTextLength) || !krv::LcdTextIsAllowed(value))
+        return UsageError("set", "lcd=" + value + ": not an LCD text (at most 16 characters " +
+                                     "from space to ~)");
+      krv::LcdTextAt(s.library, group, control) = value;
+    } else if (name == "midiString") {
+      std::string hex;
+      for (char ch : value)
+        if (ch != ' ') hex += ch;
+      std::vector<unsigned char> bytes;
+      if (!FromHex(hex, bytes) || bytes.empty() ||
+          bytes.size() > static_cast<size_t>(krv::kMaxMidiLength))
+        return UsageError("set", "midiString=" + value + ": not 1 to 21 hex pairs");
+      krv::ParseMidiString(hex, s.library, group, {control});
+    } else if (const krv::RecordField* field = krv::FindRecordField(name)) {
+      unsigned v = 0;
+      if (!FieldValue(value, field->Max(), v))
+        return UsageError("set",
+                          name + "=" + value + ": not a value 0.." + std::to_string(field->Max()));
+      field->set(record, v);
+    } else {
+      return UsageError("set", name + ": no such field (see 'krvtool dump --decoded')");
+    }
+  }
+  MakeCurrent(s, group, control);
+  return s.Write(path);
+}
+
+int RunSetGlobal(const Args& args) {
+  Options o;
+  if (!ParseOptions("set-global", args, {{"--firmware", true}}, 2, 64, o)) return kExitUsage;
+  Session s;
+  if (!FirmwareOption("set-global", o, s.editor.firmwareVersion)) return kExitUsage;
+  const std::string& path = o.positional[0];
+  if (!s.Read(path)) return kExitFailure;
+  for (size_t i = 1; i < o.positional.size(); ++i) {
+    std::string name, value;
+    if (!SplitAssignment("set-global", o.positional[i], name, value)) return kExitUsage;
+    if (name == "group-name") {
+      // group-name=GROUP:NAME
+      const auto colon = value.find(':');
+      long g = 0;
+      if (colon == std::string::npos || !ParseInt(value.substr(0, colon), 0, 20, g))
+        return UsageError("set-global", "group-name=" + value + ": not GROUP:NAME");
+      const std::string text = value.substr(colon + 1);
+      std::string shown;
+      if (text.size() > static_cast<size_t>(krv::kGroupNameLength) ||
+          !krv::NormaliseGroupName(text, shown))
+        return UsageError("set-global", "group-name=" + value +
+                                            ": not a group name (at most 14 characters from "
+                                            "space to ~)");
+      s.library.groupNames[g] = text;
+    } else if (const krv::GlobalField* field = krv::FindGlobalField(name)) {
+      unsigned v = 0;
+      if (!FieldValue(value, field->Max(), v))
+        return UsageError("set-global",
+                          name + "=" + value + ": not a value 0.." + std::to_string(field->Max()));
+      field->set(s.library.globals, v);
+    } else {
+      return UsageError("set-global",
+                        name + ": no such global field (see 'krvtool dump --decoded')");
+    }
+  }
+  return s.Write(path);
+}
+
+// A template by index, by whole name or by a part of one name only; -1 after an error.
+int FindTemplate(const std::string& text) {
+  long index = 0;
+  if (ParseInt(text, 0, krv::kTemplateCount - 1, index)) return static_cast<int>(index);
+  const auto& templates = krv::StandardTemplates();
+  int found = -1, matches = 0;
+  for (size_t i = 0; i < templates.size(); ++i) {
+    const std::string name = Lower(templates[i].text);
+    if (name == Lower(text)) return static_cast<int>(i);
+    if (name.find(Lower(text)) != std::string::npos) {
+      found = static_cast<int>(i);
+      ++matches;
+    }
+  }
+  if (matches == 1) return found;
+  UsageError("apply-template", "'" + text + "': " +
+                                   (matches == 0 ? "no template matches"
+                                                 : std::to_string(matches) + " templates match"));
+  return -1;
+}
+
+int RunApplyTemplate(const Args& args) {
+  Options o;
+  if (!ParseOptions("apply-template", args, {{"--firmware", true}}, 4, 4, o)) return kExitUsage;
+  Session s;
+  if (!FirmwareOption("apply-template", o, s.editor.firmwareVersion)) return kExitUsage;
+  int group = 0, control = 0;
+  if (!Place("apply-template", o.positional[1], o.positional[2], group, control)) return kExitUsage;
+  const int index = FindTemplate(o.positional[3]);
+  if (index < 0) return kExitUsage;
+  if (!s.Read(o.positional[0])) return kExitFailure;
+  MakeCurrent(s, group, control);
+  krv::ApplyStandardTemplate(s.ws, index);  // the file keeps the name's first 16 characters
+  return s.Write(o.positional[0]);
+}
+
+std::string ProgramDirectory() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  const std::string exe(path, static_cast<size_t>(n));
+  return exe.substr(0, exe.find_last_of('/'));
+}
+
+int RunApplyPreset(const Args& args) {
+  Options o;
+  if (!ParseOptions("apply-preset", args, {{"--firmware", true}, {"--presets", true}}, 5, 5, o))
+    return kExitUsage;
+  Session s;
+  if (!FirmwareOption("apply-preset", o, s.editor.firmwareVersion)) return kExitUsage;
+  int group = 0, control = 0;
+  if (!Place("apply-preset", o.positional[1], o.positional[2], group, control)) return kExitUsage;
+  const std::string presets = o.Value("--presets")
+                                  ? *o.Value("--presets")
+                                  : ProgramDirectory() + "/" + krv::kPresetFileName;
+  krv::PresetImage image;
+  if (!krv::ReadPresetFile(presets, image)) return FailFile("read", presets);
+  if (!krv::IsPresetLibrary(image)) return Fail(presets + ": not a preset library");
+  if (!s.Read(o.positional[0])) return kExitFailure;
+  MakeCurrent(s, group, control);
+  if (!krv::ApplyPresetParameter(s.ws, image, o.positional[3], o.positional[4]))
+    return kExitFailure;  // the core has said why
+  return s.Write(o.positional[0]);
+}
+
+const Registration kSet{
+    {"set", "LIB.krv GROUP CONTROL FIELD=VALUE... [--firmware X.Y]",
+     "change fields of one control and save the library when it passes the check",
+     "  GROUP     0 to 20 (ignored for the transport buttons 0 to 4)\n"
+     "  CONTROL   0 to 66, or a control's name (\"Knob 0\", \"slider 3\", any case, or the\n"
+     "            start of one name only)\n"
+     "  FIELD     a record field as 'krvtool dump --decoded' names it (channelPos,\n"
+     "            minValue, maxValue, latchMode, ...), midiString=HEX or lcd=TEXT\n"
+     "  VALUE     a number (decimal or 0x hex), true or false\n"
+     "when the check fails the file is not touched and krvtool exits 3\n",
+     "krvtool set my.krv 0 'Knob 0' midiString=B04A00 value1Pos=3 lcd=Cutoff", &RunSet}};
+const Registration kSetGlobal{
+    {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y]",
+     "change global parameters or group names and save the library",
+     "  FIELD   a global field as 'krvtool dump --decoded' names it (tempo is BPM - 30)\n"
+     "  group-name=GROUP:NAME   the name of a group (at most 14 characters)\n",
+     "krvtool set-global my.krv tempo=90 group-name=2:Drums", &RunSetGlobal}};
+const Registration kApplyTemplate{
+    {"apply-template", "LIB.krv GROUP CONTROL INDEX|TEXT [--firmware X.Y]",
+     "give a control a standard template, as the editor's standard event selector does",
+     "  TEXT   a template's name, or a part of one name only\n",
+     "krvtool apply-template my.krv 0 'Slider 0' 'Modulation Wheel'", &RunApplyTemplate}};
+const Registration kApplyPreset{
+    {"apply-preset", "LIB.krv GROUP CONTROL PRESET PARAMETER [--presets FILE.xkr]",
+     "give a control a parameter of the preset library",
+     "  --presets FILE.xkr   the preset library (qlnlib.xkr beside krvtool)\n",
+     "krvtool apply-preset my.krv 1 'Knob 3' 'Synth A' Cutoff", &RunApplyPreset}};
+
+}  // namespace
+}  // namespace krvtool

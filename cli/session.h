@@ -1,0 +1,56 @@
+#pragma once
+// One library with its editor state and plain seams, as the editor holds them: what the
+// tool's library commands work on.
+
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "model/check.h"
+#include "model/defaults.h"
+#include "model/editor_fields.h"
+#include "model/editor_state.h"
+#include "model/library_diff.h"
+#include "model/workspace.h"
+
+namespace krvtool {
+
+struct Session {
+  krv::Library library;
+  krv::EditorState editor;
+  krv::PlainEditorFields fields{&library};
+  StderrReporter reporter;
+  krv::PlainProgress progress;
+  krv::Workspace ws{library, editor, fields, reporter, progress};
+
+  Session() {
+    krv::StartupLibrary(library);
+    editor.firmwareVersion = kDefaultFirmware;
+  }
+
+  // The library file at path ("-": stdin); false after the error was printed. The tempo
+  // field then shows the library's tempo, as the editor's page would.
+  bool Read(const std::string& path) {
+    if (!ReadLibraryInput(path, library)) return false;
+    fields.TempoFromLibrary();
+    return true;
+  }
+  // A library file or a .syx of Download All (which sets fromDevice).
+  bool ReadAny(const std::string& path);
+  bool fromDevice = false;  // the library is what a device would hold
+  // CheckAll as a save runs it; reports the first problem.
+  int Check() {
+    fields.TempoFromLibrary();
+    return krv::CheckAll(ws);
+  }
+  // The check of a save, then the file: kExitOk, kExitCheck or kExitFailure.
+  int Write(const std::string& path) {
+    return WriteLibraryOutput(path, library, editor.firmwareVersion);
+  }
+};
+
+// Prints the differences (text lines or --json) on stdout: kExitOk when there are none,
+// kExitFailure otherwise, as diff(1) does.
+int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bool json);
+
+}  // namespace krvtool

@@ -1,0 +1,41 @@
+#pragma once
+// The differences of two libraries, field by field: control records by their named fields,
+// MIDI string and LCD text, group names, global fields and user curves. Texts are compared
+// as the device holds them (padded with spaces), so a library read back from the device
+// equals the one that was sent.
+
+#include <string>
+#include <vector>
+
+#include "model/library.h"
+
+namespace krv {
+
+struct LibraryDifference {
+  enum class Kind { Control, GroupName, Global, Curve };
+  Kind kind;
+  int group;          // Control (any group for the transport buttons 0..4) and GroupName
+  int control;        // Control
+  int curve;          // Curve: 0 or 1
+  std::string field;  // a field's name, "midiString", "lcd", "bytes" (a record's bytes
+                      // that no field shows), "name", "byte N" (an unnamed global byte),
+                      // "value N" (a curve's value at input N)
+  std::string a, b;   // the two values as text
+};
+
+struct DiffOptions {
+  int firstGroup = 0;  // group controls and names of this range only
+  int lastGroup = kGroupCount - 1;
+  bool transport = true;  // the transport buttons (compared when the range starts at 0)
+  bool records = true;    // record fields
+  bool lcdTexts = true;
+  bool globals = true;  // group names, global fields and curves
+  // Bytes no field shows (unused bits, the MIDI string after its length, unnamed global
+  // bytes): compared between files, not against a device, which does not store them all.
+  bool unnamedBytes = true;
+};
+
+std::vector<LibraryDifference> DiffLibraries(const Library& a, const Library& b,
+                                             const DiffOptions& options = {});
+
+}  // namespace krv

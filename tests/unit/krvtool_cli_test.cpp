@@ -1,0 +1,333 @@
+// krvtool as a user drives it: its manners (help, version, errors, exit codes, "-"), its
+// refusal of bad input, and the scripted edits with their diff and JSON round trip.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "file_test_support.h"
+#include "files/library_file.h"
+#include "model/defaults.h"
+#include "tool_runner.h"
+
+namespace krv {
+namespace {
+
+using testing_files::ReadBytes;
+using testing_files::ReadText;
+using testing_files::TempDir;
+using testing_files::WriteBytes;
+using testing_tool::RunKrvtool;
+using testing_tool::ToolRun;
+
+const std::string kData = KRV_TEST_DATA_DIR;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(KrvtoolManners, VersionHelpAndUsage) {
+  const ToolRun version = RunKrvtool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("krvtool ", 0), 0u) << version.out;
+
+  const ToolRun help = RunKrvtool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("3 the library fails the parameter check"), std::string::npos);
+  std::vector<std::string> commands;
+  for (const auto& line : Lines(help.out))
+    if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != '-')
+      commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  EXPECT_GE(commands.size(), 18u);
+  for (const auto& line : Lines(help.out)) EXPECT_LE(line.size(), 100u) << line;
+  // Every command has its usage with an example, the same from both spellings, to stdout,
+  // in lines of at most 100 columns.
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c);
+    const ToolRun a = RunKrvtool({"help", c});
+    const ToolRun b = RunKrvtool({c, "--help"});
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(b.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out.rfind("usage: krvtool " + c + " ", 0), 0u);
+    EXPECT_NE(a.out.find("\nexample:\n  krvtool " + c), std::string::npos);
+    for (const auto& line : Lines(a.out)) EXPECT_LE(line.size(), 100u) << line;
+  }
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } usage[] = {
+      {{}, ""},
+      {{"nope"}, "krvtool: unknown command 'nope' (see 'krvtool --help')\n"},
+      {{"check"}, "krvtool: check: missing arguments (see 'krvtool help check')\n"},
+      {{"check", "a.krv", "b.krv"},
+       "krvtool: check: too many arguments (b.krv) (see 'krvtool help check')\n"},
+      {{"check", "a.krv", "--firmware", "9.9"},
+       "krvtool: check: --firmware 9.9: not a firmware version (1.0 to 1.8) (see 'krvtool help "
+       "check')\n"},
+      {{"check", "a.krv", "--firmware=0.9"},
+       "krvtool: check: --firmware 0.9: not a firmware version (1.0 to 1.8) (see 'krvtool help "
+       "check')\n"},
+      {{"check", "a.krv", "--groups=5-3"},
+       "krvtool: check: --groups 5-3: not a group range (FIRST-LAST within 0 to 20) (see "
+       "'krvtool help check')\n"},
+      {{"check", "a.krv", "--frimware", "1.8"},
+       "krvtool: check: --frimware: unknown option (see 'krvtool help check')\n"},
+      {{"dump", "a.krv", "--decoded=yes"},
+       "krvtool: dump: --decoded: takes no value (see 'krvtool help dump')\n"},
+      {{"frame", "lcd-write", "0", "5", "SeventeenLetters!"},
+       "krvtool: frame: TEXT 'SeventeenLetters!': longer than 16 characters (see 'krvtool help "
+       "frame')\n"},
+      {{"set", "a.krv", "21", "8", "minValue=1"},
+       "krvtool: set: GROUP 21: not a group (0 to 20) (see 'krvtool help set')\n"},
+  };
+  for (const auto& c : usage) {
+    const ToolRun run = RunKrvtool(c.args);
+    EXPECT_EQ(run.status, 2) << run.err;
+    if (!c.err.empty()) {
+      EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// Bad input is refused with one line naming the file and the reason, exit 1, for every
+// command that reads a library; nothing is written.
+TEST(KrvtoolManners, WhatIsNoLibraryIsRefusedByEveryCommand) {
+  TempDir dir;
+  Library lib;
+  EditorState ed;
+  LoadDefault(lib, ed);
+  auto image = SerializeLibrary(lib);
+  WriteBytes(dir.File("good.krv"), image);
+  WriteBytes(dir.File("text.txt"), {'h', 'e', 'l', 'l', 'o', '\n'});
+  image.push_back(0);
+  WriteBytes(dir.File("long.krv"), image);
+  ::mkdir(dir.File("folder").c_str(), 0755);
+  const struct {
+    std::string file;
+    std::string reason;
+  } inputs[] = {
+      {dir.File("text.txt"), "not a Korvane library (6 bytes)"},
+      {dir.File("long.krv"), "not a Korvane library (63282 bytes)"},
+      {dir.File("none.krv"), "No such file or directory"},
+      {dir.File("folder"), "Is a directory"},
+  };
+  const std::string out = dir.File("out");
+  for (const auto& in : inputs) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", in.file},
+        {"convert", in.file, out + ".krv"},
+        {"dump", in.file},
+        {"export", in.file, out + ".txt"},
+        {"syx", in.file, out + ".syx"},
+        {"diff", dir.File("good.krv"), in.file},
+        {"set", in.file, "0", "8", "minValue=1"},
+        {"set-global", in.file, "tempo=90"},
+    };
+    for (const auto& args : commands) {
+      SCOPED_TRACE(args[0] + " " + in.file);
+      const ToolRun run = RunKrvtool(args);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "krvtool: cannot read " + in.file + ": " + in.reason + "\n");
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.File("text.txt")).size(), 6u);
+  for (const auto& name : dir.Entries()) EXPECT_EQ(name.rfind("out", 0), std::string::npos) << name;
+
+  // Files that end in the names, globals or curves still read, as older files may.
+  WriteBytes(dir.File("short.krv"),
+             std::vector<uint8_t>(image.begin(), image.begin() + kRecordsEndWithSignature));
+  EXPECT_EQ(RunKrvtool({"check", dir.File("short.krv")}).status, 0);
+}
+
+TEST(KrvtoolManners, DashIsStandardInputAndOutput) {
+  TempDir dir;
+  ASSERT_EQ(RunKrvtool({"defaults", dir.File("d.krv")}).status, 0);
+  const std::string bytes = ReadText(dir.File("d.krv"));
+  const ToolRun toStdout = RunKrvtool({"convert", "-", "-"}, bytes);
+  EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+  EXPECT_EQ(toStdout.out, bytes);
+  const ToolRun dumped = RunKrvtool({"dump", "-"}, bytes);
+  EXPECT_EQ(dumped.status, 0);
+  const ToolRun loaded = RunKrvtool({"load", "-", dir.File("l.krv")}, dumped.out);
+  EXPECT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(ReadText(dir.File("l.krv")), bytes);
+  EXPECT_EQ(RunKrvtool({"check", "-"}, "short").err,
+            "krvtool: cannot read standard input: not a Korvane library (5 bytes)\n");
+}
+
+TEST(KrvtoolManners, ConvertAndImportRefuseToWriteWhatWasNotMeant) {
+  TempDir dir;
+  ASSERT_EQ(RunKrvtool({"defaults", dir.File("d.krv")}).status, 0);
+  WriteBytes(dir.File("notes.txt"), {'k', 'e', 'e', 'p'});
+  const ToolRun slip = RunKrvtool({"convert", dir.File("d.krv"), dir.File("notes.txt")});
+  EXPECT_EQ(slip.status, 2);
+  EXPECT_NE(slip.err.find("not a .krv name (--force writes it anyway)"), std::string::npos);
+  EXPECT_EQ(ReadText(dir.File("notes.txt")), "keep");
+  EXPECT_EQ(RunKrvtool({"convert", dir.File("d.krv"), dir.File("notes.txt"), "--force"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir.File("notes.txt")).size(), kLibraryFileSize);
+
+  WriteBytes(dir.File("empty.lrs"), {'[', 'M', 'A', 'N', 'U', 'F', ']', '.', 'x', '.'});
+  const ToolRun none = RunKrvtool({"import", dir.File("empty.lrs"), dir.File("i.krv")});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err,
+            "krvtool: " + dir.File("empty.lrs") + ": no library entry found; nothing written\n");
+  EXPECT_TRUE(ReadBytes(dir.File("i.krv")).empty());
+}
+
+// A library of the 1.4 layout converts with a notice; syx takes it like check and convert.
+TEST(KrvtoolManners, AConversionNoticeIsNoFailure) {
+  TempDir dir;
+  Library lib;
+  EditorState ed;
+  LoadDefault(lib, ed);
+  const auto current = SerializeLibrary(lib);
+  std::vector<uint8_t> old(current.begin() + 33, current.begin() + 62983 + 33);
+  old.insert(old.end(), current.begin() + 62983 + 36, current.end());
+  WriteBytes(dir.File("old.krv"), old);
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"check", dir.File("old.krv")},
+                                             {"syx", dir.File("old.krv"), dir.File("o.syx")},
+                                             {"convert", dir.File("old.krv"), dir.File("o.krv")}}) {
+    const ToolRun run = RunKrvtool(args);
+    EXPECT_EQ(run.status, 0) << args[0] << run.err;
+    EXPECT_EQ(run.err.rfind(
+                  "krvtool: " + dir.File("old.krv") + ": The library file format has changed", 0),
+              0u)
+        << run.err;
+  }
+}
+
+// The scripted edit of a new user: a library from new, three controls and a global set by
+// name, checked, diffed against the defaults (exactly those fields), and round-tripped
+// through dump --decoded and load byte for byte; a .syx converts back.
+TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
+  TempDir dir;
+  const std::string lib = dir.File("my.krv"), defaults = dir.File("defaults.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", defaults}).status, 0);
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "knob 0", "minValue=10", "lcd=Cutoff"}).status, 0);
+  ASSERT_EQ(
+      RunKrvtool({"set", lib, "2", "Slider 3", "maxValue=0x64", "midiString=B0 4A 00"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Play button", "latchMode=false"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "tempo=60", "group-name=2:Drums"}).status, 0);
+  EXPECT_EQ(RunKrvtool({"check", lib}).status, 0);
+
+  const ToolRun diff = RunKrvtool({"diff", defaults, lib});
+  EXPECT_EQ(diff.status, 1);
+  EXPECT_EQ(diff.out,
+            "transport, Play button: latchMode: 1 -> 0\n"
+            "group 0, Knob 0 (row 0 - col 0): minValue: 0 -> 10\n"
+            "group 0, Knob 0 (row 0 - col 0): lcd: \"    CC # 008\" -> \"Cutoff\"\n"
+            "group 2, Slider 3 (col 3): maxValue: 127 -> 100\n"
+            "group 2, Slider 3 (col 3): midiString: B03B00 -> B04A00\n"
+            "group 2: name: \"   Group 02   \" -> \"Drums\"\n"
+            "globals: tempo: 100 -> 60\n");
+  const ToolRun json = RunKrvtool({"diff", defaults, lib, "--json"});
+  EXPECT_EQ(json.status, 1);
+  const auto items = nlohmann::json::parse(json.out);
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[1]["control"], 8);
+  EXPECT_EQ(items[1]["field"], "minValue");
+  EXPECT_EQ(RunKrvtool({"diff", lib, lib}).status, 0);
+
+  // An edit that fails the check leaves the file and names rule, group and control.
+  const auto before = ReadBytes(lib);
+  const ToolRun bad = RunKrvtool({"set", lib, "4", "Knob 1", "minValue=120", "maxValue=100"});
+  EXPECT_EQ(bad.status, 3);
+  EXPECT_EQ(bad.err,
+            "krvtool: check failed: Group 4 - Control 9 (Knob 1 (row 0 - col 1)): Control Min "
+            "value is higher than control Max value\n");
+  EXPECT_EQ(ReadBytes(lib), before);
+  EXPECT_EQ(RunKrvtool({"set", lib, "0", "8", "lcd=Seventeen letters"}).status, 2);
+  EXPECT_EQ(RunKrvtool({"set", lib, "0", "8", "curve=8"}).status, 2);
+  EXPECT_EQ(RunKrvtool({"set", lib, "0", "8", "colour=1"}).status, 2);
+  EXPECT_EQ(ReadBytes(lib), before);
+
+  for (const auto& library : {lib, defaults, dir.File("new.krv")}) {
+    if (library == dir.File("new.krv")) {
+      ASSERT_EQ(RunKrvtool({"new", library}).status, 0);
+    }
+    const ToolRun dumped = RunKrvtool({"dump", "--decoded", library});
+    ASSERT_EQ(dumped.status, 0);
+    const auto decoded = nlohmann::json::parse(dumped.out);
+    if (library == lib) {
+      EXPECT_EQ(decoded["groups"][0]["controls"][3]["name"], "Knob 0 (row 0 - col 0)");
+      EXPECT_EQ(decoded["groups"][0]["controls"][3]["fields"]["minValue"], 10);
+      EXPECT_EQ(decoded["groups"][2]["controls"][38]["fields"]["midiString"], "B04A00");
+      EXPECT_EQ(decoded["groups"][3]["label"], "Group 03");
+      EXPECT_EQ(decoded["globalFields"]["tempo"], 60);
+    }
+    WriteBytes(dir.File("d.json"), std::vector<uint8_t>(dumped.out.begin(), dumped.out.end()));
+    ASSERT_EQ(RunKrvtool({"load", dir.File("d.json"), dir.File("back.krv")}).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("back.krv")), ReadBytes(library)) << library;
+  }
+
+  // A named field edited in the JSON wins over the record's hex.
+  auto edited = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out);
+  edited["groups"][1]["controls"][0]["fields"]["maxValue"] = 99;
+  const std::string text = edited.dump();
+  ASSERT_EQ(RunKrvtool({"load", "-", dir.File("e.krv")}, text).status, 0);
+  EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("e.krv")}).out,
+            "group 1, Ribbon controller: maxValue: 127 -> 99\n");
+  edited["groups"][1]["controls"][0]["fields"]["maxValue"] = 300;
+  const ToolRun refused = RunKrvtool({"load", "-", dir.File("f.krv")}, edited.dump());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "krvtool: cannot read standard input: groups[1].controls[0].fields.maxValue: not a "
+            "number 0..255\n");
+
+  // The .syx of Download All converts back and equals the library.
+  ASSERT_EQ(RunKrvtool({"syx", lib, dir.File("my.syx")}).status, 0);
+  EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("my.syx")}).status, 0);
+  ASSERT_EQ(RunKrvtool({"convert", dir.File("my.syx"), dir.File("s.krv")}).status, 0);
+  EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("s.krv"), "--groups", "0-20"}).status, 0);
+}
+
+TEST(KrvtoolEdits, TemplatesAndCheckAll) {
+  TempDir dir;
+  const std::string lib = dir.File("t.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  const ToolRun found = RunKrvtool({"template", "--find", "volume"});
+  EXPECT_EQ(found.status, 0);
+  EXPECT_NE(found.out.find("12\tCC#7 : Volume\n"), std::string::npos) << found.out;
+  EXPECT_EQ(RunKrvtool({"template", "--find", "no such thing"}).status, 1);
+  ASSERT_EQ(RunKrvtool({"apply-template", lib, "1", "Slider 0", "cc#7 : volume"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"apply-template", lib, "1", "Slider 1", "12"}).status, 0);
+  const ToolRun diff = RunKrvtool({"diff", lib, lib});
+  EXPECT_EQ(diff.status, 0);
+  const auto d = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out);
+  EXPECT_EQ(d["groups"][1]["controls"][35]["lcd"], "CC#7 : Volume");
+  EXPECT_EQ(d["groups"][1]["controls"][36]["lcd"], "CC#7 : Volume");
+  EXPECT_EQ(RunKrvtool({"apply-template", lib, "1", "Slider 0", "CC#"}).status, 2);
+
+  ASSERT_EQ(RunKrvtool({"set", lib, "3", "9", "maxValue=200", "--firmware=1.5"}).status, 3);
+  // Two problems written past the check: check reports the first, --all both.
+  Library broken;
+  EditorState ed;
+  LoadDefault(broken, ed);
+  RecordAt(broken, 3, 9).setMaxValue(200);
+  LcdTextAt(broken, 7, 20) = "\x01";
+  WriteBytes(lib, SerializeLibrary(broken));
+  const ToolRun first = RunKrvtool({"check", lib});
+  EXPECT_EQ(first.status, 3);
+  EXPECT_EQ(Lines(first.err).size(), 1u);
+  const ToolRun all = RunKrvtool({"check", lib, "--all"});
+  EXPECT_EQ(all.status, 3);
+  EXPECT_EQ(all.err,
+            "krvtool: check failed: Group 3 - Control 9 (Knob 1 (row 0 - col 1)): Control Max "
+            "value is out of range (0-127)\n"
+            "krvtool: check failed: Group 7 - Control 20 (Knob 12 (row 1 - col 4)): LCD string "
+            "contains un-allowed (non ascii) caracter(s)\n");
+}
+
+}  // namespace
+}  // namespace krv
