@@ -166,3 +166,22 @@ enum EditorId {
 static_assert(wxID_OPEN == 5000 && wxID_NEW == 5002 && wxID_SAVE == 5003 && wxID_SAVEAS == 5004 &&
                   wxID_HELP == 5009,
               "the menus rely on the toolkit's standard ids");
+
+// The user curves dialog (ID_USER_CURVES_DIALOG) and the group range warning
+// (ID_GROUP_WARNING_DIALOG). The curves dialog reuses editor numbers; its events stay in
+// the dialog.
+enum DialogId {
+  ID_CURVES_CHECK_EXIT = 10000,
+  ID_CURVES_PAGE_2 = 10002,
+  ID_CURVES_TEXT_2 = 10003,
+  ID_CURVES_UPDATE_2 = 10004,
+  ID_CURVES_NOTEBOOK = 10096,
+  ID_CURVES_PAGE_1 = 10097,
+  ID_CURVES_MODEL = 10098,
+  ID_CURVES_TEXT_1 = 10099,
+  ID_CURVES_GENERATE = 10100,
+  ID_CURVES_UPDATE_1 = 10101,
+
+  ID_GROUP_WARNING_DISABLE = 10112,
+  ID_GROUP_WARNING_OK = 10113,
+};

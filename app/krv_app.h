@@ -69,6 +69,8 @@ class KRVApp : public wxApp {
   wxConfig* Config() const { return m_config; }
   const wxString& ProgramDirectory() const { return m_programDirectory; }
   bool GroupWarningEnabled() const { return m_groupWarningEnabled; }
+  // Only the group range warning's "Disable this warning" turns it off.
+  void SetGroupWarningEnabled(bool on) { m_groupWarningEnabled = on; }
 
   KRVMainFrame* Frame() const { return m_frame; }
   KRVView* View() const { return m_view; }

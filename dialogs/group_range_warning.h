@@ -1,12 +1,35 @@
 #pragma once
-// The group range warning dialog, created hidden at start-up. Its contents come with the
-// dialogs work; this window holds its place, id, title and size.
+// The reminder shown before a transfer of controls that skips data (ignored MIDI
+// assignments or LCD strings, a limited group range). Created hidden at start-up, shown
+// modally; its check box turns the reminder off for good (settings key GroupWarning).
 
 #include <wx/dialog.h>
+
+#include "app/command_ids.h"
+
+class wxButton;
+class wxCheckBox;
+class wxStaticText;
 
 class Grouprangewarning : public wxDialog {
  public:
   Grouprangewarning(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                    const wxSize& size)
-      : wxDialog(parent, id, title, pos, size) {}
+                    const wxSize& size);
+
+  // Shows the notes that apply to these preferences, modally, unless the reminder is off
+  // or nothing is skipped; returns when the user closed it (or at once).
+  void ShowGroupRangeWarning(bool ignoreMidi, bool ignoreLcd, int firstGroup, int lastGroup);
+
+  wxStaticText* Notes() const { return m_notes; }
+  wxCheckBox* DisableBox() const { return m_disable; }
+  wxButton* OkButton() const { return m_ok; }
+
+ private:
+  void OnOk(wxCommandEvent& event);
+
+  wxStaticText* m_notes = nullptr;
+  wxCheckBox* m_disable = nullptr;
+  wxButton* m_ok = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
 };

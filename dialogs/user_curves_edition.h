@@ -1,16 +1,88 @@
 #pragma once
-// The user curves dialog, created hidden at start-up. Its editing comes with the
-// curves work; this window holds its place, id, title and size.
+// The user curves dialog: both user curves of the library edited as text, filled from
+// the built-in models and drawn in a plot. Created hidden at start-up and shown modeless
+// by the editor's "Edit" buttons; closing it only hides it.
 
+#include <wx/bookctrl.h>
 #include <wx/dialog.h>
+#include <wxMathPlot/mathplot.h>
+
+#include "app/command_ids.h"
+#include "model/library.h"
+
+class wxComboBox;
+class wxNotebook;
+class wxTextCtrl;
+
+// The plot layer of one user curve: refers to the curve (the library owns it) and draws
+// its value at each position, 0 outside the table.
+class MyPlot : public mpFX {
+ public:
+  explicit MyPlot(const krv::Curve& curve);
+
+  bool HasBBox() override { return true; }
+  double GetMinX() override { return 0; }
+  double GetMaxX() override { return krv::kCurveLength; }
+  double GetMinY() override { return 0; }
+  double GetMaxY() override { return krv::kCurveLength; }
+  double GetY(double x) override;
+
+  const krv::Curve& Curve() const { return m_curve; }
+
+ private:
+  const krv::Curve& m_curve;
+};
 
 class UserCurvesedition : public wxDialog {
  public:
   UserCurvesedition(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                    const wxSize& size)
-      : wxDialog(parent, id, title, pos, size) {}
+                    const wxSize& size);
 
-  // Shows user curve 0 ("User 1") or 1 ("User 2") for editing, without blocking the main
-  // window.
-  void ShowCurve(int) {}
+  // Opens the dialog, modeless, on the page of user curve `curve` (0 = "User 1";
+  // 1 = "User 2", as any other number), with both texts refilled from the library and
+  // the graph of that page.
+  void ShowCurve(int curve);
+
+  // Both text boxes show their curves again; edits not yet read are dropped.
+  void FillCurveTexts();
+  // Reads the selected page's text into its curve and draws it; a faulty text is
+  // reported and leaves the curve and the graph as they were.
+  void UpdateGraph();
+  // Fills the selected page's curve from the model selector's entry and shows both.
+  void GenerateCurveModel();
+
+  wxNotebook* Notebook() const { return m_notebook; }
+  wxTextCtrl* CurveTextBox(int page) const { return m_texts[page]; }
+  wxComboBox* ModelSelector() const { return m_model; }
+  mpWindow* Plot() const { return m_plot; }
+  // The layer shown in the plot, or null.
+  MyPlot* ShownLayer() const { return m_layer; }
+
+ private:
+  void CreateControls();
+  wxPanel* CreatePage(int page, wxWindowID panelId, wxWindowID textId, wxWindowID updateId,
+                      const wxString& toolTip);
+  // Reads a page's text into its user curve: false, with the fault reported and the
+  // curve as it was, when the text is not a curve.
+  bool ParseCurveText(int page);
+  // The one place the dialog writes a user curve into the library; a change marks the
+  // library modified.
+  void StoreCurve(int curve, const krv::Curve& values);
+  // The user curve and text box of the selected page: -1 when neither page is selected.
+  int SelectedPage() const;
+  void RemoveLayer();
+
+  void OnPageChanged(wxBookCtrlEvent& event);
+  void OnUpdate(wxCommandEvent& event);
+  void OnGenerate(wxCommandEvent& event);
+  void OnCheckAndExit(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+
+  wxNotebook* m_notebook = nullptr;
+  wxTextCtrl* m_texts[krv::kCurveCount] = {nullptr, nullptr};
+  wxComboBox* m_model = nullptr;
+  mpWindow* m_plot = nullptr;
+  MyPlot* m_layer = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
 };

@@ -9,6 +9,7 @@
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
+#include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
 #include "files/standard_templates.h"
 #include "model/global_fields.h"
@@ -748,6 +749,13 @@ krv::TransferOptions krv_config_ui::Options() const {
   o.progUndef = m_progUndef->GetValue();
   o.syncGroups = m_syncGroups->GetValue();
   return o;
+}
+
+void krv_config_ui::ShowGroupRangeWarning() {
+  // The notes follow the preferences as they stand at the moment of the transfer.
+  if (Grouprangewarning* warning = wxGetApp().GroupWarning())
+    warning->ShowGroupRangeWarning(m_ignoreMidiProg->GetValue(), m_ignoreLcdProg->GetValue(),
+                                   FirstGroup(), LastGroup());
 }
 
 void krv_config_ui::SetDeviceField(krv::DeviceField field, const std::string& text) {

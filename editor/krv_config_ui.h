@@ -91,7 +91,7 @@ class krv_config_ui : public wxPanel,
   krv::TransferOptions Options() const override;
   int CurrentPage() const override { return m_notebook->GetSelection(); }
   void SetCurrentPage(int page) override { m_notebook->ChangeSelection(page); }
-  void ShowGroupRangeWarning() override {}
+  void ShowGroupRangeWarning() override;
 
   // krv::DevicePanel
   void SetDeviceField(krv::DeviceField field, const std::string& text) override;

@@ -1,0 +1,80 @@
+#include "dialogs/group_range_warning.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/krv_app.h"
+#include "images/image_table.h"
+#include "model/group_range_notes.h"
+#include "model/startup_settings.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(Grouprangewarning, wxDialog)
+  EVT_BUTTON(ID_GROUP_WARNING_OK, Grouprangewarning::OnOk)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace {
+
+constexpr int kWidth = 330;
+constexpr int kBaseHeight = 140;
+constexpr int kNotesWrap = 315;
+
+}  // namespace
+
+Grouprangewarning::Grouprangewarning(wxWindow* parent, wxWindowID id, const wxString& title,
+                                     const wxPoint& pos, const wxSize& size)
+    : wxDialog(parent, id, title, pos, size,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP) {
+  const wxBitmap picture = GetImageByName("warning_ico.gif");
+  if (picture.IsOk()) {
+    wxIcon icon;
+    icon.CopyFromBitmap(picture);
+    SetIcon(icon);
+  }
+
+  wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
+  m_notes = new wxStaticText(this, wxID_STATIC, "-");
+  m_notes->Wrap(260);
+  top->Add(m_notes, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 8);
+  m_disable = new wxCheckBox(this, ID_GROUP_WARNING_DISABLE, "Disable this warning");
+  m_disable->SetValue(false);
+  m_disable->SetToolTip("Check this option to disable group range warning");
+  m_disable->SetHelpText("Check this option to disable group range warning");
+  top->Add(m_disable, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  m_ok = new wxButton(this, ID_GROUP_WARNING_OK, "Ok");
+  m_ok->SetDefault();
+  top->Add(m_ok, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  SetSizer(top);
+  Centre();
+}
+
+void Grouprangewarning::ShowGroupRangeWarning(bool ignoreMidi, bool ignoreLcd, int firstGroup,
+                                              int lastGroup) {
+  if (!wxGetApp().GroupWarningEnabled()) return;
+  const krv::GroupRangeNotes notes =
+      krv::GroupRangeWarningNotes(ignoreMidi, ignoreLcd, firstGroup, lastGroup);
+  if (notes.text.empty()) return;
+  m_notes->SetLabel(wxString::FromUTF8(notes.text));
+  m_notes->Wrap(kNotesWrap);
+  // 30 pixels per note; where the toolkit's font needs more, the dialog grows downwards
+  // so that every line, the check box and the button stay visible.
+  wxSize size(kWidth, kBaseHeight + notes.extraHeight);
+  Layout();
+  const wxSize needed = ClientToWindowSize(GetSizer()->GetMinSize());
+  size.y = std::max(size.y, needed.y);
+  SetSize(wxRect(GetPosition(), size));
+  Layout();
+  ShowModal();
+}
+
+void Grouprangewarning::OnOk(wxCommandEvent&) {
+  if (m_disable->GetValue()) {
+    KRVApp& app = wxGetApp();
+    app.SetGroupWarningEnabled(false);
+    krv::WriteFlag(app.Settings(), krv::key::kGroupWarning, false);
+  }
+  EndModal(GetId());
+}
