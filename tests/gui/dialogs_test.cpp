@@ -2,7 +2,7 @@
 // Update, Generate, page changes, Check && Exit, the close box) and the group range
 // warning (its notes and size, its check box, the settings key, the transfers).
 //
-// With KRV_GUI_ARTIFACTS set to a directory, the tests also leave there pictures of the
+// With KRV_SCREENSHOT_DIR set to a directory, the tests also leave there pictures of the
 // dialogs and the library file saved after a curve edit.
 
 #include <stdlib.h>
@@ -50,9 +50,9 @@ wxString Flat(wxString text) {
   return text;
 }
 
-// Leaves a picture of a window in KRV_GUI_ARTIFACTS, when that is set.
+// Leaves a picture of a window in KRV_SCREENSHOT_DIR, when that is set.
 void Picture(wxWindow* window, const std::string& name) {
-  const char* dir = getenv("KRV_GUI_ARTIFACTS");
+  const char* dir = getenv("KRV_SCREENSHOT_DIR");
   if (!dir) return;
   window->Raise();
   window->Refresh();
@@ -386,7 +386,7 @@ TEST_F(Dialogs, CheckAndExitStoresBothCurvesAndASaveKeepsThem) {
   EXPECT_EQ(Lib().userCurves[1][126], 1);
   EXPECT_EQ(Lib().userCurves[1][127], 0);  // the empty line
 
-  const std::string dir = getenv("KRV_GUI_ARTIFACTS") ? getenv("KRV_GUI_ARTIFACTS") : TempDir();
+  const std::string dir = getenv("KRV_SCREENSHOT_DIR") ? getenv("KRV_SCREENSHOT_DIR") : TempDir();
   const std::string path = dir + "/curve_edit.krv";
   wxTEST_DIALOG(
       {
@@ -481,7 +481,7 @@ TEST_F(Dialogs, TransferShowsTheWarningBeforeSendingAnything) {
   EXPECT_EQ(krv::RecordAt(App().Emulator()->memory, 0, 20), krv::RecordAt(Lib(), 0, 20));
 
   // The picture: the real dialog over the editor, closed with "Ok".
-  if (getenv("KRV_GUI_ARTIFACTS")) {
+  if (getenv("KRV_SCREENSHOT_DIR")) {
     WhenModal close(Warning(), [this] {
       Picture(Warning(), "group_range_warning");
       Picture(App().Frame(), "group_range_warning_over_editor");
