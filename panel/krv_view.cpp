@@ -22,11 +22,18 @@ const char kInfraredSetting[] = "Infrared";
 const char kRibbonSetting[] = "Ribbon";
 
 // The tool tip of a group control: its LCD text up to the first NUL, at most 16
-// characters, padded with spaces to 16.
+// characters, padded with spaces to 16. The device shows ASCII only, but a library may
+// hold other bytes (typed in the editor as UTF-8, or read from a file): the tip still
+// shows 16 characters, the bytes as Latin-1 where they are not whole UTF-8, and is
+// never empty.
 wxString LcdToolTip(const std::string& lcd) {
-  std::string text = lcd.substr(0, std::min(lcd.find('\0'), std::string::size_type(16)));
-  text.resize(krv::kLcdTextLength, ' ');
-  return wxString::FromUTF8(text);
+  const std::string text =
+      lcd.substr(0, std::min(lcd.find('\0'), std::string::size_type(krv::kLcdTextLength)));
+  wxString tip = wxString::FromUTF8(text);
+  if (tip.empty() && !text.empty()) tip = wxString(text.data(), wxConvISO8859_1, text.size());
+  const size_t width = krv::kLcdTextLength;
+  if (tip.length() < width) tip.Pad(width - tip.length());
+  return tip;
 }
 
 }  // namespace

@@ -282,24 +282,38 @@ TEST_F(Panel, HoverShowsTheLcdTextOrUndefined) {
   krv::LcdTextAt(lib, 0, 11) = "";
   krv::DefaultRecord(krv::RecordAt(lib, 0, 12), 0, 12, true);
   krv::LcdTextAt(lib, 0, 12) = "A text of twenty chars";
+  // Bytes the device does not show still give a tip of 16 characters: typed in the
+  // editor (UTF-8), read from a file (one byte each), or cut inside a UTF-8 character.
+  krv::DefaultRecord(krv::RecordAt(lib, 0, 13), 0, 13, true);
+  krv::LcdTextAt(lib, 0, 13) = "Cr\xC3\xA8me";
+  krv::DefaultRecord(krv::RecordAt(lib, 0, 14), 0, 14, true);
+  krv::LcdTextAt(lib, 0, 14) = "Caf\xE9";
+  krv::DefaultRecord(krv::RecordAt(lib, 0, 15), 0, 15, true);
+  krv::LcdTextAt(lib, 0, 15) = "Fifteen letters\xC3\xA8";
 
   const struct {
     int control;
     const char* tip;
   } cases[] = {
       {8, "Undefined"},  // cleared record
-      {9, "Cutoff          "},  {10, "Filter          "},
-      {11, "                "}, {12, "A text of twenty"},
+      {9, "Cutoff          "},
+      {10, "Filter          "},
+      {11, "                "},
+      {12, "A text of twenty"},
+      {13, "Cr\xC3\xA8me           "},
+      {14, "Caf\xC3\xA9            "},
+      {15, "Fifteen letters\xC3\x83"},
   };
   for (const auto& c : cases) {
     const wxRect r = View()->Item(c.control).rect;
     Mouse(wxEVT_MOTION, r.x + 3, r.y + 3);
     EXPECT_EQ(View()->GetToolTipText().utf8_string(), c.tip) << c.control;
+    EXPECT_EQ(View()->GetToolTipText().length(), c.control == 8 ? 9u : 16u) << c.control;
   }
   // Off every item, and over a transport button, the last tip stays.
   Mouse(wxEVT_MOTION, 2, 335);
   Mouse(wxEVT_MOTION, 725, 150);
-  EXPECT_EQ(View()->GetToolTipText().utf8_string(), "A text of twenty");
+  EXPECT_EQ(View()->GetToolTipText().utf8_string(), std::end(cases)[-1].tip);
   // The tip follows the current group.
   Ed().currentGroup = 1;
   Mouse(wxEVT_MOTION, View()->Item(9).rect.x + 1, View()->Item(9).rect.y + 1);
