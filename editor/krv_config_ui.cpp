@@ -11,6 +11,7 @@
 #include "device/transfers.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
+#include "editor/radio_items.h"
 #include "files/standard_templates.h"
 #include "model/global_fields.h"
 #include "model/midi_string.h"
@@ -287,8 +288,8 @@ void SetEnabled(wxWindow* window, bool on) {
   if (window->IsThisEnabled() != on) window->Enable(on);
 }
 void SetItems(wxRadioBox* box, const char* first, const char* second) {
-  if (box->GetString(0) != first) box->SetString(0, first);
-  if (box->GetString(1) != second) box->SetString(1, second);
+  SetRadioItem(box, 0, first);
+  SetRadioItem(box, 1, second);
 }
 void SetTip(wxWindow* window, const char* tip) {
   if (window->GetToolTipText() != tip) window->SetToolTip(tip);
