@@ -665,7 +665,8 @@ void krv_config_ui::UpdateBusyState() {
     return;
   }
   m_notebook->Enable(true);
-  if (frame) frame->GroupSelector()->Enable(true);
+  // The group selector opens again unless a transport button is current.
+  if (frame) frame->UpdateGroupSelector();
   m_cancel->Enable(false);
   if (m_notebook->GetSelection() != krv::kPreferencesPage) {
     EnableLibraryButtons();
@@ -718,8 +719,10 @@ void krv_config_ui::SetTempoText(const std::string& text) {
 
 void krv_config_ui::CurrentControlChanged() {
   KRVApp& app = wxGetApp();
-  if (KRVMainFrame* frame = app.Frame())
+  if (KRVMainFrame* frame = app.Frame()) {
     frame->GroupSelector()->SetSelection(app.EditorState().currentGroup);
+    frame->UpdateGroupSelector();
+  }
   if (app.View()) app.View()->SelectCurrentOnly();
   ShowCurrentControl();
 }

@@ -422,6 +422,33 @@ TEST_F(EditorPages, DeviceAndBusyStates) {
   EXPECT_TRUE(Frame()->ToolBar()->GetToolEnabled(wxID_OPEN));
 }
 
+// The transport buttons exist once, in group 0: whatever makes one current (the stored
+// control at start-up, a check or transfer that moves to it) leaves no group choice,
+// and the end of a transfer does not open it again.
+TEST_F(EditorPages, GroupSelectorOnlyWhileAGroupControlIsCurrent) {
+  StoreSettings({{"ControlIndex", 2}});
+  Start();
+  wxComboBox* groups = Frame()->GroupSelector();
+  EXPECT_FALSE(groups->IsThisEnabled()) << "restored on a transport button";
+  Offline("1.8");
+  const struct {
+    int control;
+    bool usable;
+  } cases[] = {{2, false}, {20, true}, {4, false}, {5, true}};
+  for (const auto& c : cases) {
+    App().EditorState().currentControl = c.control;
+    App().EditorState().selection = {c.control};
+    Editor()->CurrentControlChanged();
+    EXPECT_EQ(groups->IsThisEnabled(), c.usable) << "moved to " << c.control;
+    App().Link().transferBusy = true;
+    Editor()->UpdateBusyState();
+    EXPECT_FALSE(groups->IsThisEnabled()) << "during a transfer, " << c.control;
+    App().Link().transferBusy = false;
+    Editor()->UpdateBusyState();
+    EXPECT_EQ(groups->IsThisEnabled(), c.usable) << "after a transfer, " << c.control;
+  }
+}
+
 TEST_F(EditorPages, TemplateAndPresetGoToEverySelectedControl) {
   Start();
   Offline("1.8");
