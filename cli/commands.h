@@ -43,7 +43,7 @@ constexpr int kExitUsage = 2;    // wrong arguments or options
 constexpr int kExitCheck = 3;    // the library fails the parameter check
 
 // The firmware every command assumes unless --firmware says otherwise: the latest.
-constexpr krv::Version kDefaultFirmware{1, 8};
+constexpr krv::Version kDefaultFirmware = krv::kLatestFirmware;
 
 // Prints "krvtool: " + text and returns kExitFailure.
 int Fail(const std::string& text);
