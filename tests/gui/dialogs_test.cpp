@@ -305,6 +305,18 @@ TEST_F(Dialogs, GenerateFillsTheSelectedPagesCurveOnly) {
   Press(dlg, ID_CURVES_GENERATE);
   EXPECT_EQ(Lib().userCurves[1], Ramp(127, -1));
 
+  // Undo takes the generated curve back, texts and graph included; Redo brings it again.
+  wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+  App().Frame()->GetEventHandler()->ProcessEvent(undo);
+  EXPECT_EQ(Lib().userCurves[1], Ramp(0, 0));
+  EXPECT_EQ(dlg->CurveTextBox(1)->GetValue(), krv::CurveText(Ramp(0, 0)));
+  EXPECT_EQ(&dlg->ShownLayer()->Curve(), &Lib().userCurves[1]);
+  EXPECT_EQ(Lib().userCurves[0], Ramp(5, 2));
+  wxCommandEvent redo(wxEVT_MENU, wxID_REDO);
+  App().Frame()->GetEventHandler()->ProcessEvent(redo);
+  EXPECT_EQ(Lib().userCurves[1], Ramp(127, -1));
+  EXPECT_EQ(dlg->CurveTextBox(1)->GetValue(), krv::CurveText(Ramp(127, -1)));
+
   // The picture the users see: a Log curve on the first page.
   PickPage(0);
   dlg->ModelSelector()->SetValue("Log");
@@ -322,9 +334,12 @@ TEST_F(Dialogs, UpdateAndPageChangesReadTheText) {
   dlg->ShowCurve(0);
   MyPlot* shown = dlg->ShownLayer();
 
-  // A faulty text: one message, nothing stored, the graph as it was.
+  // A faulty text: one message, the lines before the fault stored, the rest and the
+  // graph as they were, the library not marked modified.
   EditLine(0, 0, "x");
+  EditLine(0, 10, "77");
   EditLine(0, 50, "300");
+  EditLine(0, 60, "66");
   wxTEST_DIALOG(Press(dlg, ID_CURVES_UPDATE_1),
                 ExpectMessage("Uncorrect value found at line 0", "Curve error"));
   EXPECT_EQ(Lib().userCurves[0], Ramp(0, 1));
@@ -334,8 +349,12 @@ TEST_F(Dialogs, UpdateAndPageChangesReadTheText) {
       Press(dlg, ID_CURVES_UPDATE_1),
       ExpectMessage("Uncorrect value found at line 50\nAll values must be between 0 and 127",
                     "Curve error"));
-  EXPECT_EQ(Lib().userCurves[0], Ramp(0, 1));
+  krv::Curve partly = Ramp(0, 1);
+  partly[10] = 77;
+  EXPECT_EQ(Lib().userCurves[0], partly);
+  EXPECT_EQ(dlg->ShownLayer(), shown);
   EXPECT_FALSE(App().EditorState().modified);
+  EditLine(0, 60, "60");
 
   // A good one is stored and drawn.
   EditLine(0, 50, "3");

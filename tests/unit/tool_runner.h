@@ -52,10 +52,13 @@ inline std::string Slurp(int fd) {
 }  // namespace detail
 
 // `interruptAfterMs` >= 0 sends SIGINT that long after the start, as Ctrl-C would.
+// A `stdoutPath` (such as "/dev/full") takes the place of the captured standard output.
 inline ToolRun RunKrvtool(const std::vector<std::string>& args, const std::string& input = "",
-                          int interruptAfterMs = -1) {
+                          int interruptAfterMs = -1, const std::string& stdoutPath = "") {
   ToolRun run;
-  const int in = detail::TempFile(input), out = detail::TempFile(""), err = detail::TempFile("");
+  const int in = detail::TempFile(input), err = detail::TempFile("");
+  const int out =
+      stdoutPath.empty() ? detail::TempFile("") : ::open(stdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
   if (in < 0 || out < 0 || err < 0) return run;
   std::vector<char*> argv;
   std::string tool = KRVTOOL_PATH;
@@ -79,7 +82,10 @@ inline ToolRun RunKrvtool(const std::vector<std::string>& args, const std::strin
   int status = 0;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
     run.status = WEXITSTATUS(status);
-  run.out = detail::Slurp(out);
+  if (stdoutPath.empty())
+    run.out = detail::Slurp(out);
+  else
+    ::close(out);
   run.err = detail::Slurp(err);
   return run;
 }
