@@ -64,8 +64,30 @@ int UsageError(const char* command, const std::string& text) {
   return kExitUsage;
 }
 
+namespace {
+constexpr size_t kHelpWidth = 100;
+}  // namespace
+
 void PrintCommandHelp(const Command& c, FILE* out) {
-  std::fprintf(out, "usage: krvtool %s %s\n  %s\n", c.name, c.synopsis, c.summary);
+  // A long synopsis goes on over more lines, broken before an option in brackets and
+  // indented under the first argument, so that no line is wider than kHelpWidth.
+  const std::string lead = std::string("usage: krvtool ") + c.name + " ";
+  std::string line = lead;
+  const std::string synopsis = c.synopsis;
+  size_t start = 0;
+  while (start < synopsis.size()) {
+    size_t end = synopsis.find(" [", start + 1);
+    if (end == std::string::npos) end = synopsis.size();
+    const std::string piece = synopsis.substr(start, end - start);
+    if (line.size() > lead.size() && line.size() + piece.size() > kHelpWidth) {
+      std::fprintf(out, "%s\n", line.c_str());
+      line = std::string(lead.size(), ' ') + piece.substr(piece[0] == ' ' ? 1 : 0);
+    } else {
+      line += piece;
+    }
+    start = end;
+  }
+  std::fprintf(out, "%s\n  %s\n", line.c_str(), c.summary);
   if (*c.details) std::fprintf(out, "\n%s", c.details);
   std::fprintf(out,
                "\nexample:\n  %s\n\nexit: 0 success, 1 failure, 2 usage error, 3 the library "

@@ -139,31 +139,11 @@ class CountModal : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 };
 
-class Dialogs : public testing::Test {
+class Dialogs : public EditorSession {
  protected:
-  void TearDown() override {
-    Stop();
-    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
-  }
-
-  KRVApp& App() { return wxGetApp(); }
   krv::Library& Lib() { return App().Library(); }
   UserCurvesedition* Curves() { return App().UserCurves(); }
   Grouprangewarning* Warning() { return App().GroupWarning(); }
-
-  void Start() {
-    ASSERT_TRUE(App().Startup({"krv-editor"}));
-    m_started = true;
-    Pump();
-  }
-
-  void Stop() {
-    if (!m_started) return;
-    if (wxWindow* f = App().Frame(); f && !wxTheApp->IsScheduledForDestruction(f)) f->Destroy();
-    Pump();
-    App().Shutdown();
-    m_started = false;
-  }
 
   // A button of a window as the user's click reaches it.
   static void Press(wxWindow* parent, int id) {
@@ -172,17 +152,6 @@ class Dialogs : public testing::Test {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
-  }
-
-  // A preference check box ticked or cleared by the user.
-  void Tick(int id, bool on) {
-    wxCheckBox* box = wxDynamicCast(wxWindow::FindWindowById(id, App().Editor()), wxCheckBox);
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetInt(on);
-    event.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(event);
   }
 
   void GroupRange(int first, int last) {
@@ -213,8 +182,6 @@ class Dialogs : public testing::Test {
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
     ASSERT_TRUE(App().Link().connected);
   }
-
-  bool m_started = false;
 };
 
 // ---- user curves
@@ -443,8 +410,8 @@ TEST_F(Dialogs, WarningShowsTheNotesThatApply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.midi << c.lcd << " " << c.first << ".." << c.last);
-    Tick(ID_IGNORE_MIDI_PROG, c.midi);
-    Tick(ID_IGNORE_LCD_PROG, c.lcd);
+    Click(ID_IGNORE_MIDI_PROG, c.midi);
+    Click(ID_IGNORE_LCD_PROG, c.lcd);
     GroupRange(c.first, c.last);
     WarningShown shown;
     if (c.notes == 0) {
@@ -474,7 +441,7 @@ TEST_F(Dialogs, TransferShowsTheWarningBeforeSendingAnything) {
   App().Frame()->GetEventHandler()->ProcessEvent(loadDefault);
   App().Editor()->Notebook()->SetSelection(3);
   Pump();
-  Tick(ID_IGNORE_LCD_PROG, true);
+  Click(ID_IGNORE_LCD_PROG, true);
   krv::RecordAt(App().Emulator()->memory, 0, 20) = krv::ControlRecord{};
   const krv::ControlRecord before{};
   ASSERT_NE(krv::RecordAt(Lib(), 0, 20), before);
@@ -513,8 +480,8 @@ TEST_F(Dialogs, TransferShowsTheWarningBeforeSendingAnything) {
 
 TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   Start();
-  Tick(ID_IGNORE_MIDI_PROG, true);
-  Tick(ID_IGNORE_LCD_PROG, true);
+  Click(ID_IGNORE_MIDI_PROG, true);
+  Click(ID_IGNORE_LCD_PROG, true);
   GroupRange(1, 20);
   Grouprangewarning* dlg = Warning();
 
@@ -555,7 +522,7 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   Stop();
   Start();
   EXPECT_FALSE(App().GroupWarningEnabled());
-  Tick(ID_IGNORE_MIDI_PROG, true);
+  Click(ID_IGNORE_MIDI_PROG, true);
   CountModal count;
   App().Editor()->ShowGroupRangeWarning();
   EXPECT_EQ(count.shown, 0);

@@ -178,6 +178,38 @@ TEST(KrvtoolManners, StandardOutputThatCannotBeWrittenIsAFailure) {
   }
 }
 
+// Every file the tool writes replaces the old one only once it is complete: a write that
+// fails half way (the disk full) leaves the old file whole and no piece of the new one.
+TEST(KrvtoolManners, AFailedWriteLeavesTheOldFile) {
+  TempDir dir;
+  ASSERT_EQ(RunKrvtool({"defaults", dir.File("d.krv")}).status, 0);
+  ASSERT_EQ(RunKrvtool({"syx", dir.File("d.krv"), dir.File("d.syx")}).status, 0);
+  const std::string dumped = RunKrvtool({"dump", dir.File("d.krv")}).out;
+  WriteBytes(dir.File("d.json"), std::vector<uint8_t>(dumped.begin(), dumped.end()));
+  const std::string out = dir.File("out");
+  const std::vector<std::vector<std::string>> commands = {
+      {"new", out},
+      {"defaults", out},
+      {"convert", dir.File("d.syx"), out, "--force"},
+      {"load", dir.File("d.json"), out},
+      {"set", out, "0", "Knob 0", "minValue=1"},
+      {"syx", dir.File("d.krv"), out},
+      {"export", dir.File("d.krv"), out},
+      {"import", kData + "/example.lrs", out},
+      {"presets", "build", KRV_SOURCE_DIR "/presets/qlnlib.txt", out},
+  };
+  const std::vector<uint8_t> old = ReadBytes(dir.File("d.krv"));  // 63281 bytes
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    WriteBytes(out, old);
+    const ToolRun run = RunKrvtool(args, "", -1, "", 4096);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "krvtool: cannot write " + out + ": File too large\n");
+    EXPECT_EQ(ReadBytes(out), old);
+    EXPECT_EQ(dir.Entries().size(), 4u);  // d.krv, d.syx, d.json, out: no temporary left
+  }
+}
+
 TEST(KrvtoolManners, DashIsStandardInputAndOutput) {
   TempDir dir;
   ASSERT_EQ(RunKrvtool({"defaults", dir.File("d.krv")}).status, 0);

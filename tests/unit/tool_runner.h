@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,8 +54,11 @@ inline std::string Slurp(int fd) {
 
 // `interruptAfterMs` >= 0 sends SIGINT that long after the start, as Ctrl-C would.
 // A `stdoutPath` (such as "/dev/full") takes the place of the captured standard output.
+// `fileSizeLimit` >= 0 makes every write that would grow a file past that many bytes fail
+// with EFBIG, as a full disk would fail it.
 inline ToolRun RunKrvtool(const std::vector<std::string>& args, const std::string& input = "",
-                          int interruptAfterMs = -1, const std::string& stdoutPath = "") {
+                          int interruptAfterMs = -1, const std::string& stdoutPath = "",
+                          long fileSizeLimit = -1) {
   ToolRun run;
   const int in = detail::TempFile(input), err = detail::TempFile("");
   const int out =
@@ -71,6 +75,11 @@ inline ToolRun RunKrvtool(const std::vector<std::string>& args, const std::strin
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (fileSizeLimit >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
