@@ -11,6 +11,7 @@
 
 #include "app/command_ids.h"
 #include "app/krv_app.h"
+#include "dialogs/user_curves_edition.h"
 #include "editor/krv_config_ui.h"
 #include "files/file_commands.h"
 #include "files/undo_commands.h"
@@ -397,12 +398,16 @@ void KRVMainFrame::OnCloseWindow(wxCloseEvent& event) {
 
 void KRVMainFrame::OnUndo(wxCommandEvent&) {
   KRVApp& app = wxGetApp();
-  if (!app.Link().transferBusy) krv::UndoCommand(app.FileCommands());
+  if (app.Link().transferBusy) return;
+  krv::UndoCommand(app.FileCommands());
+  if (app.UserCurves()) app.UserCurves()->ShowLibraryCurves();
 }
 
 void KRVMainFrame::OnRedo(wxCommandEvent&) {
   KRVApp& app = wxGetApp();
-  if (!app.Link().transferBusy) krv::RedoCommand(app.FileCommands());
+  if (app.Link().transferBusy) return;
+  krv::RedoCommand(app.FileCommands());
+  if (app.UserCurves()) app.UserCurves()->ShowLibraryCurves();
 }
 
 // ---- clipboard commands ----

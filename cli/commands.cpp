@@ -10,6 +10,7 @@
 
 #include "files/file_ops.h"
 #include "files/library_file.h"
+#include "files/preset_library.h"
 #include "model/check.h"
 #include "model/control_names.h"
 #include "model/defaults.h"
@@ -38,11 +39,24 @@ int FailFile(const char* verb, const std::string& path) {
   return FailFile(verb, path, std::strerror(errno));
 }
 
+namespace {
+bool standardOutputFailed = false;  // "cannot write standard output" has been printed
+}  // namespace
+
 int FailFile(const char* verb, const std::string& path, const std::string& reason) {
-  const std::string shown = path != "-"                   ? path
-                            : std::string(verb) == "read" ? "standard input"
-                                                          : "standard output";
+  const bool reading = std::string(verb) == "read";
+  if (path == "-" && !reading) standardOutputFailed = true;
+  const std::string shown = path != "-" ? path : reading ? "standard input" : "standard output";
   return Fail(std::string("cannot ") + verb + " " + shown + ": " + reason);
+}
+
+bool FinishStandardOutput() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout)) return true;
+  if (!standardOutputFailed)
+    FailFile("write", "-", flushed || errno == 0 ? "write error" : std::strerror(errno));
+  return false;
 }
 
 int UsageError(const char* command, const std::string& text) {
@@ -50,8 +64,30 @@ int UsageError(const char* command, const std::string& text) {
   return kExitUsage;
 }
 
+namespace {
+constexpr size_t kHelpWidth = 100;
+}  // namespace
+
 void PrintCommandHelp(const Command& c, FILE* out) {
-  std::fprintf(out, "usage: krvtool %s %s\n  %s\n", c.name, c.synopsis, c.summary);
+  // A long synopsis goes on over more lines, broken before an option in brackets and
+  // indented under the first argument, so that no line is wider than kHelpWidth.
+  const std::string lead = std::string("usage: krvtool ") + c.name + " ";
+  std::string line = lead;
+  const std::string synopsis = c.synopsis;
+  size_t start = 0;
+  while (start < synopsis.size()) {
+    size_t end = synopsis.find(" [", start + 1);
+    if (end == std::string::npos) end = synopsis.size();
+    const std::string piece = synopsis.substr(start, end - start);
+    if (line.size() > lead.size() && line.size() + piece.size() > kHelpWidth) {
+      std::fprintf(out, "%s\n", line.c_str());
+      line = std::string(lead.size(), ' ') + piece.substr(piece[0] == ' ' ? 1 : 0);
+    } else {
+      line += piece;
+    }
+    start = end;
+  }
+  std::fprintf(out, "%s\n  %s\n", line.c_str(), c.summary);
   if (*c.details) std::fprintf(out, "\n%s", c.details);
   std::fprintf(out,
                "\nexample:\n  %s\n\nexit: 0 success, 1 failure, 2 usage error, 3 the library "
@@ -163,9 +199,24 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
+namespace {
+std::string SystemPath(const std::string& path) {
+  return path == "-" ? "/dev/stdin" : path;
+}
+std::string ShownPath(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+}  // namespace
+
 krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::string& caption,
                                         krv::MessageButtons buttons, krv::MessageIcon) {
   ++shown;
+  if (!file.empty()) {
+    Fail(ShownPath(file) + ": " + OneLine(text));
+    return buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel
+               ? krv::MessageAnswer::Yes
+               : krv::MessageAnswer::Ok;
+  }
   int group = 0, control = 0, length = 0;
   if (caption == "Parameter check" &&
       std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
@@ -180,19 +231,17 @@ krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::stri
              : krv::MessageAnswer::Ok;
 }
 
-namespace {
-std::string SystemPath(const std::string& path) {
-  return path == "-" ? "/dev/stdin" : path;
-}
-std::string ShownPath(const std::string& path) {
-  return path == "-" ? "standard input" : path;
-}
-}  // namespace
-
 bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
   if (krv::ReadFileHead(SystemPath(path), maxBytes, bytes)) return true;
   FailFile("read", ShownPath(path));
   return false;
+}
+
+bool ReadPresetInput(const std::string& path, krv::PresetImage& image) {
+  if (!krv::ReadPresetFile(SystemPath(path), image)) return FailFile("read", path) == kExitOk;
+  if (!krv::IsPresetLibrary(image))
+    return FailFile("read", path, "not a preset library") == kExitOk;
+  return true;
 }
 
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -200,7 +249,7 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
     // Standard output cannot be replaced atomically; it is written as it stands.
     std::fflush(stdout);
     if (krv::SystemFileOps().Write(STDOUT_FILENO, bytes.data(), bytes.size())) return true;
-    FailFile("write", "standard output");
+    FailFile("write", "-");
     return false;
   }
   if (krv::WriteFileAtomically(path, bytes)) return true;
@@ -208,20 +257,21 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
   return false;
 }
 
-bool ReadLibraryInput(const std::string& path, krv::Library& lib) {
+bool ReadLibraryInput(const std::string& path, krv::Library& lib, const std::string& shownAs) {
+  const std::string& name = shownAs.empty() ? path : shownAs;
   std::vector<uint8_t> image;
   size_t size = 0;
   switch (krv::ReadLibraryImage(SystemPath(path), image, size)) {
     case krv::LibraryReadStatus::CannotRead:
-      FailFile("read", ShownPath(path));
+      FailFile("read", ShownPath(name));
       return false;
     case krv::LibraryReadStatus::NotALibrary:
-      FailFile("read", ShownPath(path), krv::NotALibraryText(size));
+      FailFile("read", ShownPath(name), krv::NotALibraryText(size));
       return false;
     case krv::LibraryReadStatus::Read:
       break;
   }
-  return LibraryFromBytes(path, image, lib);
+  return LibraryFromBytes(name, image, lib);
 }
 
 bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/preset_library.h"
 #include "model/hex_text.h"
 #include "model/library.h"
 #include "model/reporter.h"
@@ -42,13 +43,16 @@ constexpr int kExitUsage = 2;    // wrong arguments or options
 constexpr int kExitCheck = 3;    // the library fails the parameter check
 
 // The firmware every command assumes unless --firmware says otherwise: the latest.
-constexpr krv::Version kDefaultFirmware{1, 8};
+constexpr krv::Version kDefaultFirmware = krv::kLatestFirmware;
 
 // Prints "krvtool: " + text and returns kExitFailure.
 int Fail(const std::string& text);
 // "krvtool: cannot VERB PATH: REASON" from errno (or the given reason), kExitFailure.
 int FailFile(const char* verb, const std::string& path);
 int FailFile(const char* verb, const std::string& path, const std::string& reason);
+// Flushes standard output. False when anything printed could not be written, after
+// "cannot write standard output: REASON" (printed once, whoever found the failure).
+bool FinishStandardOutput();
 // "krvtool: COMMAND: TEXT (see 'krvtool help COMMAND')", kExitUsage.
 int UsageError(const char* command, const std::string& text);
 // The usage block of `help COMMAND` and `COMMAND --help`.
@@ -91,6 +95,8 @@ class StderrReporter : public krv::Reporter {
   krv::MessageAnswer Show(const std::string& text, const std::string& caption,
                           krv::MessageButtons buttons, krv::MessageIcon icon) override;
   int shown = 0;
+  // When set, every message is about this file: "krvtool: FILE: TEXT".
+  std::string file;
 };
 // One line of a multi-line message.
 std::string OneLine(const std::string& text);
@@ -98,11 +104,15 @@ std::string OneLine(const std::string& text);
 // Data files: "-" is stdin for reading and stdout for writing.
 // Reads at most maxBytes (maxBytes + 1 tells a longer file); false after FailFile.
 bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes);
+// Reads a preset library ("-": stdin), refusing what is not one ("not a preset library");
+// false after the error was printed.
+bool ReadPresetInput(const std::string& path, krv::PresetImage& image);
 // Writes through the core's atomic writer (stdout directly); false after FailFile.
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes);
 // Reads a library file: refuses what is not a library ("not a Korvane library (N bytes)"),
 // notes a conversion on stderr. False after the error was printed.
-bool ReadLibraryInput(const std::string& path, krv::Library& lib);
+// Messages name the file `shownAs` when it is given.
+bool ReadLibraryInput(const std::string& path, krv::Library& lib, const std::string& shownAs = "");
 // The same on a file's bytes already read (named `path` in messages).
 bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image,
                       krv::Library& lib);

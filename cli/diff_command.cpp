@@ -64,7 +64,6 @@ int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bo
                   d.a.c_str(), quote, quote, d.b.c_str(), quote);
     }
   }
-  std::fflush(stdout);
   return differences.empty() ? kExitOk : kExitFailure;
 }
 

@@ -119,7 +119,7 @@ int RunSet(const Args& args) {
                           name + "=" + value + ": not a value 0.." + std::to_string(field->Max()));
       field->set(record, v);
     } else {
-      return UsageError("set", name + ": no such field (see 'krvtool dump --decoded')");
+      return UsageError("set", name + ": no such field of 'krvtool dump --decoded'");
     }
   }
   MakeCurrent(s, group, control);
@@ -157,8 +157,7 @@ int RunSetGlobal(const Args& args) {
                           name + "=" + value + ": not a value 0.." + std::to_string(field->Max()));
       field->set(s.library.globals, v);
     } else {
-      return UsageError("set-global",
-                        name + ": no such global field (see 'krvtool dump --decoded')");
+      return UsageError("set-global", name + ": no such global field of 'krvtool dump --decoded'");
     }
   }
   return s.Write(path);
@@ -220,12 +219,13 @@ int RunApplyPreset(const Args& args) {
                                   ? *o.Value("--presets")
                                   : ProgramDirectory() + "/" + krv::kPresetFileName;
   krv::PresetImage image;
-  if (!krv::ReadPresetFile(presets, image)) return FailFile("read", presets);
-  if (!krv::IsPresetLibrary(image)) return Fail(presets + ": not a preset library");
+  if (!ReadPresetInput(presets, image)) return kExitFailure;
   if (!s.Read(o.positional[0])) return kExitFailure;
   MakeCurrent(s, group, control);
+  s.reporter.file = presets;  // what the lookup did not find, it did not find there
   if (!krv::ApplyPresetParameter(s.ws, image, o.positional[3], o.positional[4]))
     return kExitFailure;  // the core has said why
+  s.reporter.file.clear();
   return s.Write(o.positional[0]);
 }
 

@@ -88,9 +88,11 @@ int RunExport(const Args& args) {
   Options o;
   if (!ParseOptions("export", args, {}, 2, 2, o)) return kExitUsage;
   Session s;
-  // The summary names the library by its full path, as the editor's export does.
-  const std::string in = o.positional[0] == "-" ? "-" : krv::NormalisePath(o.positional[0]);
-  if (!s.Read(in)) return kExitFailure;
+  // The summary names the library by its full path, as the editor's export does; errors
+  // name it as it was given, as every other command does.
+  const std::string& given = o.positional[0];
+  const std::string in = given == "-" ? given : krv::NormalisePath(given);
+  if (!ReadLibraryInput(in, s.library, given)) return kExitFailure;
   if (!krv::IsUsable(s.Check())) return kExitCheck;
   const std::string text = krv::SummaryText(s.library, in, krv::TodayText());
   return WriteOutput(o.positional[1], std::vector<uint8_t>(text.begin(), text.end()))

@@ -78,7 +78,7 @@ int RunDump(const Args& args) {
     out["curves"].push_back(std::vector<int>(curve.begin(), curve.end()));
   // Texts are bytes from the file; those that are not UTF-8 are shown as U+FFFD.
   std::cout << out.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-  return std::cout.flush() ? kExitOk : FailFile("write", "standard output");
+  return std::cout.flush() ? kExitOk : FailFile("write", "-");
 }
 
 // Reads a JSON library into lib; on the first fault `where` names the place and `why` the

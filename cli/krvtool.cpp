@@ -2,6 +2,7 @@
 // Exit codes: 0 success, 1 failure (I/O, device, differences), 2 wrong usage, 3 the
 // library fails the parameter check.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,7 +21,12 @@ void PrintUsage(FILE* out) {
       "usage: krvtool COMMAND [ARGS]   (krvtool help COMMAND: its usage and an example)\n\n"
       "Commands:\n",
       out);
-  for (const auto& c : krvtool::Commands()) std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
+  // In name order, whatever order the commands were registered in.
+  std::vector<const krvtool::Command*> commands;
+  for (const auto& c : krvtool::Commands()) commands.push_back(&c);
+  std::sort(commands.begin(), commands.end(),
+            [](const auto* a, const auto* b) { return std::strcmp(a->name, b->name) < 0; });
+  for (const auto* c : commands) std::fprintf(out, "  %-14s %s\n", c->name, c->summary);
   std::fputs(
       "\nOptions:\n"
       "  --help         this list; COMMAND --help: that command's usage\n"
@@ -42,10 +48,7 @@ int Help(const std::string& name) {
   return krvtool::kExitOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int Run(std::vector<std::string> args) {
   if (args.empty()) {
     PrintUsage(stderr);
     return krvtool::kExitUsage;
@@ -59,7 +62,11 @@ int main(int argc, char** argv) {
     std::printf("krvtool %s\n", KRV_VERSION);
     return krvtool::kExitOk;
   }
-  if (command == "help") return args.size() == 2 ? Help(args[1]) : krvtool::kExitUsage;
+  if (command == "help") {
+    if (args.size() == 2) return Help(args[1]);
+    std::fprintf(stderr, "krvtool: help: expects one COMMAND (see 'krvtool --help')\n");
+    return krvtool::kExitUsage;
+  }
   args.erase(args.begin());
   const krvtool::Command* c = krvtool::FindCommand(command);
   if (!c) {
@@ -74,4 +81,14 @@ int main(int argc, char** argv) {
     }
   }
   return c->run(args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+  // Whatever was printed must have arrived: a listing cut short by a full disk or a closed
+  // pipe is a failure, not a success with less output.
+  if (!krvtool::FinishStandardOutput() && status == krvtool::kExitOk) return krvtool::kExitFailure;
+  return status;
 }

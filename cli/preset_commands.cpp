@@ -14,17 +14,6 @@ namespace krvtool {
 
 namespace {
 
-std::string SystemPath(const std::string& path) {
-  return path == "-" ? "/dev/stdin" : path;
-}
-
-// The preset library at path; false after "cannot read" or "not a preset library".
-bool LoadImage(const std::string& path, krv::PresetImage& image) {
-  if (!krv::ReadPresetFile(SystemPath(path), image)) return FailFile("read", path) == kExitOk;
-  if (!krv::IsPresetLibrary(image)) return Fail(path + ": not a preset library") == kExitOk;
-  return true;
-}
-
 void PrintAssignment(const krv::ControlRecord& record, const std::string& lcd) {
   std::printf("%s\n%s\n", ToHex(record.bytes.data(), record.bytes.size()).c_str(), lcd.c_str());
 }
@@ -37,22 +26,25 @@ int PrintNames(const std::vector<std::string>& names, const StderrReporter& repo
 
 int RunList(const Options& o) {
   krv::PresetImage image;
-  if (!LoadImage(o.positional[1], image)) return kExitFailure;
+  if (!ReadPresetInput(o.positional[1], image)) return kExitFailure;
   StderrReporter reporter;
+  reporter.file = o.positional[1];
   return PrintNames(krv::ListPresets(image, reporter), reporter);
 }
 
 int RunParams(const Options& o) {
   krv::PresetImage image;
-  if (!LoadImage(o.positional[1], image)) return kExitFailure;
+  if (!ReadPresetInput(o.positional[1], image)) return kExitFailure;
   StderrReporter reporter;
+  reporter.file = o.positional[1];
   return PrintNames(krv::ListParameters(image, o.positional[2], reporter), reporter);
 }
 
 int RunLookup(const Options& o) {
   krv::PresetImage image;
-  if (!LoadImage(o.positional[1], image)) return kExitFailure;
+  if (!ReadPresetInput(o.positional[1], image)) return kExitFailure;
   StderrReporter reporter;
+  reporter.file = o.positional[1];
   krv::ControlRecord record;
   std::string lcd;
   if (!krv::LookupPresetParameter(image, o.positional[2], o.positional[3], record, lcd, reporter))

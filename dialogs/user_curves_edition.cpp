@@ -12,6 +12,7 @@
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "app/wx_reporter.h"
+#include "model/undo_history.h"
 #include "model/user_curves.h"
 
 // clang-format off
@@ -126,17 +127,27 @@ void UserCurvesedition::FillCurveTexts() {
   }
 }
 
+void UserCurvesedition::ShowLibraryCurves() {
+  if (!IsShown()) return;
+  FillCurveTexts();
+  m_plot->UpdateAll();  // the layer draws the library's curve itself
+}
+
 int UserCurvesedition::SelectedPage() const {
   const int page = m_notebook->GetSelection();
   return page == 0 || page == 1 ? page : -1;
 }
 
-void UserCurvesedition::StoreCurve(int curve, const krv::Curve& values) {
+void UserCurvesedition::StoreCurve(int curve, const krv::Curve& values, bool complete) {
   KRVApp& app = wxGetApp();
   // Reading back the values a text box was filled with is no edit: opening the dialog or
   // drawing a curve leaves the library unmodified.
   if (app.Library().userCurves[curve] == values) return;
+  krv::PendingStep step(app.Library(), app.EditorState(),
+                        curve == 0 ? "User curve 1" : "User curve 2");
   app.Library().userCurves[curve] = values;
+  step.Commit(app.Library(), app.EditorState());
+  if (!complete) return;
   app.EditorState().modified = true;
   if (app.Frame()) app.Frame()->UpdateTitle();
 }
@@ -145,9 +156,9 @@ bool UserCurvesedition::ParseCurveText(int page) {
   // The messages stand on their own, not over the main window.
   WxReporter reporter;
   krv::Curve values = wxGetApp().Library().userCurves[page];
-  if (!krv::ParseCurveText(m_texts[page]->GetValue().utf8_string(), values, reporter)) return false;
-  StoreCurve(page, values);
-  return true;
+  const bool ok = krv::ParseCurveText(m_texts[page]->GetValue().utf8_string(), values, reporter);
+  StoreCurve(page, values, ok);
+  return ok;
 }
 
 void UserCurvesedition::RemoveLayer() {
@@ -171,7 +182,8 @@ void UserCurvesedition::GenerateCurveModel() {
   const int curve = m_notebook->GetSelection() == 0 ? 0 : 1;
   krv::Curve values = wxGetApp().Library().userCurves[curve];
   // A typed name that is no model changes nothing; the texts are shown again all the same.
-  if (krv::GenerateCurveModel(m_model->GetValue().utf8_string(), values)) StoreCurve(curve, values);
+  if (krv::GenerateCurveModel(m_model->GetValue().utf8_string(), values))
+    StoreCurve(curve, values, true);
   FillCurveTexts();
   UpdateGraph();
 }

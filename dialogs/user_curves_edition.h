@@ -45,6 +45,9 @@ class UserCurvesedition : public wxDialog {
 
   // Both text boxes show their curves again; edits not yet read are dropped.
   void FillCurveTexts();
+  // After the library's curves changed elsewhere (Undo, Redo): both texts refilled and the
+  // graph drawn again, when the dialog is shown.
+  void ShowLibraryCurves();
   // Reads the selected page's text into its curve and draws it; a faulty text is
   // reported and leaves the curve and the graph as they were.
   void UpdateGraph();
@@ -62,12 +65,13 @@ class UserCurvesedition : public wxDialog {
   void CreateControls();
   wxPanel* CreatePage(int page, wxWindowID panelId, wxWindowID textId, wxWindowID updateId,
                       const wxString& toolTip);
-  // Reads a page's text into its user curve: false, with the fault reported and the
-  // curve as it was, when the text is not a curve.
+  // Reads a page's text into its user curve: false, with the fault reported, when the text
+  // is not a curve (the values before the faulty line are stored all the same).
   bool ParseCurveText(int page);
-  // The one place the dialog writes a user curve into the library; a change marks the
-  // library modified.
-  void StoreCurve(int curve, const krv::Curve& values);
+  // The one place the dialog writes a user curve into the library, as one undo step; a
+  // complete curve marks the library modified, the part stored before a faulty line does
+  // not.
+  void StoreCurve(int curve, const krv::Curve& values, bool complete);
   // The user curve and text box of the selected page: -1 when neither page is selected.
   int SelectedPage() const;
   void RemoveLayer();

@@ -27,7 +27,9 @@ struct CurveTextResult {
   CurveTextError error = CurveTextError::None;
   // LineCount: the number of lines found; otherwise the failing line, the first being 0.
   int line = 0;
-  Curve values{};  // complete only when error is None
+  // The values read: all 128 when error is None; for a faulty line k, the lines before it
+  // (0..k-1) and zeros after; nothing read when the number of lines is wrong.
+  Curve values{};
 };
 
 // Reads a text form. A line may hold only the digits 0..9 (an empty line is 0) and a
@@ -36,8 +38,10 @@ CurveTextResult ReadCurveText(const std::string& text);
 // The message for a failed reading ("" for None).
 std::string CurveTextMessage(const CurveTextResult& result);
 
-// Reads `text` into `curve`: true and all 128 values stored; on a fault its message under
-// "Curve error" through the reporter, false, and the curve as it was.
+// Reads `text` into `curve` line by line, each value stored as it is read: true and all 128
+// values stored. On a fault, its message under "Curve error" through the reporter and
+// false; a fault at line k leaves values 0..k-1 already replaced and the rest as they were
+// (a wrong number of lines replaces nothing).
 bool ParseCurveText(const std::string& text, Curve& curve, Reporter& reporter);
 
 // Every value at most 127.

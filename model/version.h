@@ -144,5 +144,9 @@ constexpr bool IsLatestFirmware(Version fw) {
 constexpr bool NamesRibbonController(Version hw) {
   return hw >= Version{1, 2};
 }
+// The front panel shows the ribbon from hardware 2.0 on, the infrared sensor before.
+constexpr bool ShowsRibbonDesign(Version hw) {
+  return hw >= Version{2, 0};
+}
 
 }  // namespace krv

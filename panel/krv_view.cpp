@@ -12,6 +12,7 @@
 #include "images/image_table.h"
 #include "model/check.h"
 #include "model/library.h"
+#include "model/reporter.h"
 #include "model/startup_settings.h"
 
 namespace {
@@ -127,7 +128,7 @@ void KRVView::SelectCurrentOnly() {
 
 void KRVView::ApplyHardwareDesign() {
   KRVApp& app = wxGetApp();
-  m_infrared = app.EditorState().hardwareVersion < krv::Version{2, 0};
+  m_infrared = !krv::ShowsRibbonDesign(app.EditorState().hardwareVersion);
   m_design = GetImageByName(m_infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name);
   PlaceSensor(m_infrared);
   app.Settings().WriteString(krv::key::kHardwareVersion,
@@ -214,7 +215,7 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      app.Reporter().Show("Select Group 0 to assign Transport Buttons", "Info");
+      app.Reporter().Show("Select Group 0 to assign Transport Buttons", krv::kInfoCaption);
       return;
     }
     processed = true;
@@ -256,7 +257,7 @@ void KRVView::OnRightDown(wxMouseEvent& event) {
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      app.Reporter().Show("Select Group 0 to manage Transport Buttons", "Info");
+      app.Reporter().Show("Select Group 0 to manage Transport Buttons", krv::kInfoCaption);
       return;
     }
     ed.currentControl = i;

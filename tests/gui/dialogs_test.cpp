@@ -139,31 +139,11 @@ class CountModal : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 };
 
-class Dialogs : public testing::Test {
+class Dialogs : public EditorSession {
  protected:
-  void TearDown() override {
-    Stop();
-    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
-  }
-
-  KRVApp& App() { return wxGetApp(); }
   krv::Library& Lib() { return App().Library(); }
   UserCurvesedition* Curves() { return App().UserCurves(); }
   Grouprangewarning* Warning() { return App().GroupWarning(); }
-
-  void Start() {
-    ASSERT_TRUE(App().Startup({"krv-editor"}));
-    m_started = true;
-    Pump();
-  }
-
-  void Stop() {
-    if (!m_started) return;
-    if (wxWindow* f = App().Frame(); f && !wxTheApp->IsScheduledForDestruction(f)) f->Destroy();
-    Pump();
-    App().Shutdown();
-    m_started = false;
-  }
 
   // A button of a window as the user's click reaches it.
   static void Press(wxWindow* parent, int id) {
@@ -172,17 +152,6 @@ class Dialogs : public testing::Test {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
-  }
-
-  // A preference check box ticked or cleared by the user.
-  void Tick(int id, bool on) {
-    wxCheckBox* box = wxDynamicCast(wxWindow::FindWindowById(id, App().Editor()), wxCheckBox);
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetInt(on);
-    event.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(event);
   }
 
   void GroupRange(int first, int last) {
@@ -213,8 +182,6 @@ class Dialogs : public testing::Test {
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
     ASSERT_TRUE(App().Link().connected);
   }
-
-  bool m_started = false;
 };
 
 // ---- user curves
@@ -305,6 +272,18 @@ TEST_F(Dialogs, GenerateFillsTheSelectedPagesCurveOnly) {
   Press(dlg, ID_CURVES_GENERATE);
   EXPECT_EQ(Lib().userCurves[1], Ramp(127, -1));
 
+  // Undo takes the generated curve back, texts and graph included; Redo brings it again.
+  wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+  App().Frame()->GetEventHandler()->ProcessEvent(undo);
+  EXPECT_EQ(Lib().userCurves[1], Ramp(0, 0));
+  EXPECT_EQ(dlg->CurveTextBox(1)->GetValue(), krv::CurveText(Ramp(0, 0)));
+  EXPECT_EQ(&dlg->ShownLayer()->Curve(), &Lib().userCurves[1]);
+  EXPECT_EQ(Lib().userCurves[0], Ramp(5, 2));
+  wxCommandEvent redo(wxEVT_MENU, wxID_REDO);
+  App().Frame()->GetEventHandler()->ProcessEvent(redo);
+  EXPECT_EQ(Lib().userCurves[1], Ramp(127, -1));
+  EXPECT_EQ(dlg->CurveTextBox(1)->GetValue(), krv::CurveText(Ramp(127, -1)));
+
   // The picture the users see: a Log curve on the first page.
   PickPage(0);
   dlg->ModelSelector()->SetValue("Log");
@@ -322,9 +301,12 @@ TEST_F(Dialogs, UpdateAndPageChangesReadTheText) {
   dlg->ShowCurve(0);
   MyPlot* shown = dlg->ShownLayer();
 
-  // A faulty text: one message, nothing stored, the graph as it was.
+  // A faulty text: one message, the lines before the fault stored, the rest and the
+  // graph as they were, the library not marked modified.
   EditLine(0, 0, "x");
+  EditLine(0, 10, "77");
   EditLine(0, 50, "300");
+  EditLine(0, 60, "66");
   wxTEST_DIALOG(Press(dlg, ID_CURVES_UPDATE_1),
                 ExpectMessage("Uncorrect value found at line 0", "Curve error"));
   EXPECT_EQ(Lib().userCurves[0], Ramp(0, 1));
@@ -334,8 +316,12 @@ TEST_F(Dialogs, UpdateAndPageChangesReadTheText) {
       Press(dlg, ID_CURVES_UPDATE_1),
       ExpectMessage("Uncorrect value found at line 50\nAll values must be between 0 and 127",
                     "Curve error"));
-  EXPECT_EQ(Lib().userCurves[0], Ramp(0, 1));
+  krv::Curve partly = Ramp(0, 1);
+  partly[10] = 77;
+  EXPECT_EQ(Lib().userCurves[0], partly);
+  EXPECT_EQ(dlg->ShownLayer(), shown);
   EXPECT_FALSE(App().EditorState().modified);
+  EditLine(0, 60, "60");
 
   // A good one is stored and drawn.
   EditLine(0, 50, "3");
@@ -424,8 +410,8 @@ TEST_F(Dialogs, WarningShowsTheNotesThatApply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.midi << c.lcd << " " << c.first << ".." << c.last);
-    Tick(ID_IGNORE_MIDI_PROG, c.midi);
-    Tick(ID_IGNORE_LCD_PROG, c.lcd);
+    Click(ID_IGNORE_MIDI_PROG, c.midi);
+    Click(ID_IGNORE_LCD_PROG, c.lcd);
     GroupRange(c.first, c.last);
     WarningShown shown;
     if (c.notes == 0) {
@@ -455,7 +441,7 @@ TEST_F(Dialogs, TransferShowsTheWarningBeforeSendingAnything) {
   App().Frame()->GetEventHandler()->ProcessEvent(loadDefault);
   App().Editor()->Notebook()->SetSelection(3);
   Pump();
-  Tick(ID_IGNORE_LCD_PROG, true);
+  Click(ID_IGNORE_LCD_PROG, true);
   krv::RecordAt(App().Emulator()->memory, 0, 20) = krv::ControlRecord{};
   const krv::ControlRecord before{};
   ASSERT_NE(krv::RecordAt(Lib(), 0, 20), before);
@@ -494,8 +480,8 @@ TEST_F(Dialogs, TransferShowsTheWarningBeforeSendingAnything) {
 
 TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   Start();
-  Tick(ID_IGNORE_MIDI_PROG, true);
-  Tick(ID_IGNORE_LCD_PROG, true);
+  Click(ID_IGNORE_MIDI_PROG, true);
+  Click(ID_IGNORE_LCD_PROG, true);
   GroupRange(1, 20);
   Grouprangewarning* dlg = Warning();
 
@@ -536,7 +522,7 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   Stop();
   Start();
   EXPECT_FALSE(App().GroupWarningEnabled());
-  Tick(ID_IGNORE_MIDI_PROG, true);
+  Click(ID_IGNORE_MIDI_PROG, true);
   CountModal count;
   App().Editor()->ShowGroupRangeWarning();
   EXPECT_EQ(count.shown, 0);

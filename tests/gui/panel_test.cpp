@@ -27,30 +27,10 @@ namespace {
 
 namespace layout = krv::panel;
 
-class Panel : public testing::Test {
+class Panel : public EditorSession {
  protected:
-  void TearDown() override {
-    Stop();
-    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
-  }
-
-  KRVApp& App() { return wxGetApp(); }
   KRVView* View() { return App().View(); }
   krv::EditorState& Ed() { return App().EditorState(); }
-
-  void Start() {
-    ASSERT_TRUE(App().Startup({"krv-editor"}));
-    m_started = true;
-    Pump();
-  }
-
-  void Stop() {
-    if (!m_started) return;
-    if (KRVMainFrame* f = App().Frame(); f && !wxTheApp->IsScheduledForDestruction(f)) f->Destroy();
-    Pump();
-    App().Shutdown();
-    m_started = false;
-  }
 
   void Mouse(wxEventType type, int x, int y, bool ctrl = false) {
     wxMouseEvent event(type);
@@ -95,8 +75,6 @@ class Panel : public testing::Test {
     event.SetEventObject(choice);
     choice->GetEventHandler()->ProcessEvent(event);
   }
-
-  bool m_started = false;
 };
 
 TEST_F(Panel, ItemsLieWhereTheLayoutPutsThem) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -44,6 +45,7 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
     if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != '-')
       commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_GE(commands.size(), 18u);
+  EXPECT_TRUE(std::is_sorted(commands.begin(), commands.end()));
   for (const auto& line : Lines(help.out)) EXPECT_LE(line.size(), 100u) << line;
   // Every command has its usage with an example, the same from both spellings, to stdout,
   // in lines of at most 100 columns.
@@ -65,6 +67,7 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
   } usage[] = {
       {{}, ""},
       {{"nope"}, "krvtool: unknown command 'nope' (see 'krvtool --help')\n"},
+      {{"help", "set", "check"}, "krvtool: help: expects one COMMAND (see 'krvtool --help')\n"},
       {{"check"}, "krvtool: check: missing arguments (see 'krvtool help check')\n"},
       {{"check", "a.krv", "b.krv"},
        "krvtool: check: too many arguments (b.krv) (see 'krvtool help check')\n"},
@@ -84,6 +87,9 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
       {{"frame", "lcd-write", "0", "5", "SeventeenLetters!"},
        "krvtool: frame: TEXT 'SeventeenLetters!': longer than 16 characters (see 'krvtool help "
        "frame')\n"},
+      {{"frame", "global-write", "40", "0", "414243444546474849505152535455"},
+       "krvtool: frame: DATAHEX 414243444546474849505152535455: a group name longer than 14 "
+       "characters (see 'krvtool help frame')\n"},
       {{"set", "a.krv", "21", "8", "minValue=1"},
        "krvtool: set: GROUP 21: not a group (0 to 20) (see 'krvtool help set')\n"},
   };
@@ -146,6 +152,65 @@ TEST(KrvtoolManners, WhatIsNoLibraryIsRefusedByEveryCommand) {
   WriteBytes(dir.File("short.krv"),
              std::vector<uint8_t>(image.begin(), image.begin() + kRecordsEndWithSignature));
   EXPECT_EQ(RunKrvtool({"check", dir.File("short.krv")}).status, 0);
+}
+
+// Output that does not arrive (a full disk, here /dev/full) fails every command that prints,
+// with one line, instead of exiting 0 with the output lost.
+TEST(KrvtoolManners, StandardOutputThatCannotBeWrittenIsAFailure) {
+  TempDir dir;
+  ASSERT_EQ(RunKrvtool({"defaults", dir.File("d.krv")}).status, 0);
+  ASSERT_EQ(RunKrvtool({"new", dir.File("n.krv")}).status, 0);
+  const std::string tool = KRVTOOL_PATH;
+  const std::string presets = tool.substr(0, tool.rfind('/')) + "/qlnlib.xkr";
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump", "--decoded", dir.File("d.krv")},
+      {"diff", dir.File("d.krv"), dir.File("n.krv")},
+      {"export", dir.File("d.krv"), "-"},
+      {"syx", dir.File("d.krv"), "-"},
+      {"convert", dir.File("d.krv"), "-"},
+      {"template", "--find", "c"},
+      {"presets", "list", presets},
+      {"frame", "record-read", "2", "12"},
+      {"help", "set"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun run = RunKrvtool(args, "", -1, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "krvtool: cannot write standard output: No space left on device\n");
+  }
+}
+
+// Every file the tool writes replaces the old one only once it is complete: a write that
+// fails half way (the disk full) leaves the old file whole and no piece of the new one.
+TEST(KrvtoolManners, AFailedWriteLeavesTheOldFile) {
+  TempDir dir;
+  ASSERT_EQ(RunKrvtool({"defaults", dir.File("d.krv")}).status, 0);
+  ASSERT_EQ(RunKrvtool({"syx", dir.File("d.krv"), dir.File("d.syx")}).status, 0);
+  const std::string dumped = RunKrvtool({"dump", dir.File("d.krv")}).out;
+  WriteBytes(dir.File("d.json"), std::vector<uint8_t>(dumped.begin(), dumped.end()));
+  const std::string out = dir.File("out");
+  const std::vector<std::vector<std::string>> commands = {
+      {"new", out},
+      {"defaults", out},
+      {"convert", dir.File("d.syx"), out, "--force"},
+      {"load", dir.File("d.json"), out},
+      {"set", out, "0", "Knob 0", "minValue=1"},
+      {"syx", dir.File("d.krv"), out},
+      {"export", dir.File("d.krv"), out},
+      {"import", kData + "/example.lrs", out},
+      {"presets", "build", KRV_SOURCE_DIR "/presets/qlnlib.txt", out},
+  };
+  const std::vector<uint8_t> old = ReadBytes(dir.File("d.krv"));  // 63281 bytes
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    WriteBytes(out, old);
+    const ToolRun run = RunKrvtool(args, "", -1, "", 4096);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "krvtool: cannot write " + out + ": File too large\n");
+    EXPECT_EQ(ReadBytes(out), old);
+    EXPECT_EQ(dir.Entries().size(), 4u);  // d.krv, d.syx, d.json, out: no temporary left
+  }
 }
 
 TEST(KrvtoolManners, DashIsStandardInputAndOutput) {
@@ -290,6 +355,38 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("my.syx")}).status, 0);
   ASSERT_EQ(RunKrvtool({"convert", dir.File("my.syx"), dir.File("s.krv")}).status, 0);
   EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("s.krv"), "--groups", "0-20"}).status, 0);
+}
+
+// A preset parameter lands on the control as `presets lookup` shows it; what the preset
+// library lacks, or a file that is none, is an error naming that file, the library untouched.
+TEST(KrvtoolEdits, ApplyPreset) {
+  TempDir dir;
+  const std::string lib = dir.File("p.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  const std::string tool = KRVTOOL_PATH;
+  const std::string presets = tool.substr(0, tool.rfind('/')) + "/qlnlib.xkr";
+  const std::string preset = "MIDI 1.0 Control Changes", parameter = "Breath Controller";
+  const ToolRun lookup = RunKrvtool({"presets", "lookup", presets, preset, parameter});
+  ASSERT_EQ(lookup.status, 0) << lookup.err;
+  const auto lines = Lines(lookup.out);
+  ASSERT_EQ(lines.size(), 2u);
+
+  const ToolRun applied = RunKrvtool({"apply-preset", lib, "1", "Knob 3", preset, parameter});
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  const auto d = nlohmann::json::parse(RunKrvtool({"dump", lib}).out);
+  EXPECT_EQ(d["groups"][1]["controls"][11 - 5]["record"], lines[0]);
+  EXPECT_EQ(d["groups"][1]["controls"][11 - 5]["lcd"], lines[1]);
+
+  const auto before = ReadBytes(lib);
+  const ToolRun missing = RunKrvtool({"apply-preset", lib, "1", "Knob 3", preset, "Nothing"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "krvtool: " + presets + ": Control not found\nkrvtool: " + presets +
+                             ": No parameter found\n");
+  const ToolRun notPresets =
+      RunKrvtool({"apply-preset", lib, "1", "Knob 3", preset, parameter, "--presets", lib});
+  EXPECT_EQ(notPresets.status, 1);
+  EXPECT_EQ(notPresets.err, "krvtool: cannot read " + lib + ": not a preset library\n");
+  EXPECT_EQ(ReadBytes(lib), before);
 }
 
 TEST(KrvtoolEdits, TemplatesAndCheckAll) {

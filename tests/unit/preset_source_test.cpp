@@ -146,14 +146,14 @@ TEST(PresetTool, Commands) {
       {"presets build " + src + " " + xkr, 0, ""},
       {"presets list " + xkr, 0, "Mixer\nTransport\n"},
       {"presets params " + xkr + " Mixer", 0, "Volume\nReset\n"},
-      {"presets params " + xkr + " Nothing", 1, "krvtool: Preset not found\n"},
+      {"presets params " + xkr + " Nothing", 1, "krvtool: " + xkr + ": Preset not found\n"},
       {"presets lookup " + xkr + " Transport Stop", 0,
        "001C0006000000007F0000F07F7F0601F7000000000000000000000000000000\nStop\n"},
-      {"presets lookup " + xkr + " Mixer Pan", 1, "krvtool: Control not found\n"},
+      {"presets lookup " + xkr + " Mixer Pan", 1, "krvtool: " + xkr + ": Control not found\n"},
       {"presets list " + dir + "krv_no_such.xkr", 1,
        "krvtool: cannot read " + dir + "krv_no_such.xkr: No such file or directory\n"},
-      // What is not a preset library is refused, naming the file.
-      {"presets list " + src, 1, "krvtool: " + src + ": not a preset library\n"},
+      // What is not a preset library is refused, naming the file; so is what a lookup misses.
+      {"presets list " + src, 1, "krvtool: cannot read " + src + ": not a preset library\n"},
       {"presets params /dev/zero Mixer", 1, "krvtool: cannot read /dev/zero: File too large\n"},
       {"template 12", 0,
        "009C0003010300007F0000B00700202020202020202020202020202020202020\nCC#7 : Volume\n"},

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,10 +53,16 @@ inline std::string Slurp(int fd) {
 }  // namespace detail
 
 // `interruptAfterMs` >= 0 sends SIGINT that long after the start, as Ctrl-C would.
+// A `stdoutPath` (such as "/dev/full") takes the place of the captured standard output.
+// `fileSizeLimit` >= 0 makes every write that would grow a file past that many bytes fail
+// with EFBIG, as a full disk would fail it.
 inline ToolRun RunKrvtool(const std::vector<std::string>& args, const std::string& input = "",
-                          int interruptAfterMs = -1) {
+                          int interruptAfterMs = -1, const std::string& stdoutPath = "",
+                          long fileSizeLimit = -1) {
   ToolRun run;
-  const int in = detail::TempFile(input), out = detail::TempFile(""), err = detail::TempFile("");
+  const int in = detail::TempFile(input), err = detail::TempFile("");
+  const int out =
+      stdoutPath.empty() ? detail::TempFile("") : ::open(stdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
   if (in < 0 || out < 0 || err < 0) return run;
   std::vector<char*> argv;
   std::string tool = KRVTOOL_PATH;
@@ -68,6 +75,11 @@ inline ToolRun RunKrvtool(const std::vector<std::string>& args, const std::strin
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (fileSizeLimit >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -79,7 +91,10 @@ inline ToolRun RunKrvtool(const std::vector<std::string>& args, const std::strin
   int status = 0;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
     run.status = WEXITSTATUS(status);
-  run.out = detail::Slurp(out);
+  if (stdoutPath.empty())
+    run.out = detail::Slurp(out);
+  else
+    ::close(out);
   run.err = detail::Slurp(err);
   return run;
 }

@@ -44,25 +44,27 @@ TEST(UserCurves, ParsingAcceptsExactly128ValuesOf0To127) {
     const char* name;
     std::string text;
     std::string message;  // "" when the text is good
+    int stored;           // values replaced (in order from 0) when the text is faulty
   } cases[] = {
-      {"linear", CurveText(Linear()), ""},
+      {"linear", CurveText(Linear()), "", 128},
       {"trailing line feed", CurveText(Linear()) + "\n",
-       "Uncorrect number of values\n(128 values required, found 129)"},
+       "Uncorrect number of values\n(128 values required, found 129)", 0},
       {"127 lines", CurveText(Linear()).substr(0, CurveText(Linear()).rfind('\n')),
-       "Uncorrect number of values\n(128 values required, found 127)"},
-      {"empty text", "", "Uncorrect number of values\n(128 values required, found 1)"},
+       "Uncorrect number of values\n(128 values required, found 127)", 0},
+      {"empty text", "", "Uncorrect number of values\n(128 values required, found 1)", 0},
       {"128 on line 0", LinearTextWith(0, "128"),
-       "Uncorrect value found at line 0\nAll values must be between 0 and 127"},
-      {"letter on line 0", LinearTextWith(0, "a"), "Uncorrect value found at line 0"},
-      {"minus sign on line 0", LinearTextWith(0, "-1"), "Uncorrect value found at line 0"},
-      {"space", LinearTextWith(7, " 7"), "Uncorrect value found at line 7"},
-      {"carriage return", LinearTextWith(9, "9\r"), "Uncorrect value found at line 9"},
-      {"letter after a large number", LinearTextWith(3, "999x"), "Uncorrect value found at line 3"},
+       "Uncorrect value found at line 0\nAll values must be between 0 and 127", 0},
+      {"letter on line 0", LinearTextWith(0, "a"), "Uncorrect value found at line 0", 0},
+      {"minus sign on line 0", LinearTextWith(0, "-1"), "Uncorrect value found at line 0", 0},
+      {"space", LinearTextWith(7, " 7"), "Uncorrect value found at line 7", 7},
+      {"carriage return", LinearTextWith(9, "9\r"), "Uncorrect value found at line 9", 9},
+      {"letter after a large number", LinearTextWith(3, "999x"), "Uncorrect value found at line 3",
+       3},
       {"number past any integer", LinearTextWith(127, "99999999999999999999999"),
-       "Uncorrect value found at line 127\nAll values must be between 0 and 127"},
-      {"leading zeros", LinearTextWith(5, "0005"), ""},
+       "Uncorrect value found at line 127\nAll values must be between 0 and 127", 127},
+      {"leading zeros", LinearTextWith(5, "0005"), "", 128},
       {"error on line 50", LinearTextWith(50, "300"),
-       "Uncorrect value found at line 50\nAll values must be between 0 and 127"},
+       "Uncorrect value found at line 50\nAll values must be between 0 and 127", 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,15 +74,17 @@ TEST(UserCurves, ParsingAcceptsExactly128ValuesOf0To127) {
     EXPECT_EQ(ok, c.message.empty());
     if (c.message.empty()) {
       EXPECT_TRUE(reporter.messages.empty());
-      EXPECT_EQ(curve, Linear());
     } else {
       ASSERT_EQ(reporter.messages.size(), 1u);
       EXPECT_EQ(reporter.messages[0].text, c.message);
       EXPECT_EQ(reporter.messages[0].caption, "Curve error");
       EXPECT_EQ(reporter.messages[0].buttons, MessageButtons::Ok);
-      // A fault anywhere stores nothing: the lines before it are not half taken.
-      EXPECT_EQ(curve, Filled(99));
     }
+    // Each value is stored as its line is read: a fault at line k leaves 0..k-1 replaced
+    // and the rest as they were.
+    Curve expected = Filled(99);
+    for (int i = 0; i < c.stored; ++i) expected[i] = static_cast<uint8_t>(i);
+    EXPECT_EQ(curve, expected);
   }
 }
 
