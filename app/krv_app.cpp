@@ -134,7 +134,13 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_fileUi.reset(new WxFileCommandsUi);
   m_fileCommands.reset(
       new krv::FileCommandContext{*m_workspace, m_files, *m_fileUi, krv::SystemFileOps()});
-  if (!m_port) m_port.reset(new krv::SystemMidiPort(getenv("KRV_EMULATOR")));
+  // The emulator, when KRV_EMULATOR offers it, keeps its memory in the file the tool uses
+  // too; trouble with that file, or a setting not understood, is told once in a box.
+  if (!m_port)
+    m_port.reset(new krv::SystemMidiPort(
+        krv::EmulatorEnvironment::FromProcess(), nullptr, [this](const std::string& text) {
+          m_reporter.Show(text, "MIDI error", krv::MessageButtons::Ok, krv::MessageIcon::Warning);
+        }));
   m_clock.reset(new WxLinkClock(&m_link.cancelRequested));
   m_devices = krv::MidiDeviceList{};
   m_deviceLink.reset(new krv::DeviceLink{*m_workspace, m_link, m_port->Port(), *m_clock,

@@ -1,10 +1,14 @@
 #include "device/emulator.h"
 
 #include <portmidi.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
+#include "device/emulator_memory.h"
 #include "device/link_clock.h"
 #include "device/sysex_frames.h"
 
@@ -68,10 +72,111 @@ bool ParseEmulatorSetting(const std::string& text, EmulatorIdentity& identity) {
   return true;
 }
 
+namespace {
+
+struct FaultName {
+  const char* name;
+  EmulatorFault fault;
+};
+constexpr FaultName kFaultNames[] = {
+    {"silence", EmulatorFault::Silence},   {"refuse", EmulatorFault::RefuseAck},
+    {"checksum", EmulatorFault::WrongChecksum}, {"nibble", EmulatorFault::BadNibble},
+    {"foreign", EmulatorFault::ForeignTraffic}, {"flood", EmulatorFault::StaleFlood},
+};
+
+}  // namespace
+
+bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator) {
+  const size_t at = text.find('@');
+  const std::string name = text.substr(0, at);
+  const FaultName* found = nullptr;
+  for (const FaultName& f : kFaultNames)
+    if (name == f.name) found = &f;
+  if (found == nullptr) return false;
+  if (at == std::string::npos) {
+    emulator.steadyFault = found->fault;
+    return true;
+  }
+  const std::string number = text.substr(at + 1);
+  if (number.empty() || number.size() > 7 ||
+      number.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int n = std::stoi(number);
+  if (n < 1) return false;
+  emulator.nextFaults.assign(static_cast<size_t>(n - 1), EmulatorFault::None);
+  emulator.nextFaults.push_back(found->fault);
+  return true;
+}
+
+std::string EmulatorFaultNames() {
+  std::string names;
+  for (const FaultName& f : kFaultNames) names += (names.empty() ? "" : ", ") + std::string(f.name);
+  return names;
+}
+
 KorvaneEmulator::KorvaneEmulator(LinkClock* clock) : clock_(clock) {
-  for (auto& group : memory.lcdText)
-    for (auto& text : group) text.assign(kLcdTextLength, ' ');
-  for (auto& name : memory.groupNames) name.assign(kGroupNameLength, ' ');
+  FreshEmulatorMemory(memory, currentGroup);
+}
+
+namespace {
+
+// What tells that another process has written the file since: device, inode, size and
+// modification time; all zero when there is no file.
+std::array<int64_t, 5> FileStamp(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+void KorvaneEmulator::KeepMemoryIn(const std::string& path,
+                                   std::function<void(const std::string&)> warn) {
+  memoryPath_ = path;
+  warn_ = std::move(warn);
+  memoryStamp_ = {};
+  // Without a file the memory as it stands is the device's: written once it changes.
+  savedMemory_ = SerializeEmulatorMemory(memory, currentGroup);
+  memoryWritable_ = true;
+}
+
+void KorvaneEmulator::LoadMemoryIfChanged() {
+  if (memoryPath_.empty()) return;
+  const auto stamp = FileStamp(memoryPath_);
+  if (stamp == std::array<int64_t, 5>{} || stamp == memoryStamp_) return;
+  memoryStamp_ = stamp;
+  std::string problem;
+  switch (ReadEmulatorMemory(memoryPath_, memory, currentGroup, problem)) {
+    case MemoryReadStatus::Read:
+      savedMemory_ = SerializeEmulatorMemory(memory, currentGroup);
+      memoryWritable_ = true;
+      return;
+    case MemoryReadStatus::Missing:
+      return;
+    case MemoryReadStatus::Bad:
+      break;
+  }
+  // Only a file of ours (or an empty one) may be replaced by the fresh device's memory.
+  memoryWritable_ = IsOursToReplace(memoryPath_);
+  FreshEmulatorMemory(memory, currentGroup);
+  savedMemory_.clear();
+  if (warn_)
+    warn_(memoryPath_ + ": " + problem + "; the emulator starts as a fresh device" +
+          (memoryWritable_ ? "" : " and leaves the file as it is"));
+}
+
+void KorvaneEmulator::SaveMemoryIfChanged() {
+  if (memoryPath_.empty() || !memoryWritable_) return;
+  std::vector<uint8_t> bytes = SerializeEmulatorMemory(memory, currentGroup);
+  if (bytes == savedMemory_) return;
+  if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
+    if (warn_) warn_("cannot write " + memoryPath_ + ": " + std::strerror(errno));
+    return;
+  }
+  savedMemory_ = std::move(bytes);
+  memoryStamp_ = FileStamp(memoryPath_);
 }
 
 int64_t KorvaneEmulator::Now() const {
@@ -95,6 +200,7 @@ MidiDeviceInfo KorvaneEmulator::DeviceInfo(int id) {
 int KorvaneEmulator::OpenInput(int id) {
   if (id != kEmulatorInputId) return pmInvalidDeviceId;
   if (failOpenInput) return pmHostError;
+  if (!outputOpen_) LoadMemoryIfChanged();
   inputOpen_ = true;
   input_.clear();  // a fresh stream holds nothing from before
   ++opens;
@@ -104,6 +210,7 @@ int KorvaneEmulator::OpenInput(int id) {
 int KorvaneEmulator::OpenOutput(int id) {
   if (id != kEmulatorOutputId) return pmInvalidDeviceId;
   if (failOpenOutput) return pmHostError;
+  if (!inputOpen_) LoadMemoryIfChanged();
   outputOpen_ = true;
   ++opens;
   return pmNoError;
@@ -118,6 +225,7 @@ int KorvaneEmulator::CloseInput() {
   inputOpen_ = false;
   input_.clear();
   ++closes;
+  if (!outputOpen_) SaveMemoryIfChanged();
   return pmNoError;
 }
 
@@ -125,6 +233,7 @@ int KorvaneEmulator::CloseOutput() {
   if (!outputOpen_) return pmBadPtr;
   outputOpen_ = false;
   ++closes;
+  if (!inputOpen_) SaveMemoryIfChanged();
   return pmNoError;
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,16 @@ enum class EmulatorFault {
   StaleFlood,      // after the answer: `staleFloodSize` stale note events
 };
 
+class KorvaneEmulator;
+
+// Reads a fault setting into the emulator: a name alone is the fault of every frame from
+// now on (steadyFault); "NAME@N" the fault of the Nth frame the emulator receives from now
+// on (1 or more), every other frame going through as usual. Names: "silence", "refuse",
+// "checksum", "nibble", "foreign", "flood". False for anything else (emulator untouched).
+bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator);
+// The names, comma-separated, for messages.
+std::string EmulatorFaultNames();
+
 constexpr int kEmulatorInputId = 0;
 constexpr int kEmulatorOutputId = 1;
 constexpr int kDinBytesPerSecond = 3125;  // 31250 baud, 10 bits per byte
@@ -83,6 +94,14 @@ class KorvaneEmulator : public MidiPort {
   Library memory;
   int currentGroup = 0;
   EmulatorIdentity identity;
+
+  // ---- memory kept between runs (device/emulator_memory.h) in the file at `path`:
+  // read when a transfer opens the first port, if the file changed since this emulator
+  // last read or wrote it; written when the last port closes, if the memory changed.
+  // A missing file is a fresh device. A file that cannot be read or is no memory file
+  // is a fresh device too, after `warn` was told; one that is not even ours (another
+  // signature) is then never written over. A failed write is told to `warn` as well.
+  void KeepMemoryIn(const std::string& path, std::function<void(const std::string&)> warn);
 
   // ---- pacing: bytes per second on each direction of the wire; 0 = unpaced
   void SetPacing(int bytesPerSecond) { bytesPerSecond_ = bytesPerSecond; }
@@ -124,7 +143,15 @@ class KorvaneEmulator : public MidiPort {
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& frame, EmulatorFault fault,
                               bool& answered);
 
+  void LoadMemoryIfChanged();
+  void SaveMemoryIfChanged();
+
   LinkClock* clock_;
+  std::string memoryPath_;
+  std::function<void(const std::string&)> warn_;
+  std::vector<uint8_t> savedMemory_;  // the file's contents as last read or written here
+  std::array<int64_t, 5> memoryStamp_{};  // device, inode, size, modification time
+  bool memoryWritable_ = true;
   int bytesPerSecond_ = 0;
   bool inputOpen_ = false;
   bool outputOpen_ = false;

@@ -14,6 +14,9 @@ struct LinkState {
   bool offline = false;    // the user works without a device; never set with connected
   bool transferBusy = false;
   bool cancelRequested = false;  // the editor's Cancel button; polled by waits and loops
+  // With TransferOptions::stopAtFirstFailure: the result of the failed exchange that ended
+  // the transfer (Accepted while none failed). Kept until its owner clears it.
+  LinkResult firstFailure = LinkResult::Accepted;
   // Firmware major/minor, hardware major/minor, year - 2000, month, five serial digits;
   // bytes 0..3 also hold the assumed versions in offline mode.
   std::array<uint8_t, kDeviceInfoSize> deviceInfo{};

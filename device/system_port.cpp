@@ -1,8 +1,22 @@
 #include "device/system_port.h"
 
+#include <cstdlib>
 #include <string>
 
+#include "device/emulator_memory.h"
+
 namespace krv {
+
+EmulatorEnvironment EmulatorEnvironment::FromProcess() {
+  EmulatorEnvironment e;
+  e.setting = std::getenv("KRV_EMULATOR");
+  e.memory = std::getenv("KRV_EMULATOR_MEMORY");
+  e.pacing = std::getenv("KRV_EMULATOR_PACING");
+  e.fault = std::getenv("KRV_EMULATOR_FAULT");
+  e.xdgStateHome = std::getenv("XDG_STATE_HOME");
+  e.home = std::getenv("HOME");
+  return e;
+}
 
 SystemMidiPort::SystemMidiPort(const char* emulatorSetting) {
   if (emulatorSetting == nullptr) return;
@@ -12,6 +26,31 @@ SystemMidiPort::SystemMidiPort(const char* emulatorSetting) {
   emulator_ = std::make_unique<KorvaneEmulator>();
   emulator_->identity = identity;
   composite_ = std::make_unique<CompositeMidiPort>(portMidi_, *emulator_);
+}
+
+SystemMidiPort::SystemMidiPort(const EmulatorEnvironment& env, LinkClock* clock,
+                               std::function<void(const std::string&)> warn)
+    : SystemMidiPort(env.setting) {
+  if (!emulator_) return;
+  const auto tell = [&warn](const std::string& text) {
+    if (warn) warn(text);
+  };
+  if (env.pacing != nullptr && *env.pacing != '\0') {
+    char* end = nullptr;
+    const long rate = std::strtol(env.pacing, &end, 10);
+    if (*end != '\0' || rate < 0 || rate > 100000000)
+      tell(std::string("KRV_EMULATOR_PACING ") + env.pacing +
+           ": not a byte rate (bytes per second, 0 for none); the emulator is unpaced");
+    else if (clock != nullptr) {
+      emulator_->SetClock(clock);
+      emulator_->SetPacing(static_cast<int>(rate));
+    }
+  }
+  if (env.fault != nullptr && *env.fault != '\0' && !ParseEmulatorFault(env.fault, *emulator_))
+    tell(std::string("KRV_EMULATOR_FAULT ") + env.fault + ": not a fault (" +
+         EmulatorFaultNames() + ", each with an optional @N); the emulator has none");
+  const std::string path = EmulatorMemoryPath(env.memory, env.xdgStateHome, env.home);
+  if (!path.empty()) emulator_->KeepMemoryIn(path, warn);
 }
 
 }  // namespace krv

@@ -2,8 +2,17 @@
 // The port the editor and the tool use: PortMidi's devices and, when the KRV_EMULATOR
 // setting asks for it ("1", or firmware and hardware such as "1.7,1.2"), the device
 // emulator listed after them as "Korvane emulator", for users without a device.
+//
+// The emulator keeps its memory between runs in a file (device/emulator_memory.h), so
+// that the editor and the tool share it as they would share a device. Two more settings
+// serve scripts and tests that try their handling of a slow or failing device:
+// KRV_EMULATOR_PACING (bytes per second on each direction of the wire; 3125 is a MIDI
+// cable) and KRV_EMULATOR_FAULT (a fault of every frame, "silence", or of the Nth frame
+// the emulator receives, "refuse@3"; the names are ParseEmulatorFault's).
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "device/composite_port.h"
 #include "device/emulator.h"
@@ -11,11 +20,32 @@
 
 namespace krv {
 
+class LinkClock;
+
+// The emulator's settings, as the environment gives them (null: not set).
+struct EmulatorEnvironment {
+  const char* setting = nullptr;  // KRV_EMULATOR
+  const char* memory = nullptr;   // KRV_EMULATOR_MEMORY
+  const char* pacing = nullptr;   // KRV_EMULATOR_PACING
+  const char* fault = nullptr;    // KRV_EMULATOR_FAULT
+  const char* xdgStateHome = nullptr;
+  const char* home = nullptr;
+
+  // The variables of this process.
+  static EmulatorEnvironment FromProcess();
+};
+
 class SystemMidiPort {
  public:
   // `emulatorSetting`: the value of KRV_EMULATOR, or null when it is not set. A value
-  // that ParseEmulatorSetting does not accept leaves the emulator out.
+  // that ParseEmulatorSetting does not accept leaves the emulator out. Memory in this
+  // process only, unpaced, no faults.
   explicit SystemMidiPort(const char* emulatorSetting);
+  // Everything the environment asks for. The memory file is the one EmulatorMemoryPath
+  // names; `clock` paces the wire (null: unpaced whatever the setting); `warn` hears of
+  // settings that are not understood and of trouble with the memory file.
+  SystemMidiPort(const EmulatorEnvironment& environment, LinkClock* clock,
+                 std::function<void(const std::string&)> warn);
   SystemMidiPort(const SystemMidiPort&) = delete;
   SystemMidiPort& operator=(const SystemMidiPort&) = delete;
 

@@ -28,7 +28,13 @@ void Send(DeviceLink& link, const SysExFrame& frame) {
 LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest, bool showProgress,
                  int address, int group) {
   LinkIo io{link.port, link.clock, link.ws.progress};
-  return AwaitAnswer(io, kind, dest, kAnswerTimeoutTicks, showProgress, address, group);
+  const LinkResult r = AwaitAnswer(io, kind, dest, kAnswerTimeoutTicks, showProgress, address, group);
+  // A wait that ended on Cancel is no failure of the device.
+  if (IsFailure(r) && !link.state.cancelRequested && link.view.Options().stopAtFirstFailure) {
+    link.state.firstFailure = r;
+    link.state.cancelRequested = true;
+  }
+  return r;
 }
 
 // Opens output then input; true when both are open. A failed input closes the output.

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
   // The device emulator fills both MIDI lists, so start-up stays in the no-device state
   // on machines without MIDI ports, and Connect has a device to talk to.
   setenv("KRV_EMULATOR", "1", 1);
+  // The emulator's memory file of this run only, whatever the user's state folder holds.
+  const std::string memory = std::string(dir) + "/emulator-memory";
+  setenv("KRV_EMULATOR_MEMORY", memory.c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   if (!wxEntryStart(argc, argv)) return 1;
   wxSetAssertHandler(FailOnAssert);

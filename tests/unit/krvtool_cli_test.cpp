@@ -87,6 +87,9 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
       {{"frame", "lcd-write", "0", "5", "SeventeenLetters!"},
        "krvtool: frame: TEXT 'SeventeenLetters!': longer than 16 characters (see 'krvtool help "
        "frame')\n"},
+      {{"frame", "global-write", "40", "0", "414243444546474849505152535455"},
+       "krvtool: frame: DATAHEX 414243444546474849505152535455: a group name longer than 14 "
+       "characters (see 'krvtool help frame')\n"},
       {{"set", "a.krv", "21", "8", "minValue=1"},
        "krvtool: set: GROUP 21: not a group (0 to 20) (see 'krvtool help set')\n"},
   };

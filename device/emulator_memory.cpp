@@ -1,0 +1,116 @@
+#include "device/emulator_memory.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "files/file_ops.h"
+#include "files/library_file.h"
+#include "model/library.h"
+
+namespace krv {
+namespace {
+
+constexpr char kSignature[8] = {'K', 'R', 'V', 'E', 'M', 'E', 'M', '1'};
+constexpr size_t kGroupOffset = sizeof kSignature;
+constexpr size_t kImageOffset = kGroupOffset + 1;
+static_assert(kEmulatorMemoryFileSize == kImageOffset + kLibraryFileSize,
+              "the memory file holds one library image");
+
+// Creates every missing folder of `dir`; true when it exists afterwards.
+bool MakeFolders(const std::string& dir) {
+  if (dir.empty()) return true;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  const size_t slash = dir.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(dir.substr(0, slash))) return false;
+  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+void FreshEmulatorMemory(Library& memory, int& currentGroup) {
+  memory = Library{};
+  for (auto& group : memory.lcdText)
+    for (auto& text : group) text.assign(kLcdTextLength, ' ');
+  for (auto& name : memory.groupNames) name.assign(kGroupNameLength, ' ');
+  currentGroup = 0;
+}
+
+std::vector<uint8_t> SerializeEmulatorMemory(const Library& memory, int currentGroup) {
+  std::vector<uint8_t> bytes(kSignature, kSignature + sizeof kSignature);
+  bytes.push_back(static_cast<uint8_t>(currentGroup));
+  const std::vector<uint8_t> image = SerializeLibrary(memory);
+  bytes.insert(bytes.end(), image.begin(), image.end());
+  return bytes;
+}
+
+bool ParseEmulatorMemory(const std::vector<uint8_t>& bytes, Library& memory, int& currentGroup) {
+  if (bytes.size() != kEmulatorMemoryFileSize ||
+      !std::equal(kSignature, kSignature + sizeof kSignature, bytes.begin()) ||
+      !IsValidGroup(bytes[kGroupOffset]))
+    return false;
+  Library read;
+  int group = 0;
+  FreshEmulatorMemory(read, group);
+  if (ParseLibraryImage(bytes.data() + kImageOffset, kLibraryFileSize, read) !=
+      LibraryLayout::Current)
+    return false;
+  memory = read;
+  currentGroup = bytes[kGroupOffset];
+  return true;
+}
+
+MemoryReadStatus ReadEmulatorMemory(const std::string& path, Library& memory, int& currentGroup,
+                                    std::string& problem) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileHead(path, kEmulatorMemoryFileSize + 1, bytes)) {
+    if (errno == ENOENT) return MemoryReadStatus::Missing;
+    problem = std::strerror(errno);
+    return MemoryReadStatus::Bad;
+  }
+  if (!ParseEmulatorMemory(bytes, memory, currentGroup)) {
+    problem = bytes.size() > kEmulatorMemoryFileSize
+                  ? "not an emulator memory (more than " +
+                        std::to_string(kEmulatorMemoryFileSize) + " bytes)"
+                  : "not an emulator memory (" + std::to_string(bytes.size()) + " bytes)";
+    return MemoryReadStatus::Bad;
+  }
+  return MemoryReadStatus::Read;
+}
+
+bool IsOursToReplace(const std::string& path) {
+  std::vector<uint8_t> head;
+  if (!ReadFileHead(path, sizeof kSignature, head)) return false;
+  return head.empty() || (head.size() == sizeof kSignature &&
+                          std::equal(head.begin(), head.end(), kSignature));
+}
+
+bool WriteEmulatorMemory(const std::string& path, const Library& memory, int currentGroup) {
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
+    return false;
+  return WriteFileAtomically(path, SerializeEmulatorMemory(memory, currentGroup));
+}
+
+std::string EmulatorMemoryPath(const char* memoryVariable, const char* xdgStateHome,
+                               const char* home) {
+  if (memoryVariable != nullptr && *memoryVariable != '\0') return memoryVariable;
+  std::string state;
+  // XDG: a relative XDG_STATE_HOME is invalid and ignored.
+  if (xdgStateHome != nullptr && xdgStateHome[0] == '/')
+    state = xdgStateHome;
+  else if (home != nullptr && *home != '\0')
+    state = std::string(home) + "/.local/state";
+  else
+    return "";
+  return state + "/krv-editor/emulator-memory";
+}
+
+}  // namespace krv

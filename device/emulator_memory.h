@@ -1,0 +1,48 @@
+#pragma once
+// The device emulator's memory kept in a file between runs, so that the editor and the
+// tool, and one run and the next, see the same device, as they would a real one.
+//
+// The file: the 8 bytes "KRVEMEM1", the device's current group (one byte, 0..20), then
+// the memory as a library image of the current layout (files/library_file.h). Anything
+// else (shorter, longer, another signature, a group out of range) is not a memory file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/library.h"
+
+namespace krv {
+
+constexpr size_t kEmulatorMemoryFileSize = 8 + 1 + 63281;
+
+// The memory of a device fresh from the factory: zero records, LCD texts of 16 and group
+// names of 14 spaces, zero globals and curves.
+void FreshEmulatorMemory(Library& memory, int& currentGroup);
+
+std::vector<uint8_t> SerializeEmulatorMemory(const Library& memory, int currentGroup);
+// False (both untouched) for bytes that are not a memory file.
+bool ParseEmulatorMemory(const std::vector<uint8_t>& bytes, Library& memory, int& currentGroup);
+
+enum class MemoryReadStatus { Read, Missing, Bad };
+// Reads the file, at most one byte more than a memory file. Missing: no such file (a fresh
+// device, nothing to say). Bad: the file cannot be read or is not a memory file; `problem`
+// then says why ("not an emulator memory (N bytes)" or the system's reason). Only Read
+// changes memory and currentGroup.
+MemoryReadStatus ReadEmulatorMemory(const std::string& path, Library& memory, int& currentGroup,
+                                    std::string& problem);
+// True when the file may be replaced by a memory file: it is empty or starts with the
+// memory file's signature (a cut or damaged memory file, not some other file of the user).
+bool IsOursToReplace(const std::string& path);
+// Writes through the atomic writer, creating the file's folder when it is missing. False
+// when it failed; errno holds the reason and an existing file keeps its contents.
+bool WriteEmulatorMemory(const std::string& path, const Library& memory, int currentGroup);
+
+// KRV_EMULATOR_MEMORY when set and not empty, else "emulator-memory" in the user's state
+// folder for the program: $XDG_STATE_HOME/krv-editor, or $HOME/.local/state/krv-editor.
+// Empty when neither variable gives a folder. Arguments are the variables' values (null:
+// unset).
+std::string EmulatorMemoryPath(const char* memoryVariable, const char* xdgStateHome,
+                               const char* home);
+
+}  // namespace krv

@@ -1,0 +1,183 @@
+// The emulator's memory kept in a file between runs and shared between two processes (the
+// editor and the tool), bad memory files, the emulator's settings from the environment, and
+// the editor's settings file read by the tool.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "device/emulator_memory.h"
+#include "device/system_port.h"
+#include "device/transfers.h"
+#include "file_test_support.h"
+#include "files/library_file.h"
+#include "link_fixture.h"
+#include "model/settings_file.h"
+
+namespace krv {
+namespace {
+
+using testing_files::ReadBytes;
+using testing_files::TempDir;
+using testing_files::WriteBytes;
+
+// One transfer's worth of port use: the memory is read at the first open and written at
+// the last close.
+void Touch(KorvaneEmulator& emu, const std::function<void()>& during = {}) {
+  ASSERT_EQ(emu.OpenOutput(kEmulatorOutputId), 0);
+  ASSERT_EQ(emu.OpenInput(kEmulatorInputId), 0);
+  if (during) during();
+  emu.CloseInput();
+  emu.CloseOutput();
+}
+
+// Download All in one "process", then a second emulator on the same file holds the same
+// device; what the second changes, the first sees at its next transfer.
+TEST(EmulatorMemory, TwoEmulatorsShareOneDeviceThroughTheFile) {
+  TempDir dir;
+  const std::string path = dir.File("state/krv-editor/emulator-memory");  // folders made
+  std::vector<std::string> warnings;
+  const auto warn = [&warnings](const std::string& t) { warnings.push_back(t); };
+
+  LinkFixture f;
+  f.emu.KeepMemoryIn(path, warn);
+  LoadDefault(f.lib, f.ed);
+  f.ed.firmwareVersion = kLatestFirmware;
+  f.ed.currentGroup = 6;
+  DownloadAll(f.link);
+  SelectDeviceGroup(f.link);
+  ASSERT_EQ(f.emu.memory, AsOnDevice(f.lib));
+  ASSERT_EQ(ReadBytes(path).size(), kEmulatorMemoryFileSize);
+
+  KorvaneEmulator other;
+  other.KeepMemoryIn(path, warn);
+  EXPECT_NE(other.memory, f.emu.memory);  // read at the first open, not before
+  Touch(other);
+  EXPECT_EQ(other.memory, f.emu.memory);
+  EXPECT_EQ(other.currentGroup, 6);
+
+  // The other side writes: the first emulator takes it at its next open; its own memory
+  // edits between transfers survive while the file does not change.
+  Touch(other, [&] { RecordAt(other.memory, 3, 20).setMinValue(7); });
+  Touch(f.emu);
+  EXPECT_EQ(RecordAt(f.emu.memory, 3, 20).minValue(), 7);
+  RecordAt(f.emu.memory, 4, 21).setMaxValue(9);
+  Touch(f.emu);
+  EXPECT_EQ(RecordAt(f.emu.memory, 4, 21).maxValue(), 9);
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
+// A file that is no memory file gives a fresh device and one warning; a damaged file of
+// ours is replaced at the next write, anything else is left as it is.
+TEST(EmulatorMemory, BadFilesGiveAFreshDevice) {
+  TempDir dir;
+  Library lib;
+  EditorState ed;
+  LoadDefault(lib, ed);
+  std::vector<uint8_t> good = SerializeEmulatorMemory(AsOnDevice(lib), 3);
+  std::vector<uint8_t> cut(good.begin(), good.begin() + 100);
+  std::vector<uint8_t> longer = good;
+  longer.push_back(0);
+  std::vector<uint8_t> badGroup = good;
+  badGroup[8] = 21;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    bool replaced;
+  } cases[] = {
+      {"empty", {}, "not an emulator memory (0 bytes)", true},
+      {"cut", cut, "not an emulator memory (100 bytes)", true},
+      {"longer", longer, "not an emulator memory (more than 63290 bytes)", true},
+      {"group 21", badGroup, "not an emulator memory (63290 bytes)", true},
+      {"a library", SerializeLibrary(lib), "not an emulator memory (63281 bytes)", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    WriteBytes(path, c.bytes);
+    std::vector<std::string> warnings;
+    KorvaneEmulator emu;
+    emu.KeepMemoryIn(path, [&warnings](const std::string& t) { warnings.push_back(t); });
+    RecordAt(emu.memory, 1, 9).setMinValue(5);  // nothing of this survives the bad file
+    Touch(emu, [&emu] { RecordAt(emu.memory, 2, 9).setMaxValue(99); });
+    KorvaneEmulator fresh;
+    RecordAt(fresh.memory, 2, 9).setMaxValue(99);
+    EXPECT_EQ(emu.memory, fresh.memory);
+    EXPECT_EQ(warnings, std::vector<std::string>{path + ": " + c.problem +
+                                                 "; the emulator starts as a fresh device" +
+                                                 (c.replaced ? "" : " and leaves the file as it is")});
+    if (c.replaced) {
+      EXPECT_EQ(ReadBytes(path), SerializeEmulatorMemory(fresh.memory, 0));
+    } else {
+      EXPECT_EQ(ReadBytes(path), c.bytes);
+    }
+  }
+
+  // A file that cannot be written is said at the close; the device goes on in memory.
+  std::vector<std::string> warnings;
+  KorvaneEmulator emu;
+  emu.KeepMemoryIn(dir.File("cut/emulator-memory"),
+                   [&warnings](const std::string& t) { warnings.push_back(t); });
+  Touch(emu, [&emu] { emu.currentGroup = 4; });
+  EXPECT_EQ(warnings, std::vector<std::string>{"cannot write " + dir.File("cut/emulator-memory") +
+                                               ": Not a directory"});
+  EXPECT_EQ(emu.currentGroup, 4);
+}
+
+TEST(EmulatorMemory, SettingsFromTheEnvironment) {
+  EXPECT_EQ(EmulatorMemoryPath("/x/mem", "/state", "/home/u"), "/x/mem");
+  EXPECT_EQ(EmulatorMemoryPath("", "/state", "/home/u"), "/state/krv-editor/emulator-memory");
+  EXPECT_EQ(EmulatorMemoryPath(nullptr, "rel", "/home/u"),
+            "/home/u/.local/state/krv-editor/emulator-memory");
+  EXPECT_EQ(EmulatorMemoryPath(nullptr, nullptr, nullptr), "");
+
+  // Faults: of every frame, or of the Nth only; anything else changes nothing.
+  KorvaneEmulator emu;
+  EXPECT_TRUE(ParseEmulatorFault("silence", emu));
+  EXPECT_EQ(emu.steadyFault, EmulatorFault::Silence);
+  EXPECT_TRUE(ParseEmulatorFault("refuse@3", emu));
+  EXPECT_EQ(emu.nextFaults, (std::deque<EmulatorFault>{EmulatorFault::None, EmulatorFault::None,
+                                                       EmulatorFault::RefuseAck}));
+  for (const char* bad : {"", "loud", "refuse@", "refuse@0", "refuse@x", "@2", "silence@-1"})
+    EXPECT_FALSE(ParseEmulatorFault(bad, emu)) << bad;
+
+  std::vector<std::string> warnings;
+  EmulatorEnvironment env;
+  env.setting = "1";
+  env.pacing = "fast";
+  env.fault = "loud";
+  SystemMidiPort port(env, nullptr, [&warnings](const std::string& t) { warnings.push_back(t); });
+  ASSERT_NE(port.Emulator(), nullptr);
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "KRV_EMULATOR_PACING fast: not a byte rate (bytes per second, 0 for none); the "
+                "emulator is unpaced",
+                "KRV_EMULATOR_FAULT loud: not a fault (silence, refuse, checksum, nibble, "
+                "foreign, flood, each with an optional @N); the emulator has none"}));
+}
+
+// The tool reads the editor's stored devices from the toolkit's settings file.
+TEST(SettingsFile, RootEntriesAsTheToolkitWritesThem) {
+  MemorySettings store;
+  ParseSettingsText(
+      "; comment\n"
+      "MidiInDev=2\n"
+      "  MidiOutDev = 0 \n"
+      "Offline_Fw_Version=1.7\n"
+      "Quoted=\" a \\\"b\\\" \"\n"
+      "[Recent]\n"
+      "MidiInDev=9\n",
+      store);
+  EXPECT_EQ(store.ReadInt("MidiInDev", -1), 2);
+  EXPECT_EQ(store.ReadInt("MidiOutDev", -1), 0);
+  EXPECT_EQ(store.ReadString("Offline_Fw_Version", ""), "1.7");
+  EXPECT_EQ(store.ReadInt("Offline_Fw_Version", -1), -1);
+  EXPECT_EQ(store.ReadString("Quoted", ""), " a \"b\" ");
+  EXPECT_EQ(SettingsFilePath("/home/u"), "/home/u/.krv_config_soft");
+  EXPECT_FALSE(ReadSettingsFile("/nonexistent/.krv_config_soft", store));
+}
+
+}  // namespace
+}  // namespace krv

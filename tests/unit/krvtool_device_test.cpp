@@ -1,0 +1,164 @@
+// krvtool against the device emulator, one process per command as a script runs them:
+// the emulator's memory file makes the runs one device. Round trips, a silent device, a
+// refused frame, a library that fails the check, and Ctrl-C during a transfer.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "device/emulator_memory.h"
+#include "file_test_support.h"
+#include "files/library_file.h"
+#include "model/defaults.h"
+#include "tool_runner.h"
+
+namespace krv {
+namespace {
+
+using testing_files::ReadBytes;
+using testing_files::TempDir;
+using testing_files::WriteBytes;
+using testing_tool::RunKrvtool;
+using testing_tool::ToolRun;
+
+// The emulator of every run below shares this folder's memory file; the editor's settings
+// come from a home of its own.
+class KrvtoolDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memory = dir.File("emulator-memory");
+    setenv("HOME", dir.Path().c_str(), 1);
+    setenv("KRV_EMULATOR", "1", 1);
+    setenv("KRV_EMULATOR_MEMORY", memory.c_str(), 1);
+    unsetenv("KRV_EMULATOR_PACING");
+    unsetenv("KRV_EMULATOR_FAULT");
+  }
+  void TearDown() override {
+    for (const char* v : {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING",
+                          "KRV_EMULATOR_FAULT"})
+      unsetenv(v);
+  }
+  // A run on the emulator's ports, named by a part of their name.
+  ToolRun Device(std::vector<std::string> args) {
+    args.insert(args.end(), {"--in", "emulator", "--out=EMULATOR"});
+    return RunKrvtool(args);
+  }
+
+  TempDir dir;
+  std::string memory;
+};
+
+TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
+  const ToolRun list = RunKrvtool({"device", "list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("in\t"), std::string::npos);
+  EXPECT_NE(list.out.find("\tKorvane emulator"), std::string::npos) << list.out;
+  const ToolRun info = Device({"device", "info"});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("firmware\t1.8\nhardware\t2.0\ndate\t2009-06\nserial\t0-1234\n"),
+            std::string::npos)
+      << info.out;
+
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "knob 0", "minValue=10", "lcd=Cutoff"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "20", "Slider 3", "midiString=B0 4A 00"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "tempo=60", "group-name=2:Drums"}).status, 0);
+
+  // A fresh device differs; after send it holds the library, as the next run sees.
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 1);
+  const ToolRun send = Device({"send", lib});
+  ASSERT_EQ(send.status, 0) << send.err;
+  // Not a terminal: progress as lines, one per phase and group.
+  EXPECT_NE(send.err.find("send: globals\nsend: controls\nsend: group 0\nsend: group 1\n"),
+            std::string::npos)
+      << send.err;
+  EXPECT_NE(send.err.find("send: group 20\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(memory).size(), kEmulatorMemoryFileSize);
+  const ToolRun verify = Device({"verify", lib, "--quiet"});
+  EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+  EXPECT_EQ(verify.out, "");
+  EXPECT_EQ(verify.err, "");
+
+  const ToolRun receive = Device({"receive", dir.File("back.krv"), "--quiet"});
+  ASSERT_EQ(receive.status, 0) << receive.err;
+  const ToolRun diff = RunKrvtool({"diff", lib, dir.File("back.krv")});
+  EXPECT_EQ(diff.status, 0) << diff.out;
+
+  // One field changed in the file: verify names exactly it; a range without it is equal.
+  ASSERT_EQ(RunKrvtool({"set", lib, "7", "Knob 1", "maxValue=100"}).status, 0);
+  const ToolRun changed = Device({"verify", lib, "--quiet"});
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_EQ(changed.out, "group 7, Knob 1 (row 0 - col 1): maxValue: 100 -> 127\n");
+  EXPECT_EQ(Device({"verify", lib, "--quiet", "--groups", "8-9"}).status, 0);
+  EXPECT_EQ(Device({"verify", lib, "--quiet", "--ignore-midi"}).status, 0);
+}
+
+// A library that fails the check is not sent at all: Download All would stop half way.
+TEST_F(KrvtoolDevice, SendChecksFirst) {
+  Library broken;
+  EditorState ed;
+  LoadDefault(broken, ed);
+  RecordAt(broken, 3, 9).setMaxValue(200);
+  const std::string lib = dir.File("broken.krv");
+  WriteBytes(lib, SerializeLibrary(broken));
+  const ToolRun send = Device({"send", lib, "--quiet"});
+  EXPECT_EQ(send.status, 3) << send.err;
+  EXPECT_EQ(send.err,
+            "krvtool: check failed: Group 3 - Control 9 (Knob 1 (row 0 - col 1)): Control Max "
+            "value is out of range (0-127)\n");
+  EXPECT_EQ(ReadBytes(memory), std::vector<uint8_t>{});  // nothing reached the device
+}
+
+// Failures of the link: said once in the editor's words, exit 1, the output not written.
+TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
+  const std::string lib = dir.File("my.krv"), out = dir.File("out.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+
+  setenv("KRV_EMULATOR_FAULT", "silence", 1);
+  const ToolRun silent = Device({"receive", out, "--quiet"});
+  EXPECT_EQ(silent.status, 1);
+  EXPECT_EQ(silent.err, "krvtool: No answer received\n");
+  EXPECT_EQ(ReadBytes(out), std::vector<uint8_t>{});
+
+  // Frame 1 reads the identity, 2..36 are the global writes (no answer), 37.. the records
+  // of the transport buttons: the third of them is refused, and the transfer stops there.
+  setenv("KRV_EMULATOR_FAULT", "refuse@39", 1);
+  const ToolRun refused = Device({"send", lib, "--quiet"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "krvtool: Bad Acknoledge received\n");
+  unsetenv("KRV_EMULATOR_FAULT");
+  const ToolRun verify = Device({"verify", lib, "--quiet", "--groups", "0-0"});
+  EXPECT_EQ(verify.status, 1);
+  std::istringstream lines(verify.out);
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_EQ(first.rfind("transport, Stop button: ", 0), 0u) << verify.out;
+}
+
+// Ctrl-C during a transfer ends it like Cancel: exit 1, the output file as it was, and the
+// ports closed (the emulator writes its memory at the last close).
+TEST_F(KrvtoolDevice, InterruptCancels) {
+  setenv("KRV_EMULATOR_PACING", "3125", 1);  // a MIDI cable: some seconds per transfer
+  const std::string lib = dir.File("my.krv"), out = dir.File("out.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  WriteBytes(out, {'k', 'e', 'e', 'p'});
+
+  const ToolRun receive = RunKrvtool(
+      {"receive", out, "--in", "emulator", "--out", "emulator", "--quiet"}, "", 1500);
+  EXPECT_EQ(receive.status, 1);
+  EXPECT_EQ(receive.err, "krvtool: receive: cancelled\n");
+  EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+
+  const ToolRun send =
+      RunKrvtool({"send", lib, "--in", "emulator", "--out", "emulator", "--quiet"}, "", 1500);
+  EXPECT_EQ(send.status, 1);
+  EXPECT_EQ(send.err, "krvtool: send: cancelled\n");
+  EXPECT_EQ(ReadBytes(memory).size(), kEmulatorMemoryFileSize);  // saved at the close
+  unsetenv("KRV_EMULATOR_PACING");
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 1);  // part of it only
+}
+
+}  // namespace
+}  // namespace krv
