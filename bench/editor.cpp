@@ -12,6 +12,7 @@
 
 #include <stdlib.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 #include <wx/wx.h>
 
 #include <algorithm>
@@ -110,14 +111,44 @@ void Transfers(KRVApp& app) {
     wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click),
                   wxExpectModal<wxMessageDialog>(wxID_NO));
     const double elapsed = Ms(Clock::now() - start) / 1000.0;
-    const double wire = static_cast<double>(device->bytesToDevice - to + device->bytesFromDevice -
-                                            from) /
-                        krv::kDinBytesPerSecond;
+    const double wire =
+        static_cast<double>(device->bytesToDevice - to + device->bytesFromDevice - from) /
+        krv::kDinBytesPerSecond;
     std::printf("%-46s elapsed %7.2f s  wire limit %7.2f s  ratio %.3f\n", what, elapsed, wire,
                 elapsed / wire);
   };
   run(ID_DOWNLOAD_ALL_BUTTON, "Download All from the button, DIN paced");
   run(ID_UPLOAD_ALL_BUTTON, "Upload All from the button, DIN paced");
+
+  // Cancel, clicked a second into a Download All: the time from the click to the end of
+  // the transfer (the report of the wait it ended is answered at once), against the
+  // wait's tick of 1 ms. Several runs, the click landing at different points.
+  std::vector<double> latencies;
+  for (int i = 0; i < 5; ++i) {
+    Clock::time_point clicked;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxWindow* cancel = wxWindow::FindWindowById(ID_CANCEL_BUTTON, app.Editor());
+      wxCommandEvent click(wxEVT_BUTTON, ID_CANCEL_BUTTON);
+      click.SetEventObject(cancel);
+      clicked = Clock::now();
+      cancel->GetEventHandler()->ProcessEvent(click);
+    });
+    timer.StartOnce(1000 + 37 * i);
+    wxWindow* button = wxWindow::FindWindowById(ID_DOWNLOAD_ALL_BUTTON, app.Editor());
+    wxCommandEvent click(wxEVT_BUTTON, ID_DOWNLOAD_ALL_BUTTON);
+    click.SetEventObject(button);
+    wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click),
+                  wxExpectModal<wxMessageDialog>(wxID_NO),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+    if (clicked != Clock::time_point()) latencies.push_back(Ms(Clock::now() - clicked));
+  }
+  if (!latencies.empty()) {
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("%-46s %4zu runs   median %6.2f ms  max %6.2f ms (tick 1 ms)\n",
+                "Cancel during Download All, click to stop", latencies.size(),
+                latencies[latencies.size() / 2], latencies.back());
+  }
   device->SetClock(nullptr);
 }
 
