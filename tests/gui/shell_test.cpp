@@ -478,7 +478,7 @@ TEST_F(Shell, TheEmulatorIsSharedThroughItsMemoryFile) {
   ASSERT_TRUE(App().Link().connected);
   const char* path = getenv("KRV_EMULATOR_MEMORY");
   ASSERT_NE(path, nullptr);
-  krv::Library sent = App().Emulator()->memory;
+  krv::Library sent = App().Library();  // the defaults, every control usable
   krv::RecordAt(sent, 4, 12).setMaxValue(33);
   krv::LcdTextAt(sent, 4, 12) = "From the tool   ";
   ASSERT_TRUE(krv::WriteEmulatorMemory(path, sent, 2));
