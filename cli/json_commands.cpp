@@ -288,7 +288,7 @@ const Registration kDump{
     {"dump", "LIB.krv [--decoded]", "print the library as JSON",
      "  --decoded   add every field by name, the control names and the\n"
      "              group names without padding\n"
-     "a text's bytes are the characters U+0000 to U+00FF (byte E9: \"\u00e9\")\n",
+     "each byte of a text is the character of its number (byte E9 is U+00E9)\n",
      "krvtool dump --decoded my.krv | jq '.groups[0].controls[3].fields'", &RunDump}};
 const Registration kLoad{{"load", "IN.json OUT.krv [--firmware X.Y]",
                           "write a library from the JSON of dump (named fields win over the hex)",
