@@ -101,8 +101,9 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
     if (m_frame) m_frame->UpdateUndoItems();
   });
 
-  // The program directory (the preset library lies there): that of the executable itself, links resolved, so that the
-  // editor started through a link in another folder (bin/krv-editor) finds its files.
+  // The program directory (the preset library lies there): that of the executable itself, links
+  // resolved, so that the editor started through a link in another folder (bin/krv-editor) finds
+  // its files.
   wxString executable = wxStandardPaths::Get().GetExecutablePath();
   if (char* resolved = realpath(executable.fn_str(), nullptr)) {
     executable = wxString(resolved, *wxConvFileName);
@@ -225,6 +226,7 @@ void KRVApp::ReadSettings() {
   m_editor.selection.assign(1, s.controlIndex);
   m_editorPanel->RestorePreferences(s);
   m_frame->GroupSelector()->SetSelection(s.currentGroup);
+  m_frame->UpdateGroupSelector();
   m_groupWarningEnabled = s.groupWarningEnabled;
 }
 

@@ -318,6 +318,14 @@ void KRVMainFrame::EnableToolBar(bool enable) {
   }
 }
 
+void KRVMainFrame::UpdateGroupSelector() {
+  KRVApp& app = wxGetApp();
+  const bool usable =
+      !app.Link().transferBusy && app.EditorState().currentControl >= krv::kTransportCount;
+  if (m_groupSelector && m_groupSelector->IsThisEnabled() != usable)
+    m_groupSelector->Enable(usable);
+}
+
 void KRVMainFrame::ApplyCommandStates() {
   KRVApp& app = wxGetApp();
   const krv::LinkState& link = app.Link();

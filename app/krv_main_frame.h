@@ -31,6 +31,9 @@ class KRVMainFrame : public wxFrame {
   // Enables or disables the whole toolbar, and each tool with it so that a disabled
   // toolbar also looks disabled; Paste keeps its rule (usable after the first Copy).
   void EnableToolBar(bool enable);
+  // The group selector is usable while a group control is current (the transport buttons
+  // exist once, in group 0) and no transfer runs.
+  void UpdateGroupSelector();
 
   wxMenu* LibraryMenu() const { return m_libraryMenu; }
   wxMenu* EditMenu() const { return m_editMenu; }

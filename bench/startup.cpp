@@ -2,8 +2,12 @@
 // a minimal wx frame program, and the editor's peak memory. Run it on a display, e.g.
 //   xvfb-run -a build/bench/startup [runs]
 // Both programs quit on their first idle event (the editor with KRV_QUIT_WHEN_IDLE=1).
-// The editor switches GTK's OpenGL probe off for itself; the minimal program keeps it, so
-// it is also timed without it, for a like-for-like figure.
+//
+// The headline compares like with like: both programs without GTK's OpenGL probe
+// (GDK_GL=disable) and without the accessibility bridge (NO_AT_BRIDGE=1), so the ratio
+// is the editor's own work over a bare frame. The figures of both programs started as
+// they are, with the environment as it comes, follow (the editor switches the probe off
+// for itself, the minimal program keeps it).
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -14,21 +18,24 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct Run {
   double seconds = 0;
-  long peakKb = 0, minimalPeakKb = 0;
+  long peakKb = 0;
   bool ok = false;
 };
 
-Run RunOnce(const char* path) {
+// One run of `path` with `settings` (NAME=value) added to the environment.
+Run RunOnce(const char* path, const std::vector<std::string>& settings) {
   Run r;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    for (const std::string& s : settings) putenv(const_cast<char*>(s.c_str()));
     execl(path, path, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -47,6 +54,26 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The runs of one program in one environment.
+struct Series {
+  Series(const char* p, std::vector<std::string> s) : path(p), settings(std::move(s)) {}
+
+  const char* path;
+  std::vector<std::string> settings;
+  std::vector<double> seconds;
+  long peakKb = 0;
+
+  bool Add() {
+    const Run r = RunOnce(path, settings);
+    if (!r.ok) return false;
+    seconds.push_back(r.seconds);
+    peakKb = std::max(peakKb, r.peakKb);
+    return true;
+  }
+  double MedianMs() const { return Median(seconds) * 1000; }
+  double PeakMb() const { return peakKb / 1024.0; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,43 +90,33 @@ int main(int argc, char** argv) {
   setenv("KRV_EMULATOR", "1", 1);
   setenv("KRV_QUIT_WHEN_IDLE", "1", 1);
 
-  std::vector<double> editor, minimal, minimalNoGl;
-  long peakKb = 0, minimalPeakKb = 0, minimalNoGlPeakKb = 0;
-  const char* const userGdkGl = getenv("GDK_GL");
-  const std::string savedGdkGl = userGdkGl ? userGdkGl : "";
-  RunOnce(KRV_EDITOR_PATH);  // warm the file cache for both
-  RunOnce(MINIMAL_FRAME_PATH);
-  for (int i = 0; i < runs; ++i) {
-    const Run e = RunOnce(KRV_EDITOR_PATH);
-    const Run m = RunOnce(MINIMAL_FRAME_PATH);
-    setenv("GDK_GL", "disable", 1);
-    const Run n = RunOnce(MINIMAL_FRAME_PATH);
-    if (userGdkGl)
-      setenv("GDK_GL", savedGdkGl.c_str(), 1);
-    else
-      unsetenv("GDK_GL");
-    if (!e.ok || !m.ok || !n.ok) {
-      std::fprintf(stderr, "a run failed (editor %d, minimal %d, minimal without GL %d)\n", e.ok,
-                   m.ok, n.ok);
-      return 1;
-    }
-    editor.push_back(e.seconds);
-    minimal.push_back(m.seconds);
-    minimalNoGl.push_back(n.seconds);
-    peakKb = std::max(peakKb, e.peakKb);
-    minimalPeakKb = std::max(minimalPeakKb, m.peakKb);
-    minimalNoGlPeakKb = std::max(minimalNoGlPeakKb, n.peakKb);
-  }
-  const double e = Median(editor), m = Median(minimal), n = Median(minimalNoGl);
-  std::printf("runs: %d (median)\n", runs);
-  std::printf("editor start-up to idle window:  %.1f ms\n", e * 1000);
-  std::printf("minimal wx frame program:        %.1f ms\n", m * 1000);
-  std::printf("ratio editor / minimal:          %.2f (goal 1.5 or less)\n", e / m);
-  std::printf("editor peak memory:              %.1f MB (goal under 60 MB)\n", peakKb / 1024.0);
-  std::printf("minimal program peak memory:     %.1f MB\n", minimalPeakKb / 1024.0);
-  std::printf("minimal program without the GL probe (GDK_GL=disable), as the editor runs:\n");
-  std::printf("  start-up %.1f ms, ratio editor / it %.2f, peak memory %.1f MB\n", n * 1000, e / n,
-              minimalNoGlPeakKb / 1024.0);
+  const std::vector<std::string> bare = {"GDK_GL=disable", "NO_AT_BRIDGE=1"};
+  Series editor{KRV_EDITOR_PATH, bare}, minimal{MINIMAL_FRAME_PATH, bare};
+  Series editorAsIs{KRV_EDITOR_PATH, {}}, minimalAsIs{MINIMAL_FRAME_PATH, {}};
+  Series* all[] = {&editor, &minimal, &editorAsIs, &minimalAsIs};
+  // Warm the file cache for both programs.
+  RunOnce(KRV_EDITOR_PATH, bare);
+  RunOnce(MINIMAL_FRAME_PATH, bare);
+  for (int i = 0; i < runs; ++i)
+    for (Series* s : all)
+      if (!s->Add()) {
+        std::fprintf(stderr, "a run of %s failed\n", s->path);
+        return 1;
+      }
+
+  std::printf("runs: %d each, medians; both programs without the GL probe and the\n", runs);
+  std::printf("accessibility bridge (GDK_GL=disable NO_AT_BRIDGE=1):\n");
+  std::printf("  ratio editor / minimal:          %.2f (goal 1.5 or less)\n",
+              editor.MedianMs() / minimal.MedianMs());
+  std::printf("  editor start-up to idle window:  %.1f ms\n", editor.MedianMs());
+  std::printf("  minimal wx frame program:        %.1f ms\n", minimal.MedianMs());
+  std::printf("  editor peak memory:              %.1f MB (goal 60 MB or less)\n", editor.PeakMb());
+  std::printf("  minimal program peak memory:     %.1f MB\n", minimal.PeakMb());
+  std::printf("as started, with the environment as it comes (the editor switches the GL\n");
+  std::printf("probe off for itself, the minimal program keeps it):\n");
+  std::printf("  editor %.1f ms, %.1f MB; minimal %.1f ms, %.1f MB; ratio %.2f\n",
+              editorAsIs.MedianMs(), editorAsIs.PeakMb(), minimalAsIs.MedianMs(),
+              minimalAsIs.PeakMb(), editorAsIs.MedianMs() / minimalAsIs.MedianMs());
   std::string rm = std::string("rm -rf ") + home;
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

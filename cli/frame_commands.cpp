@@ -67,8 +67,12 @@ int RunFrame(const Args& args) {
     std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
     return Print(frame, krv::BuildRecordWrite(frame, b, a, record));
   }
-  if (kind == "global-write" && args.size() == 4 && twoNumbers && FromHex(args[3], bytes))
+  if (kind == "global-write" && args.size() == 4 && twoNumbers && FromHex(args[3], bytes)) {
+    // A group name holds 14 characters; a longer one is refused, not cut in silence.
+    if (a == krv::kAddressGroupName && bytes.size() > static_cast<size_t>(krv::kGroupNameLength))
+      return UsageError("frame", "DATAHEX " + args[3] + ": a group name longer than 14 characters");
     return Print(frame, krv::BuildGlobalWrite(frame, a, bytes.data(), bytes.size(), b));
+  }
   return Usage();
 }
 
@@ -80,7 +84,8 @@ const Registration kFrame{
      "  global-read ADDRESS G | global-write ADDRESS G DATAHEX\n"
      "  RECORDHEX   a 32-byte record, 64 hex digits\n"
      "  TEXT        an LCD text of at most 16 characters\n"
-     "  DATAHEX     the data before nibble splitting (for address 40 the group name)\n"
+     "  DATAHEX     the data before nibble splitting (for address 40 the group name, at most\n"
+     "              14 characters)\n"
      "a request the device would refuse prints \"Invalid request\" and exits 1\n",
      "krvtool frame record-read 2 12", &RunFrame}};
 

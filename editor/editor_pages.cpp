@@ -19,6 +19,7 @@
 
 #include "app/krv_app.h"
 #include "editor/krv_config_ui.h"
+#include "editor/radio_items.h"
 #include "files/standard_templates.h"
 #include "model/control_names.h"
 #include "model/version.h"
@@ -175,6 +176,8 @@ void krv_config_ui::CreateControls() {
   m_notebook->AddPage(CreateRealtimePage(), "Realtime parameters");
   m_notebook->AddPage(CreateStandardPage(), "Assign Common && Standard mode");
   m_notebook->AddPage(CreateUserPage(), "Assign User && Mackie/Logic modes");
+  // The fields' fonts and lengths first: they decide how wide the fields must be.
+  SetTextRules();
   // The notebook is as wide as its widest page and its row of tabs, and never narrower
   // than the design's 800 pixels.
   int width = 800, height = -1;
@@ -192,7 +195,6 @@ void krv_config_ui::CreateControls() {
   CreateBottomBar(top);
   SetSizer(top);
 
-  SetTextRules();
   m_presetGear->Enable(false);
   m_presetParameter->Enable(false);
 
@@ -331,12 +333,13 @@ wxPanel* krv_config_ui::CreateGlobalPage() {
   m_fadersFeedback->Enable(false);
   m_infraredEnable = Check(page, ID_INFRARED_ENABLE, "Enable Infrared controller", true,
                            "Check this box to turn ON the ribbon/infrared controller");
-  // The ribbon text is the longer one: the box keeps room for it when the hardware changes.
-  m_infraredEnable->SetMinSize(
-      wxSize(m_infraredEnable->GetTextExtent("Enable Ribbon controller").x +
-                 m_infraredEnable->GetBestSize().x -
-                 m_infraredEnable->GetTextExtent("Enable Infrared controller").x,
-             -1));
+  // The box keeps room for the longer of its two texts when the hardware changes.
+  {
+    const int infrared = m_infraredEnable->GetTextExtent("Enable Infrared controller").x;
+    const int ribbon = m_infraredEnable->GetTextExtent("Enable Ribbon controller").x;
+    m_infraredEnable->SetMinSize(
+        wxSize(m_infraredEnable->GetBestSize().x + std::max(0, ribbon - infrared), -1));
+  }
   wxStaticText* locksLabel = Label(page, "SHIFT button locks:");
   m_shiftLocksOutputs = Check(page, ID_SHIFT_LOCKS_OUTPUTS, "MIDI and USB Outs", true,
                               "Check this box to prevent MIDI outputs from sending events when "
@@ -552,6 +555,17 @@ wxPanel* krv_config_ui::CreateStandardPage() {
   m_buttonModeLabel->SetMinSize(m_buttonModeLabel->GetTextExtent("Control mode"));
   m_buttonMode = Radio(page, ID_BUTTON_MODE, wxEmptyString, {"&Push", "&Toggle"}, wxRA_SPECIFY_COLS,
                        kButtonModeTip);
+  // Room for the items of analog controls too, "&Jump" and "&Hook".
+  {
+    const wxSize buttons = m_buttonMode->GetBestSize();
+    SetRadioItem(m_buttonMode, 0, "&Jump");
+    SetRadioItem(m_buttonMode, 1, "&Hook");
+    m_buttonMode->InvalidateBestSize();
+    const wxSize analog = m_buttonMode->GetBestSize();
+    SetRadioItem(m_buttonMode, 0, "&Push");
+    SetRadioItem(m_buttonMode, 1, "&Toggle");
+    m_buttonMode->SetMinSize(wxSize(std::max(buttons.x, analog.x), std::max(buttons.y, analog.y)));
+  }
   wxStaticText* standardHead = new wxStaticText(page, wxID_STATIC, " Standard Mode only ",
                                                 wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
   m_midiEventLabel = Label(page, "Midi Event", "Select standard mode MIDI event");
@@ -849,4 +863,16 @@ void krv_config_ui::SetTextRules() {
   m_tempo->SetMaxLength(3);
   for (wxTextCtrl* field : {m_groupName, m_midiString, m_lcdString})
     field->SetFont(FixedPitchFont());
+  // Each field holds its longest text whole, and the cursor behind it (with GTK's
+  // fixed-pitch face the design's widths fall a few pixels short). One character more
+  // than the longest text: the toolkit measures a little narrower than GTK draws.
+  const std::pair<wxTextCtrl*, wxString> longest[] = {
+      {m_midiString, wxString(2 * krv::kMaxMidiLength + 1, 'W')},
+      {m_lcdString, wxString(krv::kLcdTextLength + 1, 'W')},
+      {m_groupName, wxString(krv::kGroupNameLength + 1, 'W')},
+      {m_tempo, "2550"}};
+  for (const auto& [field, text] : longest) {
+    const int need = field->GetSizeFromTextSize(field->GetTextExtent(text)).x;
+    if (need > field->GetMinSize().x) field->SetMinSize(wxSize(need, field->GetMinSize().y));
+  }
 }

@@ -11,6 +11,7 @@
 #include "device/transfers.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
+#include "editor/radio_items.h"
 #include "files/standard_templates.h"
 #include "model/global_fields.h"
 #include "model/midi_string.h"
@@ -287,8 +288,8 @@ void SetEnabled(wxWindow* window, bool on) {
   if (window->IsThisEnabled() != on) window->Enable(on);
 }
 void SetItems(wxRadioBox* box, const char* first, const char* second) {
-  if (box->GetString(0) != first) box->SetString(0, first);
-  if (box->GetString(1) != second) box->SetString(1, second);
+  SetRadioItem(box, 0, first);
+  SetRadioItem(box, 1, second);
 }
 void SetTip(wxWindow* window, const char* tip) {
   if (window->GetToolTipText() != tip) window->SetToolTip(tip);
@@ -664,7 +665,8 @@ void krv_config_ui::UpdateBusyState() {
     return;
   }
   m_notebook->Enable(true);
-  if (frame) frame->GroupSelector()->Enable(true);
+  // The group selector opens again unless a transport button is current.
+  if (frame) frame->UpdateGroupSelector();
   m_cancel->Enable(false);
   if (m_notebook->GetSelection() != krv::kPreferencesPage) {
     EnableLibraryButtons();
@@ -717,8 +719,10 @@ void krv_config_ui::SetTempoText(const std::string& text) {
 
 void krv_config_ui::CurrentControlChanged() {
   KRVApp& app = wxGetApp();
-  if (KRVMainFrame* frame = app.Frame())
+  if (KRVMainFrame* frame = app.Frame()) {
     frame->GroupSelector()->SetSelection(app.EditorState().currentGroup);
+    frame->UpdateGroupSelector();
+  }
   if (app.View()) app.View()->SelectCurrentOnly();
   ShowCurrentControl();
 }

@@ -239,8 +239,7 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
     }
     if (changed && !m_highlight.Remove(item)) m_highlight.Add(item);
     // The transport buttons exist once, in group 0: no group choice while one is current.
-    if (KRVMainFrame* frame = app.Frame(); frame && frame->GroupSelector())
-      frame->GroupSelector()->Enable(ed.currentControl >= krv::kTransportCount);
+    if (KRVMainFrame* frame = app.Frame()) frame->UpdateGroupSelector();
     app.Settings().WriteInt(krv::key::kControlIndex, ed.currentControl);
     if (krv_config_ui* editor = app.Editor()) {
       editor->ResetTemplateSelector();

@@ -3,9 +3,13 @@
 // the firmware and the control's kind, the device and busy states, templates and
 // presets, and transfers against the device emulator.
 
+#include <gtk/gtk.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/valtext.h>
+
+#include <set>
 
 #include "files/preset_library.h"
 #include "files/standard_templates.h"
@@ -254,17 +258,17 @@ TEST_F(EditorPages, ControlKindsAndFirmware) {
   const struct {
     const char* firmware;
     int control;
-    const char* firstItem;  // of the button mode radio box
+    const char* firstItem;  // of the button mode radio box, as shown (its "&" a mnemonic)
     bool buttonModeEnabled;
     bool analogFieldsEnabled;  // V1, V2, curve, Min, Max, nibbles
     bool lcdEnabled;
   } cases[] = {
-      {"1.8", 16, "&Jump", true, true, true},    // a knob: Jump or Hook per control
-      {"1.7", 16, "&Jump", false, true, true},   // one analog mode for all
-      {"1.8", 2, "&Push", false, false, false},  // a transport button
-      {"1.8", 49, "&Jump", true, true, false},   // Crossfader R: no LCD text
-      {"1.8", 58, "&Push", true, true, true},    // Button 0
-      {"1.7", 66, "&Push", false, true, true},   // the LFO: texts stay as they were
+      {"1.8", 16, "Jump", true, true, true},    // a knob: Jump or Hook per control
+      {"1.7", 16, "Jump", false, true, true},   // one analog mode for all
+      {"1.8", 2, "Push", false, false, false},  // a transport button
+      {"1.8", 49, "Jump", true, true, false},   // Crossfader R: no LCD text
+      {"1.8", 58, "Push", true, true, true},    // Button 0
+      {"1.7", 66, "Push", false, true, true},   // the LFO: texts stay as they were
   };
   for (const auto& c : cases) {
     Offline(c.firmware);
@@ -418,6 +422,33 @@ TEST_F(EditorPages, DeviceAndBusyStates) {
   EXPECT_TRUE(Frame()->ToolBar()->GetToolEnabled(wxID_OPEN));
 }
 
+// The transport buttons exist once, in group 0: whatever makes one current (the stored
+// control at start-up, a check or transfer that moves to it) leaves no group choice,
+// and the end of a transfer does not open it again.
+TEST_F(EditorPages, GroupSelectorOnlyWhileAGroupControlIsCurrent) {
+  StoreSettings({{"ControlIndex", 2}});
+  Start();
+  wxComboBox* groups = Frame()->GroupSelector();
+  EXPECT_FALSE(groups->IsThisEnabled()) << "restored on a transport button";
+  Offline("1.8");
+  const struct {
+    int control;
+    bool usable;
+  } cases[] = {{2, false}, {20, true}, {4, false}, {5, true}};
+  for (const auto& c : cases) {
+    App().EditorState().currentControl = c.control;
+    App().EditorState().selection = {c.control};
+    Editor()->CurrentControlChanged();
+    EXPECT_EQ(groups->IsThisEnabled(), c.usable) << "moved to " << c.control;
+    App().Link().transferBusy = true;
+    Editor()->UpdateBusyState();
+    EXPECT_FALSE(groups->IsThisEnabled()) << "during a transfer, " << c.control;
+    App().Link().transferBusy = false;
+    Editor()->UpdateBusyState();
+    EXPECT_EQ(groups->IsThisEnabled(), c.usable) << "after a transfer, " << c.control;
+  }
+}
+
 TEST_F(EditorPages, TemplateAndPresetGoToEverySelectedControl) {
   Start();
   Offline("1.8");
@@ -500,6 +531,233 @@ TEST_F(EditorPages, TransfersFromTheButtonsAndCancel) {
   EXPECT_FALSE(Find<wxButton>(ID_CANCEL_BUTTON)->IsEnabled());
   EXPECT_TRUE(Editor()->Notebook()->IsEnabled());
   App().Emulator()->SetClock(nullptr);
+}
+
+// Every text of the editor readable in full under GTK: labels, check boxes, buttons,
+// radio items and tabs get the width their text asks for inside their control, fields
+// and lists have room for their longest value, and nothing reaches past its page or the
+// window. Checked page by page, as GTK lays out only the page shown, and with the texts
+// that change: Jump/Hook and Push/Toggle, the infrared and ribbon names, the device
+// displays.
+class Readability : public EditorPages {
+ protected:
+  // The texts that do not fit, one line each.
+  std::vector<std::string> CutTexts() {
+    std::set<std::string> cut;
+    // The editor's own rectangle overlaps the window's edges by a pixel, as placed; what
+    // it holds must lie inside.
+    const wxSize client = Frame()->GetClientSize();
+    const wxSize holds = Editor()->GetSizer()->CalcMin();
+    if (holds.x > client.x || Editor()->GetPosition().y + holds.y > client.y)
+      cut.insert("the editor reaches past the window");
+    const int shown = Editor()->Notebook()->GetSelection();
+    for (size_t page = 0; page < Editor()->Notebook()->GetPageCount(); ++page) {
+      Editor()->Notebook()->SetSelection(page);
+      Pump();
+      Walk(Editor(), cut);
+    }
+    Editor()->Notebook()->SetSelection(shown);
+    return std::vector<std::string>(cut.begin(), cut.end());
+  }
+
+ private:
+  static std::string Name(wxWindow* w) {
+    return wxString(w->GetClassInfo()->GetClassName()).utf8_string() + " " +
+           std::to_string(w->GetId());
+  }
+
+  // The longest value a field or list shows.
+  static wxString LongestValue(wxWindow* w) {
+    std::vector<wxString> values;
+    if (auto* list = dynamic_cast<wxItemContainerImmutable*>(w))
+      for (unsigned i = 0; i < list->GetCount(); ++i) values.push_back(list->GetString(i));
+    if (auto* combo = wxDynamicCast(w, wxComboBox)) values.push_back(combo->GetValue());
+    if (auto* spin = wxDynamicCast(w, wxSpinCtrl))
+      values.push_back(wxString::Format("%d", spin->GetMax()));
+    switch (w->GetId()) {
+      case ID_MIDI_STRING:
+        values.push_back(wxString(42, 'D'));
+        break;
+      case ID_LCD_STRING:
+        values.push_back(wxString(16, 'W'));
+        break;
+      case ID_GROUP_NAME:
+        values.push_back(wxString(14, 'W'));
+        break;
+      case ID_TEMPO:
+        values.push_back("255");
+        break;
+      case ID_FIXED_CHANNEL:
+        values.push_back("krv channel");
+        values.push_back("No channel");
+        break;
+    }
+    wxString longest;
+    for (const wxString& v : values)
+      if (w->GetTextExtent(v).x > w->GetTextExtent(longest).x) longest = v;
+    return longest;
+  }
+
+  // The entry of a text field, spin or combo box.
+  static GtkEntry* EntryOf(wxWindow* w) {
+    GtkWidget* widget = static_cast<GtkWidget*>(w->GetHandle());
+    if (GTK_IS_COMBO_BOX(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+    return widget && GTK_IS_ENTRY(widget) ? GTK_ENTRY(widget) : nullptr;
+  }
+
+  // GTK's labels inside `widget` that ask for more width than they got, or that lie
+  // outside `owner`, the control's own widget.
+  static void ShortLabels(GtkWidget* widget, GtkWidget* owner, const std::string& name,
+                          std::set<std::string>& cut) {
+    if (!gtk_widget_get_mapped(widget)) return;
+    if (GTK_IS_LABEL(widget)) {
+      int minimum = 0, natural = 0;
+      gtk_widget_get_preferred_width(widget, &minimum, &natural);
+      const int width = gtk_widget_get_allocated_width(widget);
+      const int height = gtk_widget_get_allocated_height(widget);
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      gtk_widget_translate_coordinates(widget, owner, 0, 0, &x0, &y0);
+      gtk_widget_translate_coordinates(widget, owner, width, height, &x1, &y1);
+      const std::string text = gtk_label_get_text(GTK_LABEL(widget));
+      if (width < natural)
+        cut.insert(name + " text \"" + text + "\" is " + std::to_string(width) + " wide, needs " +
+                   std::to_string(natural));
+      if (x0 < 0 || y0 < 0 || x1 > gtk_widget_get_allocated_width(owner) ||
+          y1 > gtk_widget_get_allocated_height(owner))
+        cut.insert(name + " text \"" + text + "\" reaches past its control");
+    }
+    if (GTK_IS_CONTAINER(widget)) {
+      struct Args {
+        GtkWidget* owner;
+        const std::string* name;
+        std::set<std::string>* cut;
+      } args{owner, &name, &cut};
+      gtk_container_forall(
+          GTK_CONTAINER(widget),
+          [](GtkWidget* child, gpointer data) {
+            auto* a = static_cast<Args*>(data);
+            ShortLabels(child, a->owner, *a->name, *a->cut);
+          },
+          &args);
+    }
+  }
+
+  static void Walk(wxWindow* parent, std::set<std::string>& cut) {
+    const wxRect inside(wxPoint(0, 0), parent->GetClientSize());
+    for (wxWindow* w : parent->GetChildren()) {
+      if (!w->IsShownOnScreen()) continue;
+      // A long file path is shortened at its start, keeping the file name.
+      if (w->GetId() == ID_LIBRARY_DISPLAY) continue;
+      const std::string name = Name(w);
+      if (!wxDynamicCast(parent, wxNotebook) && !inside.Contains(w->GetRect()))
+        cut.insert(name + " reaches past its parent");
+      if (auto* notebook = wxDynamicCast(w, wxNotebook)) {
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+          ShortLabels(gtk_notebook_get_tab_label(
+                          GTK_NOTEBOOK(notebook->GetHandle()),
+                          static_cast<GtkWidget*>(notebook->GetPage(i)->GetHandle())),
+                      static_cast<GtkWidget*>(notebook->GetHandle()), name, cut);
+        Walk(w, cut);
+        continue;
+      }
+      if (!wxDynamicCast(w, wxControl)) {
+        Walk(w, cut);
+        continue;
+      }
+      // Labelled controls get their best size; fields are measured by their text area
+      // below (their best sizes ask for more than GTK draws).
+      const bool labelled = wxDynamicCast(w, wxStaticText) || wxDynamicCast(w, wxCheckBox) ||
+                            wxDynamicCast(w, wxButton) || wxDynamicCast(w, wxRadioBox) ||
+                            wxDynamicCast(w, wxRadioButton) || wxDynamicCast(w, wxChoice);
+      w->InvalidateBestSize();
+      const wxSize size = w->GetSize(), best = w->GetBestSize();
+      if (labelled && (size.x < best.x || size.y < best.y))
+        cut.insert(name + " is " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                   ", needs " + std::to_string(best.x) + "x" + std::to_string(best.y));
+      GtkWidget* own = static_cast<GtkWidget*>(w->GetHandle());
+      ShortLabels(own, own, name, cut);
+      if (GtkEntry* entry = EntryOf(w)) {
+        const wxString longest = LongestValue(w);
+        GdkRectangle area;
+        gtk_entry_get_text_area(entry, &area);
+        PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(entry), longest.utf8_str());
+        int textWidth = 0, textHeight = 0;
+        pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+        g_object_unref(layout);
+        if (area.width < textWidth)
+          cut.insert(name + " shows " + std::to_string(area.width) + " pixels, \"" +
+                     longest.utf8_string() + "\" needs " + std::to_string(textWidth));
+      }
+    }
+  }
+};
+
+TEST_F(Readability, EveryTextFitsInEveryState) {
+  Start();
+  EXPECT_EQ(CutTexts(), std::vector<std::string>{}) << "at start-up";
+
+  const struct {
+    const char* firmware;
+    const char* hardware;
+    int control;
+    const char* state;
+  } cases[] = {
+      {"1.8", "2.0", 16, "a knob: Control mode, Jump and Hook"},
+      {"1.8", "1.0", 2, "a transport button, the infrared controller"},
+      {"1.8", "1.2", 58, "Button 0: Button mode, Push and Toggle"},
+      {"1.7", "2.0", 16, "a knob with one analog mode for all"},
+  };
+  for (const auto& c : cases) {
+    Offline(c.firmware, c.hardware);
+    Select({c.control});
+    EXPECT_EQ(CutTexts(), std::vector<std::string>{}) << c.state;
+  }
+  Select({16, 17});
+  EXPECT_EQ(CutTexts(), std::vector<std::string>{}) << "two knobs";
+
+  Click(ID_OFFLINE_MODE, false);
+  wxTEST_DIALOG(Click(ID_CONNECT_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+  ASSERT_TRUE(App().Link().connected);
+  EXPECT_EQ(CutTexts(), std::vector<std::string>{}) << "connected, the device displays filled";
+}
+
+// With KRV_SCREENSHOT_DIR set, a picture of the main window per page is left there, and
+// of the assignment pages with a transport button and with two differing knobs.
+TEST_F(EditorPages, Screenshots) {
+  wxString dir;
+  if (!wxGetEnv("KRV_SCREENSHOT_DIR", &dir)) GTEST_SKIP() << "KRV_SCREENSHOT_DIR not set";
+  Start();
+  Offline("1.8", "2.0");
+  Command(ID_LOAD_DEFAULT);
+  Record(17).setCurve(3);
+  auto shoot = [&](const char* name) {
+    Frame()->Raise();
+    for (int i = 0; i < 20; ++i) {
+      Frame()->Refresh();
+      Frame()->Update();
+      Pump();
+      wxMilliSleep(10);
+    }
+    // Read from the screen each time: the toolkit's screen context keeps its first picture.
+    const wxRect r = Frame()->GetScreenRect();
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x, r.y, r.width, r.height);
+    ASSERT_NE(shot, nullptr);
+    const wxString path = dir + "/editor-" + name + ".png";
+    EXPECT_TRUE(gdk_pixbuf_save(shot, path.utf8_str(), "png", nullptr, nullptr));
+    g_object_unref(shot);
+  };
+  Select({16});
+  for (int page = 0; page < 5; ++page) {
+    Editor()->Notebook()->SetSelection(page);
+    shoot(wxString::Format("page%d", page).c_str());
+  }
+  Select({2});
+  Editor()->Notebook()->SetSelection(3);
+  shoot("page3-transport");
+  Select({16, 17});
+  Editor()->Notebook()->SetSelection(4);
+  shoot("page4-two-knobs");
 }
 
 }  // namespace

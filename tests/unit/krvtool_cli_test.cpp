@@ -87,6 +87,9 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
       {{"frame", "lcd-write", "0", "5", "SeventeenLetters!"},
        "krvtool: frame: TEXT 'SeventeenLetters!': longer than 16 characters (see 'krvtool help "
        "frame')\n"},
+      {{"frame", "global-write", "40", "0", "414243444546474849505152535455"},
+       "krvtool: frame: DATAHEX 414243444546474849505152535455: a group name longer than 14 "
+       "characters (see 'krvtool help frame')\n"},
       {{"set", "a.krv", "21", "8", "minValue=1"},
        "krvtool: set: GROUP 21: not a group (0 to 20) (see 'krvtool help set')\n"},
   };
@@ -314,7 +317,14 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   EXPECT_EQ(RunKrvtool({"set", lib, "0", "8", "colour=1"}).status, 2);
   EXPECT_EQ(ReadBytes(lib), before);
 
-  for (const auto& library : {lib, defaults, dir.File("new.krv")}) {
+  // A group name of bytes that are not ASCII (read from a file) passes the check and is
+  // saved as it is; it travels as the characters U+0000 to U+00FF.
+  Library accented;
+  EditorState ed;
+  LoadDefault(accented, ed);
+  accented.groupNames[5] = "Caf\xe9 \xc3\xa9\xff";
+  WriteBytes(dir.File("accent.krv"), SerializeLibrary(accented));
+  for (const auto& library : {lib, defaults, dir.File("new.krv"), dir.File("accent.krv")}) {
     if (library == dir.File("new.krv")) {
       ASSERT_EQ(RunKrvtool({"new", library}).status, 0);
     }
@@ -328,6 +338,9 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
       EXPECT_EQ(decoded["groups"][3]["label"], "Group 03");
       EXPECT_EQ(decoded["globalFields"]["tempo"], 60);
     }
+    if (library == dir.File("accent.krv")) {
+      EXPECT_EQ(decoded["groups"][5]["label"], "Caf\u00e9 \u00c3\u00a9\u00ff");
+    }
     WriteBytes(dir.File("d.json"), std::vector<uint8_t>(dumped.out.begin(), dumped.out.end()));
     ASSERT_EQ(RunKrvtool({"load", dir.File("d.json"), dir.File("back.krv")}).status, 0);
     EXPECT_EQ(ReadBytes(dir.File("back.krv")), ReadBytes(library)) << library;
@@ -340,6 +353,13 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   ASSERT_EQ(RunKrvtool({"load", "-", dir.File("e.krv")}, text).status, 0);
   EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("e.krv")}).out,
             "group 1, Ribbon controller: maxValue: 127 -> 99\n");
+  edited["groups"][2]["name"] = "\u03a9";  // no byte holds it
+  const ToolRun notAByte = RunKrvtool({"load", "-", dir.File("f.krv")}, edited.dump());
+  EXPECT_EQ(notAByte.status, 1);
+  EXPECT_EQ(notAByte.err,
+            "krvtool: cannot read standard input: groups[2].name: not a text of at most 14 "
+            "characters (U+0000 to U+00FF)\n");
+  edited["groups"][2]["name"] = "Drums";
   edited["groups"][1]["controls"][0]["fields"]["maxValue"] = 300;
   const ToolRun refused = RunKrvtool({"load", "-", dir.File("f.krv")}, edited.dump());
   EXPECT_EQ(refused.status, 1);
