@@ -340,6 +340,12 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
     }
     if (library == dir.File("accent.krv")) {
       EXPECT_EQ(decoded["groups"][5]["label"], "Caf\u00e9 \u00c3\u00a9\u00ff");
+      const auto differences =
+          nlohmann::json::parse(RunKrvtool({"diff", defaults, library, "--json"}).out);
+      const auto name = std::find_if(differences.begin(), differences.end(),
+                                     [](const auto& d) { return d["kind"] == "groupName"; });
+      ASSERT_NE(name, differences.end());
+      EXPECT_EQ((*name)["b"], decoded["groups"][5]["name"]);
     }
     WriteBytes(dir.File("d.json"), std::vector<uint8_t>(dumped.out.begin(), dumped.out.end()));
     ASSERT_EQ(RunKrvtool({"load", dir.File("d.json"), dir.File("back.krv")}).status, 0);
