@@ -237,10 +237,11 @@ namespace {
 std::string SystemPath(const std::string& path) {
   return path == "-" ? "/dev/stdin" : path;
 }
+}  // namespace
+
 std::string ShownPath(const std::string& path) {
   return path == "-" ? "standard input" : path;
 }
-}  // namespace
 
 krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::string& caption,
                                         krv::MessageButtons buttons, krv::MessageIcon) {

@@ -98,6 +98,8 @@ class StderrReporter : public krv::Reporter {
   // When set, every message is about this file: "krvtool: FILE: TEXT".
   std::string file;
 };
+// A data file as messages name it: "standard input" for "-".
+std::string ShownPath(const std::string& path);
 // One line of a multi-line message.
 std::string OneLine(const std::string& text);
 

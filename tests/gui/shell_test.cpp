@@ -10,6 +10,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
 #include <wx/spinctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
@@ -723,6 +724,15 @@ TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
   EXPECT_TRUE(Frame()->ToolBar()->IsEnabled());  // as the menus are
 }
 
+// The first tree control among a window's descendants.
+wxTreeCtrl* FindTree(const wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* tree = wxDynamicCast(child, wxTreeCtrl)) return tree;
+    if (wxTreeCtrl* tree = FindTree(child)) return tree;
+  }
+  return nullptr;
+}
+
 TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {
   const wxString cwd = wxGetCwd();
   wxSetWorkingDirectory(TempDir());  // no book here
@@ -732,11 +742,26 @@ TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {
   EXPECT_EQ(wxFileName(book).GetPath(), App().ProgramDirectory());
   wxHtmlHelpData data;
   ASSERT_TRUE(data.AddBook(book));
-  EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), "Korvane Configuration software Help");
+  EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), "Korvane Editor Help");
   EXPECT_GE(data.GetContentsArray().size(), 12u);  // the book and its eleven pages
   Command(wxID_HELP);                              // Help works before any device or offline mode
   const wxFrame* helpFrame = App().Help()->GetFrame();
-  EXPECT_NE(helpFrame, nullptr);
+  ASSERT_NE(helpFrame, nullptr);
+  // Every entry of the contents is readable in full in the window as it first opens.
+  Pump();
+  wxTreeCtrl* contents = FindTree(helpFrame);
+  ASSERT_NE(contents, nullptr);
+  contents->ExpandAll();
+  Pump();
+  int entries = 0;
+  for (wxTreeItemId item = contents->GetFirstVisibleItem(); item.IsOk();
+       item = contents->GetNextVisible(item), ++entries) {
+    wxRect text;
+    if (!contents->GetBoundingRect(item, text, true)) continue;  // scrolled out of view
+    EXPECT_LE(text.GetRight(), contents->GetClientSize().x)
+        << contents->GetItemText(item).utf8_string();
+  }
+  EXPECT_GE(entries, 12);
   // The help window goes with its controller, not at an idle time after the controller.
   Stop();
   EXPECT_EQ(wxTopLevelWindows.Find(helpFrame), nullptr);

@@ -227,6 +227,8 @@ TEST(KrvtoolManners, DashIsStandardInputAndOutput) {
   EXPECT_EQ(ReadText(dir.File("l.krv")), bytes);
   EXPECT_EQ(RunKrvtool({"check", "-"}, "short").err,
             "krvtool: cannot read standard input: not a Korvane library (5 bytes)\n");
+  EXPECT_EQ(RunKrvtool({"import", "-", dir.File("i.krv")}, "short").err,
+            "krvtool: standard input: no library entry found; nothing written\n");
 }
 
 TEST(KrvtoolManners, ConvertAndImportRefuseToWriteWhatWasNotMeant) {
