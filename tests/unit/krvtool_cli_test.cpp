@@ -405,8 +405,7 @@ TEST(KrvtoolEdits, ApplyPreset) {
   const auto before = ReadBytes(lib);
   const ToolRun missing = RunKrvtool({"apply-preset", lib, "1", "Knob 3", preset, "Nothing"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "krvtool: " + presets + ": Control not found\nkrvtool: " + presets +
-                             ": No parameter found\n");
+  EXPECT_EQ(missing.err, "krvtool: " + presets + ": Control not found\n");
   const ToolRun notPresets =
       RunKrvtool({"apply-preset", lib, "1", "Knob 3", preset, parameter, "--presets", lib});
   EXPECT_EQ(notPresets.status, 1);
