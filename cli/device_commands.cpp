@@ -75,7 +75,12 @@ class DeviceReporter : public krv::Reporter {
     if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
       return krv::MessageAnswer::Yes;
     if (caption == krv::kInfoCaption) {
-      if (showNotices) console_.Line("krvtool: " + OneLine(text));
+      if (showNotices) {
+        std::string line = text;  // a sentence broken before its address: one line again
+        for (char& c : line)
+          if (c == '\n') c = ' ';
+        console_.Line("krvtool: " + line);
+      }
       return krv::MessageAnswer::Ok;
     }
     if (g_interrupted && caption == krv::kLinkErrorCaption) return krv::MessageAnswer::Ok;

@@ -22,6 +22,7 @@
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "device/emulator_memory.h"
 #include "editor/krv_config_ui.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
@@ -468,6 +469,36 @@ TEST_F(Shell, UploadAllFromTheEmulatorThenUndo) {
   EXPECT_EQ(lib, before);
   EXPECT_TRUE(App().EditorState().modified);
   EXPECT_EQ(Frame()->EditMenu()->GetLabelText(wxID_REDO), "Redo Upload All");
+}
+
+// The emulator's memory lives in a file that another program (krvtool) writes too: the
+// editor's next transfer sees what that program sent, and what the editor sends lands in
+// the file for the next one.
+TEST_F(Shell, TheEmulatorIsSharedThroughItsMemoryFile) {
+  StartConnectedWithDefaults();
+  ASSERT_TRUE(App().Link().connected);
+  const char* path = getenv("KRV_EMULATOR_MEMORY");
+  ASSERT_NE(path, nullptr);
+  krv::Library sent = App().Library();  // the defaults, every control usable
+  krv::RecordAt(sent, 4, 12).setMaxValue(33);
+  krv::LcdTextAt(sent, 4, 12) = "From the tool   ";
+  ASSERT_TRUE(krv::WriteEmulatorMemory(path, sent, 2));
+
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES));
+  krv::Library& lib = App().Library();
+  EXPECT_EQ(krv::RecordAt(lib, 4, 12).maxValue(), 33);
+  EXPECT_EQ(krv::LcdTextAt(lib, 4, 12), "From the tool   ");
+
+  krv::RecordAt(lib, 5, 20).setMaxValue(44);
+  wxTEST_DIALOG(Command(ID_DOWNLOAD_ALL),
+                ExpectMessage("Click YES button to also Download*", "Info", wxID_YES));
+  krv::Library stored;
+  int group = -1;
+  std::string problem;
+  ASSERT_EQ(krv::ReadEmulatorMemory(path, stored, group, problem), krv::MemoryReadStatus::Read);
+  EXPECT_EQ(krv::RecordAt(stored, 5, 20).maxValue(), 44);
+  EXPECT_EQ(stored, App().Emulator()->memory);
 }
 
 TEST_F(Shell, ExitWithChangesAndTheSaveDialogCancelled) {

@@ -35,8 +35,8 @@ class KrvtoolDevice : public ::testing::Test {
     unsetenv("KRV_EMULATOR_FAULT");
   }
   void TearDown() override {
-    for (const char* v : {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING",
-                          "KRV_EMULATOR_FAULT"})
+    for (const char* v :
+         {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING", "KRV_EMULATOR_FAULT"})
       unsetenv(v);
   }
   // A run on the emulator's ports, named by a part of their name.
@@ -145,8 +145,8 @@ TEST_F(KrvtoolDevice, InterruptCancels) {
   ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
   WriteBytes(out, {'k', 'e', 'e', 'p'});
 
-  const ToolRun receive = RunKrvtool(
-      {"receive", out, "--in", "emulator", "--out", "emulator", "--quiet"}, "", 1500);
+  const ToolRun receive =
+      RunKrvtool({"receive", out, "--in", "emulator", "--out", "emulator", "--quiet"}, "", 1500);
   EXPECT_EQ(receive.status, 1);
   EXPECT_EQ(receive.err, "krvtool: receive: cancelled\n");
   EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
