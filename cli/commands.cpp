@@ -312,7 +312,8 @@ bool ReadLibraryInput(const std::string& path, krv::Library& lib, const std::str
 bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image,
                       krv::Library& lib) {
   if (!krv::IsLibraryImage(image.data(), image.size())) {
-    FailFile("read", ShownPath(path), krv::NotALibraryText(image.size()));
+    FailFile("read", ShownPath(path),
+             krv::NotALibraryText(krv::ShownFileSize(SystemPath(path), image.size())));
     return false;
   }
   // A conversion is a notice, not a failure.

@@ -116,12 +116,14 @@ TEST(KrvtoolManners, WhatIsNoLibraryIsRefusedByEveryCommand) {
   image.push_back(0);
   WriteBytes(dir.File("long.krv"), image);
   ::mkdir(dir.File("folder").c_str(), 0755);
+  WriteBytes(dir.File("big.bin"), std::vector<uint8_t>(2000000));  // past any read bound
   const struct {
     std::string file;
     std::string reason;
   } inputs[] = {
       {dir.File("text.txt"), "not a Korvane library (6 bytes)"},
       {dir.File("long.krv"), "not a Korvane library (63282 bytes)"},
+      {dir.File("big.bin"), "not a Korvane library (2000000 bytes)"},
       {dir.File("none.krv"), "No such file or directory"},
       {dir.File("folder"), "Is a directory"},
   };
