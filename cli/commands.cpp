@@ -243,24 +243,24 @@ std::string ShownPath(const std::string& path) {
   return path == "-" ? "standard input" : path;
 }
 
+namespace {
+// A message box of the core as one line; a check failure names the control's name too:
+// "check failed: Group 0 - Control 9 (Knob 1 (row 0 - col 1)): Control Max value is ...".
+std::string MessageLine(const std::string& text, const std::string& caption) {
+  if (caption != "Parameter check") return OneLine(text);
+  int group = 0, control = 0, length = 0;
+  if (std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
+      length > 0)
+    return "check failed: " + text.substr(0, static_cast<size_t>(length) - 1) + " (" +
+           krv::ControlName(control) + "): " + OneLine(text.substr(static_cast<size_t>(length)));
+  return "check failed: " + OneLine(text);
+}
+}  // namespace
+
 krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::string& caption,
                                         krv::MessageButtons buttons, krv::MessageIcon) {
   ++shown;
-  if (!file.empty()) {
-    Fail(ShownPath(file) + ": " + OneLine(text));
-    return buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel
-               ? krv::MessageAnswer::Yes
-               : krv::MessageAnswer::Ok;
-  }
-  int group = 0, control = 0, length = 0;
-  if (caption == "Parameter check" &&
-      std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
-      length > 0)
-    // "Group 0 - Control 9 (Knob 1 (row 0 - col 1)): Control Max value is out of range"
-    Fail("check failed: " + text.substr(0, static_cast<size_t>(length) - 1) + " (" +
-         krv::ControlName(control) + "): " + OneLine(text.substr(static_cast<size_t>(length))));
-  else
-    Fail((caption == "Parameter check" ? "check failed: " : "") + OneLine(text));
+  Fail(file.empty() ? MessageLine(text, caption) : ShownPath(file) + ": " + OneLine(text));
   return buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel
              ? krv::MessageAnswer::Yes
              : krv::MessageAnswer::Ok;
