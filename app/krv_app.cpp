@@ -294,6 +294,17 @@ void KRVApp::ShowHelp() {
     wxLogNull quiet;  // and no log window pops up
     m_help->AddBook(wxFileName(HelpBookPath()), false);
     m_helpBookAdded = true;
+    // The help window keeps its size and divider in the settings; until the user has
+    // set them, the contents pane is wide enough for the book's page titles, which the
+    // toolkit's default divider cuts.
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+      const wxString root = "/wxWindows/wxHtmlHelpController/";
+      if (!config->Exists(root + "hcSashPos")) {
+        config->Write(root + "hcSashPos", 340L);
+        config->Write(root + "hcW", 860L);
+        config->Write(root + "hcH", 520L);
+      }
+    }
   }
   m_help->DisplayContents();
 }

@@ -183,6 +183,40 @@ bool GroupsOption(const char* command, const Options& o, int& first, int& last) 
   return true;
 }
 
+// Texts of the library (group names, LCD texts) are bytes the device shows; JSON holds
+// characters. Each byte is the character of the same number (U+0000 to U+00FF), so that
+// every text, ASCII or not, whole UTF-8 or not, goes to JSON and comes back unchanged.
+std::string TextToJson(const std::string& bytes) {
+  std::string out;
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The way back; false for a character above U+00FF, which no byte holds.
+bool TextFromJson(const std::string& utf8, std::string& bytes) {
+  bytes.clear();
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      bytes += utf8[i];
+    } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {
+      const auto next = static_cast<unsigned char>(utf8[++i]);
+      bytes += static_cast<char>(((b & 0x03) << 6) | (next & 0x3F));
+    } else {
+      return false;  // U+0100 and above (the parser has made sure the text is UTF-8)
+    }
+  }
+  return true;
+}
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -203,29 +237,30 @@ namespace {
 std::string SystemPath(const std::string& path) {
   return path == "-" ? "/dev/stdin" : path;
 }
+}  // namespace
+
 std::string ShownPath(const std::string& path) {
   return path == "-" ? "standard input" : path;
+}
+
+namespace {
+// A message box of the core as one line; a check failure names the control's name too:
+// "check failed: Group 0 - Control 9 (Knob 1 (row 0 - col 1)): Control Max value is ...".
+std::string MessageLine(const std::string& text, const std::string& caption) {
+  if (caption != "Parameter check") return OneLine(text);
+  int group = 0, control = 0, length = 0;
+  if (std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
+      length > 0)
+    return "check failed: " + text.substr(0, static_cast<size_t>(length) - 1) + " (" +
+           krv::ControlName(control) + "): " + OneLine(text.substr(static_cast<size_t>(length)));
+  return "check failed: " + OneLine(text);
 }
 }  // namespace
 
 krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::string& caption,
                                         krv::MessageButtons buttons, krv::MessageIcon) {
   ++shown;
-  if (!file.empty()) {
-    Fail(ShownPath(file) + ": " + OneLine(text));
-    return buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel
-               ? krv::MessageAnswer::Yes
-               : krv::MessageAnswer::Ok;
-  }
-  int group = 0, control = 0, length = 0;
-  if (caption == "Parameter check" &&
-      std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
-      length > 0)
-    // "Group 0 - Control 9 (Knob 1 (row 0 - col 1)): Control Max value is out of range"
-    Fail("check failed: " + text.substr(0, static_cast<size_t>(length) - 1) + " (" +
-         krv::ControlName(control) + "): " + OneLine(text.substr(static_cast<size_t>(length))));
-  else
-    Fail((caption == "Parameter check" ? "check failed: " : "") + OneLine(text));
+  Fail(file.empty() ? MessageLine(text, caption) : ShownPath(file) + ": " + OneLine(text));
   return buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel
              ? krv::MessageAnswer::Yes
              : krv::MessageAnswer::Ok;
@@ -277,7 +312,8 @@ bool ReadLibraryInput(const std::string& path, krv::Library& lib, const std::str
 bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image,
                       krv::Library& lib) {
   if (!krv::IsLibraryImage(image.data(), image.size())) {
-    FailFile("read", ShownPath(path), krv::NotALibraryText(image.size()));
+    FailFile("read", ShownPath(path),
+             krv::NotALibraryText(krv::ShownFileSize(SystemPath(path), image.size())));
     return false;
   }
   // A conversion is a notice, not a failure.

@@ -98,6 +98,8 @@ class StderrReporter : public krv::Reporter {
   // When set, every message is about this file: "krvtool: FILE: TEXT".
   std::string file;
 };
+// A data file as messages name it: "standard input" for "-".
+std::string ShownPath(const std::string& path);
 // One line of a multi-line message.
 std::string OneLine(const std::string& text);
 
@@ -120,6 +122,11 @@ bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image
 // message printed) or kExitFailure.
 int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware);
 
+// Texts of the library (group names, LCD texts) in JSON: each byte is the character of the
+// same number (U+0000 to U+00FF), so that any text goes to JSON and comes back unchanged.
+std::string TextToJson(const std::string& bytes);
+// The way back; false for a character above U+00FF, which no byte holds.
+bool TextFromJson(const std::string& utf8, std::string& bytes);
 // The text in lower case (ASCII), for matching names in any case.
 std::string Lower(std::string text);
 

@@ -75,7 +75,12 @@ class DeviceReporter : public krv::Reporter {
     if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
       return krv::MessageAnswer::Yes;
     if (caption == krv::kInfoCaption) {
-      if (showNotices) console_.Line("krvtool: " + OneLine(text));
+      if (showNotices) {
+        std::string line = text;  // a sentence broken before its address: one line again
+        for (char& c : line)
+          if (c == '\n') c = ' ';
+        console_.Line("krvtool: " + line);
+      }
       return krv::MessageAnswer::Ok;
     }
     if (g_interrupted && caption == krv::kLinkErrorCaption) return krv::MessageAnswer::Ok;
@@ -261,8 +266,8 @@ int ChooseDevice(const char* command, const char* option, const char* direction,
       table.selection = static_cast<int>(index);
       return kExitOk;
     }
-    return Fail(std::string(option) + " " + *text + ": no MIDI " + direction + " device " +
-                *text + " (see 'krvtool device list')");
+    return Fail(std::string(option) + " " + *text + ": no MIDI " + direction + " device " + *text +
+                " (see 'krvtool device list')");
   }
   const std::string wanted = Lower(*text);
   int found = -1, matches = 0;
@@ -330,9 +335,9 @@ int Connect(const char* command, DeviceSession& s) {
 const std::vector<OptionSpec> kDeviceOptions = {{"--in", true}, {"--out", true}};
 
 std::vector<OptionSpec> TransferOptionSpecs(bool json) {
-  std::vector<OptionSpec> specs = {{"--in", true},           {"--out", true},
-                                   {"--groups", true},       {"--ignore-midi", false},
-                                   {"--ignore-lcd", false},  {"--quiet", false}};
+  std::vector<OptionSpec> specs = {{"--in", true},          {"--out", true},
+                                   {"--groups", true},      {"--ignore-midi", false},
+                                   {"--ignore-lcd", false}, {"--quiet", false}};
   if (json) specs.push_back({"--json", false});
   return specs;
 }
@@ -455,12 +460,12 @@ const Registration kDevice{
      "krvtool device info --in emulator --out emulator", &RunDevice}};
 
 // The options of the three transfers, for their help.
-#define KRV_DEVICE_OPTIONS                                                                  \
+#define KRV_DEVICE_OPTIONS                                                                 \
   "  --in DEV, --out DEV   the MIDI devices: an index of 'device list' or a part of the\n" \
   "                        name; by default the editor's last choice, else the first\n"    \
   "  --groups FIRST-LAST   only these groups (all); the transport buttons go with 0\n"     \
-  "  --ignore-midi         no control records\n"                                            \
-  "  --ignore-lcd          no LCD texts\n"                                                  \
+  "  --ignore-midi         no control records\n"                                           \
+  "  --ignore-lcd          no LCD texts\n"                                                 \
   "  --quiet               no progress on stderr (a bar on a terminal, else lines)\n"
 
 const Registration kReceive{

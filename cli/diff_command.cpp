@@ -52,8 +52,8 @@ int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bo
       }
       if (d.kind == Kind::Curve) item["curve"] = d.curve + 1;
       item["field"] = d.field;
-      item["a"] = d.a;
-      item["b"] = d.b;
+      item["a"] = IsText(d) ? TextToJson(d.a) : d.a;
+      item["b"] = IsText(d) ? TextToJson(d.b) : d.b;
       out.push_back(item);
     }
     std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";

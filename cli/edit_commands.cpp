@@ -223,7 +223,13 @@ int RunApplyPreset(const Args& args) {
   if (!s.Read(o.positional[0])) return kExitFailure;
   MakeCurrent(s, group, control);
   s.reporter.file = presets;  // what the lookup did not find, it did not find there
-  if (!krv::ApplyPresetParameter(s.ws, image, o.positional[3], o.positional[4]))
+  // Looked up first, so that a preset or parameter the file lacks is one line saying which
+  // (the editor's operation adds its own "No parameter found" after it).
+  krv::ControlRecord record;
+  std::string lcd;
+  if (!krv::LookupPresetParameter(image, o.positional[3], o.positional[4], record, lcd,
+                                  s.reporter) ||
+      !krv::ApplyPresetParameter(s.ws, image, o.positional[3], o.positional[4]))
     return kExitFailure;  // the core has said why
   s.reporter.file.clear();
   return s.Write(o.positional[0]);

@@ -80,7 +80,8 @@ int RunImport(const Args& args) {
   int entries = 0;
   const int result = krv::ImportSiblingText(s.ws, std::string(text.begin(), text.end()), &entries);
   if (result != 0) return kExitCheck;  // the check's message has been printed
-  if (entries == 0) return Fail(o.positional[0] + ": no library entry found; nothing written");
+  if (entries == 0)
+    return Fail(ShownPath(o.positional[0]) + ": no library entry found; nothing written");
   return s.Write(o.positional[1]);
 }
 

@@ -57,12 +57,12 @@ int RunDump(const Args& args) {
   out["groups"] = Json::array();
   for (int g = 0; g < krv::kGroupCount; ++g) {
     Json group;
-    group["name"] = lib.groupNames[g];
-    if (decoded) group["label"] = Trimmed(lib.groupNames[g]);
+    group["name"] = TextToJson(lib.groupNames[g]);
+    if (decoded) group["label"] = TextToJson(Trimmed(lib.groupNames[g]));
     group["controls"] = Json::array();
     for (int c = krv::kFirstGroupControl; c <= krv::kLastControl; ++c) {
       Json control = RecordJson(krv::RecordAt(lib, g, c), c, decoded);
-      control["lcd"] = krv::LcdTextAt(lib, g, c);
+      control["lcd"] = TextToJson(krv::LcdTextAt(lib, g, c));
       group["controls"].push_back(control);
     }
     out["groups"].push_back(group);
@@ -76,7 +76,7 @@ int RunDump(const Args& args) {
   out["curves"] = Json::array();
   for (const auto& curve : lib.userCurves)
     out["curves"].push_back(std::vector<int>(curve.begin(), curve.end()));
-  // Texts are bytes from the file; those that are not UTF-8 are shown as U+FFFD.
+  // Every string is UTF-8 by now (texts through TextToJson, names from the tables).
   std::cout << out.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
   return std::cout.flush() ? kExitOk : FailFile("write", "-");
 }
@@ -130,6 +130,12 @@ class Loader {
     if (!in.contains(key) || !in[key].is_array() || in[key].size() != size)
       return Bad(key, "not an array of " + std::to_string(size) + " entries");
     return true;
+  }
+
+  // A library text of at most maxLength bytes.
+  static bool Text(const Json& v, int maxLength, std::string& out) {
+    return v.is_string() && TextFromJson(v.get<std::string>(), out) &&
+           out.size() <= static_cast<size_t>(maxLength);
   }
 
   static bool Number(const Json& v, unsigned max, unsigned& out) {
@@ -200,10 +206,10 @@ class Loader {
   bool Group(const Json& in, int g) {
     const std::string at = "groups[" + std::to_string(g) + "]";
     if (!in.is_object()) return Bad(at, "not an object");
-    if (!in.contains("name") || !in["name"].is_string() ||
-        in["name"].get<std::string>().size() > static_cast<size_t>(krv::kGroupNameLength))
-      return Bad(at + ".name", "not a text of at most 14 characters");
-    lib_.groupNames[g] = in["name"].get<std::string>();
+    std::string name;
+    if (!in.contains("name") || !Text(in["name"], krv::kGroupNameLength, name))
+      return Bad(at + ".name", "not a text of at most 14 characters (U+0000 to U+00FF)");
+    lib_.groupNames[g] = name;
     if (!in.contains("controls") || !in["controls"].is_array() ||
         in["controls"].size() != static_cast<size_t>(krv::kGroupControlCount))
       return Bad(at + ".controls", "not an array of 62 controls");
@@ -214,10 +220,8 @@ class Loader {
       if (!Record(control, cat, g, c)) return false;
       std::string lcd;
       if (control.is_object() && control.contains("lcd")) {
-        if (!control["lcd"].is_string() ||
-            control["lcd"].get<std::string>().size() > static_cast<size_t>(krv::kLcdTextLength))
-          return Bad(cat + ".lcd", "not a text of at most 16 characters");
-        lcd = control["lcd"].get<std::string>();
+        if (!Text(control["lcd"], krv::kLcdTextLength, lcd))
+          return Bad(cat + ".lcd", "not a text of at most 16 characters (U+0000 to U+00FF)");
       }
       krv::LcdTextAt(lib_, g, c) = lcd;
     }
@@ -246,11 +250,12 @@ int RunLoad(const Args& args) {
   return s.Write(o.positional[1]);
 }
 
-const Registration kDump{{"dump", "LIB.krv [--decoded]", "print the library as JSON",
-                          "  --decoded   add every field by name, the control names and the\n"
-                          "              group names without padding\n",
-                          "krvtool dump --decoded my.krv | jq '.groups[0].controls[3].fields'",
-                          &RunDump}};
+const Registration kDump{
+    {"dump", "LIB.krv [--decoded]", "print the library as JSON",
+     "  --decoded   add every field by name, the control names and the\n"
+     "              group names without padding\n"
+     "each byte of a text is the character of its number (byte E9 is U+00E9)\n",
+     "krvtool dump --decoded my.krv | jq '.groups[0].controls[3].fields'", &RunDump}};
 const Registration kLoad{{"load", "IN.json OUT.krv [--firmware X.Y]",
                           "write a library from the JSON of dump (named fields win over the hex)",
                           "the library is checked as a save checks it; exits 3 when it fails\n",

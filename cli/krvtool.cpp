@@ -26,11 +26,14 @@ void PrintUsage(FILE* out) {
   for (const auto& c : krvtool::Commands()) commands.push_back(&c);
   std::sort(commands.begin(), commands.end(),
             [](const auto* a, const auto* b) { return std::strcmp(a->name, b->name) < 0; });
-  for (const auto* c : commands) std::fprintf(out, "  %-14s %s\n", c->name, c->summary);
+  // Names and summaries in two columns, at least two spaces apart.
+  int width = 0;
+  for (const auto* c : commands) width = std::max(width, static_cast<int>(std::strlen(c->name)));
+  for (const auto* c : commands) std::fprintf(out, "  %-*s  %s\n", width, c->name, c->summary);
   std::fputs(
       "\nOptions:\n"
-      "  --help         this list; COMMAND --help: that command's usage\n"
-      "  --version      the program's version\n\n"
+      "  --help     this list; COMMAND --help: that command's usage\n"
+      "  --version  the program's version\n\n"
       "A data file named \"-\" is standard input or output. Options take their value as\n"
       "--name VALUE or --name=VALUE. The firmware is 1.8 unless --firmware says otherwise.\n\n"
       "Exit codes: 0 success, 1 failure (I/O, device, differences found), 2 usage error,\n"

@@ -60,7 +60,7 @@ int RunBuild(const Options& o) {
   std::vector<uint8_t> image;
   krv::PresetSourceError error;
   if (!krv::CompilePresetSource(std::string(source.begin(), source.end()), image, error))
-    return Fail(in + ":" + std::to_string(error.line) + ": " + error.message);
+    return Fail(ShownPath(in) + ":" + std::to_string(error.line) + ": " + error.message);
   return WriteOutput(o.positional[2], image) ? kExitOk : kExitFailure;
 }
 

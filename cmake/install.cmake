@@ -93,8 +93,9 @@ files, imports the text libraries of the older Lorrisant controller, exports a
 readable summary and moves libraries to and from the device over System
 Exclusive.
 
-The command-line tool krvtool checks, converts, imports, exports and dumps
-library files without a display.")
+The command-line tool krvtool makes, edits, checks, converts, compares, imports
+and exports library files without a display, and sends them to and receives
+them from the device.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

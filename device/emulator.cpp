@@ -79,7 +79,7 @@ struct FaultName {
   EmulatorFault fault;
 };
 constexpr FaultName kFaultNames[] = {
-    {"silence", EmulatorFault::Silence},   {"refuse", EmulatorFault::RefuseAck},
+    {"silence", EmulatorFault::Silence},        {"refuse", EmulatorFault::RefuseAck},
     {"checksum", EmulatorFault::WrongChecksum}, {"nibble", EmulatorFault::BadNibble},
     {"foreign", EmulatorFault::ForeignTraffic}, {"flood", EmulatorFault::StaleFlood},
 };

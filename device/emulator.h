@@ -149,7 +149,7 @@ class KorvaneEmulator : public MidiPort {
   LinkClock* clock_;
   std::string memoryPath_;
   std::function<void(const std::string&)> warn_;
-  std::vector<uint8_t> savedMemory_;  // the file's contents as last read or written here
+  std::vector<uint8_t> savedMemory_;      // the file's contents as last read or written here
   std::array<int64_t, 5> memoryStamp_{};  // device, inode, size, modification time
   bool memoryWritable_ = true;
   int bytesPerSecond_ = 0;

@@ -77,8 +77,8 @@ MemoryReadStatus ReadEmulatorMemory(const std::string& path, Library& memory, in
   }
   if (!ParseEmulatorMemory(bytes, memory, currentGroup)) {
     problem = bytes.size() > kEmulatorMemoryFileSize
-                  ? "not an emulator memory (more than " +
-                        std::to_string(kEmulatorMemoryFileSize) + " bytes)"
+                  ? "not an emulator memory (more than " + std::to_string(kEmulatorMemoryFileSize) +
+                        " bytes)"
                   : "not an emulator memory (" + std::to_string(bytes.size()) + " bytes)";
     return MemoryReadStatus::Bad;
   }
@@ -88,14 +88,13 @@ MemoryReadStatus ReadEmulatorMemory(const std::string& path, Library& memory, in
 bool IsOursToReplace(const std::string& path) {
   std::vector<uint8_t> head;
   if (!ReadFileHead(path, sizeof kSignature, head)) return false;
-  return head.empty() || (head.size() == sizeof kSignature &&
-                          std::equal(head.begin(), head.end(), kSignature));
+  return head.empty() ||
+         (head.size() == sizeof kSignature && std::equal(head.begin(), head.end(), kSignature));
 }
 
 bool WriteEmulatorMemory(const std::string& path, const Library& memory, int currentGroup) {
   const size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
-    return false;
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
   return WriteFileAtomically(path, SerializeEmulatorMemory(memory, currentGroup));
 }
 

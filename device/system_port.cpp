@@ -47,8 +47,8 @@ SystemMidiPort::SystemMidiPort(const EmulatorEnvironment& env, LinkClock* clock,
     }
   }
   if (env.fault != nullptr && *env.fault != '\0' && !ParseEmulatorFault(env.fault, *emulator_))
-    tell(std::string("KRV_EMULATOR_FAULT ") + env.fault + ": not a fault (" +
-         EmulatorFaultNames() + ", each with an optional @N); the emulator has none");
+    tell(std::string("KRV_EMULATOR_FAULT ") + env.fault + ": not a fault (" + EmulatorFaultNames() +
+         ", each with an optional @N); the emulator has none");
   const std::string path = EmulatorMemoryPath(env.memory, env.xdgStateHome, env.home);
   if (!path.empty()) emulator_->KeepMemoryIn(path, warn);
 }

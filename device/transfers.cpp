@@ -28,7 +28,8 @@ void Send(DeviceLink& link, const SysExFrame& frame) {
 LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest, bool showProgress,
                  int address, int group) {
   LinkIo io{link.port, link.clock, link.ws.progress};
-  const LinkResult r = AwaitAnswer(io, kind, dest, kAnswerTimeoutTicks, showProgress, address, group);
+  const LinkResult r =
+      AwaitAnswer(io, kind, dest, kAnswerTimeoutTicks, showProgress, address, group);
   // A wait that ended on Cancel is no failure of the device.
   if (IsFailure(r) && !link.state.cancelRequested && link.view.Options().stopAtFirstFailure) {
     link.state.firstFailure = r;

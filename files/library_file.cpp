@@ -165,17 +165,20 @@ std::string NotALibraryText(size_t size) {
   return "not a Korvane library (" + std::to_string(size) + " bytes)";
 }
 
+size_t ShownFileSize(const std::string& path, size_t readSize) {
+  if (readSize <= kLibraryFileSize) return readSize;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size)
+                                                               : kUnknownSize;
+}
+
 LibraryReadStatus ReadLibraryImage(const std::string& path, std::vector<uint8_t>& image,
                                    size_t& fileSize) {
   std::vector<uint8_t> bytes;
   if (!ReadFileHead(path, kLibraryFileSize + 1, bytes)) return LibraryReadStatus::CannotRead;
   fileSize = bytes.size();
   if (!IsLibraryImage(bytes.data(), bytes.size())) {
-    struct stat st;
-    if (fileSize > kLibraryFileSize)
-      fileSize = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
-                     ? static_cast<size_t>(st.st_size)
-                     : kUnknownSize;
+    fileSize = ShownFileSize(path, fileSize);
     return LibraryReadStatus::NotALibrary;
   }
   image = std::move(bytes);

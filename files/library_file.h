@@ -56,6 +56,11 @@ bool IsLibraryImage(const uint8_t* data, size_t size);
 constexpr size_t kUnknownSize = static_cast<size_t>(-1);
 std::string NotALibraryText(size_t size);
 
+// The size NotALibraryText names for a file of which `readSize` bytes were read: that
+// many when it is no more than the current layout, else the size of the file, or
+// kUnknownSize when it is no regular file (a device, a pipe).
+size_t ShownFileSize(const std::string& path, size_t readSize);
+
 enum class LibraryReadStatus { Read, CannotRead, NotALibrary };
 // Reads a library file's image, at most one byte more than the current layout so that a
 // longer file is told apart. CannotRead: errno holds the reason. NotALibrary: the image

@@ -99,6 +99,9 @@ class EditorSession : public testing::Test {
   void TearDown() override {
     Stop();
     if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
+    // Every test starts with a fresh emulator, as it did before the emulator kept its memory.
+    if (const char* memory = getenv("KRV_EMULATOR_MEMORY"); memory && wxFileExists(memory))
+      wxRemoveFile(memory);
   }
 
   KRVApp& App() { return wxGetApp(); }

@@ -10,6 +10,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
 #include <wx/spinctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "device/emulator_memory.h"
 #include "editor/krv_config_ui.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
@@ -469,6 +471,36 @@ TEST_F(Shell, UploadAllFromTheEmulatorThenUndo) {
   EXPECT_EQ(Frame()->EditMenu()->GetLabelText(wxID_REDO), "Redo Upload All");
 }
 
+// The emulator's memory lives in a file that another program (krvtool) writes too: the
+// editor's next transfer sees what that program sent, and what the editor sends lands in
+// the file for the next one.
+TEST_F(Shell, TheEmulatorIsSharedThroughItsMemoryFile) {
+  StartConnectedWithDefaults();
+  ASSERT_TRUE(App().Link().connected);
+  const char* path = getenv("KRV_EMULATOR_MEMORY");
+  ASSERT_NE(path, nullptr);
+  krv::Library sent = App().Library();  // the defaults, every control usable
+  krv::RecordAt(sent, 4, 12).setMaxValue(33);
+  krv::LcdTextAt(sent, 4, 12) = "From the tool   ";
+  ASSERT_TRUE(krv::WriteEmulatorMemory(path, sent, 2));
+
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES));
+  krv::Library& lib = App().Library();
+  EXPECT_EQ(krv::RecordAt(lib, 4, 12).maxValue(), 33);
+  EXPECT_EQ(krv::LcdTextAt(lib, 4, 12), "From the tool   ");
+
+  krv::RecordAt(lib, 5, 20).setMaxValue(44);
+  wxTEST_DIALOG(Command(ID_DOWNLOAD_ALL),
+                ExpectMessage("Click YES button to also Download*", "Info", wxID_YES));
+  krv::Library stored;
+  int group = -1;
+  std::string problem;
+  ASSERT_EQ(krv::ReadEmulatorMemory(path, stored, group, problem), krv::MemoryReadStatus::Read);
+  EXPECT_EQ(krv::RecordAt(stored, 5, 20).maxValue(), 44);
+  EXPECT_EQ(stored, App().Emulator()->memory);
+}
+
 TEST_F(Shell, ExitWithChangesAndTheSaveDialogCancelled) {
   Start();
   Click(ID_OFFLINE_MODE, true);
@@ -692,6 +724,15 @@ TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {
   EXPECT_TRUE(Frame()->ToolBar()->IsEnabled());  // as the menus are
 }
 
+// The first tree control among a window's descendants.
+wxTreeCtrl* FindTree(const wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* tree = wxDynamicCast(child, wxTreeCtrl)) return tree;
+    if (wxTreeCtrl* tree = FindTree(child)) return tree;
+  }
+  return nullptr;
+}
+
 TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {
   const wxString cwd = wxGetCwd();
   wxSetWorkingDirectory(TempDir());  // no book here
@@ -701,11 +742,26 @@ TEST_F(Shell, HelpBookIsFoundNextToTheProgram) {
   EXPECT_EQ(wxFileName(book).GetPath(), App().ProgramDirectory());
   wxHtmlHelpData data;
   ASSERT_TRUE(data.AddBook(book));
-  EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), "Korvane Configuration software Help");
+  EXPECT_EQ(data.GetBookRecArray()[0].GetTitle(), "Korvane Editor Help");
   EXPECT_GE(data.GetContentsArray().size(), 12u);  // the book and its eleven pages
   Command(wxID_HELP);                              // Help works before any device or offline mode
   const wxFrame* helpFrame = App().Help()->GetFrame();
-  EXPECT_NE(helpFrame, nullptr);
+  ASSERT_NE(helpFrame, nullptr);
+  // Every entry of the contents is readable in full in the window as it first opens.
+  Pump();
+  wxTreeCtrl* contents = FindTree(helpFrame);
+  ASSERT_NE(contents, nullptr);
+  contents->ExpandAll();
+  Pump();
+  int entries = 0;
+  for (wxTreeItemId item = contents->GetFirstVisibleItem(); item.IsOk();
+       item = contents->GetNextVisible(item), ++entries) {
+    wxRect text;
+    if (!contents->GetBoundingRect(item, text, true)) continue;  // scrolled out of view
+    EXPECT_LE(text.GetRight(), contents->GetClientSize().x)
+        << contents->GetItemText(item).utf8_string();
+  }
+  EXPECT_GE(entries, 12);
   // The help window goes with its controller, not at an idle time after the controller.
   Stop();
   EXPECT_EQ(wxTopLevelWindows.Find(helpFrame), nullptr);

@@ -2,12 +2,13 @@
 // editor and the tool), bad memory files, the emulator's settings from the environment, and
 // the editor's settings file read by the tool.
 
+#include "device/emulator_memory.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
 
-#include "device/emulator_memory.h"
 #include "device/system_port.h"
 #include "device/transfers.h"
 #include "file_test_support.h"
@@ -105,9 +106,9 @@ TEST(EmulatorMemory, BadFilesGiveAFreshDevice) {
     KorvaneEmulator fresh;
     RecordAt(fresh.memory, 2, 9).setMaxValue(99);
     EXPECT_EQ(emu.memory, fresh.memory);
-    EXPECT_EQ(warnings, std::vector<std::string>{path + ": " + c.problem +
-                                                 "; the emulator starts as a fresh device" +
-                                                 (c.replaced ? "" : " and leaves the file as it is")});
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            path + ": " + c.problem + "; the emulator starts as a fresh device" +
+                            (c.replaced ? "" : " and leaves the file as it is")});
     if (c.replaced) {
       EXPECT_EQ(ReadBytes(path), SerializeEmulatorMemory(fresh.memory, 0));
     } else {

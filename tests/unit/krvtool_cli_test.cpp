@@ -116,12 +116,14 @@ TEST(KrvtoolManners, WhatIsNoLibraryIsRefusedByEveryCommand) {
   image.push_back(0);
   WriteBytes(dir.File("long.krv"), image);
   ::mkdir(dir.File("folder").c_str(), 0755);
+  WriteBytes(dir.File("big.bin"), std::vector<uint8_t>(2000000));  // past any read bound
   const struct {
     std::string file;
     std::string reason;
   } inputs[] = {
       {dir.File("text.txt"), "not a Korvane library (6 bytes)"},
       {dir.File("long.krv"), "not a Korvane library (63282 bytes)"},
+      {dir.File("big.bin"), "not a Korvane library (2000000 bytes)"},
       {dir.File("none.krv"), "No such file or directory"},
       {dir.File("folder"), "Is a directory"},
   };
@@ -227,6 +229,8 @@ TEST(KrvtoolManners, DashIsStandardInputAndOutput) {
   EXPECT_EQ(ReadText(dir.File("l.krv")), bytes);
   EXPECT_EQ(RunKrvtool({"check", "-"}, "short").err,
             "krvtool: cannot read standard input: not a Korvane library (5 bytes)\n");
+  EXPECT_EQ(RunKrvtool({"import", "-", dir.File("i.krv")}, "short").err,
+            "krvtool: standard input: no library entry found; nothing written\n");
 }
 
 TEST(KrvtoolManners, ConvertAndImportRefuseToWriteWhatWasNotMeant) {
@@ -317,7 +321,14 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   EXPECT_EQ(RunKrvtool({"set", lib, "0", "8", "colour=1"}).status, 2);
   EXPECT_EQ(ReadBytes(lib), before);
 
-  for (const auto& library : {lib, defaults, dir.File("new.krv")}) {
+  // A group name of bytes that are not ASCII (read from a file) passes the check and is
+  // saved as it is; it travels as the characters U+0000 to U+00FF.
+  Library accented;
+  EditorState ed;
+  LoadDefault(accented, ed);
+  accented.groupNames[5] = "Caf\xe9 \xc3\xa9\xff";
+  WriteBytes(dir.File("accent.krv"), SerializeLibrary(accented));
+  for (const auto& library : {lib, defaults, dir.File("new.krv"), dir.File("accent.krv")}) {
     if (library == dir.File("new.krv")) {
       ASSERT_EQ(RunKrvtool({"new", library}).status, 0);
     }
@@ -331,6 +342,15 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
       EXPECT_EQ(decoded["groups"][3]["label"], "Group 03");
       EXPECT_EQ(decoded["globalFields"]["tempo"], 60);
     }
+    if (library == dir.File("accent.krv")) {
+      EXPECT_EQ(decoded["groups"][5]["label"], "Caf\u00e9 \u00c3\u00a9\u00ff");
+      const auto differences =
+          nlohmann::json::parse(RunKrvtool({"diff", defaults, library, "--json"}).out);
+      const auto name = std::find_if(differences.begin(), differences.end(),
+                                     [](const auto& d) { return d["kind"] == "groupName"; });
+      ASSERT_NE(name, differences.end());
+      EXPECT_EQ((*name)["b"], decoded["groups"][5]["name"]);
+    }
     WriteBytes(dir.File("d.json"), std::vector<uint8_t>(dumped.out.begin(), dumped.out.end()));
     ASSERT_EQ(RunKrvtool({"load", dir.File("d.json"), dir.File("back.krv")}).status, 0);
     EXPECT_EQ(ReadBytes(dir.File("back.krv")), ReadBytes(library)) << library;
@@ -343,6 +363,13 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   ASSERT_EQ(RunKrvtool({"load", "-", dir.File("e.krv")}, text).status, 0);
   EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("e.krv")}).out,
             "group 1, Ribbon controller: maxValue: 127 -> 99\n");
+  edited["groups"][2]["name"] = "\u03a9";  // no byte holds it
+  const ToolRun notAByte = RunKrvtool({"load", "-", dir.File("f.krv")}, edited.dump());
+  EXPECT_EQ(notAByte.status, 1);
+  EXPECT_EQ(notAByte.err,
+            "krvtool: cannot read standard input: groups[2].name: not a text of at most 14 "
+            "characters (U+0000 to U+00FF)\n");
+  edited["groups"][2]["name"] = "Drums";
   edited["groups"][1]["controls"][0]["fields"]["maxValue"] = 300;
   const ToolRun refused = RunKrvtool({"load", "-", dir.File("f.krv")}, edited.dump());
   EXPECT_EQ(refused.status, 1);
@@ -380,8 +407,7 @@ TEST(KrvtoolEdits, ApplyPreset) {
   const auto before = ReadBytes(lib);
   const ToolRun missing = RunKrvtool({"apply-preset", lib, "1", "Knob 3", preset, "Nothing"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "krvtool: " + presets + ": Control not found\nkrvtool: " + presets +
-                             ": No parameter found\n");
+  EXPECT_EQ(missing.err, "krvtool: " + presets + ": Control not found\n");
   const ToolRun notPresets =
       RunKrvtool({"apply-preset", lib, "1", "Knob 3", preset, parameter, "--presets", lib});
   EXPECT_EQ(notPresets.status, 1);
