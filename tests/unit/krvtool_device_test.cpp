@@ -95,6 +95,38 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   EXPECT_EQ(Device({"verify", lib, "--quiet", "--ignore-midi"}).status, 0);
 }
 
+// DEV is an index or a part of a name; without it the editor's stored choice, and where
+// that names no device (or nothing is stored), the first device.
+TEST_F(KrvtoolDevice, DevicesByIndexOrName) {
+  WriteBytes(dir.File(".krv_config_soft"), std::vector<uint8_t>{'M', 'i', 'd', 'i', 'O', 'u', 't',
+                                                                'D', 'e', 'v', '=', '5', '\n'});
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"device", "info"}, 0, ""},
+      {{"device", "info", "--in", "0", "--out=korvane EMU"}, 0, ""},
+      {{"device", "info", "--in", "nothing"},
+       1,
+       "krvtool: --in nothing: no MIDI In device with that name (see 'krvtool device list')\n"},
+      {{"device", "info", "--out", "7"},
+       1,
+       "krvtool: --out 7: no MIDI Out device 7 (see 'krvtool device list')\n"},
+      {{"device", "sideways"},
+       2,
+       "krvtool: device: sideways: not list or info (see 'krvtool help device')\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunKrvtool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.back() << run.err;
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 0) {
+      EXPECT_NE(run.out.find("in\tKorvane emulator\nout\tKorvane emulator\n"), std::string::npos);
+    }
+  }
+}
+
 // A library that fails the check is not sent at all: Download All would stop half way.
 TEST_F(KrvtoolDevice, SendChecksFirst) {
   Library broken;

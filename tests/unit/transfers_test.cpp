@@ -461,3 +461,39 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
 
 }  // namespace
 }  // namespace krv
+
+namespace krv {
+namespace {
+
+// The tool's transfers end at the first failed exchange (the editor's go on): one wait of a
+// silent device, one report, no further frame; a failed upload, which the editor does not
+// report, is kept for the caller; a wait ended by Cancel is no failure.
+TEST(StopAtFirstFailure, EndsTheTransferAtTheFirstFailedExchange) {
+  for (const bool upload : {false, true}) {
+    SCOPED_TRACE(upload);
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    f.view.options.stopAtFirstFailure = true;
+    f.reporter.answers = {MessageAnswer::No};
+    f.emu.nextFaults = {EmulatorFault::None, EmulatorFault::Silence};
+    upload ? UploadAll(f.link) : DownloadAll(f.link);
+    EXPECT_EQ(f.emu.received.size(), 2u);
+    EXPECT_EQ(f.state.firstFailure, LinkResult::NoAnswer);
+    EXPECT_EQ(f.Texts().size(), upload ? 1u : 2u);  // the question, and a download's report
+    EXPECT_FALSE(f.state.cancelRequested);
+    EXPECT_TRUE(f.PortsClosed());
+  }
+  LinkFixture f;
+  LoadDefault(f.lib, f.ed);
+  f.view.options.stopAtFirstFailure = true;
+  f.emu.steadyFault = EmulatorFault::Silence;
+  f.ed.selection = {5, 6};
+  f.clock.onYield = [&] {
+    if (f.clock.yields == 10) CancelTransfer(f.link);
+  };
+  UploadSelected(f.link);
+  EXPECT_EQ(f.state.firstFailure, LinkResult::Accepted);
+}
+
+}  // namespace
+}  // namespace krv
