@@ -204,6 +204,7 @@ class ToolClock : public krv::SteadyLinkClock {
 // A library, the link to the device and the tool's seams, as the editor holds them.
 struct DeviceSession {
   explicit DeviceSession(const char* verb) : progress(console, verb) {
+    CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
     krv::StartupLibrary(library);
     view.options.stopAtFirstFailure = true;
     view.options.progUndef = true;  // everything goes, so that verify compares everything
@@ -325,7 +326,6 @@ int Outcome(const char* command, DeviceSession& s) {
 // Reads the device information, as "Connect to KRV ..." does: the versions then decide
 // what the transfers and the check do. kExitOk or the exit code after the message.
 int Connect(const char* command, DeviceSession& s) {
-  CatchInterrupt();
   krv::ConnectDevice(s.link);
   if (s.state.connected) return kExitOk;
   const int code = Outcome(command, s);

@@ -41,8 +41,8 @@ SystemMidiPort::SystemMidiPort(const EmulatorEnvironment& env, LinkClock* clock,
     if (*end != '\0' || rate < 0 || rate > 100000000)
       tell(std::string("KRV_EMULATOR_PACING ") + env.pacing +
            ": not a byte rate (bytes per second, 0 for none); the emulator is unpaced");
-    else if (clock != nullptr) {
-      emulator_->SetClock(clock);
+    else {
+      emulator_->SetClock(clock != nullptr ? clock : &pacingClock_);
       emulator_->SetPacing(static_cast<int>(rate));
     }
   }

@@ -16,11 +16,10 @@
 
 #include "device/composite_port.h"
 #include "device/emulator.h"
+#include "device/link_clock.h"
 #include "device/portmidi_port.h"
 
 namespace krv {
-
-class LinkClock;
 
 // The emulator's settings, as the environment gives them (null: not set).
 struct EmulatorEnvironment {
@@ -42,8 +41,8 @@ class SystemMidiPort {
   // process only, unpaced, no faults.
   explicit SystemMidiPort(const char* emulatorSetting);
   // Everything the environment asks for. The memory file is the one EmulatorMemoryPath
-  // names; `clock` paces the wire (null: unpaced whatever the setting); `warn` hears of
-  // settings that are not understood and of trouble with the memory file.
+  // names; `clock` paces the wire (null: a steady clock of the port's own); `warn` hears
+  // of settings that are not understood and of trouble with the memory file.
   SystemMidiPort(const EmulatorEnvironment& environment, LinkClock* clock,
                  std::function<void(const std::string&)> warn);
   SystemMidiPort(const SystemMidiPort&) = delete;
@@ -55,6 +54,7 @@ class SystemMidiPort {
 
  private:
   PortMidiPort portMidi_;
+  SteadyLinkClock pacingClock_;
   std::unique_ptr<KorvaneEmulator> emulator_;
   std::unique_ptr<CompositeMidiPort> composite_;
 };

@@ -154,8 +154,8 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   EXPECT_EQ(silent.err, "krvtool: No answer received\n");
   EXPECT_EQ(ReadBytes(out), std::vector<uint8_t>{});
 
-  // Frame 1 reads the identity, 2..36 are the global writes (no answer), 37.. the records
-  // of the transport buttons: the third of them is refused, and the transfer stops there.
+  // Frame 1 reads the identity, 2..35 are the 34 global writes (no answer), 36.. the records
+  // of the transport buttons: the fourth of them (Stop) is refused, and the transfer stops.
   setenv("KRV_EMULATOR_FAULT", "refuse@39", 1);
   const ToolRun refused = Device({"send", lib, "--quiet"});
   EXPECT_EQ(refused.status, 1);
