@@ -800,9 +800,16 @@ wxPanel* krv_config_ui::CreateUserPage() {
 
 void krv_config_ui::CreateBottomBar(wxSizer* top) {
   wxStaticText* controlLabel = Label(this, "CONTROL");
-  m_controlDisplay = Label(this, "00");
+  // The two displays change with every control a transfer moves. A label that resizes
+  // itself asks for a new layout at each change, during the transfer's waits; these keep
+  // the size of two digits and centre their text.
+  auto display = [this] {
+    return new wxStaticText(this, wxID_STATIC, "00", wxDefaultPosition, wxDefaultSize,
+                            wxST_NO_AUTORESIZE | wxALIGN_CENTRE_HORIZONTAL);
+  };
+  m_controlDisplay = display();
   wxStaticText* groupLabel = Label(this, "GROUP");
-  m_groupDisplay = Label(this, "00");
+  m_groupDisplay = display();
   auto button = [this](int id, const char* text, int width, const char* tip) {
     auto* b = new wxButton(this, id, text, wxDefaultPosition, wxSize(width, 17));
     b->SetToolTip(tip);
@@ -842,7 +849,7 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
 
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   // The displays keep room for two digits.
-  const wxSize digits = m_controlDisplay->GetTextExtent("00");
+  const wxSize digits = m_controlDisplay->GetBestSize();
   m_controlDisplay->SetMinSize(digits);
   m_groupDisplay->SetMinSize(digits);
   bar->Add(Column({controlLabel, m_controlDisplay}, wxALIGN_CENTER_HORIZONTAL), 0,
