@@ -12,6 +12,7 @@
 
 #include <stdlib.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 #include <wx/wx.h>
 
 #include <algorithm>
@@ -42,6 +43,21 @@ void Pump() {
     wxYield();
   }
 }
+
+// The report of the wait that Cancel ended, answered OK; notes when it came.
+class TimedReport : public wxExpectModalBase<wxMessageDialog> {
+ public:
+  explicit TimedReport(Clock::time_point* at) : m_at(at) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog*) const override {
+    *m_at = Clock::now();
+    return wxID_OK;
+  }
+
+ private:
+  Clock::time_point* m_at;
+};
 
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -110,20 +126,65 @@ void Transfers(KRVApp& app) {
     wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click),
                   wxExpectModal<wxMessageDialog>(wxID_NO));
     const double elapsed = Ms(Clock::now() - start) / 1000.0;
-    const double wire = static_cast<double>(device->bytesToDevice - to + device->bytesFromDevice -
-                                            from) /
-                        krv::kDinBytesPerSecond;
+    const double wire =
+        static_cast<double>(device->bytesToDevice - to + device->bytesFromDevice - from) /
+        krv::kDinBytesPerSecond;
     std::printf("%-46s elapsed %7.2f s  wire limit %7.2f s  ratio %.3f\n", what, elapsed, wire,
                 elapsed / wire);
   };
   run(ID_DOWNLOAD_ALL_BUTTON, "Download All from the button, DIN paced");
   run(ID_UPLOAD_ALL_BUTTON, "Upload All from the button, DIN paced");
+
+  // Cancel, clicked a second into a Download All: the time from the click to the end of
+  // the wait it cancels (when the transfer reports that wait), against the wait's tick of
+  // 1 ms; the time to the end of the whole command (the report answered at once, the
+  // editor refreshed); and the bytes sent to the device after the click (none: no
+  // request starts after Cancel). Several runs, the click landing at different points.
+  std::vector<double> toStop, toEnd;
+  int64_t bytesAfter = 0;
+  for (int i = 0; i < 5; ++i) {
+    Clock::time_point clicked, reported;
+    int64_t bytesAtClick = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxWindow* cancel = wxWindow::FindWindowById(ID_CANCEL_BUTTON, app.Editor());
+      wxCommandEvent click(wxEVT_BUTTON, ID_CANCEL_BUTTON);
+      click.SetEventObject(cancel);
+      clicked = Clock::now();
+      bytesAtClick = device->bytesToDevice;
+      cancel->GetEventHandler()->ProcessEvent(click);
+    });
+    timer.StartOnce(1000 + 37 * i);
+    wxWindow* button = wxWindow::FindWindowById(ID_DOWNLOAD_ALL_BUTTON, app.Editor());
+    wxCommandEvent click(wxEVT_BUTTON, ID_DOWNLOAD_ALL_BUTTON);
+    click.SetEventObject(button);
+    wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click),
+                  wxExpectModal<wxMessageDialog>(wxID_NO), TimedReport(&reported));
+    const Clock::time_point ended = Clock::now();
+    if (clicked == Clock::time_point() || reported == Clock::time_point()) continue;
+    toStop.push_back(Ms(reported - clicked));
+    toEnd.push_back(Ms(ended - clicked));
+    bytesAfter = std::max(bytesAfter, device->bytesToDevice - bytesAtClick);
+  }
+  if (!toStop.empty()) {
+    std::sort(toStop.begin(), toStop.end());
+    std::sort(toEnd.begin(), toEnd.end());
+    std::printf("%-46s %4zu runs   median %6.2f ms  max %6.2f ms (tick 1 ms)\n",
+                "Cancel during Download All, click to stop", toStop.size(),
+                toStop[toStop.size() / 2], toStop.back());
+    std::printf("%-46s %4zu runs   median %6.2f ms  max %6.2f ms\n",
+                "  click to the end of the command", toEnd.size(), toEnd[toEnd.size() / 2],
+                toEnd.back());
+    std::printf("%-46s %lld\n", "  bytes sent to the device after the click",
+                static_cast<long long>(bytesAfter));
+  }
   device->SetClock(nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   const bool transfers = argc > 1 && std::strcmp(argv[1], "--transfers") == 0;
   char home[] = "/tmp/krv_editor_bench_XXXXXX";
   if (!mkdtemp(home)) return 1;
@@ -135,7 +196,11 @@ int main(int argc, char** argv) {
   if (!wxEntryStart(wxArgc, argv)) return 1;
   delete wxLog::SetActiveTarget(new wxLogStderr);
   KRVApp& app = wxGetApp();
-  if (!app.Startup({"editor"})) return 1;
+  // The preset library lies beside the editor, not beside the benchmark: its missing-file
+  // notice is answered.
+  bool started = false;
+  wxTEST_DIALOG(started = app.Startup({"editor"}), wxExpectAny(wxID_OK).Optional());
+  if (!started) return 1;
   Pump();
   // Offline with the newest firmware and a full library: every field of every page is in
   // force and has something to show.

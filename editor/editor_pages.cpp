@@ -12,6 +12,7 @@
 #include <wx/valtext.h>
 
 #include <algorithm>
+#include <vector>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -114,6 +115,38 @@ wxRadioBox* Radio(wxWindow* parent, int id, const wxString& title,
   box->SetToolTip(tip);
   return box;
 }
+
+// A drop-down list of a few hundred entries (the templates, the chain targets). Entry by
+// entry, GTK adds an item to the drop-down menu and measures again for each one, tens of
+// milliseconds of the start-up; here the entries go to GTK as one filled list.
+class LongListComboBox : public wxComboBox {
+ public:
+  LongListComboBox(wxWindow* parent, int id, const wxString& text, const wxArrayString& items)
+      : wxComboBox(parent, id, text, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN) {
+#ifdef __WXGTK__
+    // The same columns as the list GTK made for the box, the texts in the box's column;
+    // the toolkit keeps one (empty) client data slot per entry.
+    GtkComboBox* combo = GTK_COMBO_BOX(m_widget);
+    GtkTreeModel* made = gtk_combo_box_get_model(combo);
+    std::vector<GType> types(static_cast<size_t>(gtk_tree_model_get_n_columns(made)));
+    for (size_t c = 0; c < types.size(); ++c)
+      types[c] = gtk_tree_model_get_column_type(made, static_cast<int>(c));
+    GtkListStore* store = gtk_list_store_newv(static_cast<int>(types.size()), types.data());
+    for (const wxString& item : items) {
+      GtkTreeIter iter;
+      gtk_list_store_insert_with_values(store, &iter, -1, m_stringCellIndex,
+                                        static_cast<const char*>(item.utf8_str()), -1);
+    }
+    gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    m_clientData.Add(nullptr, items.size());
+    InvalidateBestSize();
+    SetSize(GetBestSize());
+#else
+    Append(items);
+#endif
+  }
+};
 
 wxStaticLine* VLine(wxWindow* parent) {
   return new wxStaticLine(parent, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL);
@@ -618,8 +651,7 @@ wxPanel* krv_config_ui::CreateUserPage() {
   wxArrayString templates;
   templates.Alloc(krv::kTemplateCount);
   for (const krv::StandardTemplate& t : krv::StandardTemplates()) templates.Add(t.text);
-  m_template = new wxComboBox(page, ID_TEMPLATE, "User Defined", wxDefaultPosition, wxDefaultSize,
-                              templates, wxCB_DROPDOWN);
+  m_template = new LongListComboBox(page, ID_TEMPLATE, "User Defined", templates);
   m_template->SetSelection(0);
   m_template->SetToolTip("Select here the standard MIDI event to assign");
 
@@ -640,8 +672,7 @@ wxPanel* krv_config_ui::CreateUserPage() {
   chain.Add("None");
   for (int control = krv::kFirstGroupControl; control < krv::kLastControl; ++control)
     chain.Add(krv::ControlName(control));
-  m_chainedControl = new wxComboBox(page, ID_CHAINED_CONTROL, "None", wxDefaultPosition,
-                                    wxDefaultSize, chain, wxCB_DROPDOWN);
+  m_chainedControl = new LongListComboBox(page, ID_CHAINED_CONTROL, "None", chain);
   m_chainedControl->SetSelection(0);
   m_chainedControl->SetToolTip("Select the control to chain");
   m_minValue = Spin(page, ID_MIN_VALUE, 0, 127, 0, true,

@@ -727,9 +727,6 @@ TEST_F(EditorPages, Screenshots) {
   wxString dir;
   if (!wxGetEnv("KRV_SCREENSHOT_DIR", &dir)) GTEST_SKIP() << "KRV_SCREENSHOT_DIR not set";
   Start();
-  Offline("1.8", "2.0");
-  Command(ID_LOAD_DEFAULT);
-  Record(17).setCurve(3);
   auto shoot = [&](const char* name) {
     Frame()->Raise();
     for (int i = 0; i < 20; ++i) {
@@ -747,6 +744,10 @@ TEST_F(EditorPages, Screenshots) {
     EXPECT_TRUE(gdk_pixbuf_save(shot, path.utf8_str(), "png", nullptr, nullptr));
     g_object_unref(shot);
   };
+  shoot("no-device");
+  Offline("1.8", "2.0");
+  Command(ID_LOAD_DEFAULT);
+  Record(17).setCurve(3);
   Select({16});
   for (int page = 0; page < 5; ++page) {
     Editor()->Notebook()->SetSelection(page);
