@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
   char home[] = "/tmp/krv_bench_home_XXXXXX";
   if (!mkdtemp(home)) return 1;
   setenv("HOME", home, 1);
+  // The emulator keeps its memory beside the settings, not in the user's state folder.
+  setenv("KRV_EMULATOR_MEMORY", (std::string(home) + "/emulator-memory").c_str(), 1);
   setenv("KRV_EMULATOR", "1", 1);
   setenv("KRV_QUIT_WHEN_IDLE", "1", 1);
 
