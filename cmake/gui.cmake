@@ -43,7 +43,10 @@ file(GLOB GUI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp
 if(GUI_TEST_SOURCES)
   add_executable(gui_tests ${GUI_TEST_SOURCES})
   target_link_libraries(gui_tests PRIVATE krvgui GTest::gtest)
-  target_compile_definitions(gui_tests PRIVATE KRV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  target_compile_definitions(gui_tests PRIVATE KRV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    KRVTOOL_PATH="$<TARGET_FILE:krvtool>")
+  # What the editor saves is read back by the command-line tool.
+  add_dependencies(gui_tests krvtool)
   # GUI tests need a display: scripts/test runs ctest under xvfb-run.
   add_test(NAME gui_tests COMMAND gui_tests)
   set_tests_properties(gui_tests PROPERTIES LABELS gui TIMEOUT 600)

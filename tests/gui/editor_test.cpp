@@ -18,6 +18,7 @@
 #include "model/global_fields.h"
 #include "model/reporter.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/unit/tool_runner.h"
 
 namespace {
 
@@ -160,6 +161,44 @@ TEST_F(EditorPages, MultiSelectionShowsAgreementAndChangesEverySelectedRecord) {
   for (int c : {16, 17, 18}) EXPECT_EQ(Record(c).maxValue(), 100) << c;
   EXPECT_EQ(App().EditorState().selection, (std::vector<int>{18, 16, 17}));
   EXPECT_FALSE(App().EditorState().modified);  // no page change marks the library
+}
+
+// What the pages change is what a saved file holds: the library saved before and after
+// three selected knobs are edited differs, by the tool's reading, in exactly the fields
+// the edits name, in each of the three and nowhere else.
+TEST_F(EditorPages, EditsOnThePagesAreExactlyWhatTheSavedFileChanges) {
+  Start();
+  Offline("1.8");
+  ControlRecord base;
+  SetString(base, {0xB0, 0x10, 0x00});
+  base.setToMidiOut1(true);
+  base.setMaxValue(127);
+  for (int c : {16, 17, 18, 19}) Record(c) = base;
+  const std::string dir = TempDir();
+  auto saveAs = [&](const std::string& path) {
+    wxTEST_DIALOG(Command(wxID_SAVEAS),
+                  ExpectFile("Save KRV library File", "KRV files (*.krv)|*.krv",
+                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path));
+  };
+  saveAs(dir + "/before.krv");
+
+  Select({16, 17, 18});
+  Click(ID_SCENE_EXCLUDE, true);
+  Spin(ID_MAX_VALUE, 100);
+  Type(ID_MIDI_STRING, "B02000");
+  saveAs(dir + "/after.krv");
+
+  const krv::testing_tool::ToolRun diff = krv::testing_tool::RunKrvtool(
+      {"diff", dir + "/before.krv", dir + "/after.krv"});
+  EXPECT_EQ(diff.status, 1) << diff.err;
+  std::string expected;
+  for (const char* knob :
+       {"Knob 8 (row 1 - col 0)", "Knob 9 (row 1 - col 1)", "Knob 10 (row 1 - col 2)"}) {
+    const std::string at = std::string("group 0, ") + knob + ": ";
+    expected += at + "sceneExclude: 0 -> 1\n" + at + "maxValue: 127 -> 100\n" + at +
+                "midiString: B01000 -> B02000\n";
+  }
+  EXPECT_EQ(diff.out, expected);
 }
 
 TEST_F(EditorPages, MidiStringIsStoredInPairsOfDigits) {
@@ -381,7 +420,6 @@ TEST_F(EditorPages, DeviceAndBusyStates) {
   // Offline with unsaved defaults: Save All opens, Load All does not, no transfer does.
   Offline("1.8");
   Command(ID_LOAD_DEFAULT);
-  Editor()->Notebook()->SetSelection(3);
   EXPECT_TRUE(Frame()->ToolBar()->GetToolEnabled(wxID_NEW));
   EXPECT_TRUE(Find<wxButton>(ID_SAVE_ALL_BUTTON)->IsEnabled());
   EXPECT_FALSE(Find<wxButton>(ID_LOAD_ALL_BUTTON)->IsEnabled());
@@ -406,7 +444,6 @@ TEST_F(EditorPages, DeviceAndBusyStates) {
   EXPECT_FALSE(Find<wxButton>(ID_SAVE_ALL_BUTTON)->IsEnabled());  // page 0
 
   // Busy: only Cancel is left.
-  Editor()->Notebook()->SetSelection(3);
   App().Link().transferBusy = true;
   Editor()->UpdateBusyState();
   EXPECT_FALSE(Editor()->Notebook()->IsEnabled());
@@ -754,7 +791,6 @@ TEST_F(EditorPages, Screenshots) {
     shoot(wxString::Format("page%d", page).c_str());
   }
   Select({2});
-  Editor()->Notebook()->SetSelection(3);
   shoot("page3-transport");
   Select({16, 17});
   Editor()->Notebook()->SetSelection(4);
