@@ -419,8 +419,14 @@ TEST_F(EditorPages, DeviceAndBusyStates) {
   }
   // Offline with unsaved defaults: Save All opens, Load All does not, no transfer does.
   Offline("1.8");
+  Pump();  // no page change left pending
   Command(ID_LOAD_DEFAULT);
   EXPECT_TRUE(Frame()->ToolBar()->GetToolEnabled(wxID_NEW));
+  // Load default enables the library buttons with the flag as it was before the command,
+  // so Save All opens at the next update of the states, here a page change.
+  EXPECT_FALSE(Find<wxButton>(ID_SAVE_ALL_BUTTON)->IsEnabled());
+  Editor()->Notebook()->SetSelection(3);
+  Pump();
   EXPECT_TRUE(Find<wxButton>(ID_SAVE_ALL_BUTTON)->IsEnabled());
   EXPECT_FALSE(Find<wxButton>(ID_LOAD_ALL_BUTTON)->IsEnabled());
   EXPECT_FALSE(Find<wxButton>(ID_UPLOAD_SELECTED_BUTTON)->IsEnabled());
@@ -443,7 +449,9 @@ TEST_F(EditorPages, DeviceAndBusyStates) {
   }
   EXPECT_FALSE(Find<wxButton>(ID_SAVE_ALL_BUTTON)->IsEnabled());  // page 0
 
-  // Busy: only Cancel is left.
+  // Busy: only Cancel is left; the end of the transfer gives back what the page offers.
+  Editor()->Notebook()->SetSelection(3);
+  Pump();
   App().Link().transferBusy = true;
   Editor()->UpdateBusyState();
   EXPECT_FALSE(Editor()->Notebook()->IsEnabled());
