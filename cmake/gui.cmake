@@ -49,7 +49,9 @@ if(GUI_TEST_SOURCES)
   add_dependencies(gui_tests krvtool)
   # GUI tests need a display: scripts/test runs ctest under xvfb-run.
   add_test(NAME gui_tests COMMAND gui_tests)
-  set_tests_properties(gui_tests PROPERTIES LABELS gui TIMEOUT 600)
+  # Alone: its transfers run against the emulator in real time, and other tests running
+  # beside it on a small machine could stretch an answer wait past its time-out.
+  set_tests_properties(gui_tests PROPERTIES LABELS gui TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
 
 # The help book: the pages of help/ zipped into the archive that Help opens, next to the
