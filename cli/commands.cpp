@@ -95,7 +95,7 @@ void PrintCommandHelp(const Command& c, FILE* out) {
                c.example);
 }
 
-bool ParseOptions(const char* command, const Args& args, const std::vector<OptionSpec>& specs,
+bool ParseOptions(const char* command, const Args& args, const std::vector<OptionDef>& known,
                   size_t minArgs, size_t maxArgs, Options& o) {
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -110,14 +110,14 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
     }
     const auto eq = a.find('=');
     const std::string name = a.substr(0, eq);
-    const OptionSpec* spec = nullptr;
-    for (const auto& s : specs)
-      if (name == s.name) spec = &s;
-    if (!spec) {
+    const OptionDef* def = nullptr;
+    for (const auto& s : known)
+      if (name == s.name) def = &s;
+    if (!def) {
       UsageError(command, name + ": unknown option");
       return false;
     }
-    if (!spec->takesValue) {
+    if (!def->takesValue) {
       if (eq != std::string::npos) {
         UsageError(command, name + ": takes no value");
         return false;

@@ -72,14 +72,14 @@ struct Options {
   }
 };
 
-struct OptionSpec {
+struct OptionDef {
   const char* name;  // "--firmware"
   bool takesValue;
 };
 
 // Parses `args` for `command`: only the options listed, between minArgs and maxArgs
 // positional arguments. False after a usage error was printed.
-bool ParseOptions(const char* command, const Args& args, const std::vector<OptionSpec>& specs,
+bool ParseOptions(const char* command, const Args& args, const std::vector<OptionDef>& known,
                   size_t minArgs, size_t maxArgs, Options& o);
 // --firmware X.Y (1.0 to 1.8); kDefaultFirmware when absent. False after a usage error.
 bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware);

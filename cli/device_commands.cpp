@@ -332,14 +332,14 @@ int Connect(const char* command, DeviceSession& s) {
   return code == kExitOk ? kExitFailure : code;
 }
 
-const std::vector<OptionSpec> kDeviceOptions = {{"--in", true}, {"--out", true}};
+const std::vector<OptionDef> kDeviceOptions = {{"--in", true}, {"--out", true}};
 
-std::vector<OptionSpec> TransferOptionSpecs(bool json) {
-  std::vector<OptionSpec> specs = {{"--in", true},          {"--out", true},
+std::vector<OptionDef> TransferOptionDefs(bool json) {
+  std::vector<OptionDef> known = {{"--in", true},          {"--out", true},
                                    {"--groups", true},      {"--ignore-midi", false},
                                    {"--ignore-lcd", false}, {"--quiet", false}};
-  if (json) specs.push_back({"--json", false});
-  return specs;
+  if (json) known.push_back({"--json", false});
+  return known;
 }
 
 // The transfer flags into the session; false after a usage error.
@@ -399,7 +399,7 @@ int ReadBack(const char* command, DeviceSession& s) {
 
 int RunReceive(const Args& args) {
   Options o;
-  if (!ParseOptions("receive", args, TransferOptionSpecs(false), 1, 1, o)) return kExitUsage;
+  if (!ParseOptions("receive", args, TransferOptionDefs(false), 1, 1, o)) return kExitUsage;
   DeviceSession s("receive");
   if (!ApplyTransferOptions("receive", o, s)) return kExitUsage;
   int code = ChooseDevices("receive", o, s);
@@ -411,7 +411,7 @@ int RunReceive(const Args& args) {
 
 int RunSend(const Args& args) {
   Options o;
-  if (!ParseOptions("send", args, TransferOptionSpecs(false), 1, 1, o)) return kExitUsage;
+  if (!ParseOptions("send", args, TransferOptionDefs(false), 1, 1, o)) return kExitUsage;
   DeviceSession s("send");
   if (!ApplyTransferOptions("send", o, s)) return kExitUsage;
   if (!ReadLibraryInput(o.positional[0], s.library)) return kExitFailure;
@@ -428,7 +428,7 @@ int RunSend(const Args& args) {
 
 int RunVerify(const Args& args) {
   Options o;
-  if (!ParseOptions("verify", args, TransferOptionSpecs(true), 1, 1, o)) return kExitUsage;
+  if (!ParseOptions("verify", args, TransferOptionDefs(true), 1, 1, o)) return kExitUsage;
   DeviceSession s("verify");
   if (!ApplyTransferOptions("verify", o, s)) return kExitUsage;
   Session file;
