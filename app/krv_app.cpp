@@ -26,6 +26,7 @@
 #include "images/program_icon.h"
 #include "model/check.h"
 #include "model/defaults.h"
+#include "model/settings.h"
 #include "model/startup_settings.h"
 #include "panel/krv_view.h"
 
@@ -88,7 +89,7 @@ krv::FileCommandContext& KRVApp::FileCommands() {
 
 bool KRVApp::Startup(const std::vector<wxString>& args) {
   // The settings store comes first: the editor and the restored preferences read it.
-  m_config = new wxConfig("krv_config_soft");
+  m_config = new wxConfig(krv::kSettingsStoreName);
   m_settings.SetConfig(m_config);
 
   // A run starts with no device, no defaults, no transfer and no selection.

@@ -8,6 +8,10 @@
 
 namespace krv {
 
+// The name of the editor's settings store (on this platform the file $HOME/.NAME), which
+// the tool reads too.
+constexpr const char* kSettingsStoreName = "krv_config_soft";
+
 class Settings {
  public:
   virtual ~Settings() = default;

@@ -37,7 +37,7 @@ std::string Unquote(const std::string& value) {
 
 std::string SettingsFilePath(const char* home) {
   if (home == nullptr || *home == '\0') return "";
-  return std::string(home) + "/.krv_config_soft";
+  return std::string(home) + "/." + kSettingsStoreName;
 }
 
 void ParseSettingsText(const std::string& text, MemorySettings& store) {

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "app/krv_app.h"
+#include "model/settings.h"
 #include "tests/gui/gui_test_support.h"
 
 wxIMPLEMENT_APP_NO_MAIN(KRVApp);
@@ -24,18 +25,18 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }  // namespace
 
 std::string SettingsFile() {
-  return g_home + "/.krv_config_soft";
+  return g_home + "/." + krv::kSettingsStoreName;
 }
 
 void StoreSettings(const std::map<std::string, long>& numbers,
                    const std::map<std::string, std::string>& texts) {
-  wxConfig config("krv_config_soft");
+  wxConfig config(krv::kSettingsStoreName);
   for (const auto& [key, value] : numbers) config.Write(key, value);
   for (const auto& [key, value] : texts) config.Write(key, wxString::FromUTF8(value));
 }
 
 long StoredNumber(const std::string& key, long fallback) {
-  wxConfig config("krv_config_soft");
+  wxConfig config(krv::kSettingsStoreName);
   return config.ReadLong(key, fallback);
 }
 
