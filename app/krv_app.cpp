@@ -14,6 +14,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/command_ids.h"
+#include "app/idle_signal.h"
 #include "app/krv_main_frame.h"
 #include "app/wx_file_commands_ui.h"
 #include "app/wx_link_clock.h"
@@ -68,9 +69,12 @@ bool KRVApp::OnInit() {
   for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
   if (!Startup(args)) return false;
   // The start-up benchmark measures the time to an idle main window.
-  if (wxGetEnv("KRV_QUIT_WHEN_IDLE", nullptr))
-    Bind(wxEVT_IDLE, [this](wxIdleEvent&) {
-      if (m_frame) m_frame->Close(true);
+  const bool quitWhenIdle = wxGetEnv("KRV_QUIT_WHEN_IDLE", nullptr);
+  if (quitWhenIdle || wxGetEnv("KRV_IDLE_FD", nullptr))
+    Bind(wxEVT_IDLE, [this, quitWhenIdle](wxIdleEvent& event) {
+      event.Skip();
+      SignalFirstIdle();
+      if (quitWhenIdle && m_frame) m_frame->Close(true);
     });
   return true;
 }
@@ -204,12 +208,6 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
   m_helpBookAdded = false;
 
-  // The two dialogs, created hidden once for the whole run.
-  m_userCurves = new UserCurvesedition(m_frame, ID_USER_CURVES_DIALOG, "User Curves edition",
-                                       wxDefaultPosition, wxSize(450, 410));
-  m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG, "Group range warning",
-                                         wxDefaultPosition, wxSize(330, 180));
-
   // Nothing of the toolbar works before a device or offline mode; offline mode
   // switched on while the MIDI devices were listed keeps it usable, as it keeps the menus.
   if (!m_link.connected && !m_link.offline) m_frame->EnableToolBar(false);
@@ -279,6 +277,21 @@ void KRVApp::Shutdown() {
   m_editorPanel = nullptr;
   m_userCurves = nullptr;
   m_groupWarning = nullptr;
+}
+
+UserCurvesedition* KRVApp::UserCurves() {
+  if (!m_userCurves && m_frame)
+    m_userCurves = new UserCurvesedition(m_frame, ID_USER_CURVES_DIALOG, "User Curves edition",
+                                         wxDefaultPosition, wxSize(450, 410));
+  return m_userCurves;
+}
+
+Grouprangewarning* KRVApp::GroupWarning() {
+  if (!m_groupWarning && m_frame)
+    m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG,
+                                           "Group range warning", wxDefaultPosition,
+                                           wxSize(330, 180));
+  return m_groupWarning;
 }
 
 wxString KRVApp::HelpBookPath() const {

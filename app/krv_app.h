@@ -75,8 +75,12 @@ class KRVApp : public wxApp {
   KRVMainFrame* Frame() const { return m_frame; }
   KRVView* View() const { return m_view; }
   krv_config_ui* Editor() const { return m_editorPanel; }
-  UserCurvesedition* UserCurves() const { return m_userCurves; }
-  Grouprangewarning* GroupWarning() const { return m_groupWarning; }
+  // The two dialogs live for the whole run once made; they are made at their first use,
+  // as nothing shows them before.
+  UserCurvesedition* UserCurves();
+  Grouprangewarning* GroupWarning();
+  // The curves dialog if it was ever made (an open one follows Undo and Redo).
+  UserCurvesedition* MadeUserCurves() const { return m_userCurves; }
   wxHtmlHelpController* Help() const { return m_help; }
 
  private:

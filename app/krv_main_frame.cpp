@@ -400,14 +400,14 @@ void KRVMainFrame::OnUndo(wxCommandEvent&) {
   KRVApp& app = wxGetApp();
   if (app.Link().transferBusy) return;
   krv::UndoCommand(app.FileCommands());
-  if (app.UserCurves()) app.UserCurves()->ShowLibraryCurves();
+  if (UserCurvesedition* curves = app.MadeUserCurves()) curves->ShowLibraryCurves();
 }
 
 void KRVMainFrame::OnRedo(wxCommandEvent&) {
   KRVApp& app = wxGetApp();
   if (app.Link().transferBusy) return;
   krv::RedoCommand(app.FileCommands());
-  if (app.UserCurves()) app.UserCurves()->ShowLibraryCurves();
+  if (UserCurvesedition* curves = app.MadeUserCurves()) curves->ShowLibraryCurves();
 }
 
 // ---- clipboard commands ----

@@ -3,12 +3,17 @@
 
 #include <wx/wx.h>
 
+#include "app/idle_signal.h"
+
 class MinimalApp : public wxApp {
  public:
   bool OnInit() override {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "minimal", wxDefaultPosition, wxSize(800, 720));
     frame->Show();
-    Bind(wxEVT_IDLE, [frame](wxIdleEvent&) { frame->Close(true); });
+    Bind(wxEVT_IDLE, [frame](wxIdleEvent&) {
+      SignalFirstIdle();
+      frame->Close(true);
+    });
     return true;
   }
 };

@@ -1,7 +1,9 @@
 // Start-up benchmark: how long the editor takes from exec to an idle main window, next to
 // a minimal wx frame program, and the editor's peak memory. Run it on a display, e.g.
 //   xvfb-run -a build/bench/startup [runs]
-// Both programs quit on their first idle event (the editor with KRV_QUIT_WHEN_IDLE=1).
+// Both programs write a byte to the descriptor KRV_IDLE_FD names at their first idle event
+// and then quit (the editor with KRV_QUIT_WHEN_IDLE=1); the start-up is timed to that byte,
+// the whole run to the program's exit.
 //
 // The headline compares like with like: both programs without GTK's OpenGL probe
 // (GDK_GL=disable) and without the accessibility bridge (NO_AT_BRIDGE=1), so the ratio
@@ -24,28 +26,46 @@
 namespace {
 
 struct Run {
-  double seconds = 0;
+  double idleSeconds = 0;  // exec to the first idle event
+  double seconds = 0;      // exec to the exit
   long peakKb = 0;
   bool ok = false;
 };
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One run of `path` with `settings` (NAME=value) added to the environment.
 Run RunOnce(const char* path, const std::vector<std::string>& settings) {
   Run r;
+  int idle[2];
+  if (pipe(idle) != 0) return r;
+  const std::string idleFd = "KRV_IDLE_FD=" + std::to_string(idle[1]);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    close(idle[0]);
     for (const std::string& s : settings) putenv(const_cast<char*>(s.c_str()));
+    putenv(const_cast<char*>(idleFd.c_str()));
     execl(path, path, static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (pid < 0) return r;
+  close(idle[1]);
+  if (pid < 0) {
+    close(idle[0]);
+    return r;
+  }
+  char byte = 0;
+  const bool signalled = read(idle[0], &byte, 1) == 1;
+  r.idleSeconds = SecondsSince(start);
+  close(idle[0]);
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.seconds = SecondsSince(start);
   r.peakKb = usage.ru_maxrss;
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.ok = signalled && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
 }
 
@@ -60,17 +80,19 @@ struct Series {
 
   const char* path;
   std::vector<std::string> settings;
-  std::vector<double> seconds;
+  std::vector<double> idleSeconds, seconds;
   long peakKb = 0;
 
   bool Add() {
     const Run r = RunOnce(path, settings);
     if (!r.ok) return false;
+    idleSeconds.push_back(r.idleSeconds);
     seconds.push_back(r.seconds);
     peakKb = std::max(peakKb, r.peakKb);
     return true;
   }
-  double MedianMs() const { return Median(seconds) * 1000; }
+  double IdleMs() const { return Median(idleSeconds) * 1000; }
+  double ExitMs() const { return Median(seconds) * 1000; }
   double PeakMb() const { return peakKb / 1024.0; }
 };
 
@@ -109,16 +131,18 @@ int main(int argc, char** argv) {
   std::printf("runs: %d each, medians; both programs without the GL probe and the\n", runs);
   std::printf("accessibility bridge (GDK_GL=disable NO_AT_BRIDGE=1):\n");
   std::printf("  ratio editor / minimal:          %.2f (goal 1.5 or less)\n",
-              editor.MedianMs() / minimal.MedianMs());
-  std::printf("  editor start-up to idle window:  %.1f ms\n", editor.MedianMs());
-  std::printf("  minimal wx frame program:        %.1f ms\n", minimal.MedianMs());
+              editor.IdleMs() / minimal.IdleMs());
+  std::printf("  editor start-up to idle window:  %.1f ms\n", editor.IdleMs());
+  std::printf("  minimal wx frame program:        %.1f ms\n", minimal.IdleMs());
   std::printf("  editor peak memory:              %.1f MB (goal 60 MB or less)\n", editor.PeakMb());
   std::printf("  minimal program peak memory:     %.1f MB\n", minimal.PeakMb());
+  std::printf("  to the exit: editor %.1f ms, minimal %.1f ms, ratio %.2f\n", editor.ExitMs(),
+              minimal.ExitMs(), editor.ExitMs() / minimal.ExitMs());
   std::printf("as started, with the environment as it comes (the editor switches the GL\n");
   std::printf("probe off for itself, the minimal program keeps it):\n");
-  std::printf("  editor %.1f ms, %.1f MB; minimal %.1f ms, %.1f MB; ratio %.2f\n",
-              editorAsIs.MedianMs(), editorAsIs.PeakMb(), minimalAsIs.MedianMs(),
-              minimalAsIs.PeakMb(), editorAsIs.MedianMs() / minimalAsIs.MedianMs());
+  std::printf("  to the idle window: editor %.1f ms, %.1f MB; minimal %.1f ms, %.1f MB; ratio %.2f\n",
+              editorAsIs.IdleMs(), editorAsIs.PeakMb(), minimalAsIs.IdleMs(),
+              minimalAsIs.PeakMb(), editorAsIs.IdleMs() / minimalAsIs.IdleMs());
   std::string rm = std::string("rm -rf ") + home;
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

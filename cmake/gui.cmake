@@ -77,6 +77,7 @@ endif()
 # Start-up benchmark (not run by the tests): the editor against a minimal wx frame.
 add_executable(bench_minimal_frame ${CMAKE_SOURCE_DIR}/bench/minimal_frame.cpp)
 target_link_libraries(bench_minimal_frame PRIVATE ${wxWidgets_LIBRARIES})
+target_include_directories(bench_minimal_frame PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(bench_minimal_frame PROPERTIES OUTPUT_NAME minimal_frame
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_executable(bench_startup ${CMAKE_SOURCE_DIR}/bench/startup.cpp)

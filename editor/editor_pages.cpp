@@ -169,6 +169,51 @@ wxBoxSizer* Column(std::initializer_list<wxWindow*> windows, int flags = 0, int 
   return column;
 }
 
+#ifdef __WXGTK__
+// GTK's notebook measures and lays out the contents of every page each time it is
+// sized, the hidden pages' too: at start-up that is a quarter of the time to the first
+// idle window. The contents of the pages not on view are therefore hidden from GTK, and
+// given back as their page comes up. Only GTK's visibility changes: wx's shown state of
+// each window, which the editor's rules set, stays as it was and decides what comes back.
+void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible) {
+  if (index >= notebook->GetPageCount()) return;
+  for (wxWindow* child : notebook->GetPage(index)->GetChildren()) {
+    GtkWidget* widget = static_cast<GtkWidget*>(child->GetHandle());
+    if (!widget) continue;
+    if (visible && child->IsShown())
+      gtk_widget_show(widget);
+    else if (!visible)
+      gtk_widget_hide(widget);
+  }
+}
+
+// Before the switch: the coming page's contents, so that they are sized with it.
+void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer notebook) {
+  SetPageContentsVisible(static_cast<wxNotebook*>(notebook), page, true);
+}
+
+// After it (the focus has left the page gone): every other page's contents away, and
+// the window laid out at once, so that the new page's windows have their places as soon
+// as the switch returns, as they had when every page was laid out.
+void OnPageSwitched(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
+  auto* notebook = static_cast<wxNotebook*>(data);
+  for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+    if (i != page) SetPageContentsVisible(notebook, i, false);
+  GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(notebook->GetHandle()));
+  if (GTK_IS_CONTAINER(top) && gtk_widget_get_visible(top))
+    gtk_container_check_resize(GTK_CONTAINER(top));
+}
+
+void ShowOnlyTheCurrentPage(wxNotebook* notebook) {
+  GtkWidget* widget = static_cast<GtkWidget*>(notebook->GetHandle());
+  g_signal_connect(widget, "switch-page", G_CALLBACK(OnSwitchPage), notebook);
+  g_signal_connect_after(widget, "switch-page", G_CALLBACK(OnPageSwitched), notebook);
+  OnPageSwitched(nullptr, nullptr, static_cast<guint>(notebook->GetSelection()), notebook);
+}
+#else
+void ShowOnlyTheCurrentPage(wxNotebook*) {}
+#endif
+
 wxFont FixedPitchFont() {
   // The design names a face that only one platform has; any fixed-pitch face will do.
   return wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
@@ -230,6 +275,7 @@ void krv_config_ui::CreateControls() {
 
   m_presetGear->Enable(false);
   m_presetParameter->Enable(false);
+  ShowOnlyTheCurrentPage(m_notebook);
 
   // The preset library lies beside the program; without it the editor offers no presets.
   m_presets =
