@@ -134,7 +134,6 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_frame->SetContextMenu(m_view->ContextMenu());
   m_editorPanel = new krv_config_ui(m_frame, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
   m_editorPanel->SetLabel("Korvane configuration software");
-  krv_config_ui::EndTypingOnFocusLoss(m_editorPanel);
   m_workspace.reset(
       new krv::Workspace{m_library, m_editor, *m_editorPanel, m_reporter, *m_editorPanel});
   m_fileUi.reset(new WxFileCommandsUi);
@@ -156,17 +155,7 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   krv::ListMidiDevices(*m_deviceLink);
   m_editorPanel->ShowMidiDevices();
 
-  // The editor fills the rest of the client area below the view.
-  // GTK's controls are larger than the design's sizes: where the editor needs more room
-  // than the frame leaves below the view, the frame grows to hold it whole.
-  const wxSize view = m_view->GetSize();
-  const wxSize editorNeeds = m_editorPanel->GetBestSize();
-  const wxSize client = m_frame->GetClientSize();
-  if (editorNeeds.x > client.x || view.y + editorNeeds.y > client.y)
-    m_frame->SetClientSize(std::max(client.x, editorNeeds.x),
-                           std::max(client.y, view.y + editorNeeds.y));
-  m_editorPanel->SetSize(0, view.y, std::max(view.x + 1, m_frame->GetClientSize().x),
-                         m_frame->GetClientSize().y - view.y + 1);
+  FitFrameToEditor();
 
   // Shown before the library and the settings are applied, so their refreshes draw.
   m_frame->Centre(wxBOTH);
@@ -277,6 +266,21 @@ void KRVApp::Shutdown() {
   m_editorPanel = nullptr;
   m_userCurves = nullptr;
   m_groupWarning = nullptr;
+}
+
+void KRVApp::FitFrameToEditor() {
+  // The editor fills the rest of the client area below the view.
+  // GTK's controls are larger than the design's sizes: where the editor needs more room
+  // than the frame leaves below the view, the frame grows to hold it whole.
+  const wxSize view = m_view->GetSize();
+  m_editorPanel->InvalidateBestSize();
+  const wxSize editorNeeds = m_editorPanel->GetBestSize();
+  const wxSize client = m_frame->GetClientSize();
+  if (editorNeeds.x > client.x || view.y + editorNeeds.y > client.y)
+    m_frame->SetClientSize(std::max(client.x, editorNeeds.x),
+                           std::max(client.y, view.y + editorNeeds.y));
+  m_editorPanel->SetSize(0, view.y, std::max(view.x + 1, m_frame->GetClientSize().x),
+                         m_frame->GetClientSize().y - view.y + 1);
 }
 
 UserCurvesedition* KRVApp::UserCurves() {

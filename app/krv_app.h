@@ -75,6 +75,8 @@ class KRVApp : public wxApp {
   KRVMainFrame* Frame() const { return m_frame; }
   KRVView* View() const { return m_view; }
   krv_config_ui* Editor() const { return m_editorPanel; }
+  // The frame's client area holds the front panel and the whole editor below it.
+  void FitFrameToEditor();
   // The two dialogs live for the whole run once made; they are made at their first use,
   // as nothing shows them before.
   UserCurvesedition* UserCurves();

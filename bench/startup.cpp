@@ -76,14 +76,18 @@ double Median(std::vector<double> v) {
 
 // The runs of one program in one environment.
 struct Series {
-  Series(const char* p, std::vector<std::string> s) : path(p), settings(std::move(s)) {}
+  Series(const char* p, std::vector<std::string> s, std::string forget = {})
+      : path(p), settings(std::move(s)), forgetBefore(std::move(forget)) {}
 
   const char* path;
   std::vector<std::string> settings;
+  // A file removed before each run (the editor's stored notebook size: a first start).
+  std::string forgetBefore;
   std::vector<double> idleSeconds, seconds;
   long peakKb = 0;
 
   bool Add() {
+    if (!forgetBefore.empty()) unlink(forgetBefore.c_str());
     const Run r = RunOnce(path, settings);
     if (!r.ok) return false;
     idleSeconds.push_back(r.idleSeconds);
@@ -109,6 +113,10 @@ int main(int argc, char** argv) {
   char home[] = "/tmp/krv_bench_home_XXXXXX";
   if (!mkdtemp(home)) return 1;
   setenv("HOME", home, 1);
+  // The editor's cache (the notebook's size, stored at the first start) there too.
+  const std::string cache = std::string(home) + "/.cache";
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const std::string storedSize = cache + "/krv-editor/notebook-size";
   // The emulator keeps its memory beside the settings, not in the user's state folder.
   setenv("KRV_EMULATOR_MEMORY", (std::string(home) + "/emulator-memory").c_str(), 1);
   setenv("KRV_EMULATOR", "1", 1);
@@ -117,8 +125,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> bare = {"GDK_GL=disable", "NO_AT_BRIDGE=1"};
   Series editor{KRV_EDITOR_PATH, bare}, minimal{MINIMAL_FRAME_PATH, bare};
   Series editorAsIs{KRV_EDITOR_PATH, {}}, minimalAsIs{MINIMAL_FRAME_PATH, {}};
-  Series* all[] = {&editor, &minimal, &editorAsIs, &minimalAsIs};
-  // Warm the file cache for both programs.
+  // From the second start on the editor knows its notebook's size and builds the pages
+  // not on view when they come up; the first start builds and measures every page.
+  Series editorFirst{KRV_EDITOR_PATH, bare, storedSize};
+  Series* all[] = {&editor, &minimal, &editorAsIs, &minimalAsIs, &editorFirst};
+  // Warm the file cache for both programs (and store the editor's notebook size).
   RunOnce(KRV_EDITOR_PATH, bare);
   RunOnce(MINIMAL_FRAME_PATH, bare);
   for (int i = 0; i < runs; ++i)
@@ -132,17 +143,21 @@ int main(int argc, char** argv) {
   std::printf("accessibility bridge (GDK_GL=disable NO_AT_BRIDGE=1):\n");
   std::printf("  ratio editor / minimal:          %.2f (goal 1.5 or less)\n",
               editor.IdleMs() / minimal.IdleMs());
-  std::printf("  editor start-up to idle window:  %.1f ms\n", editor.IdleMs());
+  std::printf("  editor start-up to idle window:  %.1f ms (a first start: %.1f ms, ratio %.2f)\n",
+              editor.IdleMs(), editorFirst.IdleMs(), editorFirst.IdleMs() / minimal.IdleMs());
   std::printf("  minimal wx frame program:        %.1f ms\n", minimal.IdleMs());
-  std::printf("  editor peak memory:              %.1f MB (goal 60 MB or less)\n", editor.PeakMb());
+  std::printf(
+      "  editor peak memory:              %.1f MB (goal 60 MB or less; a first start: %.1f MB)\n",
+      editor.PeakMb(), editorFirst.PeakMb());
   std::printf("  minimal program peak memory:     %.1f MB\n", minimal.PeakMb());
   std::printf("  to the exit: editor %.1f ms, minimal %.1f ms, ratio %.2f\n", editor.ExitMs(),
               minimal.ExitMs(), editor.ExitMs() / minimal.ExitMs());
   std::printf("as started, with the environment as it comes (the editor switches the GL\n");
   std::printf("probe off for itself, the minimal program keeps it):\n");
-  std::printf("  to the idle window: editor %.1f ms, %.1f MB; minimal %.1f ms, %.1f MB; ratio %.2f\n",
-              editorAsIs.IdleMs(), editorAsIs.PeakMb(), minimalAsIs.IdleMs(),
-              minimalAsIs.PeakMb(), editorAsIs.IdleMs() / minimalAsIs.IdleMs());
+  std::printf(
+      "  to the idle window: editor %.1f ms, %.1f MB; minimal %.1f ms, %.1f MB; ratio %.2f\n",
+      editorAsIs.IdleMs(), editorAsIs.PeakMb(), minimalAsIs.IdleMs(), minimalAsIs.PeakMb(),
+      editorAsIs.IdleMs() / minimalAsIs.IdleMs());
   std::string rm = std::string("rm -rf ") + home;
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

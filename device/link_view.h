@@ -28,6 +28,9 @@ struct TransferOptions {
 constexpr int kPreferencesPage = 0;
 constexpr int kGlobalPage = 1;
 constexpr int kRealtimePage = 2;
+constexpr int kStandardPage = 3;
+constexpr int kUserPage = 4;
+constexpr int kPageCount = 5;
 
 class LinkView {
  public:

@@ -20,6 +20,7 @@
 
 #include "app/krv_app.h"
 #include "editor/krv_config_ui.h"
+#include "editor/notebook_size_cache.h"
 #include "editor/radio_items.h"
 #include "files/standard_templates.h"
 #include "model/control_names.h"
@@ -169,6 +170,23 @@ wxBoxSizer* Column(std::initializer_list<wxWindow*> windows, int flags = 0, int 
   return column;
 }
 
+// The five pages: their ids, tab texts and tool tips.
+const struct {
+  int id;
+  const char* title;
+  const char* tip;
+} kPages[] = {
+    {ID_PAGE_PREFERENCES, "Preferences", "Select your preference in this tab"},
+    {ID_PAGE_GLOBAL, "Global parameters", "Configure the Korvane global parameters in this tab"},
+    {ID_PAGE_REALTIME, "Realtime parameters",
+     "Configure the Korvane realtime parameters in this tab"},
+    {ID_PAGE_STANDARD, "Assign Common && Standard mode",
+     "Configure the Korvane assignments for Standard mode in this tab, also Configure the "
+     "Korvane assignments common to Standard, User and Mackie modes"},
+    {ID_PAGE_USER, "Assign User && Mackie/Logic modes",
+     "Configure the Korvane assignments for User mode in this tab"},
+};
+
 #ifdef __WXGTK__
 // GTK's notebook measures and lays out the contents of every page each time it is
 // sized, the hidden pages' too: at start-up that is a quarter of the time to the first
@@ -186,32 +204,6 @@ void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible) {
       gtk_widget_hide(widget);
   }
 }
-
-// Before the switch: the coming page's contents, so that they are sized with it.
-void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer notebook) {
-  SetPageContentsVisible(static_cast<wxNotebook*>(notebook), page, true);
-}
-
-// After it (the focus has left the page gone): every other page's contents away, and
-// the window laid out at once, so that the new page's windows have their places as soon
-// as the switch returns, as they had when every page was laid out.
-void OnPageSwitched(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
-  auto* notebook = static_cast<wxNotebook*>(data);
-  for (size_t i = 0; i < notebook->GetPageCount(); ++i)
-    if (i != page) SetPageContentsVisible(notebook, i, false);
-  GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(notebook->GetHandle()));
-  if (GTK_IS_CONTAINER(top) && gtk_widget_get_visible(top))
-    gtk_container_check_resize(GTK_CONTAINER(top));
-}
-
-void ShowOnlyTheCurrentPage(wxNotebook* notebook) {
-  GtkWidget* widget = static_cast<GtkWidget*>(notebook->GetHandle());
-  g_signal_connect(widget, "switch-page", G_CALLBACK(OnSwitchPage), notebook);
-  g_signal_connect_after(widget, "switch-page", G_CALLBACK(OnPageSwitched), notebook);
-  OnPageSwitched(nullptr, nullptr, static_cast<guint>(notebook->GetSelection()), notebook);
-}
-#else
-void ShowOnlyTheCurrentPage(wxNotebook*) {}
 #endif
 
 wxFont FixedPitchFont() {
@@ -237,6 +229,14 @@ bool krv_config_ui::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   return true;
 }
 
+krv_config_ui::~krv_config_ui() {
+#ifdef __WXGTK__
+  // The notebook switches pages as its pages are deleted: nothing is to be built or shown
+  // by then.
+  if (m_notebook) g_signal_handlers_disconnect_by_data(m_notebook->GetHandle(), this);
+#endif
+}
+
 wxPanel* krv_config_ui::NewPage(int id, const char* tip) {
   auto* page = new wxPanel(m_notebook, id, wxDefaultPosition, wxDefaultSize,
                            wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
@@ -249,41 +249,135 @@ void krv_config_ui::CreateControls() {
   auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
   m_notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxSize(800, -1));
   m_notebook->SetBackgroundColour(kNotebookColour);
-  m_notebook->AddPage(CreatePreferencesPage(), "Preferences");
-  m_notebook->AddPage(CreateGlobalPage(), "Global parameters");
-  m_notebook->AddPage(CreateRealtimePage(), "Realtime parameters");
-  m_notebook->AddPage(CreateStandardPage(), "Assign Common && Standard mode");
-  m_notebook->AddPage(CreateUserPage(), "Assign User && Mackie/Logic modes");
-  // The fields' fonts and lengths first: they decide how wide the fields must be.
-  SetTextRules();
-  // The notebook is as wide as its widest page and its row of tabs, and never narrower
-  // than the design's 800 pixels.
-  int width = 800, height = -1;
-  int tabs = 0;
-  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) {
-    const wxSize page = m_notebook->GetPage(i)->GetBestSize();
-    width = std::max(width, page.x);
-    height = std::max(height, page.y);
-    tabs += m_notebook->GetTextExtent(m_notebook->GetPageText(i)).x + 40;
+  for (const auto& page : kPages) m_notebook->AddPage(NewPage(page.id, page.tip), page.title);
+  // With the notebook's size known from an earlier run, only the page on view is built now
+  // and every other one as it comes up; otherwise every page is built and measured.
+  wxSize size;
+#ifdef __WXGTK__
+  const bool sizeKnown = NotebookSizeCache::Read(&size);
+#else
+  const bool sizeKnown = false;
+#endif
+  if (sizeKnown) {
+    BuildPage(static_cast<size_t>(m_notebook->GetSelection()));
+  } else {
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) BuildPage(i);
+    size = NotebookSizeNeeded();
+    NotebookSizeCache::Write(size);
   }
-  const wxSize frame = m_notebook->CalcSizeFromPage(wxSize(width, height));
-  m_notebook->SetMinSize(wxSize(std::max({frame.x, tabs, 800}), frame.y));
+  m_notebook->SetMinSize(size);
   notebookRow->Add(m_notebook, 0, wxALL, 10);
   top->Add(notebookRow);
   CreateBottomBar(top);
   SetSizer(top);
+  m_pagesCreated = true;
+  // Typing into a field is one undo step until the field loses the focus.
+  EndTypingOnFocusLoss(this);
 
-  m_presetGear->Enable(false);
-  m_presetParameter->Enable(false);
-  ShowOnlyTheCurrentPage(m_notebook);
+#ifdef __WXGTK__
+  GtkWidget* notebook = static_cast<GtkWidget*>(m_notebook->GetHandle());
+  g_signal_connect(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
+  g_signal_connect_after(notebook, "switch-page", G_CALLBACK(OnPageSwitched), this);
+  OnPageSwitched(nullptr, nullptr, static_cast<guint>(m_notebook->GetSelection()), this);
+#endif
 
   // The preset library lies beside the program; without it the editor offers no presets.
   m_presets =
       krv::LoadPresetFile(wxGetApp().ProgramDirectory().utf8_string(), wxGetApp().Reporter());
 }
 
-wxPanel* krv_config_ui::CreatePreferencesPage() {
-  wxPanel* page = NewPage(ID_PAGE_PREFERENCES, "Select your preference in this tab");
+wxSize krv_config_ui::NotebookSizeNeeded() const {
+  // As wide as the widest page and the row of tabs, never narrower than the design's
+  // 800 pixels; as high as the highest page. Pages not built yet count with the size the
+  // notebook has.
+  int width = 800, height = -1;
+  int tabs = 0;
+  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) {
+    if (m_pageBuilt[i]) {
+      const wxSize page = m_notebook->GetPage(i)->GetBestSize();
+      width = std::max(width, page.x);
+      height = std::max(height, page.y);
+    }
+    tabs += m_notebook->GetTextExtent(m_notebook->GetPageText(i)).x + 40;
+  }
+  const wxSize frame = m_notebook->CalcSizeFromPage(wxSize(width, height));
+  const wxSize known = m_notebook->GetMinSize();
+  return wxSize(std::max({frame.x, tabs, 800, known.x}), std::max(frame.y, known.y));
+}
+
+void krv_config_ui::BuildPage(size_t index) {
+  if (index >= kPageCount || m_pageBuilt[index]) return;
+  m_pageBuilt[index] = true;
+  wxPanel* page = static_cast<wxPanel*>(m_notebook->GetPage(index));
+  switch (index) {
+    case 0:
+      FillPreferencesPage(page);
+      break;
+    case 1:
+      FillGlobalPage(page);
+      break;
+    case 2:
+      FillRealtimePage(page);
+      break;
+    case 3:
+      FillStandardPage(page);
+      break;
+    default:
+      FillUserPage(page);
+      break;
+  }
+  // The fields' fonts and lengths first: they decide how wide the fields must be.
+  SetTextRules(index);
+  if (!m_pagesCreated) return;
+
+  // A page built after the start: laid out in the room it has, its fields part of the
+  // undo history's typing rule, and showing what the editor shows.
+  page->Layout();
+  EndTypingOnFocusLoss(page);
+  if (m_appliedVersions) ApplyVersionFields(m_appliedVersions->first, m_appliedVersions->second);
+  ShowGlobalParameters();
+  ShowCurrentControl();
+#ifdef __WXGTK__
+  if (static_cast<int>(index) != m_notebook->GetSelection())
+    SetPageContentsVisible(m_notebook, index, false);
+#endif
+  // A size stored for another layout of the pages: the notebook, and the window with it,
+  // grow to hold the page, and the new size is stored.
+  const wxSize needed = NotebookSizeNeeded();
+  if (needed != m_notebook->GetMinSize()) {
+    m_notebook->SetMinSize(needed);
+    NotebookSizeCache::Write(needed);
+    wxGetApp().FitFrameToEditor();
+  }
+}
+
+void krv_config_ui::BuildAllPages() {
+  for (size_t i = 0; i < kPageCount; ++i) BuildPage(i);
+}
+
+#ifdef __WXGTK__
+void krv_config_ui::OnSwitchPage(void*, void*, unsigned page, void* data) {
+  // Before the switch: the coming page, built if it was not, with its contents given back
+  // to GTK, so that they are sized with it.
+  auto* editor = static_cast<krv_config_ui*>(data);
+  editor->BuildPage(page);
+  SetPageContentsVisible(editor->m_notebook, page, true);
+}
+
+void krv_config_ui::OnPageSwitched(void*, void*, unsigned page, void* data) {
+  // After it (the focus has left the page gone): every other page's contents away, and the
+  // window laid out at once, so that the new page's windows have their places as soon as
+  // the switch returns, as they had when every page was laid out.
+  wxNotebook* notebook = static_cast<krv_config_ui*>(data)->m_notebook;
+  for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+    if (i != page) SetPageContentsVisible(notebook, i, false);
+  GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(notebook->GetHandle()));
+  if (GTK_IS_CONTAINER(top) && gtk_widget_get_visible(top))
+    gtk_container_check_resize(GTK_CONTAINER(top));
+}
+#endif
+
+void krv_config_ui::FillPreferencesPage(wxPanel* page) {
   m_midiIn = Combo(page, ID_MIDI_IN, wxEmptyString, 180, wxCB_READONLY, nullptr);
   m_midiOut = Combo(page, ID_MIDI_OUT, wxEmptyString, 180, wxCB_READONLY, nullptr);
   m_connect = new wxButton(page, ID_CONNECT_BUTTON, "Connect to KRV ...");
@@ -360,11 +454,9 @@ wxPanel* krv_config_ui::CreatePreferencesPage() {
   second->Add(Column({offlineHardwareLabel, m_offlineHardware}), 0, wxALL, 3);
   column->Add(second, 0, wxALL, 5);
   page->SetSizer(column);
-  return page;
 }
 
-wxPanel* krv_config_ui::CreateGlobalPage() {
-  wxPanel* page = NewPage(ID_PAGE_GLOBAL, "Configure the Korvane global parameters in this tab");
+void krv_config_ui::FillGlobalPage(wxPanel* page) {
   wxStaticText* nameLabel = Label(page, "Group name :");
   m_groupName = Sized(
       new wxTextCtrl(page, ID_GROUP_NAME, wxEmptyString, wxDefaultPosition, wxSize(130, -1)), 130);
@@ -486,12 +578,9 @@ wxPanel* krv_config_ui::CreateGlobalPage() {
   right->Add(Row({curvesLabel, m_globalCurvesEdit}), 0, wxTOP, 5);
   columns->Add(right, 0, wxALL, 5);
   page->SetSizer(columns);
-  return page;
 }
 
-wxPanel* krv_config_ui::CreateRealtimePage() {
-  wxPanel* page =
-      NewPage(ID_PAGE_REALTIME, "Configure the Korvane realtime parameters in this tab");
+void krv_config_ui::FillRealtimePage(wxPanel* page) {
   wxStaticText* realtimeHead = Label(page, "Realtime :   ");
   m_genInternalSync =
       Check(page, ID_GEN_INTERNAL_SYNC, "Generate internal Sync.", false,
@@ -603,14 +692,9 @@ wxPanel* krv_config_ui::CreateRealtimePage() {
                    {lfoSyncLabel, m_lfoSync}}));
   columns->Add(right, 0, wxALL, 5);
   page->SetSizer(columns);
-  return page;
 }
 
-wxPanel* krv_config_ui::CreateStandardPage() {
-  wxPanel* page =
-      NewPage(ID_PAGE_STANDARD,
-              "Configure the Korvane assignments for Standard mode in this tab, also Configure "
-              "the Korvane assignments common to Standard, User and Mackie modes");
+void krv_config_ui::FillStandardPage(wxPanel* page) {
   wxStaticText* commonHead = new wxStaticText(page, wxID_STATIC, " Common to All Modes ",
                                               wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
   auto flag = [page](int id, bool checked, const char* text, const char* tip,
@@ -678,12 +762,9 @@ wxPanel* krv_config_ui::CreateStandardPage() {
   columns->Add(right, 0, wxALL, 5);
   columns->Add(VLine(page), 0, wxEXPAND | wxLEFT, 5);
   page->SetSizer(columns);
-  return page;
 }
 
-wxPanel* krv_config_ui::CreateUserPage() {
-  wxPanel* page =
-      NewPage(ID_PAGE_USER, "Configure the Korvane assignments for User mode in this tab");
+void krv_config_ui::FillUserPage(wxPanel* page) {
   m_usePreset = new wxRadioButton(page, ID_USE_PRESET, "Use preset", wxDefaultPosition,
                                   wxDefaultSize, wxRB_GROUP);
   m_usePreset->SetToolTip("Click to assign from preset libraries");
@@ -841,7 +922,9 @@ wxPanel* krv_config_ui::CreateUserPage() {
   last->Add(Row({m_lcdStringLabel, m_lcdString}, 4), 0, wxALIGN_CENTER_VERTICAL);
   column->Add(last, 0, wxALL, 4);
   page->SetSizer(column);
-  return page;
+  // The preset lists open with "Use preset".
+  m_presetGear->Enable(false);
+  m_presetParameter->Enable(false);
 }
 
 void krv_config_ui::CreateBottomBar(wxSizer* top) {
@@ -916,47 +999,49 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
   top->Add(second, 0, wxALL, 4);
 }
 
-void krv_config_ui::SetTextRules() {
+void krv_config_ui::SetTextRules(size_t page) {
   // Decimal digits only in the spins (their text parts) and the tempo field.
+  std::vector<wxSpinCtrl*> spins;
+  if (page == krv::kPreferencesPage)
+    spins = {m_startGroup, m_endGroup};
+  else if (page == krv::kStandardPage)
+    spins = {m_stdNumber};
+  else if (page == krv::kUserPage)
+    spins = {m_minValue, m_maxValue, m_channelPos, m_value1Pos, m_value2Pos, m_checksumFrom};
   wxTextValidator digits(wxFILTER_DIGITS, &m_digitsTarget);
-  for (wxSpinCtrl* spin : {m_startGroup, m_endGroup, m_stdNumber, m_minValue, m_maxValue,
-                           m_channelPos, m_value1Pos, m_value2Pos, m_checksumFrom}) {
+  for (wxSpinCtrl* spin : spins) {
     spin->SetValidator(digits);
 #ifdef __WXGTK__
     // GTK's spin button takes the filter itself: it refuses anything but digits.
     gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(spin->GetHandle()), TRUE);
 #endif
   }
-  wxTextValidator tempo(wxFILTER_INCLUDE_CHAR_LIST, &m_digitsTarget);
-  tempo.SetCharIncludes("0123456789");
-  m_tempo->SetValidator(tempo);
 
-  wxString printable;
-  for (char c = 32; c < 127; ++c) printable += c;
-  wxTextValidator text(wxFILTER_INCLUDE_CHAR_LIST, &m_textTarget);
-  text.SetCharIncludes(printable);
-  m_groupName->SetValidator(text);
-  m_lcdString->SetValidator(text);
-  wxTextValidator hex(wxFILTER_INCLUDE_CHAR_LIST, &m_textTarget);
-  hex.SetCharIncludes("0123456789abcdefABCDEF");
-  m_midiString->SetValidator(hex);
-
-  m_midiString->SetMaxLength(2 * krv::kMaxMidiLength);
-  m_lcdString->SetMaxLength(krv::kLcdTextLength);
-  m_groupName->SetMaxLength(krv::kGroupNameLength);
-  m_tempo->SetMaxLength(3);
-  for (wxTextCtrl* field : {m_groupName, m_midiString, m_lcdString})
-    field->SetFont(FixedPitchFont());
-  // Each field holds its longest text whole, and the cursor behind it (with GTK's
-  // fixed-pitch face the design's widths fall a few pixels short). One character more
-  // than the longest text: the toolkit measures a little narrower than GTK draws.
-  const std::pair<wxTextCtrl*, wxString> longest[] = {
-      {m_midiString, wxString(2 * krv::kMaxMidiLength + 1, 'W')},
-      {m_lcdString, wxString(krv::kLcdTextLength + 1, 'W')},
-      {m_groupName, wxString(krv::kGroupNameLength + 1, 'W')},
-      {m_tempo, "2550"}};
-  for (const auto& [field, text] : longest) {
-    const int need = field->GetSizeFromTextSize(field->GetTextExtent(text)).x;
+  // The text fields: the characters they take, their length, their face, and room for the
+  // longest text whole and the cursor behind it (with GTK's fixed-pitch face the design's
+  // widths fall a few pixels short). One character more than the longest text: the
+  // toolkit measures a little narrower than GTK draws.
+  auto rules = [this](wxTextCtrl* field, const char* characters, int length, bool fixedPitch,
+                      const wxString& longest) {
+    wxTextValidator filter(wxFILTER_INCLUDE_CHAR_LIST,
+                           field == m_tempo ? &m_digitsTarget : &m_textTarget);
+    filter.SetCharIncludes(characters);
+    field->SetValidator(filter);
+    field->SetMaxLength(length);
+    if (fixedPitch) field->SetFont(FixedPitchFont());
+    const int need = field->GetSizeFromTextSize(field->GetTextExtent(longest)).x;
     if (need > field->GetMinSize().x) field->SetMinSize(wxSize(need, field->GetMinSize().y));
+  };
+  std::string printable;
+  for (char c = 32; c < 127; ++c) printable += c;
+  if (page == krv::kGlobalPage)
+    rules(m_groupName, printable.c_str(), krv::kGroupNameLength, true,
+          wxString(krv::kGroupNameLength + 1, 'W'));
+  if (page == krv::kRealtimePage) rules(m_tempo, "0123456789", 3, false, "2550");
+  if (page == krv::kUserPage) {
+    rules(m_midiString, "0123456789abcdefABCDEF", 2 * krv::kMaxMidiLength, true,
+          wxString(2 * krv::kMaxMidiLength + 1, 'W'));
+    rules(m_lcdString, printable.c_str(), krv::kLcdTextLength, true,
+          wxString(krv::kLcdTextLength + 1, 'W'));
   }
 }

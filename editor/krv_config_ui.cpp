@@ -264,35 +264,38 @@ const char kControlModeTip[] = "Select here the control behavior (Jump or Hook m
 const char kButtonModeTip[] = "Select here the switch behavior (push-button type, toggle)";
 
 // Setters that touch the widget only when the shown value changes: showing a control
-// sets some eighty values, most of them unchanged.
+// sets some eighty values, most of them unchanged. The windows of a page not built yet
+// are null, and these leave them alone.
 void ShowValue(wxCheckBox* box, bool value) {
-  if (box->GetValue() != value) box->SetValue(value);
+  if (box && box->GetValue() != value) box->SetValue(value);
 }
 void ShowValue(wxSpinCtrl* spin, int value) {
-  if (spin->GetValue() != value) spin->SetValue(value);
+  if (spin && spin->GetValue() != value) spin->SetValue(value);
 }
 void ShowValue(wxStaticText* label, const wxString& text) {
-  if (label->GetLabel() != text) label->SetLabel(text);
+  if (label && label->GetLabel() != text) label->SetLabel(text);
 }
 void ShowValue(wxTextCtrl* field, const wxString& text) {
-  if (field->GetValue() != text) field->ChangeValue(text);
+  if (field && field->GetValue() != text) field->ChangeValue(text);
 }
 // An index outside the entries selects nothing rather than asserting: the library may
 // hold values that no entry shows.
 void ShowValue(wxItemContainerImmutable* list, int index) {
+  if (!list) return;
   const int count = static_cast<int>(list->GetCount());
   const int wanted = index >= 0 && index < count ? index : wxNOT_FOUND;
   if (list->GetSelection() != wanted) list->SetSelection(wanted);
 }
 void SetEnabled(wxWindow* window, bool on) {
-  if (window->IsThisEnabled() != on) window->Enable(on);
+  if (window && window->IsThisEnabled() != on) window->Enable(on);
 }
 void SetItems(wxRadioBox* box, const char* first, const char* second) {
+  if (!box) return;
   SetRadioItem(box, 0, first);
   SetRadioItem(box, 1, second);
 }
 void SetTip(wxWindow* window, const char* tip) {
-  if (window->GetToolTipText() != tip) window->SetToolTip(tip);
+  if (window && window->GetToolTipText() != tip) window->SetToolTip(tip);
 }
 
 }  // namespace
@@ -351,7 +354,7 @@ void krv_config_ui::ChangeGlobals(const char* what, Change&& change) {
 bool krv_config_ui::Paint(bool agree, std::initializer_list<wxWindow*> windows) {
   const wxColour& colour = agree ? *wxBLACK : *wxBLUE;
   for (wxWindow* w : windows)
-    if (w->GetForegroundColour() != colour) {
+    if (w && w->GetForegroundColour() != colour) {
       w->SetForegroundColour(colour);
       w->Refresh();
     }
@@ -446,7 +449,9 @@ void krv_config_ui::ShowCurrentControl() {
     SetEnabled(m_lcdString, hasText);
   }
 
-  SetEnabled(m_userCurvesEdit, m_curve->GetSelection() > static_cast<int>(krv::CurveModel::Random));
+  if (m_curve)
+    SetEnabled(m_userCurvesEdit,
+               m_curve->GetSelection() > static_cast<int>(krv::CurveModel::Random));
 
   if (Paint(agree(krv::kAgreeMidiString), {m_midiString, m_midiStringLabel}))
     ShowValue(m_midiString, wxString::FromUTF8(krv::FormatMidiString(r)));
@@ -485,6 +490,7 @@ void krv_config_ui::ShowButtonMode(bool agree) {
 }
 
 void krv_config_ui::ShowChannelSelector() {
+  if (!m_midiString) return;
   KRVApp& app = wxGetApp();
   const krv::EditorState& ed = app.EditorState();
   const int channelPos =
@@ -570,15 +576,21 @@ void krv_config_ui::ApplyDeviceState() {
   KRVApp& app = wxGetApp();
   if (KRVMainFrame* frame = app.Frame()) frame->ApplyCommandStates();
   if (!app.Link().connected && !app.Link().offline) return;
-  const Version fw = app.EditorState().firmwareVersion;
+  m_appliedVersions = {app.EditorState().firmwareVersion, app.EditorState().hardwareVersion};
+  ApplyVersionFields(m_appliedVersions->first, m_appliedVersions->second);
+  ShowGlobalParameters();
+}
+
+void krv_config_ui::ApplyVersionFields(const Version& fw, const Version& hw) {
+  KRVApp& app = wxGetApp();
   for (wxWindow* w :
        std::initializer_list<wxWindow*>{m_shiftLocksOutputs, m_shiftLocksChannel, m_nibbles})
     SetEnabled(w, krv::UsesShiftLocks(fw));
 
   // The operating modes of this firmware; the list is rebuilt only when it changes.
   const std::vector<std::string> modes = krv::OperatingModeNames(fw);
-  bool same = m_operatingMode->GetCount() == modes.size();
-  for (size_t i = 0; same && i < modes.size(); ++i)
+  bool same = !m_operatingMode || m_operatingMode->GetCount() == modes.size();
+  for (size_t i = 0; m_operatingMode && same && i < modes.size(); ++i)
     same = m_operatingMode->GetString(i) == modes[i];
   if (!same) {
     m_operatingMode->Clear();
@@ -594,10 +606,9 @@ void krv_config_ui::ApplyDeviceState() {
   SetEnabled(m_shiftButtonMode, krv::UsesShiftButtonMode(fw));
   SetEnabled(m_fadersFeedback, krv::UsesFadersFeedback(fw));
   SetEnabled(m_continuousTempo, krv::UsesContinuousTempo(fw));
-  m_infraredEnable->SetLabel(krv::NamesRibbonController(app.EditorState().hardwareVersion)
-                                 ? "Enable Ribbon controller"
-                                 : "Enable Infrared controller");
-  ShowGlobalParameters();
+  if (m_infraredEnable)
+    m_infraredEnable->SetLabel(krv::NamesRibbonController(hw) ? "Enable Ribbon controller"
+                                                              : "Enable Infrared controller");
 }
 
 void krv_config_ui::DisableDeviceButtons() {
@@ -690,7 +701,7 @@ void krv_config_ui::ShowFileName() {
 }
 
 void krv_config_ui::ResetTemplateSelector() {
-  m_template->SetSelection(0);
+  if (m_template) m_template->SetSelection(0);
 }
 
 void krv_config_ui::ShowTransferControl(int control) {
@@ -703,15 +714,20 @@ void krv_config_ui::ShowTransferGroup(int group) {
 
 // ---- the seams ----
 
+// The fields the check reads are those of the pages; a page not built yet is built first,
+// and shows what the editor shows.
 std::string krv_config_ui::MidiStringText() const {
+  const_cast<krv_config_ui*>(this)->BuildPage(krv::kUserPage);
   return m_midiString->GetValue().utf8_string();
 }
 
 std::string krv_config_ui::TempoText() const {
+  const_cast<krv_config_ui*>(this)->BuildPage(krv::kRealtimePage);
   return m_tempo->GetValue().utf8_string();
 }
 
 void krv_config_ui::SetTempoText(const std::string& text) {
+  BuildPage(krv::kRealtimePage);
   // As if typed: the field shows the text and the tempo takes it.
   ShowValue(m_tempo, wxString::FromUTF8(text));
   ChangeGlobals("Internal tempo", [&text](GlobalParameters& g) { krv::SetTempoFromText(g, text); });

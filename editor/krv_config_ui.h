@@ -20,12 +20,15 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "app/command_ids.h"
 #include "device/link_view.h"
 #include "files/preset_library.h"
 #include "model/editor_fields.h"
 #include "model/startup_settings.h"
+#include "model/version.h"
 
 class krv_config_ui : public wxPanel,
                       public krv::EditorFields,
@@ -38,6 +41,7 @@ class krv_config_ui : public wxPanel,
                 long style = wxTAB_TRAVERSAL);
   bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
               long style = wxTAB_TRAVERSAL);
+  ~krv_config_ui() override;
 
   // The preferences of the settings store, set without change events.
   void RestorePreferences(const krv::StartupSettings& s);
@@ -79,6 +83,13 @@ class krv_config_ui : public wxPanel,
   bool SyncGroupsChecked() const { return m_syncGroups->GetValue(); }
   wxNotebook* Notebook() const { return m_notebook; }
 
+  // The pages not on view at start-up are built when they first come up (when the
+  // notebook's size is known from an earlier run), or when the editor needs one of their
+  // fields. A page not built has no windows: the refreshes leave it alone.
+  bool PageBuilt(size_t page) const { return page < kPageCount && m_pageBuilt[page]; }
+  void BuildPage(size_t page);
+  void BuildAllPages();
+
   // krv::EditorFields
   std::string MidiStringText() const override;
   std::string TempoText() const override;
@@ -111,15 +122,24 @@ class krv_config_ui : public wxPanel,
 
  private:
   // Page and bar construction (editor_pages.cpp).
+  static constexpr size_t kPageCount = krv::kPageCount;
   void CreateControls();
   wxPanel* NewPage(int id, const char* tip);
-  wxPanel* CreatePreferencesPage();
-  wxPanel* CreateGlobalPage();
-  wxPanel* CreateRealtimePage();
-  wxPanel* CreateStandardPage();
-  wxPanel* CreateUserPage();
+  void FillPreferencesPage(wxPanel* page);
+  void FillGlobalPage(wxPanel* page);
+  void FillRealtimePage(wxPanel* page);
+  void FillStandardPage(wxPanel* page);
+  void FillUserPage(wxPanel* page);
   void CreateBottomBar(wxSizer* top);
-  void SetTextRules();
+  void SetTextRules(size_t page);
+  // The notebook's size for its widest and highest page built so far and its tabs.
+  wxSize NotebookSizeNeeded() const;
+  // GTK's page switch of the notebook, before and after it is made (GtkNotebook*,
+  // GtkWidget* page, page index, the editor).
+  static void OnSwitchPage(void* notebook, void* page, unsigned index, void* editor);
+  static void OnPageSwitched(void* notebook, void* page, unsigned index, void* editor);
+  // The fields that depend on the firmware and hardware versions (ApplyDeviceState).
+  void ApplyVersionFields(const krv::Version& fw, const krv::Version& hw);
 
   // Changes of the selected records and of the globals (see BeginLibraryChange).
   template <class Change>
@@ -174,6 +194,11 @@ class krv_config_ui : public wxPanel,
 
   // Notebook.
   wxNotebook* m_notebook = nullptr;
+  bool m_pageBuilt[kPageCount] = {};
+  bool m_pagesCreated = false;
+  // The firmware and hardware versions ApplyDeviceState last set the fields for, which a
+  // page built later gets.
+  std::optional<std::pair<krv::Version, krv::Version>> m_appliedVersions;
 
   // Preferences page.
   wxComboBox* m_midiIn = nullptr;

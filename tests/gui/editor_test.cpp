@@ -4,6 +4,7 @@
 // presets, and transfers against the device emulator.
 
 #include <gtk/gtk.h>
+#include <wx/fileconf.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -764,6 +765,142 @@ TEST_F(Readability, EveryTextFitsInEveryState) {
   wxTEST_DIALOG(Click(ID_CONNECT_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
   ASSERT_TRUE(App().Link().connected);
   EXPECT_EQ(CutTexts(), std::vector<std::string>{}) << "connected, the device displays filled";
+}
+
+// From the second start on, the notebook's size is known and only the page on view is
+// built at start-up; the others are built as they come up. A page built late must be the
+// page built at start-up: the same windows, texts, values, states, colours and places.
+class LazyPages : public EditorPages {
+ protected:
+  // Everything a user can see of the windows on the five pages, one line per window.
+  std::vector<std::string> Snapshot() {
+    std::vector<std::string> lines;
+    wxNotebook* notebook = Editor()->Notebook();
+    for (size_t p = 0; p < notebook->GetPageCount(); ++p) {
+      notebook->SetSelection(p);
+      Pump();
+      Describe(notebook->GetPage(p), lines);
+    }
+    notebook->SetSelection(0);
+    Pump();
+    return lines;
+  }
+
+  static void Describe(wxWindow* parent, std::vector<std::string>& lines) {
+    for (wxWindow* w : parent->GetChildren()) {
+      wxString line = wxString::Format(
+          "%s %d \"%s\" shown %d enabled %d colour %s tip \"%s\" at %d,%d size %dx%d",
+          w->GetClassInfo()->GetClassName(), w->GetId(), w->GetLabel(), w->IsShown(),
+          w->IsThisEnabled(), w->GetForegroundColour().GetAsString(wxC2S_HTML_SYNTAX),
+          w->GetToolTipText(), w->GetPosition().x, w->GetPosition().y, w->GetSize().x,
+          w->GetSize().y);
+      if (auto* text = wxDynamicCast(w, wxTextCtrl)) line << " value \"" << text->GetValue() << '"';
+      if (auto* spin = wxDynamicCast(w, wxSpinCtrl)) line << " value " << spin->GetValue();
+      if (auto* box = wxDynamicCast(w, wxCheckBox)) line << " checked " << box->GetValue();
+      if (auto* radio = wxDynamicCast(w, wxRadioButton)) line << " on " << radio->GetValue();
+      if (auto* combo = wxDynamicCast(w, wxComboBox)) line << " text \"" << combo->GetValue() << '"';
+      if (auto* list = dynamic_cast<wxItemContainerImmutable*>(w)) {
+        line << " selection " << list->GetSelection() << " of";
+        for (const wxString& item : list->GetStrings()) line << " \"" << item << '"';
+      }
+      lines.push_back(line.utf8_string());
+      Describe(w, lines);
+    }
+  }
+
+  // The state the test looks at: offline with older versions, the defaults, a knob of
+  // group 3 with values of its own.
+  void Arrange() {
+    Offline("1.6", "1.0");
+    Command(ID_LOAD_DEFAULT);
+    SelectGroup(3);
+    ControlRecord& knob = Record(20);
+    knob.setCurve(2);
+    knob.setMinValue(5);
+    knob.setChannelPos(2);
+    SetString(knob, {0xB0, 0x07, 0x00});
+    Lib().globals.setTempo(100);
+    Select({20});
+  }
+
+  // Two starts, each from a first run's settings.
+  void Restart() {
+    Stop();
+    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
+    Start();
+  }
+};
+
+TEST_F(LazyPages, APageBuiltWhenItComesUpIsThePageBuiltAtStartUp) {
+  Start();
+  for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "first run, page " << p;
+  ASSERT_TRUE(wxFileExists(NotebookSizeCache::Path()));
+  const wxSize notebook = Editor()->Notebook()->GetMinSize();
+  const wxSize client = Frame()->GetClientSize();
+  Arrange();
+  const std::vector<std::string> early = Snapshot();
+
+  Restart();
+  EXPECT_TRUE(Editor()->PageBuilt(0));
+  for (size_t p = 1; p < 5; ++p) EXPECT_FALSE(Editor()->PageBuilt(p)) << "page " << p;
+  EXPECT_EQ(Editor()->Notebook()->GetMinSize(), notebook);
+  EXPECT_EQ(Frame()->GetClientSize(), client);
+  Arrange();
+  for (size_t p = 1; p < 5; ++p) EXPECT_FALSE(Editor()->PageBuilt(p)) << "arranged, page " << p;
+  const std::vector<std::string> late = Snapshot();
+  EXPECT_EQ(late, early);
+  EXPECT_EQ(Frame()->GetClientSize(), client);
+
+  // The late pages' fields and spins change the library as the early ones do.
+  Spin(ID_MAX_VALUE, 99);
+  Type(ID_MIDI_STRING, "903C");
+  EXPECT_EQ(Record(20).maxValue(), 99);
+  EXPECT_EQ(String(Record(20)), (std::vector<uint8_t>{0x90, 0x3C}));
+}
+
+TEST_F(LazyPages, TheCheckReadsTheFieldsOfPagesNotBuilt) {
+  Start();
+  Restart();
+  ASSERT_FALSE(Editor()->PageBuilt(krv::kRealtimePage));
+  Offline("1.8");
+  Command(ID_LOAD_DEFAULT);
+  Lib().globals.setTempo(250);
+  Editor()->ShowGlobalParameters();
+  // The tempo field, built for the check, shows the library's tempo, and the check finds it
+  // too high as it does with every page built.
+  wxTEST_DIALOG(Click(ID_CHECK_ALL_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK));
+  EXPECT_TRUE(Editor()->PageBuilt(krv::kRealtimePage));
+  EXPECT_EQ(Find<wxTextCtrl>(ID_TEMPO)->GetValue(), "255");
+}
+
+TEST_F(LazyPages, AStoredSizeThatDoesNotHoldIsMendedWhenThePageComesUp) {
+  Start();
+  const wxSize needed = Editor()->Notebook()->GetMinSize();
+  const wxSize client = Frame()->GetClientSize();
+  Stop();
+
+  // Stored under another key: every page is built at start-up, and this run's size stored.
+  {
+    wxFileConfig file(wxEmptyString, wxEmptyString, NotebookSizeCache::Path(), wxEmptyString,
+                      wxCONFIG_USE_LOCAL_FILE);
+    file.Write("Key", "another build");
+  }
+  Restart();
+  for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "page " << p;
+  EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
+
+  // Too small for the widest page (a size from another layout): the notebook and the
+  // window grow as that page comes up, and the size is stored again.
+  NotebookSizeCache::Write(wxSize(820, needed.y));
+  Restart();
+  ASSERT_FALSE(Editor()->PageBuilt(krv::kUserPage));
+  Editor()->Notebook()->SetSelection(krv::kUserPage);
+  Pump();
+  EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
+  EXPECT_EQ(Frame()->GetClientSize(), client);
+  wxSize stored;
+  ASSERT_TRUE(NotebookSizeCache::Read(&stored));
+  EXPECT_EQ(stored, needed);
 }
 
 // With KRV_SCREENSHOT_DIR set, a picture of the main window per page is left there, and

@@ -15,6 +15,7 @@
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "editor/krv_config_ui.h"
+#include "editor/notebook_size_cache.h"
 
 // Unmet or unexpected dialogs fail the running test instead of asserting.
 #include <wx/testing.h>
@@ -99,6 +100,8 @@ class EditorSession : public testing::Test {
   void TearDown() override {
     Stop();
     if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
+    // Every test starts as a first run, every page built at once, unless it stores a size.
+    if (wxFileExists(NotebookSizeCache::Path())) wxRemoveFile(NotebookSizeCache::Path());
     // Every test starts with a fresh emulator, as it did before the emulator kept its memory.
     if (const char* memory = getenv("KRV_EMULATOR_MEMORY"); memory && wxFileExists(memory))
       wxRemoveFile(memory);
