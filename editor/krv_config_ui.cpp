@@ -954,7 +954,9 @@ void krv_config_ui::OnTempo(wxCommandEvent& event) {
 
 void krv_config_ui::OnCurvesEdit(wxCommandEvent& event) {
   event.Skip();
-  // Curve 0 is "User 1", 1 "User 2": the one page 4 shows, else the second.
+  // Curve 0 is "User 1", 1 "User 2": the one page 4 shows, else the second. The global
+  // page's button asks page 4 even before it was ever shown.
+  BuildPage(krv::kUserPage);
   const bool user1 = m_curve->GetSelection() == static_cast<int>(krv::CurveModel::User1);
   if (UserCurvesedition* curves = wxGetApp().UserCurves()) curves->ShowCurve(user1 ? 0 : 1);
 }

@@ -12,6 +12,7 @@
 
 #include <set>
 
+#include "dialogs/user_curves_edition.h"
 #include "files/preset_library.h"
 #include "files/standard_templates.h"
 #include "model/check.h"
@@ -871,6 +872,24 @@ TEST_F(LazyPages, TheCheckReadsTheFieldsOfPagesNotBuilt) {
   wxTEST_DIALOG(Click(ID_CHECK_ALL_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK));
   EXPECT_TRUE(Editor()->PageBuilt(krv::kRealtimePage));
   EXPECT_EQ(Find<wxTextCtrl>(ID_TEMPO)->GetValue(), "255");
+}
+
+TEST_F(LazyPages, TheGlobalPagesEditButtonAsksTheCurveOfTheUserPage) {
+  Start();
+  Restart();
+  Offline("1.8");
+  Command(ID_LOAD_DEFAULT);
+  Record(16).setCurve(static_cast<int>(krv::CurveModel::User1));
+  Select({16});
+  Editor()->Notebook()->SetSelection(krv::kGlobalPage);
+  Pump();
+  ASSERT_FALSE(Editor()->PageBuilt(krv::kUserPage));
+  Click(ID_GLOBAL_CURVES_EDIT);
+  Pump();
+  ASSERT_NE(App().MadeUserCurves(), nullptr);
+  EXPECT_TRUE(App().MadeUserCurves()->IsShown());
+  EXPECT_EQ(App().MadeUserCurves()->Notebook()->GetSelection(), 0);
+  App().MadeUserCurves()->Hide();
 }
 
 TEST_F(LazyPages, AStoredSizeThatDoesNotHoldIsMendedWhenThePageComesUp) {
