@@ -1,24 +1,22 @@
 #include "editor/notebook_size_cache.h"
 
 #include <sys/stat.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/settings.h>
-#include <wx/stdpaths.h>
 #include <wx/utils.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
 
-namespace {
+#include "files/file_ops.h"
+#include "files/notebook_size_file.h"
 
-constexpr const char* kKeyEntry = "Key";
-constexpr const char* kWidthEntry = "NotebookWidth";
-constexpr const char* kHeightEntry = "NotebookHeight";
-// No screen holds a notebook larger than this; a larger value is a damaged file.
-constexpr long kLargest = 16384;
+namespace {
 
 #ifdef __WXGTK__
 wxString GtkSetting(const char* name) {
@@ -63,29 +61,23 @@ wxString NotebookSizeCache::Key() {
 }
 
 bool NotebookSizeCache::Read(wxSize* size) {
-  const wxString path = Path();
-  if (!wxFileName::FileExists(path)) return false;
-  wxLogNull quiet;  // a damaged file is no size, not a message
-  wxFileConfig file(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-  wxString key;
-  long width = 0, height = 0;
-  if (!file.Read(kKeyEntry, &key) || key != Key() || !file.Read(kWidthEntry, &width) ||
-      !file.Read(kHeightEntry, &height))
+  std::vector<uint8_t> bytes;
+  if (!krv::ReadFileHead(Path().utf8_string(), krv::kNotebookSizeFileMax + 1, bytes)) return false;
+  krv::NotebookSize stored;
+  if (!krv::ParseNotebookSizeFile(std::string(bytes.begin(), bytes.end()), Key().utf8_string(),
+                                  &stored))
     return false;
-  if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) return false;
-  *size = wxSize(static_cast<int>(width), static_cast<int>(height));
+  *size = wxSize(stored.width, stored.height);
   return true;
 }
 
 void NotebookSizeCache::Write(const wxSize& size) {
+  // Nothing to tell when it fails: the next start measures again.
   const wxFileName path(Path());
-  wxLogNull quiet;  // nothing to tell: the next start measures again
   if (!path.DirExists() && !wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
     return;
-  wxFileConfig file(wxEmptyString, wxEmptyString, path.GetFullPath(), wxEmptyString,
-                    wxCONFIG_USE_LOCAL_FILE);
-  file.Write(kKeyEntry, Key());
-  file.Write(kWidthEntry, static_cast<long>(size.x));
-  file.Write(kHeightEntry, static_cast<long>(size.y));
-  file.Flush();
+  const std::string text =
+      krv::FormatNotebookSizeFile(Key().utf8_string(), krv::NotebookSize{size.x, size.y});
+  krv::WriteFileAtomically(path.GetFullPath().utf8_string(),
+                           std::vector<uint8_t>(text.begin(), text.end()));
 }

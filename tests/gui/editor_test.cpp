@@ -4,7 +4,7 @@
 // presets, and transfers against the device emulator.
 
 #include <gtk/gtk.h>
-#include <wx/fileconf.h>
+#include <wx/file.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -799,7 +799,8 @@ class LazyPages : public EditorPages {
       if (auto* spin = wxDynamicCast(w, wxSpinCtrl)) line << " value " << spin->GetValue();
       if (auto* box = wxDynamicCast(w, wxCheckBox)) line << " checked " << box->GetValue();
       if (auto* radio = wxDynamicCast(w, wxRadioButton)) line << " on " << radio->GetValue();
-      if (auto* combo = wxDynamicCast(w, wxComboBox)) line << " text \"" << combo->GetValue() << '"';
+      if (auto* combo = wxDynamicCast(w, wxComboBox))
+        line << " text \"" << combo->GetValue() << '"';
       if (auto* list = dynamic_cast<wxItemContainerImmutable*>(w)) {
         line << " selection " << list->GetSelection() << " of";
         for (const wxString& item : list->GetStrings()) line << " \"" << item << '"';
@@ -898,15 +899,29 @@ TEST_F(LazyPages, AStoredSizeThatDoesNotHoldIsMendedWhenThePageComesUp) {
   const wxSize client = Frame()->GetClientSize();
   Stop();
 
-  // Stored under another key: every page is built at start-up, and this run's size stored.
-  {
-    wxFileConfig file(wxEmptyString, wxEmptyString, NotebookSizeCache::Path(), wxEmptyString,
-                      wxCONFIG_USE_LOCAL_FILE);
-    file.Write("Key", "another build");
+  // Stored under another key, out of range, or a damaged file: every page is built at
+  // start-up, and this run's size stored.
+  const char* const files[] = {
+      "Key=another build\nNotebookWidth=1000\nNotebookHeight=300\n",
+      nullptr,  // this run's key, a width of 99999
+      "\x01\xff[[[=\n\nKey\n=",
+  };
+  for (const char* text : files) {
+    SCOPED_TRACE(text ? text : "too wide");
+    Stop();
+    if (text) {
+      wxFile file(NotebookSizeCache::Path(), wxFile::write);
+      ASSERT_TRUE(file.Write(text, strlen(text)));
+    } else {
+      NotebookSizeCache::Write(wxSize(99999, needed.y));
+    }
+    Restart();
+    for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "page " << p;
+    EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
+    wxSize size;
+    EXPECT_TRUE(NotebookSizeCache::Read(&size));
+    EXPECT_EQ(size, needed);
   }
-  Restart();
-  for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "page " << p;
-  EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
 
   // Too small for the widest page (a size from another layout): the notebook and the
   // window grow as that page comes up, and the size is stored again.
