@@ -9,7 +9,9 @@
 // (GDK_GL=disable) and without the accessibility bridge (NO_AT_BRIDGE=1), so the ratio
 // is the editor's own work over a bare frame. The figures of both programs started as
 // they are, with the environment as it comes, follow (the editor switches the probe off
-// for itself, the minimal program keeps it).
+// for itself, the minimal program keeps it). A third program, bench/widget_floor, shows the
+// windows the editor shows at start-up and does nothing else: its ratio is the least any
+// program opening such a window reaches here.
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -128,10 +130,13 @@ int main(int argc, char** argv) {
   // From the second start on the editor knows its notebook's size and builds the pages
   // not on view when they come up; the first start builds and measures every page.
   Series editorFirst{KRV_EDITOR_PATH, bare, storedSize};
-  Series* all[] = {&editor, &minimal, &editorAsIs, &minimalAsIs, &editorFirst};
+  // What GTK takes to show a window of the editor's kinds and numbers of windows.
+  Series floor{WIDGET_FLOOR_PATH, bare};
+  Series* all[] = {&editor, &minimal, &editorAsIs, &minimalAsIs, &editorFirst, &floor};
   // Warm the file cache for both programs (and store the editor's notebook size).
   RunOnce(KRV_EDITOR_PATH, bare);
   RunOnce(MINIMAL_FRAME_PATH, bare);
+  RunOnce(WIDGET_FLOOR_PATH, bare);
   for (int i = 0; i < runs; ++i)
     for (Series* s : all)
       if (!s->Add()) {
@@ -150,6 +155,10 @@ int main(int argc, char** argv) {
       "  editor peak memory:              %.1f MB (goal 60 MB or less; a first start: %.1f MB)\n",
       editor.PeakMb(), editorFirst.PeakMb());
   std::printf("  minimal program peak memory:     %.1f MB\n", minimal.PeakMb());
+  std::printf(
+      "  a bare program with the windows the editor shows at start-up (no editor\n"
+      "  work), against the minimal program: %.1f ms, ratio %.2f\n",
+      floor.IdleMs(), floor.IdleMs() / minimal.IdleMs());
   std::printf("  to the exit: editor %.1f ms, minimal %.1f ms, ratio %.2f\n", editor.ExitMs(),
               minimal.ExitMs(), editor.ExitMs() / minimal.ExitMs());
   std::printf("as started, with the environment as it comes (the editor switches the GL\n");

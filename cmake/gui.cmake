@@ -80,11 +80,17 @@ target_link_libraries(bench_minimal_frame PRIVATE ${wxWidgets_LIBRARIES})
 target_include_directories(bench_minimal_frame PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(bench_minimal_frame PROPERTIES OUTPUT_NAME minimal_frame
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_executable(bench_widget_floor ${CMAKE_SOURCE_DIR}/bench/widget_floor.cpp)
+target_link_libraries(bench_widget_floor PRIVATE ${wxWidgets_LIBRARIES})
+target_include_directories(bench_widget_floor PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(bench_widget_floor PROPERTIES OUTPUT_NAME widget_floor
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_executable(bench_startup ${CMAKE_SOURCE_DIR}/bench/startup.cpp)
 target_compile_definitions(bench_startup PRIVATE
   KRV_EDITOR_PATH="$<TARGET_FILE:krv-editor>"
-  MINIMAL_FRAME_PATH="$<TARGET_FILE:bench_minimal_frame>")
-add_dependencies(bench_startup krv-editor bench_minimal_frame)
+  MINIMAL_FRAME_PATH="$<TARGET_FILE:bench_minimal_frame>"
+  WIDGET_FLOOR_PATH="$<TARGET_FILE:bench_widget_floor>")
+add_dependencies(bench_startup krv-editor bench_minimal_frame bench_widget_floor)
 set_target_properties(bench_startup PROPERTIES OUTPUT_NAME startup
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
