@@ -189,9 +189,12 @@ int main(int argc, char** argv) {
   char home[] = "/tmp/krv_editor_bench_XXXXXX";
   if (!mkdtemp(home)) return 1;
   setenv("HOME", home, 1);
+  setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
   // The emulator keeps its memory beside the settings, not in the user's state folder.
   setenv("KRV_EMULATOR_MEMORY", (std::string(home) + "/emulator-memory").c_str(), 1);
-  if (transfers && !getenv("KRV_EMULATOR")) setenv("KRV_EMULATOR", "1", 1);
+  // The emulator in the MIDI lists: no "no device" notices to answer, and a device to
+  // transfer to.
+  if (!getenv("KRV_EMULATOR")) setenv("KRV_EMULATOR", "1", 1);
   int wxArgc = 1;
   if (!wxEntryStart(wxArgc, argv)) return 1;
   delete wxLog::SetActiveTarget(new wxLogStderr);
