@@ -342,7 +342,7 @@ void KRVMainFrame::ApplyCommandStates() {
   for (int id : {ID_COPY_CONTROL, ID_CLEAR_CONTROL, ID_CHECK_CURRENT, ID_CHECK_ALL, ID_COPY_GROUP,
                  ID_CLEAR_GROUP})
     EnableCommand(id, on);
-  if (editor && editor->OperatingModeChoice()) editor->OperatingModeChoice()->Enable(on);
+  if (editor) editor->EnableOperatingMode(on);
   UpdateUndoItems();
 }
 

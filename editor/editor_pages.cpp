@@ -189,8 +189,8 @@ const struct {
 
 #ifdef __WXGTK__
 // GTK's notebook measures and lays out the contents of every page each time it is
-// sized, the hidden pages' too: at start-up that is a quarter of the time to the first
-// idle window. The contents of the pages not on view are therefore hidden from GTK, and
+// sized, the hidden pages' too (with every page built, a quarter of the time to the first
+// idle window). The contents of the pages not on view are therefore hidden from GTK, and
 // given back as their page comes up. Only GTK's visibility changes: wx's shown state of
 // each window, which the editor's rules set, stays as it was and decides what comes back.
 void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible) {
@@ -334,9 +334,12 @@ void krv_config_ui::BuildPage(size_t index) {
   // undo history's typing rule, and showing what the editor shows.
   page->Layout();
   EndTypingOnFocusLoss(page);
+  // The device state's parts that concern the page (not the menus and the toolbar, which
+  // keep theirs, as they must while a transfer runs and its check builds a page).
+  EnableOperatingMode(m_operatingModeOn);
   if (m_appliedVersions) ApplyVersionFields(m_appliedVersions->first, m_appliedVersions->second);
   ShowGlobalParameters();
-  ShowCurrentControl();
+  ShowControlFields();
 #ifdef __WXGTK__
   if (static_cast<int>(index) != m_notebook->GetSelection())
     SetPageContentsVisible(m_notebook, index, false);
@@ -349,10 +352,6 @@ void krv_config_ui::BuildPage(size_t index) {
     NotebookSizeCache::Write(needed);
     wxGetApp().FitFrameToEditor();
   }
-}
-
-void krv_config_ui::BuildAllPages() {
-  for (size_t i = 0; i < kPageCount; ++i) BuildPage(i);
 }
 
 #ifdef __WXGTK__

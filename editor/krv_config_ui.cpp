@@ -373,8 +373,17 @@ uint32_t krv_config_ui::CompareSelection() {
 }
 
 void krv_config_ui::ShowCurrentControl() {
-  KRVApp& app = wxGetApp();
   ApplyDeviceState();
+  ShowControlFields();
+}
+
+void krv_config_ui::EnableOperatingMode(bool on) {
+  m_operatingModeOn = on;
+  SetEnabled(m_operatingMode, on);
+}
+
+void krv_config_ui::ShowControlFields() {
+  KRVApp& app = wxGetApp();
   const krv::EditorState& ed = app.EditorState();
   const int control = ed.currentControl;
   if (!krv::IsValidControl(control) || !krv::IsValidGroup(ed.currentGroup)) return;

@@ -78,7 +78,9 @@ class krv_config_ui : public wxPanel,
   // The MIDI In and Out selectors show the device lists and their selections.
   void ShowMidiDevices();
 
-  wxChoice* OperatingModeChoice() const { return m_operatingMode; }
+  // The operating-mode list opens with a device state (connected or offline) and closes
+  // without one; a global page built later takes the last state.
+  void EnableOperatingMode(bool on);
   wxButton* CancelButton() const { return m_cancel; }
   bool SyncGroupsChecked() const { return m_syncGroups->GetValue(); }
   wxNotebook* Notebook() const { return m_notebook; }
@@ -88,7 +90,6 @@ class krv_config_ui : public wxPanel,
   // fields. A page not built has no windows: the refreshes leave it alone.
   bool PageBuilt(size_t page) const { return page < kPageCount && m_pageBuilt[page]; }
   void BuildPage(size_t page);
-  void BuildAllPages();
 
   // krv::EditorFields
   std::string MidiStringText() const override;
@@ -138,6 +139,8 @@ class krv_config_ui : public wxPanel,
   // GtkWidget* page, page index, the editor).
   static void OnSwitchPage(void* notebook, void* page, unsigned index, void* editor);
   static void OnPageSwitched(void* notebook, void* page, unsigned index, void* editor);
+  // ShowCurrentControl without the device state: the current control's fields.
+  void ShowControlFields();
   // The fields that depend on the firmware and hardware versions (ApplyDeviceState).
   void ApplyVersionFields(const krv::Version& fw, const krv::Version& hw);
 
@@ -199,6 +202,7 @@ class krv_config_ui : public wxPanel,
   // The firmware and hardware versions ApplyDeviceState last set the fields for, which a
   // page built later gets.
   std::optional<std::pair<krv::Version, krv::Version>> m_appliedVersions;
+  bool m_operatingModeOn = false;
 
   // Preferences page.
   wxComboBox* m_midiIn = nullptr;

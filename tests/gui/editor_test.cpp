@@ -18,6 +18,7 @@
 #include "model/check.h"
 #include "model/defaults.h"
 #include "model/global_fields.h"
+#include "model/midi_string.h"
 #include "model/reporter.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/unit/tool_runner.h"
@@ -873,6 +874,27 @@ TEST_F(LazyPages, TheCheckReadsTheFieldsOfPagesNotBuilt) {
   wxTEST_DIALOG(Click(ID_CHECK_ALL_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK));
   EXPECT_TRUE(Editor()->PageBuilt(krv::kRealtimePage));
   EXPECT_EQ(Find<wxTextCtrl>(ID_TEMPO)->GetValue(), "255");
+}
+
+TEST_F(LazyPages, APageBuiltWhileATransferRunsLeavesTheMenusAndToolbarClosed) {
+  Start();
+  Restart();
+  Offline("1.8");
+  Command(ID_LOAD_DEFAULT);
+  // The check of a Download All reads the MIDI string field, whose page is built then.
+  App().Link().transferBusy = true;
+  Editor()->UpdateBusyState();
+  ASSERT_FALSE(Editor()->PageBuilt(krv::kUserPage));
+  EXPECT_EQ(Editor()->MidiStringText(),
+            krv::FormatMidiString(Record(App().EditorState().currentControl)));
+  EXPECT_TRUE(Editor()->PageBuilt(krv::kUserPage));
+  for (size_t i = 0; i < Frame()->GetMenuBar()->GetMenuCount(); ++i)
+    EXPECT_FALSE(Frame()->GetMenuBar()->IsEnabledTop(i)) << "menu " << i;
+  EXPECT_FALSE(Frame()->GetToolBar()->IsEnabled());
+  EXPECT_FALSE(Editor()->Notebook()->IsEnabled());
+  App().Link().transferBusy = false;
+  Editor()->UpdateBusyState();
+  EXPECT_TRUE(Frame()->GetMenuBar()->IsEnabledTop(0));
 }
 
 TEST_F(LazyPages, TheGlobalPagesEditButtonAsksTheCurveOfTheUserPage) {
