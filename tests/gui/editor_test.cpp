@@ -601,7 +601,8 @@ class Readability : public EditorPages {
     const int shown = Editor()->Notebook()->GetSelection();
     for (size_t page = 0; page < Editor()->Notebook()->GetPageCount(); ++page) {
       Editor()->Notebook()->SetSelection(page);
-      Pump();
+      // The fonts of the windows the page brings up are GTK's at its next frame.
+      WaitForFrame(Editor());
       Walk(Editor(), cut);
     }
     Editor()->Notebook()->SetSelection(shown);

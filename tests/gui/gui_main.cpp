@@ -1,6 +1,7 @@
 // The GUI tests' entry point: GoogleTest inside the editor's own application object,
 // with the settings store and every file under a temporary home directory.
 
+#include <gtk/gtk.h>
 #include <stdlib.h>
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -53,6 +54,24 @@ void Pump() {
     wxTheApp->ProcessIdle();
     wxYield();
   }
+}
+
+void WaitForFrame(wxWindow* window) {
+  Pump();
+  GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(window->GetHandle()));
+  GdkFrameClock* clock = top ? gtk_widget_get_frame_clock(top) : nullptr;
+  if (!clock) return;
+  int frames = 0;
+  const gulong handler = g_signal_connect_swapped(
+      clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &frames);
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+  const wxLongLong end = wxGetLocalTimeMillis() + 500;
+  while (frames == 0 && wxGetLocalTimeMillis() < end) {
+    wxYield();
+    wxMilliSleep(1);
+  }
+  g_signal_handler_disconnect(clock, handler);
+  Pump();
 }
 
 int main(int argc, char** argv) {

@@ -92,6 +92,10 @@ long StoredNumber(const std::string& key, long fallback);
 std::string TempDir();
 // Lets the toolkit handle what is pending (repaints, deletions).
 void Pump();
+// Runs the event loop until GTK has drawn `window`'s top-level window once more: styles a
+// change left pending (a font of windows just shown) are in force, and laid out, as they
+// are when the user sees the window. At most half a second.
+void WaitForFrame(wxWindow* window);
 
 // A test with the real program started: the frame, the front panel and the editor, with
 // the events its windows receive from a user.
