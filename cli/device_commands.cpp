@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/device_session.h"
 #include "cli/session.h"
 #include "device/answer_wait.h"
 #include "device/link_clock.h"
@@ -208,6 +209,9 @@ struct DeviceSession {
     krv::StartupLibrary(library);
     view.options.stopAtFirstFailure = true;
     view.options.progUndef = true;  // everything goes, so that verify compares everything
+    view.options.readFirst = krv::TransferOptions::ReadFirst::Never;  // --read-first
+    state.image.stateFolder =
+        krv::ProgramStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   }
 
   Console console;
@@ -250,7 +254,9 @@ void ListDevices(DeviceSession& s) {
     close(savedStderr);
   }
   s.progress.enabled = progress;
+  const std::string imageFolder = s.state.image.stateFolder;
   s.state = krv::LinkState{};
+  s.state.image.stateFolder = imageFolder;
   if (s.settings.ReadInt(krv::key::kMidiInDev, -1) < 0) s.devices.in.selection = 0;
   if (s.settings.ReadInt(krv::key::kMidiOutDev, -1) < 0) s.devices.out.selection = 0;
 }
@@ -336,8 +342,8 @@ const std::vector<OptionDef> kDeviceOptions = {{"--in", true}, {"--out", true}};
 
 std::vector<OptionDef> TransferOptionDefs(bool json) {
   std::vector<OptionDef> known = {{"--in", true},          {"--out", true},
-                                   {"--groups", true},      {"--ignore-midi", false},
-                                   {"--ignore-lcd", false}, {"--quiet", false}};
+                                  {"--groups", true},      {"--ignore-midi", false},
+                                  {"--ignore-lcd", false}, {"--quiet", false}};
   if (json) known.push_back({"--json", false});
   return known;
 }
@@ -411,9 +417,13 @@ int RunReceive(const Args& args) {
 
 int RunSend(const Args& args) {
   Options o;
-  if (!ParseOptions("send", args, TransferOptionDefs(false), 1, 1, o)) return kExitUsage;
+  std::vector<OptionDef> known = TransferOptionDefs(false);
+  known.push_back({"--changed", false});
+  known.push_back({"--read-first", false});
+  if (!ParseOptions("send", args, known, 1, 1, o)) return kExitUsage;
   DeviceSession s("send");
   if (!ApplyTransferOptions("send", o, s)) return kExitUsage;
+  if (o.Has("--read-first")) s.view.options.readFirst = krv::TransferOptions::ReadFirst::Always;
   if (!ReadLibraryInput(o.positional[0], s.library)) return kExitFailure;
   int code = ChooseDevices("send", o, s);
   if (code == kExitOk) code = Connect("send", s);
@@ -422,6 +432,7 @@ int RunSend(const Args& args) {
   // is sent: Download All would stop at the first bad control, half sent.
   s.fields.TempoFromLibrary();
   if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
+  if (o.Has("--changed")) return SendChanges(s.link, [&s] { return Outcome("send", s); });
   krv::DownloadAll(s.link);
   return Outcome("send", s);
 }
@@ -448,6 +459,20 @@ int RunVerify(const Args& args) {
   options.unnamedBytes = false;
   return ReportDifferences(krv::DiffLibraries(file.library, s.library, options), o.Has("--json"));
 }
+
+}  // namespace
+
+int WithConnectedDevice(const char* command, const Options& o,
+                        const std::function<int(krv::DeviceLink&)>& work) {
+  DeviceSession s(command);
+  s.progress.enabled = false;
+  int code = ChooseDevices(command, o, s);
+  if (code == kExitOk) code = Connect(command, s);
+  if (code != kExitOk) return code;
+  return work(s.link);
+}
+
+namespace {
 
 const Registration kDevice{
     {"device", "list | info [--in DEV] [--out DEV]",
@@ -477,12 +502,17 @@ const Registration kReceive{
      "krvtool receive backup.krv --in emulator --out emulator", &RunReceive}};
 
 const Registration kSend{
-    {"send", "LIB.krv [DEVICE OPTIONS]",
+    {"send", "LIB.krv [DEVICE OPTIONS] [--changed] [--read-first]",
      "Download All of a library to the device, globals included, after the check",
      KRV_DEVICE_OPTIONS
+     "  --changed             only what differs from the image of what the device holds\n"
+     "                        (kept by every transfer; without one, everything goes)\n"
+     "  --read-first          with no image of the device yet, read it whole first and\n"
+     "                        keep it as a backup ('krvtool backups')\n"
+     "the image the send replaces is kept as a dated backup ('krvtool backups list');\n"
      "a library that fails the check for the device's firmware is not sent (exit 3);\n"
      "a failed exchange or Ctrl-C ends the transfer (exit 1)\n",
-     "krvtool send my.krv", &RunSend}};
+     "krvtool send my.krv --changed", &RunSend}};
 
 const Registration kVerify{
     {"verify", "LIB.krv [DEVICE OPTIONS] [--json]",

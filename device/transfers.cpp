@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "device/answer_wait.h"
+#include "device/global_sequence.h"
 #include "device/link_clock.h"
 #include "device/offline_mode.h"
+#include "files/library_file.h"
 #include "model/check.h"
 #include "model/startup_settings.h"
 
@@ -53,6 +57,50 @@ void ClosePorts(DeviceLink& link) {
   CloseMidiOut(link);
 }
 
+// ---- the device image: loaded when a transfer starts, noted as items move, stored at
+// its end. Only a connected device with a state folder keeps one.
+
+DeviceIdentity Identity(const DeviceLink& link) {
+  return link.state.deviceInfo;
+}
+
+void BeginImage(DeviceLink& link) {
+  DeviceImageState& im = link.state.image;
+  im.tracking = false;
+  im.changed = false;
+  if (!link.state.connected || im.stateFolder.empty()) return;
+  if (LoadDeviceImage(im.stateFolder, Identity(link), im.image) != ImageLoad::Loaded)
+    im.image = EmptyDeviceImage(Identity(link));
+  im.tracking = true;
+}
+
+void EndImage(DeviceLink& link) {
+  DeviceImageState& im = link.state.image;
+  if (!im.tracking) return;
+  im.tracking = false;
+  if (!im.changed) return;
+  if (SaveDeviceImage(im.stateFolder, im.image)) {
+    im.available = true;
+    return;
+  }
+  im.available = false;
+  link.ws.reporter.Show(
+      "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)),
+      kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+}
+
+// `item` went to the device (or came from it) with the library's value: the image now
+// holds it. `moved` false: a write that was not acknowledged, whose effect is unknown.
+void NoteItem(DeviceLink& link, const ImageItem& item, bool moved) {
+  DeviceImageState& im = link.state.image;
+  if (!im.tracking) return;
+  if (moved)
+    NoteImageItem(im.image, link.ws.library, item);
+  else
+    ForgetImageItem(im.image, item);
+  im.changed = true;
+}
+
 struct FrameOptions {
   int gaugeRange = 0;
   bool gauge = true;
@@ -73,12 +121,15 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
     link.ws.progress.SetGaugeValue(0);
   }
   if (OpenPorts(link, inId, outId)) {
+    BeginImage(link);
     work();
+    EndImage(link);
     ClosePorts(link);
   }
   if (opt.gauge) link.ws.progress.SetGaugeValue(0);
   st.transferBusy = false;
   link.view.UpdateBusyState();
+  st.lastTransferStopped = st.cancelRequested;
   st.cancelRequested = false;
   if (opt.showCurrentAtEnd) link.ws.fields.ShowCurrentControl();
 }
@@ -177,6 +228,8 @@ void ConnectDevice(DeviceLink& link) {
       link.settings.WriteString(key::kOfflineHwVersion, hw);
       st.connected = true;
       st.offline = false;
+      DeviceImage image;
+      st.image.available = LoadDeviceImage(st.image.stateFolder, info, image) == ImageLoad::Loaded;
       NewFirmwareNotice(link.ws);
       link.ws.fields.ShowCurrentControl();
       link.panel.ApplyHardwareDesign();
@@ -218,24 +271,29 @@ int Refused(DeviceLink& link) {
 
 }  // namespace
 
-int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
+namespace {
+
+// The record and/or the LCD text of currentControl in currentGroup, as DownloadControl
+// sends them.
+int SendControl(DeviceLink& link, bool showProgress, bool record, bool lcd) {
   if (link.state.cancelRequested) return 0;
   const TransferOptions opt = link.view.Options();
   const int c = link.ws.editor.currentControl;
   const int g = FrameGroup(link.ws.editor.currentGroup, c);
-  if (!opt.ignoreMidiProg) {
-    const ControlRecord& record = RecordAt(link.ws.library, g, c);
-    if (ClassifyRecord(record, c) == kCheckUndefined && !opt.progUndef) return 0;
+  if (record) {
+    const ControlRecord& rec = RecordAt(link.ws.library, g, c);
+    if (ClassifyRecord(rec, c) == kCheckUndefined && !opt.progUndef) return 0;
     Flash(link);
     SysExFrame frame;
-    if (BuildRecordWrite(frame, c, g, record) == kRefused) return Refused(link);
+    if (BuildRecordWrite(frame, c, g, rec) == kRefused) return Refused(link);
     Send(link, frame);
     const LinkResult r = Await(link, WaitKind::RecordWriteAck, {}, showProgress, c, g);
+    NoteItem(link, {ImageItemKind::Record, g, c}, r == LinkResult::Accepted);
     if (r != LinkResult::Accepted) ReportLinkError(link.ws.reporter, r);
   }
   // Cancel pressed during the record's wait: that wait was the one reported.
   if (link.state.cancelRequested) return 0;
-  if (!opt.ignoreLcdProg && lcdAllowed) {
+  if (lcd) {
     const std::string& text = LcdTextAt(link.ws.library, g, c);
     if ((text.empty() || text[0] == '\0') && !opt.progUndef) return 0;
     Flash(link);
@@ -243,14 +301,26 @@ int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
     if (BuildLcdWrite(frame, c, g, text) == kRefused) return Refused(link);
     Send(link, frame);
     const LinkResult r = Await(link, WaitKind::LcdWriteAck, {}, showProgress, c, g);
+    NoteItem(link, {ImageItemKind::Lcd, g, c}, r == LinkResult::Accepted);
     if (r != LinkResult::Accepted) ReportLinkError(link.ws.reporter, r);
   }
   link.ws.progress.SetGaugeValue(0);
   return 0;
 }
 
-int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
-  if (link.state.cancelRequested) return 0;
+}  // namespace
+
+int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
+  const TransferOptions opt = link.view.Options();
+  return SendControl(link, showProgress, !opt.ignoreMidiProg, !opt.ignoreLcdProg && lcdAllowed);
+}
+
+namespace {
+
+// The record and the LCD text of currentControl in currentGroup into the library, as
+// UploadControl reads them, without the check. False when a request was refused (then
+// reported).
+bool ReceiveControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   const TransferOptions opt = link.view.Options();
   const int c = link.ws.editor.currentControl;
   const int g = FrameGroup(link.ws.editor.currentGroup, c);
@@ -263,7 +333,8 @@ int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
       refused = true;
     } else {
       Send(link, frame);
-      Await(link, WaitKind::RecordData, toLibrary, showProgress, c, g);
+      if (!IsFailure(Await(link, WaitKind::RecordData, toLibrary, showProgress, c, g)))
+        NoteItem(link, {ImageItemKind::Record, g, c}, true);
     }
   }
   if (!opt.ignoreLcdProg && lcdAllowed && !refused && !link.state.cancelRequested) {
@@ -273,15 +344,24 @@ int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
       refused = true;
     } else {
       Send(link, frame);
-      Await(link, WaitKind::LcdData, toLibrary, showProgress, c, g);
+      if (!IsFailure(Await(link, WaitKind::LcdData, toLibrary, showProgress, c, g)))
+        NoteItem(link, {ImageItemKind::Lcd, g, c}, true);
     }
   }
   if (refused) {
     ReportLinkError(link.ws.reporter, LinkResult::InvalidRequest);
     link.ws.progress.SetGaugeValue(0);
-    return kRefused;
   }
-  const int code = CheckControl(link.ws, g, c);
+  return !refused;
+}
+
+}  // namespace
+
+int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
+  if (link.state.cancelRequested) return 0;
+  if (!ReceiveControl(link, showProgress, lcdAllowed)) return kRefused;
+  const int c = link.ws.editor.currentControl;
+  const int code = CheckControl(link.ws, FrameGroup(link.ws.editor.currentGroup, c), c);
   link.ws.editor.modified = true;
   if (showProgress) link.ws.fields.ShowCurrentControl();
   link.ws.progress.SetGaugeValue(0);
@@ -405,8 +485,13 @@ void UploadAll(DeviceLink& link) {
   link.ws.fields.CurrentControlChanged();
 }
 
+namespace {
+bool BeforeOverwrite(DeviceLink& link, bool offerReading);
+}  // namespace
+
 void DownloadAll(DeviceLink& link) {
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
+  if (!BeforeOverwrite(link, true)) return;
   GlobalsFirst(link, false, DownloadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
@@ -425,40 +510,13 @@ void DownloadAll(DeviceLink& link) {
 
 namespace {
 
-// The global transfer, the same in both directions: the addresses in the order the
-// device takes them, the firmware that has each, and the pauses. The group name
-// (address 40) stands for all 21 names, one frame per group.
-struct GlobalStep {
-  int address;
-  bool (*inForce)(Version firmware);  // nullptr: every firmware
-  int sleepAfterWriteMs;              // downloads: the device's time to store it
-  int pauseBeforeReadMs;              // uploads
-};
-
-constexpr GlobalStep kGlobalSequence[] = {
-    {5, nullptr, 150, 0},
-    {kAddressGroupName, nullptr, 100, 0},
-    {0, nullptr, 100, 0},
-    {3, nullptr, 100, 0},
-    {4, nullptr, 100, 0},
-    {kAddressTempo, nullptr, 100, 0},
-    {11, nullptr, 100, 0},
-    {33, UsesOperatingMode, 100, 0},
-    {1, nullptr, 100, 0},
-    {kAddressCurve1Low, nullptr, 100, 0},
-    {kAddressCurve1Low + 1, nullptr, 100, 10},
-    {kAddressCurve2Low, nullptr, 100, 10},
-    {kAddressCurve2Low + 1, nullptr, 150, 10},
-    {34, UsesSmpteByte, 100, 0},
-};
-
 // Runs `step` for every frame of the sequence that the firmware has: (address, group);
 // the group is currentGroup except for the names.
 template <typename Step>
 void WalkGlobals(DeviceLink& link, Step step) {
   const Version fw = link.ws.editor.firmwareVersion;
   for (const GlobalStep& s : kGlobalSequence) {
-    if (s.inForce != nullptr && !s.inForce(fw)) continue;
+    if (!StepInForce(s, fw)) continue;
     if (s.address == kAddressGroupName) {
       for (int g = 0; g < kGroupCount; ++g) step(s, g);
     } else {
@@ -467,12 +525,18 @@ void WalkGlobals(DeviceLink& link, Step step) {
   }
 }
 
-}  // namespace
+ImageItem GlobalItem(const GlobalStep& s, int group) {
+  return s.address == kAddressGroupName ? ImageItem{ImageItemKind::GroupName, group, 0}
+                                        : ImageItem{ImageItemKind::Global, 0, s.address};
+}
 
-void DownloadGlobals(DeviceLink& link) {
+// DownloadGlobals for the items `wanted` accepts (all: nullptr); the others are neither
+// sent nor waited for.
+void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const ImageItem&)>& wanted) {
   bool stopped = false;
   int unsent = 0;  // PortMidi's result for the first frame that did not leave
   WalkGlobals(link, [&](const GlobalStep& s, int group) {
+    if (wanted && !wanted(GlobalItem(s, group))) return;
     // After the first refusal nothing more is sent, but the sleeps still run (the
     // device's pacing does not depend on them then).
     if (!stopped) {
@@ -497,12 +561,20 @@ void DownloadGlobals(DeviceLink& link) {
       } else {
         const int sent = SendSysEx(link, frame.bytes.data(), frame.length);
         if (sent < 0 && unsent == 0) unsent = sent;
+        // Global writes are not acknowledged: a frame that left is taken as stored.
+        NoteItem(link, GlobalItem(s, group), sent >= 0);
       }
     }
     link.clock.SleepMs(s.sleepAfterWriteMs);
   });
   // Global writes have no answer that would tell a frame never left: say it once.
   if (unsent != 0) CheckPmResult(link, unsent);
+}
+
+}  // namespace
+
+void DownloadGlobals(DeviceLink& link) {
+  DownloadGlobalsWhere(link, nullptr);
 }
 
 void UploadGlobals(DeviceLink& link) {
@@ -528,11 +600,199 @@ void UploadGlobals(DeviceLink& link) {
     if (last == LinkResult::NoAnswer) silent = true;
     if (s.address == kAddressGroupName && !IsFailure(last))
       link.ws.library.groupNames[group].assign(name, sizeof name);
+    if (!IsFailure(last)) NoteItem(link, GlobalItem(s, group), true);
   });
   if (!stopped && last != LinkResult::InvalidRequest) link.view.ShowGlobalParameters();
   link.ws.editor.modified = true;
   // Time-outs do not stop the sequence, but a silent device must not pass for success.
   if (silent) ReportLinkError(link.ws.reporter, LinkResult::NoAnswer);
+}
+
+namespace {
+
+// The editor's fields and view for reading the whole device into a library of its own:
+// every group, records and texts whatever the preferences say, no notes dialog, and the
+// editor's displays left to the library it shows.
+class WholeDeviceFields : public EditorFields {
+ public:
+  explicit WholeDeviceFields(EditorFields& editor) : editor_(editor) {}
+  std::string MidiStringText() const override { return editor_.MidiStringText(); }
+  std::string TempoText() const override { return editor_.TempoText(); }
+  void SetTempoText(const std::string&) override {}
+  int FirstGroup() const override { return 0; }
+  int LastGroup() const override { return kGroupCount - 1; }
+  void CurrentControlChanged() override {}
+  void ShowCurrentControl() override {}
+
+ private:
+  EditorFields& editor_;
+};
+
+class WholeDeviceView : public LinkView {
+ public:
+  explicit WholeDeviceView(LinkView& editor) : editor_(editor) {}
+  TransferOptions Options() const override {
+    TransferOptions o = editor_.Options();
+    o.ignoreMidiProg = o.ignoreLcdProg = false;
+    return o;
+  }
+  int CurrentPage() const override { return page; }
+  void SetCurrentPage(int p) override { page = p; }
+  void UpdateBusyState() override { editor_.UpdateBusyState(); }
+  void ShowGroupRangeWarning() override {}
+  void ShowGlobalParameters() override {}
+  int page = kGlobalPage;
+
+ private:
+  LinkView& editor_;
+};
+
+// Upload All of everything into a scratch library: the image of the device is then
+// complete (the transfers note what they read). False when it was cancelled or stopped.
+bool ReadWholeDevice(DeviceLink& link) {
+  Library scratch = EmptyDeviceImage(link.state.deviceInfo).contents;
+  EditorState ed;
+  ed.firmwareVersion = link.ws.editor.firmwareVersion;
+  ed.hardwareVersion = link.ws.editor.hardwareVersion;
+  WholeDeviceFields fields(link.ws.fields);
+  Workspace ws{scratch, ed, fields, link.ws.reporter, link.ws.progress};
+  WholeDeviceView view(link.view);
+  DeviceLink whole{ws,   link.state, link.port,     link.clock,
+                   view, link.panel, link.settings, link.devices};
+  UploadSelectedTransfer(whole);  // the globals: the view shows the global page
+  if (link.state.lastTransferStopped) return false;
+  // Without the check: what the device holds is kept as it is, valid or not.
+  AllTransfer(
+      whole, [&whole](int) { return ReceiveControl(whole, false, false); },
+      [&whole](int) { return ReceiveControl(whole, false, true); });
+  return !link.state.lastTransferStopped;
+}
+
+std::string SerialOf(const DeviceLink& link) {
+  return DeviceSerialText(link.state.deviceInfo);
+}
+
+// Keeps the image the coming transfer will overwrite as a dated backup. With no image
+// and `offerReading`, reads the device first when the user (or the tool's option) wants
+// it. False when that reading was cancelled: the transfer does not go on.
+bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
+  DeviceImageState& im = link.state.image;
+  if (!link.state.connected || im.stateFolder.empty()) return true;
+  DeviceImage image;
+  const ImageLoad load = LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image);
+  if (load != ImageLoad::Loaded) {
+    if (!offerReading) return true;
+    bool read = false;
+    switch (link.view.Options().readFirst) {
+      case TransferOptions::ReadFirst::Always:
+        read = true;
+        break;
+      case TransferOptions::ReadFirst::Never:
+        break;
+      case TransferOptions::ReadFirst::Ask:
+        read = link.ws.reporter.Show(
+                   kReadFirstQuestionStart + SerialOf(link) + kReadFirstQuestionEnd, kInfoCaption,
+                   MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+        break;
+    }
+    if (!read) return true;
+    if (!ReadWholeDevice(link)) return false;
+    if (LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image) != ImageLoad::Loaded)
+      return true;  // the image could not be stored: said already
+  }
+  std::string path;
+  if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path))
+    link.ws.reporter.Show("Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)),
+                          kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+  return true;
+}
+
+}  // namespace
+
+const char* const kReadFirstQuestionStart = "There is no copy yet of what this KRV (serial ";
+const char* const kReadFirstQuestionEnd =
+    ") holds.\nClick YES button to read it first and keep it as a device backup (as long as an "
+    "Upload All)\notherwise click NO";
+const char* const kNoImageQuestionStart = "What this KRV (serial ";
+const char* const kNoImageQuestionEnd =
+    ") holds is not known yet, so its changes cannot be told.\nClick YES button to Download All "
+    "instead\notherwise click NO";
+const char* const kNothingChangedText =
+    "The KRV already holds this library: there are no changes to download.";
+
+int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
+  if (!DevicesAvailable(link)) return kNoDeviceImage;
+  DeviceImageState& im = link.state.image;
+  DeviceImage image;
+  if (!link.state.connected || im.stateFolder.empty() ||
+      LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image) != ImageLoad::Loaded) {
+    im.available = false;
+    if (link.ws.reporter.Show(kNoImageQuestionStart + SerialOf(link) + kNoImageQuestionEnd,
+                              kInfoCaption, MessageButtons::YesNo,
+                              MessageIcon::Question) == MessageAnswer::Yes)
+      DownloadAll(link);
+    return kNoDeviceImage;
+  }
+  EditorState& ed = link.ws.editor;
+  const TransferOptions opt = link.view.Options();
+  ChangeScope scope;
+  GroupRange(link, scope.firstGroup, scope.lastGroup);
+  scope.records = !opt.ignoreMidiProg;
+  scope.lcdTexts = !opt.ignoreLcdProg;
+  scope.progUndef = opt.progUndef;
+  scope.firmware = ed.firmwareVersion;
+  const std::vector<ImageItem> plan = ChangedItems(link.ws.library, image, scope);
+  if (planned != nullptr) *planned = plan;
+  if (plan.empty()) {
+    link.ws.reporter.Show(kNothingChangedText, kInfoCaption, MessageButtons::Ok,
+                          MessageIcon::Information);
+    return 0;
+  }
+  link.view.ShowGroupRangeWarning();
+  // The check of every control that goes, before the first frame: a control that fails
+  // it stops the send with nothing sent, not half of the changes.
+  const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
+  for (const ImageItem& item : plan) {
+    if (item.kind != ImageItemKind::Record && item.kind != ImageItemKind::Lcd) continue;
+    if (!IsUsable(CheckControl(link.ws, item.group, item.index))) {
+      ed.currentGroup = rememberedGroup;
+      ed.currentControl = rememberedControl;
+      link.ws.fields.ShowCurrentControl();
+      return kChangesFailedCheck;
+    }
+  }
+  BeforeOverwrite(link, false);
+  FrameOptions frame;
+  frame.gaugeRange = static_cast<int>(plan.size());
+  RunTransfer(link, frame, [&] {
+    const auto inPlan = [&plan](const ImageItem& item) {
+      return std::find(plan.begin(), plan.end(), item) != plan.end();
+    };
+    if (std::any_of(plan.begin(), plan.end(), [](const ImageItem& i) {
+          return i.kind == ImageItemKind::GroupName || i.kind == ImageItemKind::Global;
+        }))
+      DownloadGlobalsWhere(link, inPlan);
+    for (size_t i = 0; i < plan.size() && !link.state.cancelRequested; ++i) {
+      const ImageItem& item = plan[i];
+      if (item.kind != ImageItemKind::Record && item.kind != ImageItemKind::Lcd) continue;
+      // A record and the text of the same control go in one step, the record first.
+      const bool record = item.kind == ImageItemKind::Record;
+      const bool text =
+          !record || (i + 1 < plan.size() && plan[i + 1].kind == ImageItemKind::Lcd &&
+                      plan[i + 1].group == item.group && plan[i + 1].index == item.index);
+      link.ws.progress.SetGaugeValue(static_cast<int>(i));
+      ed.currentGroup = item.group;
+      ed.currentControl = item.index;
+      link.ws.progress.ShowTransferControl(item.index);
+      link.ws.progress.ShowTransferGroup(item.group);
+      if (!IsUsable(SendControl(link, false, record, text))) link.state.cancelRequested = true;
+      if (record && text) ++i;
+    }
+  });
+  ed.currentGroup = rememberedGroup;
+  ed.currentControl = rememberedControl;
+  link.ws.fields.ShowCurrentControl();
+  return static_cast<int>(plan.size());
 }
 
 }  // namespace krv

@@ -38,6 +38,10 @@ FileOps& SystemFileOps();
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
                          FileOps& ops = SystemFileOps());
 
+// Makes the folder and the missing folders above it (mode 0700: the user's own data).
+// False when one could not be made, or a file is in the way (errno says which).
+bool MakeFolders(const std::string& dir);
+
 // Reads at most maxBytes from the start of the file. False when the file cannot be opened
 // or a read error occurs (errno then holds the reason); a file shorter than maxBytes is not
 // an error.
