@@ -165,12 +165,16 @@ bool DevicesAvailable(DeviceLink& link) {
 // The globals first in UploadAll and DownloadAll: a complete transfer of its own, run
 // with the editor switched to the global page.
 template <typename Transfer>
-void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
-  if (!AskGlobals(link, upload)) return;
-  const int page = link.view.CurrentPage();
-  link.view.SetCurrentPage(kGlobalPage);
-  transfer(link);
+void OnPage(DeviceLink& link, int page, Transfer transfer) {
+  const int shown = link.view.CurrentPage();
   link.view.SetCurrentPage(page);
+  transfer(link);
+  link.view.SetCurrentPage(shown);
+}
+
+template <typename Transfer>
+void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
+  if (AskGlobals(link, upload)) OnPage(link, kGlobalPage, transfer);
 }
 
 }  // namespace
@@ -400,7 +404,43 @@ void SelectedTransfer(DeviceLink& link, PerControl perControl, Globals globals) 
 
 }  // namespace
 
+namespace {
+
+// The controls of the selection list as the selected transfers walk them.
+std::vector<ControlRef> SelectedControls(const EditorState& ed) {
+  std::vector<ControlRef> controls;
+  for (const int c : ed.selection)
+    if (IsValidControl(c)) controls.push_back({FrameGroup(ed.currentGroup, c), c});
+  return controls;
+}
+
+// The controls of the "all" transfers, in their order: the transport buttons when the
+// range starts at group 0, then controls 5..66 of every group of the range.
+std::vector<ControlRef> RangeControls(DeviceLink& link) {
+  int first = 0, last = 0;
+  GroupRange(link, first, last);
+  std::vector<ControlRef> controls;
+  if (first == 0)
+    for (int c = 0; c < kTransportCount; ++c) controls.push_back({0, c});
+  for (int g = first; g <= last; ++g)
+    for (int c = kFirstGroupControl; c <= kLastControl; ++c) controls.push_back({g, c});
+  return controls;
+}
+
+// The check of everything a download writes, before its first frame; the editor keeps
+// the current control and page it showed (the check makes a failing control current).
+bool MayDownload(DeviceLink& link, bool globals, const std::vector<ControlRef>& controls) {
+  return IsUsable(CheckDownload(link.ws, globals, controls));
+}
+
+}  // namespace
+
 void DownloadSelected(DeviceLink& link) {
+  if (!DevicesAvailable(link)) return;
+  const bool globals = OnGlobalPage(link);
+  if (!MayDownload(link, globals,
+                   globals ? std::vector<ControlRef>{} : SelectedControls(link.ws.editor)))
+    return;
   SelectedTransfer(
       link,
       [&link](int c) {
@@ -491,8 +531,11 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading);
 
 void DownloadAll(DeviceLink& link) {
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
+  const bool globals = AskGlobals(link, false);
+  // Nothing is written when anything to be written would be refused.
+  if (!MayDownload(link, globals, RangeControls(link))) return;
   if (!BeforeOverwrite(link, true)) return;
-  GlobalsFirst(link, false, DownloadSelected);
+  if (globals) OnPage(link, kGlobalPage, DownloadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
   link.view.ShowGroupRangeWarning();
@@ -749,18 +792,19 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
     return 0;
   }
   link.view.ShowGroupRangeWarning();
-  // The check of every control that goes, before the first frame: a control that fails
-  // it stops the send with nothing sent, not half of the changes.
+  // The check of everything that goes, before the first frame: a value the device would
+  // refuse stops the send with nothing sent, not half of the changes.
+  const auto isGlobal = [](const ImageItem& i) {
+    return i.kind == ImageItemKind::GroupName || i.kind == ImageItemKind::Global;
+  };
+  const bool globals = std::any_of(plan.begin(), plan.end(), isGlobal);
+  std::vector<ControlRef> controls;
+  for (const ImageItem& item : plan)
+    if (!isGlobal(item) && (controls.empty() || controls.back().group != item.group ||
+                            controls.back().control != item.index))
+      controls.push_back({item.group, item.index});
+  if (!MayDownload(link, globals, controls)) return kChangesFailedCheck;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
-  for (const ImageItem& item : plan) {
-    if (item.kind != ImageItemKind::Record && item.kind != ImageItemKind::Lcd) continue;
-    if (!IsUsable(CheckControl(link.ws, item.group, item.index))) {
-      ed.currentGroup = rememberedGroup;
-      ed.currentControl = rememberedControl;
-      link.ws.fields.ShowCurrentControl();
-      return kChangesFailedCheck;
-    }
-  }
   BeforeOverwrite(link, false);
   FrameOptions frame;
   frame.gaugeRange = static_cast<int>(plan.size());
@@ -768,10 +812,7 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
     const auto inPlan = [&plan](const ImageItem& item) {
       return std::find(plan.begin(), plan.end(), item) != plan.end();
     };
-    if (std::any_of(plan.begin(), plan.end(), [](const ImageItem& i) {
-          return i.kind == ImageItemKind::GroupName || i.kind == ImageItemKind::Global;
-        }))
-      DownloadGlobalsWhere(link, inPlan);
+    if (globals) DownloadGlobalsWhere(link, inPlan);
     for (size_t i = 0; i < plan.size() && !link.state.cancelRequested; ++i) {
       const ImageItem& item = plan[i];
       if (item.kind != ImageItemKind::Record && item.kind != ImageItemKind::Lcd) continue;

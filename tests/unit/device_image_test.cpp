@@ -47,7 +47,7 @@ struct ImageFixture : LinkFixture {
     if (Load(image) == ImageLoad::Loaded)
       reporter.answers = {MessageAnswer::Yes};
     else
-      reporter.answers = {MessageAnswer::No, MessageAnswer::Yes};
+      reporter.answers = {MessageAnswer::Yes, MessageAnswer::No};  // globals; no reading
     DownloadAll(link);
     reporter.answers.clear();
     reporter.messages.clear();
@@ -87,7 +87,7 @@ TEST(DeviceImage, DownloadAllAndUploadAllLeaveAnImageOfEverythingThatMoved) {
 TEST(DeviceImage, SelectedAndGroupRangeTransfersNoteOnlyWhatTheyMoved) {
   ImageFixture f;
   f.fields.firstGroup = f.fields.lastGroup = 2;
-  f.reporter.answers = {MessageAnswer::No, MessageAnswer::No};  // no reading, no globals
+  f.reporter.answers = {MessageAnswer::No, MessageAnswer::No};  // no globals, no reading
   DownloadAll(f.link);
   f.ed.selection = {0};
   f.ed.currentGroup = 7;
@@ -219,8 +219,8 @@ TEST(DownloadChanges, AnotherDevicesImageIsNeverUsed) {
   ASSERT_EQ(f.reporter.messages.size(), 1u);
   EXPECT_EQ(f.reporter.messages[0].text,
             std::string(kNoImageQuestionStart) + "9-8765" + kNoImageQuestionEnd);
-  // Yes: Download All instead (no reading first, the globals too): everything goes.
-  f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Yes};
+  // Yes: Download All instead (the globals too, no reading first): everything goes.
+  f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::No};
   EXPECT_GT(f.FramesOf([&] { DownloadChanges(f.link); }), 2600u);
   EXPECT_EQ(f.emu.memory, AsOnDevice(f.lib));
   EXPECT_EQ(ListImageSerials(f.dir.Path()), (std::vector<std::string>{"0-1234", "9-8765"}));
@@ -348,9 +348,10 @@ TEST(DeviceImage, ReadingTheDeviceFirstKeepsItAsABackupNotInTheLibrary) {
   f.emu.memory.groupNames[1] = "Old one       ";
   const Library before = f.emu.memory;
   const Library library = f.lib;
-  f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::Yes};  // read first; globals
+  f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::Yes};  // globals; read first
   DownloadAll(f.link);
-  EXPECT_EQ(f.reporter.messages[0].text,
+  ASSERT_EQ(f.reporter.messages.size(), 2u);
+  EXPECT_EQ(f.reporter.messages[1].text,
             std::string(kReadFirstQuestionStart) + "0-1234" + kReadFirstQuestionEnd);
   EXPECT_EQ(f.lib, library);  // the library is not touched by the reading
   ASSERT_EQ(f.Backups().size(), 1u);
