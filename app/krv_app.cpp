@@ -41,6 +41,8 @@ wxBEGIN_EVENT_TABLE(KRVApp, wxApp)
   EVT_MENU(ID_UPLOAD_ALL, KRVApp::OnControlMenu)
   EVT_MENU(ID_DOWNLOAD_CURRENT, KRVApp::OnControlMenu)
   EVT_MENU(ID_DOWNLOAD_ALL, KRVApp::OnControlMenu)
+  EVT_MENU(ID_DOWNLOAD_CHANGES, KRVApp::OnControlMenu)
+  EVT_MENU(ID_RESTORE_BACKUP, KRVApp::OnControlMenu)
   EVT_MENU(ID_LOAD_ALL_FROM_LIBRARY, KRVApp::OnControlMenu)
   EVT_MENU(ID_SAVE_ALL_TO_LIBRARY, KRVApp::OnControlMenu)
   EVT_MENU(ID_CHECK_CURRENT, KRVApp::OnControlMenu)
@@ -98,6 +100,8 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
 
   // A run starts with no device, no defaults, no transfer and no selection.
   m_link = krv::LinkState{};
+  m_link.image.stateFolder =
+      krv::ProgramStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   m_files = krv::FileState{};
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
@@ -137,8 +141,8 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_editorPanel->SetLabel("Korvane configuration software");
   // Every command's places, switched together from here on; nothing but Exit, Help and
   // About can be used before a device state.
-  m_commandSwitches.Attach(m_frame, m_view->ContextMenu(), m_editorPanel,
-                           m_editorPanel->Notebook(), m_frame->GroupSelector(),
+  m_commandSwitches.Attach(m_frame, m_view->ContextMenu(), m_editorPanel, m_editorPanel->Notebook(),
+                           m_frame->GroupSelector(),
                            [this](bool on) { m_editorPanel->EnableOperatingMode(on); });
   UpdateCommandStates();
   m_workspace.reset(
@@ -293,9 +297,8 @@ UserCurvesedition* KRVApp::UserCurves() {
 
 Grouprangewarning* KRVApp::GroupWarning() {
   if (!m_groupWarning && m_frame)
-    m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG,
-                                           "Group range warning", wxDefaultPosition,
-                                           wxSize(330, 180));
+    m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG, "Group range warning",
+                                           wxDefaultPosition, wxSize(330, 180));
   return m_groupWarning;
 }
 
@@ -368,6 +371,12 @@ void KRVApp::RunControlCommand(int id) {
       break;
     case ID_DOWNLOAD_ALL:
       krv::DownloadAll(*m_deviceLink);
+      break;
+    case ID_DOWNLOAD_CHANGES:
+      krv::DownloadChanges(*m_deviceLink);
+      break;
+    case ID_RESTORE_BACKUP:
+      krv::OpenDeviceBackupCommand(files, krv::BackupFolderToOffer(m_link));
       break;
     case ID_LOAD_ALL_FROM_LIBRARY:
       krv::LoadAllFromLibrary(files);

@@ -52,6 +52,7 @@ struct MenuItem {
 const MenuItem kLibraryItems[] = {
     {wxID_NEW, "&New ...", "New ..."},
     {wxID_OPEN, "&Open ...", "Open ..."},
+    {ID_RESTORE_BACKUP, "&Restore device backup …", "Restore device backup …"},
     {wxID_SAVE, "&Save", "Save"},
     {wxID_SAVEAS, "&Save as ...", "Save as ..."},
     {0, nullptr, nullptr},
@@ -71,6 +72,7 @@ const MenuItem kControlItems[] = {
     {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV"},
     {ID_DOWNLOAD_CURRENT, "&Download Current control to KRV", "Download Current control to KRV"},
     {ID_DOWNLOAD_ALL, "&Download All controls to KRV", "Download All controls to KRV"},
+    {ID_DOWNLOAD_CHANGES, "Download c&hanges to KRV", "Download changes to KRV"},
     {0, nullptr, nullptr},
     {ID_LOAD_ALL_FROM_LIBRARY, "&Load All from library", "Load All from library"},
     {ID_SAVE_ALL_TO_LIBRARY, "&Save All to library", "Save All to library"},
@@ -124,7 +126,8 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
     if (item.id == 0)
       menu->AppendSeparator();
     else
-      RemoveKeyboardAccelerators(menu->Append(item.id, item.label, item.help));
+      RemoveKeyboardAccelerators(
+          menu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help)));
   }
   return menu;
 }

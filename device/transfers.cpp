@@ -1,5 +1,7 @@
 #include "device/transfers.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -762,6 +764,18 @@ const char* const kNoImageQuestionEnd =
     "instead\notherwise click NO";
 const char* const kNothingChangedText =
     "The KRV already holds this library: there are no changes to download.";
+
+std::string BackupFolderToOffer(const LinkState& state) {
+  const std::string& root = state.image.stateFolder;
+  const auto exists = [](const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  };
+  const std::string mine = DeviceBackupFolder(root, DeviceSerialText(state.deviceInfo));
+  if (state.connected && exists(mine)) return mine;
+  const std::string devices = root + "/devices";
+  return exists(devices) ? devices : root;
+}
 
 int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   if (!DevicesAvailable(link)) return kNoDeviceImage;

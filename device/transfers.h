@@ -63,6 +63,10 @@ extern const char* const kReadFirstQuestionEnd;
 extern const char* const kNoImageQuestionStart;  // + serial + kNoImageQuestionEnd
 extern const char* const kNoImageQuestionEnd;
 extern const char* const kNothingChangedText;
+
+// Where "Restore device backup" opens its file dialog: the connected device's backups,
+// else the folder of every device's, as far as they exist.
+std::string BackupFolderToOffer(const LinkState& state);
 // The globals, group names and user curves; inside a running transfer.
 void DownloadGlobals(DeviceLink& link);
 void UploadGlobals(DeviceLink& link);

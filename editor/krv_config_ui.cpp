@@ -121,6 +121,7 @@ wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
   EVT_BUTTON(ID_UPLOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_LOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_DOWNLOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_DOWNLOAD_CHANGES_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_SAVE_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, krv_config_ui::OnPageChanged)
   EVT_PAINT(krv_config_ui::OnPaint)
@@ -1114,6 +1115,9 @@ void krv_config_ui::OnBarButton(wxCommandEvent& event) {
       break;
     case ID_DOWNLOAD_ALL_BUTTON:
       app.RunControlCommand(ID_DOWNLOAD_ALL);
+      break;
+    case ID_DOWNLOAD_CHANGES_BUTTON:
+      app.RunControlCommand(ID_DOWNLOAD_CHANGES);
       break;
     case ID_CHECK_ALL_BUTTON:
       app.RunControlCommand(ID_CHECK_ALL);
