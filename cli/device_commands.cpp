@@ -311,7 +311,7 @@ int Outcome(const char* command, DeviceSession& s) {
   s.progress.Finish();
   if (g_interrupted) {
     Fail(std::string(command) + ": cancelled");
-    return kExitFailure;
+    return kExitInterrupted;
   }
   // A failed upload is not reported by the core (the editor keeps the old data): say it.
   if (s.state.firstFailure != krv::LinkResult::Accepted && s.reporter.failures == 0) {
@@ -336,8 +336,8 @@ const std::vector<OptionDef> kDeviceOptions = {{"--in", true}, {"--out", true}};
 
 std::vector<OptionDef> TransferOptionDefs(bool json) {
   std::vector<OptionDef> known = {{"--in", true},          {"--out", true},
-                                   {"--groups", true},      {"--ignore-midi", false},
-                                   {"--ignore-lcd", false}, {"--quiet", false}};
+                                  {"--groups", true},      {"--ignore-midi", false},
+                                  {"--ignore-lcd", false}, {"--quiet", false}};
   if (json) known.push_back({"--json", false});
   return known;
 }
@@ -432,11 +432,13 @@ int RunVerify(const Args& args) {
   DeviceSession s("verify");
   if (!ApplyTransferOptions("verify", o, s)) return kExitUsage;
   Session file;
-  if (!file.Read(o.positional[0])) return kExitFailure;
+  if (!file.Read(o.positional[0])) return kExitTrouble;
   int code = ChooseDevices("verify", o, s);
   if (code == kExitOk) code = Connect("verify", s);
   if (code == kExitOk) code = ReadBack("verify", s);
-  if (code != kExitOk) return code;
+  // Whatever kept the device from being read back, it could not be compared.
+  if (code == kExitInterrupted || code == kExitUsage) return code;
+  if (code != kExitOk) return kExitTrouble;
   // What the transfers carried: the range's groups (the transport buttons with group 0),
   // records and texts unless ignored, the globals; not the bytes the device does not keep.
   krv::DiffOptions options;
@@ -472,7 +474,8 @@ const Registration kReceive{
     {"receive", "OUT.krv [DEVICE OPTIONS]",
      "Upload All from the device into a new library, globals included",
      KRV_DEVICE_OPTIONS
-     "a failed exchange or Ctrl-C ends the transfer: exit 1, OUT is not written;\n"
+     "OUT.syx gets the frames of Download All, any other name a library file\n"
+     "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer; OUT is not written;\n"
      "data that fail the check are not written either (exit 3)\n",
      "krvtool receive backup.krv --in emulator --out emulator", &RunReceive}};
 
@@ -481,17 +484,16 @@ const Registration kSend{
      "Download All of a library to the device, globals included, after the check",
      KRV_DEVICE_OPTIONS
      "a library that fails the check for the device's firmware is not sent (exit 3);\n"
-     "a failed exchange or Ctrl-C ends the transfer (exit 1)\n",
-     "krvtool send my.krv", &RunSend}};
+     "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer\n",
+     "krvtool send my.krv --in emulator --out emulator", &RunSend}};
 
 const Registration kVerify{
     {"verify", "LIB.krv [DEVICE OPTIONS] [--json]",
      "read the device back and show how it differs from a library",
      KRV_DEVICE_OPTIONS
      "  --json                the differences as a JSON array, as diff --json prints them\n"
-     "one line per difference: PLACE: FIELD: LIB -> DEVICE; exits 0 when the device holds\n"
-     "the library, 1 when it differs or the transfer fails\n",
-     "krvtool verify my.krv", &RunVerify}};
+     "one line per difference: PLACE: FIELD: LIB -> DEVICE\n",
+     "krvtool verify my.krv --in emulator --out emulator", &RunVerify}};
 
 }  // namespace
 }  // namespace krvtool
