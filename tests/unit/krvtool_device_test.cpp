@@ -70,10 +70,11 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 1);
   const ToolRun send = Device({"send", lib});
   ASSERT_EQ(send.status, 0) << send.err;
-  // Not a terminal: progress as lines, one per phase and group.
-  EXPECT_NE(send.err.find("send: globals\nsend: controls\nsend: group 0\nsend: group 1\n"),
-            std::string::npos)
+  // Not a terminal: progress as lines, one per phase (in the order they happen, each once)
+  // and group.
+  EXPECT_EQ(send.err.rfind("send: globals\nsend: controls\nsend: group 0\nsend: group 1\n", 0), 0u)
       << send.err;
+  EXPECT_EQ(send.err.find("controls", send.err.find("controls") + 1), std::string::npos);
   EXPECT_NE(send.err.find("send: group 20\n"), std::string::npos);
   EXPECT_EQ(ReadBytes(memory).size(), kEmulatorMemoryFileSize);
   const ToolRun verify = Device({"verify", lib, "--quiet"});
@@ -93,6 +94,16 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   EXPECT_EQ(changed.out, "group 7, Knob 1 (row 0 - col 1): maxValue: 100 -> 127\n");
   EXPECT_EQ(Device({"verify", lib, "--quiet", "--groups", "8-9"}).status, 0);
   EXPECT_EQ(Device({"verify", lib, "--quiet", "--ignore-midi"}).status, 0);
+
+  // --no-globals leaves the device's tempo and group names alone; --groups alone does not.
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "tempo=70", "group-name=2:Keys"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7", "--no-globals"}).status, 0);
+  const ToolRun kept = Device({"verify", lib, "--quiet"});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.out, "group 2: name: \"Keys\" -> \"Drums         \"\nglobals: tempo: 70 -> 60\n");
+  EXPECT_EQ(Device({"verify", lib, "--quiet", "--no-globals"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7"}).status, 0);
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
 }
 
 // A library whose records carry bytes the device does not keep (past the MIDI string) goes
