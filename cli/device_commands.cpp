@@ -515,7 +515,7 @@ const Registration kReceive{
 
 const Registration kSend{
     {"send", "LIB.krv [DEVICE OPTIONS]",
-     "Download All of a library to the device (globals too, unless --no-globals), checked first",
+     "Download All of a library to the device (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
      "a library that fails the check for the device's firmware is not sent (exit 3);\n"
      "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer\n",
