@@ -12,6 +12,7 @@
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
 #include "editor/radio_items.h"
+#include "editor/theme_colours.h"
 #include "files/standard_templates.h"
 #include "model/global_fields.h"
 #include "model/midi_string.h"
@@ -352,12 +353,15 @@ void krv_config_ui::ChangeGlobals(const char* what, Change&& change) {
 // ---- refreshes ----
 
 bool krv_config_ui::Paint(bool agree, std::initializer_list<wxWindow*> windows) {
-  const wxColour& colour = agree ? *wxBLACK : *wxBLUE;
-  for (wxWindow* w : windows)
-    if (w && w->GetForegroundColour() != colour) {
+  for (wxWindow* w : windows) {
+    if (!w) continue;
+    const AgreementColours pair = AgreementColoursOn(DrawnOn(w));
+    const wxColour& colour = agree ? pair.agree : pair.differ;
+    if (w->GetForegroundColour() != colour) {
       w->SetForegroundColour(colour);
       w->Refresh();
     }
+  }
   return agree;
 }
 
