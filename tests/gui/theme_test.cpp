@@ -220,6 +220,18 @@ TEST_F(Contrast, EveryTextReadsOnItsBackground) {
   Pump();
   std::vector<Measure> all = MeasurePages("default");
 
+  // A disabled field keeps the theme's disabled look, whatever colour tells agreement: the
+  // fixed channel is disabled while the channel goes into the MIDI string.
+  wxWindow* channel = Find<wxWindow>(ID_FIXED_CHANNEL);
+  ASSERT_FALSE(channel->IsEnabled());
+  GtkWidget* entry = gtk_bin_get_child(GTK_BIN(channel->GetHandle()));
+  ASSERT_TRUE(entry && GTK_IS_ENTRY(entry));
+  GtkStyleContext* entryStyle = gtk_widget_get_style_context(entry);
+  GdkRGBA shown;
+  gtk_style_context_get_color(entryStyle, gtk_style_context_get_state(entryStyle), &shown);
+  EXPECT_NE(FromRgba(shown, DrawnOn(channel)), channel->GetForegroundColour())
+      << "a disabled field drawn in the agreement's colour";
+
   // A knob and a slider: their values differ, the labels and fields show it in colour.
   App().EditorState().selection = {16, 41};
   App().EditorState().currentControl = 41;
