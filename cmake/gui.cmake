@@ -38,6 +38,19 @@ target_link_options(krvgui PUBLIC "-Wl,-rpath,${WXMATHPLOT_LIBRARY_DIRS}")
 
 add_executable(krv-editor ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(krv-editor PRIVATE krvgui)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/editor_command_line.cpp PROPERTIES
+                            COMPILE_DEFINITIONS KRV_VERSION="${PROJECT_VERSION}")
+# --help and --version print and end the program without a display (none is given here);
+# a wrong command line is one line on standard error, exit 2.
+add_test(NAME editor_command_line
+         COMMAND sh -c "unset DISPLAY WAYLAND_DISPLAY
+           [ \"$(\"$1\" --version)\" = 'krv-editor ${PROJECT_VERSION}' ] || exit 1
+           \"$1\" --help | grep -q '^usage: krv-editor \\[LIBRARY\\]$' || exit 1
+           \"$1\" --bogus a.krv >out 2>err; [ $? -eq 2 ] && [ ! -s out ] || exit 1
+           [ \"$(cat err)\" = \"krv-editor: unknown option '--bogus' (see 'krv-editor --help')\" ] || exit 1
+           \"$1\" a.krv b.krv 2>err; [ $? -eq 2 ] && [ $(wc -l <err) -eq 1 ]" sh $<TARGET_FILE:krv-editor>)
+set_tests_properties(editor_command_line PROPERTIES LABELS unit
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 
 file(GLOB GUI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
 if(GUI_TEST_SOURCES)
@@ -62,6 +75,11 @@ if(GUI_TEST_SOURCES)
     set_tests_properties(gui_contrast_${name} PROPERTIES LABELS gui TIMEOUT 120 RUN_SERIAL TRUE
                          ENVIRONMENT GTK_THEME=${gtk_theme})
   endforeach()
+  # The front panel and the toolbar at 2x: the pictures drawn for that scale, clicks in the
+  # layout's units.
+  add_test(NAME gui_panel_2x COMMAND gui_tests --gtest_filter=Panel.*:ImageTable.*)
+  set_tests_properties(gui_panel_2x PROPERTIES LABELS gui TIMEOUT 300 RUN_SERIAL TRUE
+                       ENVIRONMENT GDK_SCALE=2)
 endif()
 
 # The help book: the pages of help/ zipped into the archive that Help opens, next to the

@@ -8,9 +8,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 
-#include "app/krv_app.h"
-#include "app/krv_main_frame.h"
 #include "app/wx_reporter.h"
 #include "editor/theme_colours.h"
 #include "model/undo_history.h"
@@ -39,16 +38,99 @@ const char kTextToolTip[] =
 
 }  // namespace
 
+namespace {
+
+// The plot keeps its own light colours under every theme: black text on white.
+const wxColour kPlotBackground(255, 255, 255);
+const wxColour kPlotText(0, 0, 0);
+const wxColour kGrid(225, 228, 232);
+const wxColour kAxis(110, 110, 110);
+constexpr int kLastPosition = krv::kCurveLength - 1;
+// Room for the labels: the values at the left, the positions below, the pointer's point
+// above.
+constexpr int kMarginLeft = 30, kMarginBottom = 20, kMarginTop = 20, kMarginRight = 10;
+
+}  // namespace
+
+CurveAxes::CurveAxes() {
+  SetName("Axes");
+  m_type = mpLAYER_AXIS;
+  m_drawOutsideMargins = true;
+}
+
+void CurveAxes::Plot(wxDC& dc, mpWindow& w) {
+  const wxCoord left = w.x2p(0), right = w.x2p(kLastPosition);
+  const wxCoord bottom = w.y2p(0), top = w.y2p(kLastPosition);
+  dc.SetFont(*wxSMALL_FONT);
+  dc.SetTextForeground(kPlotText);
+  dc.SetPen(wxPen(kGrid, 1));
+  for (int v = 16; v < kLastPosition; v += 16) {
+    dc.DrawLine(w.x2p(v), bottom, w.x2p(v), top - 1);
+    dc.DrawLine(left, w.y2p(v), right + 1, w.y2p(v));
+  }
+  dc.DrawLine(right, bottom, right, top - 1);
+  dc.DrawLine(left, top, right + 1, top);
+  dc.SetPen(wxPen(kAxis, 1));
+  dc.DrawLine(left, bottom, left, top - 1);
+  dc.DrawLine(left, bottom, right + 1, bottom);
+  for (int v : {0, 32, 64, 96, kLastPosition}) {
+    const wxString label = wxString::Format("%d", v);
+    const wxSize size = dc.GetTextExtent(label);
+    dc.DrawLine(w.x2p(v), bottom, w.x2p(v), bottom + 3);
+    dc.DrawText(label, w.x2p(v) - size.x / 2, bottom + 3);
+    dc.DrawLine(left - 3, w.y2p(v), left, w.y2p(v));
+    dc.DrawText(label, left - 4 - size.x, w.y2p(v) - size.y / 2);
+  }
+}
+
+CurvePointer::CurvePointer() : mpInfoLayer(wxRect(0, 0, 1, 1), wxTRANSPARENT_BRUSH) {
+  SetName("Pointer");
+}
+
+wxString CurvePointer::Text() const {
+  if (!m_curve || m_in < 0) return wxString();
+  return wxString::Format(L"%d → %d", m_in, static_cast<int>((*m_curve)[m_in]));
+}
+
+void CurvePointer::UpdateInfo(mpWindow& w, wxEvent& event) {
+  auto* mouse = dynamic_cast<wxMouseEvent*>(&event);
+  if (!mouse) return;
+  const double x = w.p2x(mouse->GetX());
+  const int in = x < -0.5 || x >= kLastPosition + 0.5
+                     ? -1
+                     : static_cast<int>(std::lround(x));
+  if (in == m_in) return;
+  m_in = in;
+  // The mark moves along the curve, outside the box the plot repaints for this layer.
+  w.Refresh();
+}
+
+void CurvePointer::Plot(wxDC& dc, mpWindow& w) {
+  const wxString text = Text();
+  if (text.empty()) return;
+  const int out = (*m_curve)[m_in];
+  dc.SetPen(wxPen(kPlotText, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawCircle(w.x2p(m_in), w.y2p(out), 3);
+  dc.SetFont(*wxNORMAL_FONT);
+  dc.SetTextForeground(kPlotText);
+  dc.SetTextBackground(kPlotBackground);
+  const wxSize size = dc.GetTextExtent(text);
+  m_dim = wxRect(w.x2p(0), 2, size.x, size.y);
+  dc.DrawText(text, m_dim.x, m_dim.y);
+}
+
 MyPlot::MyPlot(const krv::Curve& curve) : mpFX("User curve"), m_curve(curve) {}
 
 double MyPlot::GetY(double x) {
   return krv::CurvePlotValue(m_curve, x);
 }
 
-UserCurvesedition::UserCurvesedition(wxWindow* parent, wxWindowID id, const wxString& title,
-                                     const wxPoint& pos, const wxSize& size)
+UserCurvesedition::UserCurvesedition(wxWindow* parent, WindowContext& context, wxWindowID id,
+                                     const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxDialog(parent, id, title, pos, size,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
+      m_ctx(context) {
   CreateControls();
   Centre();
 }
@@ -110,6 +192,17 @@ void UserCurvesedition::CreateControls() {
 
   // Outside the sizers, beside the text boxes.
   m_plot = new mpWindow(this, wxID_ANY, kPlotPosition, kPlotSize, wxSUNKEN_BORDER);
+  m_plot->SetColourTheme(kPlotBackground, kPlotText, kAxis);
+  m_plot->SetMargins(kMarginTop, kMarginRight, kMarginBottom, kMarginLeft);
+  m_plot->EnableDoubleBuffer(true);
+  m_plot->AddLayer(new CurveAxes, false);
+  m_pointer = new CurvePointer;
+  m_plot->AddLayer(m_pointer, false);
+  m_plot->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    m_pointer->Forget();
+    m_plot->Refresh();
+    event.Skip();
+  });
 }
 
 void UserCurvesedition::ShowCurve(int curve) {
@@ -122,7 +215,7 @@ void UserCurvesedition::ShowCurve(int curve) {
 }
 
 void UserCurvesedition::FillCurveTexts() {
-  const krv::Library& lib = wxGetApp().Library();
+  const krv::Library& lib = m_ctx.library;
   for (int page = 0; page < krv::kCurveCount; ++page) {
     m_texts[page]->Clear();
     m_texts[page]->SetValue(krv::CurveText(lib.userCurves[page]));
@@ -141,23 +234,21 @@ int UserCurvesedition::SelectedPage() const {
 }
 
 void UserCurvesedition::StoreCurve(int curve, const krv::Curve& values, bool complete) {
-  KRVApp& app = wxGetApp();
   // Reading back the values a text box was filled with is no edit: opening the dialog or
   // drawing a curve leaves the library unmodified.
-  if (app.Library().userCurves[curve] == values) return;
-  krv::PendingStep step(app.Library(), app.EditorState(),
-                        curve == 0 ? "User curve 1" : "User curve 2");
-  app.Library().userCurves[curve] = values;
-  step.Commit(app.Library(), app.EditorState());
+  if (m_ctx.library.userCurves[curve] == values) return;
+  krv::PendingStep step(m_ctx.library, m_ctx.editor, curve == 0 ? "User curve 1" : "User curve 2");
+  m_ctx.library.userCurves[curve] = values;
+  step.Commit(m_ctx.library, m_ctx.editor);
   if (!complete) return;
-  app.EditorState().modified = true;
-  if (app.Frame()) app.Frame()->UpdateTitle();
+  m_ctx.editor.modified = true;
+  if (m_hooks.modified) m_hooks.modified();
 }
 
 bool UserCurvesedition::ParseCurveText(int page) {
   // The messages stand on their own, not over the main window.
   WxReporter reporter;
-  krv::Curve values = wxGetApp().Library().userCurves[page];
+  krv::Curve values = m_ctx.library.userCurves[page];
   const bool ok = krv::ParseCurveText(m_texts[page]->GetValue().utf8_string(), values, reporter);
   StoreCurve(page, values, ok);
   return ok;
@@ -165,6 +256,7 @@ bool UserCurvesedition::ParseCurveText(int page) {
 
 void UserCurvesedition::RemoveLayer() {
   if (!m_layer) return;
+  m_pointer->SetCurve(nullptr);
   m_plot->DelLayer(m_layer, true);
   m_layer = nullptr;
 }
@@ -174,15 +266,16 @@ void UserCurvesedition::UpdateGraph() {
   if (page < 0) return;
   if (!ParseCurveText(page)) return;
   RemoveLayer();
-  m_layer = new MyPlot(wxGetApp().Library().userCurves[page]);
+  m_layer = new MyPlot(m_ctx.library.userCurves[page]);
   m_layer->SetPen(wxPen(*wxBLUE, 1, wxPENSTYLE_SOLID));
   m_plot->AddLayer(m_layer);
+  m_pointer->SetCurve(&m_layer->Curve());
   m_plot->Fit();
 }
 
 void UserCurvesedition::GenerateCurveModel() {
   const int curve = m_notebook->GetSelection() == 0 ? 0 : 1;
-  krv::Curve values = wxGetApp().Library().userCurves[curve];
+  krv::Curve values = m_ctx.library.userCurves[curve];
   // A typed name that is no model changes nothing; the texts are shown again all the same.
   if (krv::GenerateCurveModel(m_model->GetValue().utf8_string(), values))
     StoreCurve(curve, values, true);
@@ -195,7 +288,7 @@ void UserCurvesedition::OnPageChanged(wxBookCtrlEvent& event) {
   const int page = SelectedPage();
   if (page < 0) return;
   const int lines = krv::CurveTextLineCount(m_texts[page]->GetValue().utf8_string());
-  if (lines == krv::kCurveLength && krv::CurveInRange(wxGetApp().Library().userCurves[page]))
+  if (lines == krv::kCurveLength && krv::CurveInRange(m_ctx.library.userCurves[page]))
     UpdateGraph();
 }
 

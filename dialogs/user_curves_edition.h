@@ -7,7 +7,10 @@
 #include <wx/dialog.h>
 #include <wxMathPlot/mathplot.h>
 
+#include <functional>
+
 #include "app/command_ids.h"
+#include "app/window_context.h"
 #include "model/library.h"
 
 class wxComboBox;
@@ -33,10 +36,44 @@ class MyPlot : public mpFX {
   const krv::Curve& m_curve;
 };
 
+// The plot's axes, 0 to 127 for the position (in) and the value (out), labelled every 32
+// over a light grid every 16.
+class CurveAxes : public mpLayer {
+ public:
+  CurveAxes();
+  bool HasBBox() override { return false; }
+  void Plot(wxDC& dc, mpWindow& w) override;
+};
+
+// The point of the curve under the pointer, as "in → out" in the plot's top left corner,
+// with a mark on the curve; nothing when the pointer is off the curve's 0 to 127.
+class CurvePointer : public mpInfoLayer {
+ public:
+  CurvePointer();
+  // The curve shown, or null.
+  void SetCurve(const krv::Curve* curve) { m_curve = curve; }
+  void UpdateInfo(mpWindow& w, wxEvent& event) override;
+  // The pointer left the plot.
+  void Forget() { m_in = -1; }
+  void Plot(wxDC& dc, mpWindow& w) override;
+  // What it shows: "in → out", or empty.
+  wxString Text() const;
+
+ private:
+  const krv::Curve* m_curve = nullptr;
+  int m_in = -1;
+};
+
 class UserCurvesedition : public wxDialog {
  public:
-  UserCurvesedition(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                    const wxSize& size);
+  // What the dialog tells the rest of the program; KRVApp::Startup connects it.
+  struct Hooks {
+    std::function<void()> modified;  // a complete curve was stored: the title marks it
+  };
+
+  UserCurvesedition(wxWindow* parent, WindowContext& context, wxWindowID id, const wxString& title,
+                    const wxPoint& pos, const wxSize& size);
+  void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
 
   // Opens the dialog, modeless, on the page of user curve `curve` (0 = "User 1";
   // 1 = "User 2", as any other number), with both texts refilled from the library and
@@ -58,6 +95,7 @@ class UserCurvesedition : public wxDialog {
   wxTextCtrl* CurveTextBox(int page) const { return m_texts[page]; }
   wxComboBox* ModelSelector() const { return m_model; }
   mpWindow* Plot() const { return m_plot; }
+  const CurvePointer* Pointer() const { return m_pointer; }
   // The layer shown in the plot, or null.
   MyPlot* ShownLayer() const { return m_layer; }
 
@@ -82,11 +120,14 @@ class UserCurvesedition : public wxDialog {
   void OnCheckAndExit(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
 
+  WindowContext& m_ctx;
+  Hooks m_hooks;
   wxNotebook* m_notebook = nullptr;
   wxTextCtrl* m_texts[krv::kCurveCount] = {nullptr, nullptr};
   wxComboBox* m_model = nullptr;
   mpWindow* m_plot = nullptr;
   MyPlot* m_layer = nullptr;
+  CurvePointer* m_pointer = nullptr;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -6,9 +6,6 @@
 #include <string>
 
 #include "app/command_ids.h"
-#include "app/krv_app.h"
-#include "app/krv_main_frame.h"
-#include "editor/krv_config_ui.h"
 #include "images/image_table.h"
 #include "model/check.h"
 #include "model/library.h"
@@ -58,9 +55,10 @@ wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
   EVT_MOUSE_EVENTS(KRVView::OnMouse)
   EVT_TIMER(KRVView::kInTimerId, KRVView::OnInTimer)
   EVT_TIMER(KRVView::kOutTimerId, KRVView::OnOutTimer)
+  EVT_DPI_CHANGED(KRVView::OnDpiChanged)
 wxEND_EVENT_TABLE()
 
-KRVView::KRVView(wxWindow* parent) {
+KRVView::KRVView(wxWindow* parent, WindowContext& context) : m_ctx(context) {
   // The window; every item starts with an empty rectangle.
   Create(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, 0);
   // The design is drawn by the background handler; GTK must not clear it first.
@@ -69,8 +67,12 @@ KRVView::KRVView(wxWindow* parent) {
   for (GraphicalItem& item : m_items) item = GraphicalItem{};
 
   // The stored hardware choice and the lit LED picture.
-  const std::string hardware = wxGetApp().Settings().ReadString(krv::key::kHardwareVersion, "0");
-  m_litLed = GetImageByName(layout::kLitLed.name);
+  const std::string hardware = m_ctx.settings.ReadString(krv::key::kHardwareVersion, "0");
+  m_litLedBundle = GetImageBundleByName(layout::kLitLed.name);
+  m_designs[0] = GetImageBundleByName(layout::kInfraredDesign.name);
+  m_designs[1] = GetImageBundleByName(layout::kRibbonDesign.name);
+  for (int p = 0; p < layout::kPartCount; ++p)
+    m_pictureBundles[p] = GetImageBundleByName(layout::kPartPictures[p].name);
 
   // The two activity LEDs' one-shot timers, idle until a request flashes them.
   m_inTimer.SetOwner(this, kInTimerId);
@@ -80,21 +82,12 @@ KRVView::KRVView(wxWindow* parent) {
 
   // A first start, with no stored key, shows the ribbon design.
   m_infrared = hardware == kInfraredSetting;
-  m_design = GetImageByName(m_infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name);
 
-  // The part pictures and where each control of the chosen design lies.
-  for (int p = 0; p < layout::kPartCount; ++p)
-    m_pictures[p] = GetImageByName(layout::kPartPictures[p].name);
-  const auto places = layout::ItemPlaces(m_infrared);
-  for (int i = 0; i < layout::kItemCount; ++i) {
-    wxBitmap* image = &m_pictures[static_cast<int>(places[i].part)];
-    m_items[i].image = image;
-    m_items[i].rect = image->IsOk() ? wxRect(wxPoint(places[i].x, places[i].y), image->GetSize())
-                                    : wxRect(places[i].x, places[i].y, 0, 0);
-  }
+  // The pictures of the window's scale and where each control of the chosen design lies.
+  TakePicturesForScale();
 
   // Sized to the design, keeping the position.
-  SetSize(m_design.IsOk() ? m_design.GetSize() : wxSize(kWidth, kHeight));
+  SetSize(m_design.IsOk() ? m_design.GetLogicalSize() : wxSize(kWidth, kHeight));
 
   // The right-click menu of a control; the main window switches its items with its own.
   m_contextMenu = new wxMenu;
@@ -109,27 +102,54 @@ KRVView::~KRVView() {
   delete m_contextMenu;
 }
 
+namespace {
+
+// Where an item's picture lies, in the layout's units whatever the picture's scale; empty
+// for a null picture, which is never hit.
+wxRect PlaceOf(const wxBitmap& image, const layout::Place& place) {
+  return image.IsOk() ? wxRect(wxPoint(place.x, place.y), image.GetLogicalSize())
+                      : wxRect(place.x, place.y, 0, 0);
+}
+
+}  // namespace
+
+void KRVView::TakePicturesForScale() {
+  m_litLed = m_litLedBundle.GetBitmapFor(this);
+  m_design = m_designs[m_infrared ? 0 : 1].GetBitmapFor(this);
+  for (int p = 0; p < layout::kPartCount; ++p)
+    m_pictures[p] = m_pictureBundles[p].GetBitmapFor(this);
+  const auto places = layout::ItemPlaces(m_infrared);
+  for (int i = 0; i < layout::kItemCount; ++i) {
+    m_items[i].image = &m_pictures[static_cast<int>(places[i].part)];
+    m_items[i].rect = PlaceOf(*m_items[i].image, places[i]);
+  }
+}
+
+void KRVView::OnDpiChanged(wxDPIChangedEvent& event) {
+  TakePicturesForScale();
+  Refresh(true);
+  event.Skip();
+}
+
 void KRVView::PlaceSensor(bool infrared) {
   const layout::Place& place = infrared ? layout::kInfraredPlace : layout::kRibbonPlace;
   GraphicalItem& item = m_items[layout::kSensorControl];
   item.image = &m_pictures[static_cast<int>(place.part)];
-  item.rect = item.image->IsOk() ? wxRect(wxPoint(place.x, place.y), item.image->GetSize())
-                                 : wxRect(place.x, place.y, 0, 0);
+  item.rect = PlaceOf(*item.image, place);
 }
 
 void KRVView::SelectCurrentOnly() {
   m_highlight.Clear();
-  const int current = wxGetApp().EditorState().currentControl;
+  const int current = m_ctx.editor.currentControl;
   if (current >= 0 && current < layout::kItemCount) m_highlight.Add(&m_items[current]);
   Refresh(true);
 }
 
 void KRVView::ApplyHardwareDesign() {
-  KRVApp& app = wxGetApp();
-  m_infrared = !krv::ShowsRibbonDesign(app.EditorState().hardwareVersion);
-  m_design = GetImageByName(m_infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name);
+  m_infrared = !krv::ShowsRibbonDesign(m_ctx.editor.hardwareVersion);
+  m_design = m_designs[m_infrared ? 0 : 1].GetBitmapFor(this);
   PlaceSensor(m_infrared);
-  app.Settings().WriteString(krv::key::kHardwareVersion,
+  m_ctx.settings.WriteString(krv::key::kHardwareVersion,
                              m_infrared ? kInfraredSetting : kRibbonSetting);
   Refresh(true);
 }
@@ -173,7 +193,7 @@ void KRVView::DrawHighlights(wxDC& dc) {
 void KRVView::DrawBackground(wxDC& dc) {
   if (m_design.IsOk()) dc.DrawBitmap(m_design, layout::kDesignOffsetX, 0, false);
   // The columns right of the design take the main window's colour.
-  const int right = (m_design.IsOk() ? m_design.GetWidth() : 0) + layout::kDesignOffsetX;
+  const int right = (m_design.IsOk() ? m_design.GetLogicalWidth() : 0) + layout::kDesignOffsetX;
   if (right < GetClientSize().x) {
     const wxColour colour = GetParent()->GetBackgroundColour();
     dc.SetPen(wxPen(colour));
@@ -205,15 +225,14 @@ bool KRVView::Hit(int control, const wxPoint& p) const {
 }
 
 void KRVView::OnLeftDown(wxMouseEvent& event) {
-  KRVApp& app = wxGetApp();
-  if (app.Link().transferBusy) return;
-  krv::EditorState& ed = app.EditorState();
+  if (m_ctx.link.transferBusy) return;
+  krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   bool processed = false;
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      app.Reporter().Show("Select Group 0 to assign Transport Buttons", krv::kInfoCaption);
+      m_ctx.reporter.Show("Select Group 0 to assign Transport Buttons", krv::kInfoCaption);
       return;
     }
     processed = true;
@@ -236,26 +255,20 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
       }
     }
     if (changed && !m_highlight.Remove(item)) m_highlight.Add(item);
-    // The transport buttons exist once, in group 0: no group choice while one is current.
-    app.UpdateCommandStates();
-    app.Settings().WriteInt(krv::key::kControlIndex, ed.currentControl);
-    if (krv_config_ui* editor = app.Editor()) {
-      editor->ResetTemplateSelector();
-      editor->ShowCurrentControl();
-    }
+    m_ctx.settings.WriteInt(krv::key::kControlIndex, ed.currentControl);
+    if (m_hooks.selectionChanged) m_hooks.selectionChanged();
   }
   if (processed) Refresh(true);
 }
 
 void KRVView::OnRightDown(wxMouseEvent& event) {
-  KRVApp& app = wxGetApp();
-  if (app.Link().transferBusy) return;
-  krv::EditorState& ed = app.EditorState();
+  if (m_ctx.link.transferBusy) return;
+  krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      app.Reporter().Show("Select Group 0 to manage Transport Buttons", krv::kInfoCaption);
+      m_ctx.reporter.Show("Select Group 0 to manage Transport Buttons", krv::kInfoCaption);
       return;
     }
     ed.currentControl = i;
@@ -265,17 +278,16 @@ void KRVView::OnRightDown(wxMouseEvent& event) {
 
 void KRVView::OnMouse(wxMouseEvent& event) {
   event.Skip();
-  KRVApp& app = wxGetApp();
-  if (app.Link().transferBusy) return;
-  const krv::EditorState& ed = app.EditorState();
+  if (m_ctx.link.transferBusy) return;
+  const krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   for (int i = krv::kTransportCount; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     const int group = ed.currentGroup;
     const bool undefined =
-        krv::ClassifyRecord(krv::RecordAt(app.Library(), group, i), i) == krv::kCheckUndefined;
+        krv::ClassifyRecord(krv::RecordAt(m_ctx.library, group, i), i) == krv::kCheckUndefined;
     const wxString tip =
-        undefined ? wxString("Undefined") : LcdToolTip(krv::LcdTextAt(app.Library(), group, i));
+        undefined ? wxString("Undefined") : LcdToolTip(krv::LcdTextAt(m_ctx.library, group, i));
     // Setting the same tip again would make GTK hide and show it on every move.
     if (!GetToolTip() || GetToolTipText() != tip) SetToolTip(tip);
   }

@@ -4,15 +4,19 @@
 // right click opens the control's Copy/Paste/Clear menu and hovering shows its LCD text.
 // The selected controls are drawn highlighted; two LED spots flash while the program
 // talks to the device. The picture follows the hardware version: infrared sensor or
-// ribbon controller.
+// ribbon controller. Every picture is drawn at 1x and 2x; the view shows those of its
+// window's scale, in the layout table's units (logical pixels), where clicks are tested.
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <vector>
 
+#include "app/window_context.h"
 #include "panel/front_panel_layout.h"
 
 // One clickable item: its highlight picture (one of the view's bitmaps) and where it lies.
@@ -46,7 +50,15 @@ class KRVView : public wxWindow {
   static constexpr int kOutTimerId = 1000011;
   static constexpr int kFlashMs = 30;
 
-  explicit KRVView(wxWindow* parent);
+  // What the view tells the rest of the program; KRVApp::Startup connects it.
+  struct Hooks {
+    // A click changed the selection and the current control: the editor shows it, with
+    // the template selector back on "User Defined", and the command states follow.
+    std::function<void()> selectionChanged;
+  };
+
+  KRVView(wxWindow* parent, WindowContext& context);
+  void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
   ~KRVView() override;
 
   // Shows the current control as the only highlighted one; the selection list stays.
@@ -71,6 +83,9 @@ class KRVView : public wxWindow {
 
  private:
   void PlaceSensor(bool infrared);
+  // The bitmaps of the window's scale, from the bundles.
+  void TakePicturesForScale();
+  void OnDpiChanged(wxDPIChangedEvent& event);
   void DrawHighlights(wxDC& dc);
   void DrawBackground(wxDC& dc);
   bool Hit(int control, const wxPoint& p) const;
@@ -83,10 +98,16 @@ class KRVView : public wxWindow {
   void OnInTimer(wxTimerEvent& event);
   void OnOutTimer(wxTimerEvent& event);
 
+  WindowContext& m_ctx;
+  Hooks m_hooks;
   wxBitmap m_design;
   bool m_infrared = false;
   wxBitmap m_litLed;
   wxBitmap m_pictures[krv::panel::kPartCount];
+  // Every picture at every scale; the bitmaps above are taken from them.
+  wxBitmapBundle m_designs[2];  // infrared, ribbon
+  wxBitmapBundle m_litLedBundle;
+  wxBitmapBundle m_pictureBundles[krv::panel::kPartCount];
   GraphicalItem m_items[krv::panel::kItemCount];
   ArrayGraphicalItem m_highlight;
   wxTimer m_inTimer;

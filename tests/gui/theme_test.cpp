@@ -1,8 +1,8 @@
 // Every text of the editor reads on what it is drawn on, under whatever GTK theme the test
 // runs with (ctest runs it under the light, the dark and the high-contrast theme): each
-// label, tab title, check box, radio item, button, list and field of the five pages and
-// the bottom bar is measured, its text colour as GTK resolves it against its background as
-// GTK draws it, and must reach a contrast of 4.5 : 1.
+// label, tab title, check box, radio item, button, list and field of the five pages, the
+// bottom bar and the user curves dialog is measured, its text colour as GTK resolves it against its
+// background as GTK draws it, and must reach a contrast of 4.5 : 1.
 //
 // With KRV_SCREENSHOT_DIR set, the window as drawn for each page is written there as
 // page-N.png (to look at; nothing is compared).
@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 
+#include "dialogs/user_curves_edition.h"
 #include "editor/theme_colours.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -219,6 +221,18 @@ TEST_F(Contrast, EveryTextReadsOnItsBackground) {
   Pump();
   std::vector<Measure> all = MeasurePages("default");
 
+  // A disabled field keeps the theme's disabled look, whatever colour tells agreement: the
+  // fixed channel is disabled while the channel goes into the MIDI string.
+  wxWindow* channel = Find<wxWindow>(ID_FIXED_CHANNEL);
+  ASSERT_FALSE(channel->IsEnabled());
+  GtkWidget* entry = gtk_bin_get_child(GTK_BIN(channel->GetHandle()));
+  ASSERT_TRUE(entry && GTK_IS_ENTRY(entry));
+  GtkStyleContext* entryStyle = gtk_widget_get_style_context(entry);
+  GdkRGBA shown;
+  gtk_style_context_get_color(entryStyle, gtk_style_context_get_state(entryStyle), &shown);
+  EXPECT_NE(FromRgba(shown, DrawnOn(channel)), channel->GetForegroundColour())
+      << "a disabled field drawn in the agreement's colour";
+
   // A knob and a slider: their values differ, the labels and fields show it in colour.
   App().EditorState().selection = {16, 41};
   App().EditorState().currentControl = 41;
@@ -226,11 +240,38 @@ TEST_F(Contrast, EveryTextReadsOnItsBackground) {
   const std::vector<Measure> selection = MeasurePages("selection");
   all.insert(all.end(), selection.begin(), selection.end());
 
+  // The user curves dialog, with the point under the pointer shown.
+  UserCurvesedition* curves = App().UserCurves();
+  curves->ShowCurve(0);
+  mpWindow* plot = curves->Plot();
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(wxPoint(plot->x2p(64), plot->y2p(64)));
+  motion.SetEventObject(plot);
+  plot->GetEventHandler()->ProcessEvent(motion);
+  WaitForFrame(curves);
+  {
+    GtkWidget* top = static_cast<GtkWidget*>(curves->GetHandle());
+    const Drawing drawing(top);
+    if (const char* dir = getenv("KRV_SCREENSHOT_DIR"))
+      drawing.Save(std::string(dir) + "/curves.png");
+    Walk(top, drawing, "curves dialog", all);
+  }
+  curves->Hide();
+
   ASSERT_GT(all.size(), 100u) << "the walk found the texts";
-  const auto lowest = std::min_element(all.begin(), all.end(),
-                                       [](auto& a, auto& b) { return a.contrast < b.contrast; });
+  // The figures: the lowest contrast of all, and of the single selection alone.
+  const auto byContrast = [](auto& a, auto& b) { return a.contrast < b.contrast; };
+  const auto lowest = std::min_element(all.begin(), all.end(), byContrast);
   std::printf("lowest contrast under %s: %.2f : 1 (%s), %zu texts measured\n", ThemeName().c_str(),
               lowest->contrast, lowest->what.c_str(), all.size());
+  std::vector<Measure> single;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(single),
+               [](const Measure& m) { return m.what.rfind("default", 0) == 0; });
+  if (!single.empty()) {
+    const auto low = std::min_element(single.begin(), single.end(), byContrast);
+    std::printf("lowest with one control selected: %.2f : 1 (%s)\n", low->contrast,
+                low->what.c_str());
+  }
   std::vector<std::string> unreadable;
   for (const Measure& m : all)
     if (m.contrast < kMinimumContrast)
