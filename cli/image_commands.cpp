@@ -132,7 +132,7 @@ const Registration kStatus{
      "the image is kept by every transfer in $XDG_STATE_HOME/krv-editor/devices (or\n"
      "~/.local/state/...); it cannot know changes made to the device by another\n"
      "computer: 'krvtool verify' or 'krvtool receive' read it afresh\n",
-     "krvtool status my.krv", &RunStatus}};
+     "krvtool status my.krv --in emulator --out emulator", &RunStatus}};
 
 const Registration kBackups{
     {"backups", "list [SERIAL] | restore SERIAL/NAME|latest OUT.krv",
@@ -140,7 +140,7 @@ const Registration kBackups{
      "  list                  one line per backup, oldest first: SERIAL/NAME and its file\n"
      "  restore               the backup written to OUT.krv as it is, a library to look\n"
      "                        at or to send back with 'krvtool send OUT.krv'\n",
-     "krvtool backups restore latest before.krv", &RunBackups}};
+     "krvtool backups list", &RunBackups}};
 
 }  // namespace
 
