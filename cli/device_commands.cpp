@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/device_session.h"
 #include "cli/session.h"
 #include "device/answer_wait.h"
 #include "device/link_clock.h"
@@ -23,15 +24,20 @@
 #include "model/startup_settings.h"
 
 namespace krvtool {
-namespace {
 
+namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) {
   g_interrupted = 1;
 }
+}  // namespace
 
-// Ctrl-C presses Cancel; a second one ends the program at once (SA_RESETHAND).
+bool Interrupted() {
+  return g_interrupted != 0;
+}
+
+// A second Ctrl-C ends the program at once (SA_RESETHAND).
 void CatchInterrupt() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
@@ -40,195 +46,6 @@ void CatchInterrupt() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-// Stderr shared by the progress display and the messages: a message first ends a bar
-// that is drawn on the line.
-class Console {
- public:
-  Console() : terminal_(isatty(STDERR_FILENO) == 1) {}
-  bool Terminal() const { return terminal_; }
-  void Line(const std::string& text) {
-    EndBar();
-    std::fprintf(stderr, "%s\n", text.c_str());
-  }
-  void Bar(const std::string& text) {
-    std::fprintf(stderr, "\r%s\033[K", text.c_str());
-    barDrawn_ = true;
-  }
-  void EndBar() {
-    if (barDrawn_) std::fputc('\n', stderr);
-    barDrawn_ = false;
-  }
-
- private:
-  bool terminal_;
-  bool barDrawn_ = false;
-};
-
-// The core's message boxes: the globals question is answered Yes; the firmware notice is
-// a note (shown only when asked for); everything else is a failure, printed in the
-// editor's words. After Ctrl-C the waits that it ended are not reported: the user knows.
-class DeviceReporter : public krv::Reporter {
- public:
-  explicit DeviceReporter(Console& console) : console_(console) {}
-  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
-                          krv::MessageButtons buttons, krv::MessageIcon icon) override {
-    if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
-      return krv::MessageAnswer::Yes;
-    if (caption == krv::kInfoCaption) {
-      if (showNotices) {
-        std::string line = text;  // a sentence broken before its address: one line again
-        for (char& c : line)
-          if (c == '\n') c = ' ';
-        console_.Line("krvtool: " + line);
-      }
-      return krv::MessageAnswer::Ok;
-    }
-    if (g_interrupted && caption == krv::kLinkErrorCaption) return krv::MessageAnswer::Ok;
-    if (caption == "Parameter check")
-      ++checkFailures;
-    else
-      ++failures;
-    console_.EndBar();
-    return stderr_.Show(text, caption, buttons, icon);
-  }
-  bool showNotices = false;
-  int failures = 0;
-  int checkFailures = 0;
-
- private:
-  Console& console_;
-  StderrReporter stderr_;
-};
-
-// The gauge of the "all" transfers as a bar on a terminal, else a line per phase and group.
-// The waits' own gauges (of the globals and of the connection) are not shown: the bar
-// stays on the controls' count.
-class StderrProgress : public krv::Progress {
- public:
-  StderrProgress(Console& console, const char* verb) : console_(console), verb_(verb) {}
-  // The "all" transfers' range: at least the 67 controls of group 0 with the transport.
-  void SetGaugeRange(int range) override {
-    if (range == krv::kAnswerTimeoutTicks || range < krv::kControlCount || !enabled) return;
-    total_ = range;
-    done_ = 0;
-    Show("controls");
-  }
-  // The globals go first, with the editor switched to the global page.
-  void Globals() { Show("globals"); }
-  void SetGaugeValue(int value) override {
-    if (total_ > 0 && value > done_ && value <= total_) {
-      done_ = value;
-      if (console_.Terminal()) Draw();
-    }
-  }
-  void ShowTransferGroup(int group) override {
-    if (!enabled || total_ == 0 || group == group_) return;
-    group_ = group;
-    if (console_.Terminal())
-      Draw();
-    else
-      console_.Line(std::string(verb_) + ": group " + std::to_string(group));
-  }
-  void Finish() {
-    if (!enabled) return;
-    if (console_.Terminal() && total_ > 0) {
-      done_ = total_;
-      Draw();
-    }
-    console_.EndBar();
-  }
-  bool enabled = true;
-
- private:
-  void Show(const char* phase) {
-    if (!enabled) return;
-    if (console_.Terminal()) {
-      phase_ = phase;
-      Draw();
-    } else {
-      console_.Line(std::string(verb_) + ": " + phase);
-    }
-  }
-  void Draw() {
-    constexpr int kWidth = 30;
-    const int filled = total_ > 0 ? done_ * kWidth / total_ : 0;
-    const int percent = total_ > 0 ? done_ * 100 / total_ : 0;
-    std::string text = std::string(verb_) + " [" + std::string(static_cast<size_t>(filled), '#') +
-                       std::string(static_cast<size_t>(kWidth - filled), '-') + "] " +
-                       std::to_string(percent) + "% " + phase_;
-    if (total_ > 0 && group_ >= 0) text += ", group " + std::to_string(group_);
-    if (text == drawn_) return;
-    drawn_ = text;
-    console_.Bar(text);
-  }
-
-  Console& console_;
-  const char* verb_;
-  std::string phase_;
-  std::string drawn_;
-  int total_ = 0;
-  int done_ = 0;
-  int group_ = -1;
-};
-
-// The editor's side of the link: the preferences given as flags; the switch to the
-// global page (the globals part of the "all" transfers) is shown as progress.
-class ToolView : public krv::PlainLinkView {
- public:
-  explicit ToolView(StderrProgress& progress) : progress_(progress) {}
-  void SetCurrentPage(int p) override {
-    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.Globals();
-    page = p;
-  }
-
- private:
-  StderrProgress& progress_;
-};
-
-// Real time; Ctrl-C, and with stopAtFirstFailure a failed exchange, press Cancel. The
-// flag is set again whenever a wait asks, so a transfer that starts after the press (the
-// controls after the globals) ends at its first wait too.
-class ToolClock : public krv::SteadyLinkClock {
- public:
-  explicit ToolClock(krv::LinkState& state) : state_(state) {}
-  bool CancelRequested() const override {
-    if (g_interrupted || state_.firstFailure != krv::LinkResult::Accepted)
-      state_.cancelRequested = true;
-    return state_.cancelRequested;
-  }
-
- private:
-  krv::LinkState& state_;
-};
-
-// A library, the link to the device and the tool's seams, as the editor holds them.
-struct DeviceSession {
-  explicit DeviceSession(const char* verb) : progress(console, verb) {
-    CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
-    krv::StartupLibrary(library);
-    view.options.stopAtFirstFailure = true;
-    view.options.progUndef = true;  // everything goes, so that verify compares everything
-  }
-
-  Console console;
-  krv::Library library;
-  krv::EditorState editor;
-  krv::PlainEditorFields fields{&library};
-  DeviceReporter reporter{console};
-  StderrProgress progress;
-  krv::Workspace ws{library, editor, fields, reporter, progress};
-  krv::LinkState state;
-  ToolClock clock{state};
-  krv::SystemMidiPort system{krv::EmulatorEnvironment::FromProcess(), &clock,
-                             [this](const std::string& text) { console.Line("krvtool: " + text); }};
-  ToolView view{progress};
-  krv::PlainDevicePanel panel;
-  krv::MemorySettings settings;
-  krv::MidiDeviceList devices;
-  krv::DeviceLink link{ws, state, system.Port(), clock, view, panel, settings, devices};
-};
-
-// Both lists, the selection of each the device the editor's settings name, else the first.
 void ListDevices(DeviceSession& s) {
   krv::ReadSettingsFile(krv::SettingsFilePath(std::getenv("HOME")), s.settings);
   // An empty direction is told by the command that needs it, not as the editor's box.
@@ -255,9 +72,6 @@ void ListDevices(DeviceSession& s) {
   if (s.settings.ReadInt(krv::key::kMidiOutDev, -1) < 0) s.devices.out.selection = 0;
 }
 
-// DEV: an index of the list, or a part of a device's name (any case) that only one entry
-// has; a name that is whole wins over the parts of others. kExitOk or the exit code after
-// the message.
 int ChooseDevice(const char* command, const char* option, const char* direction,
                  krv::MidiDeviceTable& table, const std::string* text) {
   if (!text) return kExitOk;
@@ -295,6 +109,8 @@ int ChooseDevice(const char* command, const char* option, const char* direction,
               " device with that name (see 'krvtool device list')");
 }
 
+namespace {
+
 // The devices of --in and --out (or the defaults); kExitOk or the exit code after the
 // message.
 int ChooseDevices(const char* command, const Options& o, DeviceSession& s) {
@@ -309,7 +125,7 @@ int ChooseDevices(const char* command, const Options& o, DeviceSession& s) {
 // The exit code after a transfer, with what went wrong said once.
 int Outcome(const char* command, DeviceSession& s) {
   s.progress.Finish();
-  if (g_interrupted) {
+  if (Interrupted()) {
     Fail(std::string(command) + ": cancelled");
     return kExitFailure;
   }
@@ -336,8 +152,8 @@ const std::vector<OptionDef> kDeviceOptions = {{"--in", true}, {"--out", true}};
 
 std::vector<OptionDef> TransferOptionDefs(bool json) {
   std::vector<OptionDef> known = {{"--in", true},          {"--out", true},
-                                   {"--groups", true},      {"--ignore-midi", false},
-                                   {"--ignore-lcd", false}, {"--quiet", false}};
+                                  {"--groups", true},      {"--ignore-midi", false},
+                                  {"--ignore-lcd", false}, {"--quiet", false}};
   if (json) known.push_back({"--json", false});
   return known;
 }

@@ -11,6 +11,7 @@
 #include "device/emulator_memory.h"
 #include "device/link_clock.h"
 #include "device/sysex_frames.h"
+#include "model/control_message.h"
 
 namespace krv {
 
@@ -201,6 +202,12 @@ int KorvaneEmulator::OpenInput(int id) {
   if (id != kEmulatorInputId) return pmInvalidDeviceId;
   if (failOpenInput) return pmHostError;
   if (!outputOpen_) LoadMemoryIfChanged();
+  // Moves due while nobody listened are gone; a play that ended starts again.
+  FeedPlay();
+  if (!play_.empty() && playNext_ >= play_.size()) {
+    playNext_ = 0;
+    playStartUs_ = Now();
+  }
   inputOpen_ = true;
   input_.clear();  // a fresh stream holds nothing from before
   ++opens;
@@ -239,11 +246,13 @@ int KorvaneEmulator::CloseOutput() {
 
 int KorvaneEmulator::Poll() {
   if (!inputOpen_) return pmBadPtr;
+  FeedPlay();
   return !input_.empty() && input_.front().availableUs <= Now() ? 1 : 0;
 }
 
 int KorvaneEmulator::Read(MidiEvent& event) {
   if (!inputOpen_) return pmBadPtr;
+  FeedPlay();
   if (input_.empty() || input_.front().availableUs > Now()) return 0;
   event = input_.front().event;
   input_.pop_front();
@@ -267,6 +276,31 @@ int KorvaneEmulator::WriteSysEx(int32_t, const std::vector<uint8_t>& frame) {
 
 std::string KorvaneEmulator::ErrorText(int result) {
   return Pm_GetErrorText(static_cast<PmError>(result));
+}
+
+void KorvaneEmulator::Play(std::vector<PlayMove> moves) {
+  play_ = std::move(moves);
+  playDueUs_.clear();
+  int64_t due = 0;
+  for (const PlayMove& m : play_) {
+    due += int64_t{m.pauseMs} * 1000;
+    playDueUs_.push_back(due);
+  }
+  // Not started: the next opening of the input starts it.
+  playNext_ = play_.size();
+  playStartUs_ = Now();
+}
+
+void KorvaneEmulator::FeedPlay() {
+  if (playNext_ >= play_.size()) return;
+  const int64_t now = Now();
+  while (playNext_ < play_.size() && playStartUs_ + playDueUs_[playNext_] <= now) {
+    const PlayMove& m = play_[playNext_++];
+    if (IsGroupControl(m.control)) currentGroup = m.group;
+    const std::vector<uint8_t> bytes = RenderMessage(RecordAt(memory, m.group, m.control), memory,
+                                                     identity.firmware, m.value, midiChannel);
+    if (!bytes.empty()) Deliver(bytes, playStartUs_ + playDueUs_[playNext_ - 1]);
+  }
 }
 
 void KorvaneEmulator::QueueStaleEvents(int count) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "device/emulator_memory.h"
@@ -33,10 +34,11 @@ class KrvtoolDevice : public ::testing::Test {
     setenv("KRV_EMULATOR_MEMORY", memory.c_str(), 1);
     unsetenv("KRV_EMULATOR_PACING");
     unsetenv("KRV_EMULATOR_FAULT");
+    unsetenv("KRV_EMULATOR_PLAY");
   }
   void TearDown() override {
-    for (const char* v :
-         {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING", "KRV_EMULATOR_FAULT"})
+    for (const char* v : {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING",
+                          "KRV_EMULATOR_FAULT", "KRV_EMULATOR_PLAY"})
       unsetenv(v);
   }
   // A run on the emulator's ports, named by a part of their name.
@@ -190,6 +192,59 @@ TEST_F(KrvtoolDevice, InterruptCancels) {
   EXPECT_EQ(ReadBytes(memory).size(), kEmulatorMemoryFileSize);  // saved at the close
   unsetenv("KRV_EMULATOR_PACING");
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 1);  // part of it only
+}
+
+TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
+  // The device holds the defaults (Standard mode: each control its Control Change) with a
+  // user-mode SysEx knob, in User mode.
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Knob 1", "midiString=F0431000002040F7", "channelPos=0",
+                        "value1Pos=7"})
+                .status,
+            0);
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "operatingMode=3"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  const std::string moves = dir.File("moves.txt");
+  std::ofstream(moves) << "0 8 100 20\n0 'Knob 1' 64 20\n0 'Slider 0' 127 20\n";
+  setenv("KRV_EMULATOR_PLAY", moves.c_str(), 1);
+
+  const ToolRun run = RunKrvtool(
+      {"monitor", "--in", "emulator", "--library", lib, "--count", "3", "--timeout", "20"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> rest;
+  for (std::string line; std::getline(lines, line);) rest.push_back(line.substr(line.find('\t')));
+  EXPECT_EQ(
+      rest,
+      (std::vector<std::string>{
+          "\tB0 08 64\tControl change 8 = 100, channel 1\tgroup 0: Knob 0 (row 0 - col 0)",
+          "\tF0 43 10 00 00 20 40 F7\tSystem exclusive, 8 bytes\tgroup 0: Knob 1 (row 0 - col 1)",
+          "\tB0 28 7F\tControl change 40 = 127, channel 1\tgroup 0: Slider 0 (col 0)"}));
+
+  const ToolRun json = RunKrvtool({"monitor", "--in", "emulator", "--json", "--count", "1"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"bytes\":\"B00864\",\"controls\":[],\"length\":3,"), std::string::npos)
+      << json.out;
+
+  // The play ends before the count: the time-out ends the run as a failure.
+  const ToolRun shortRun =
+      RunKrvtool({"monitor", "--in", "emulator", "--count", "4", "--timeout", "1"});
+  EXPECT_EQ(shortRun.status, 1);
+  EXPECT_EQ(shortRun.err, "krvtool: monitor: 3 of 4 messages in 1 s\n");
+
+  // A play file with a bad line is told, and nothing is played.
+  std::ofstream(moves) << "0 8 100\n0 99 1\n";
+  const ToolRun bad = RunKrvtool({"monitor", "--in", "emulator", "--count", "1", "--timeout", "1"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("KRV_EMULATOR_PLAY " + moves +
+                         ": line 2: '99' is not a control (0-66 or a name in quotes); the "
+                         "emulator plays nothing\n"),
+            std::string::npos)
+      << bad.err;
+
+  EXPECT_EQ(RunKrvtool({"monitor", "--group", "3"}).status, 2);
+  EXPECT_EQ(RunKrvtool({"monitor", "--in", "nothing like it", "--count", "1"}).status, 1);
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+#pragma once
+// What krvtool's device commands share: the session of a library with the link to the
+// device (the editor's transfers with the tool's seams: progress and messages on stderr,
+// Ctrl-C as the Cancel button) and the choice of the MIDI devices by --in and --out.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "device/answer_wait.h"
+#include "device/device_link.h"
+#include "device/link_clock.h"
+#include "device/link_state.h"
+#include "device/link_view.h"
+#include "device/midi_devices.h"
+#include "device/system_port.h"
+#include "model/defaults.h"
+#include "model/settings.h"
+
+namespace krvtool {
+
+// Ctrl-C presses Cancel; a second one ends the program at once.
+void CatchInterrupt();
+// Ctrl-C was pressed.
+bool Interrupted();
+
+// Stderr shared by the progress display and the messages: a message first ends a bar
+// that is drawn on the line.
+class Console {
+ public:
+  Console() : terminal_(isatty(STDERR_FILENO) == 1) {}
+  bool Terminal() const { return terminal_; }
+  void Line(const std::string& text) {
+    EndBar();
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+  void Bar(const std::string& text) {
+    std::fprintf(stderr, "\r%s\033[K", text.c_str());
+    barDrawn_ = true;
+  }
+  void EndBar() {
+    if (barDrawn_) std::fputc('\n', stderr);
+    barDrawn_ = false;
+  }
+
+ private:
+  bool terminal_;
+  bool barDrawn_ = false;
+};
+
+// The core's message boxes: the globals question is answered Yes; the firmware notice is
+// a note (shown only when asked for); everything else is a failure, printed in the
+// editor's words. After Ctrl-C the waits that it ended are not reported: the user knows.
+class DeviceReporter : public krv::Reporter {
+ public:
+  explicit DeviceReporter(Console& console) : console_(console) {}
+  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
+                          krv::MessageButtons buttons, krv::MessageIcon icon) override {
+    if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
+      return krv::MessageAnswer::Yes;
+    if (caption == krv::kInfoCaption) {
+      if (showNotices) {
+        std::string line = text;  // a sentence broken before its address: one line again
+        for (char& c : line)
+          if (c == '\n') c = ' ';
+        console_.Line("krvtool: " + line);
+      }
+      return krv::MessageAnswer::Ok;
+    }
+    if (Interrupted() && caption == krv::kLinkErrorCaption) return krv::MessageAnswer::Ok;
+    if (caption == "Parameter check")
+      ++checkFailures;
+    else
+      ++failures;
+    console_.EndBar();
+    return stderr_.Show(text, caption, buttons, icon);
+  }
+  bool showNotices = false;
+  int failures = 0;
+  int checkFailures = 0;
+
+ private:
+  Console& console_;
+  StderrReporter stderr_;
+};
+
+// The gauge of the "all" transfers as a bar on a terminal, else a line per phase and group.
+// The waits' own gauges (of the globals and of the connection) are not shown: the bar
+// stays on the controls' count.
+class StderrProgress : public krv::Progress {
+ public:
+  StderrProgress(Console& console, const char* verb) : console_(console), verb_(verb) {}
+  // The "all" transfers' range: at least the 67 controls of group 0 with the transport.
+  void SetGaugeRange(int range) override {
+    if (range == krv::kAnswerTimeoutTicks || range < krv::kControlCount || !enabled) return;
+    total_ = range;
+    done_ = 0;
+    Show("controls");
+  }
+  // The globals go first, with the editor switched to the global page.
+  void Globals() { Show("globals"); }
+  void SetGaugeValue(int value) override {
+    if (total_ > 0 && value > done_ && value <= total_) {
+      done_ = value;
+      if (console_.Terminal()) Draw();
+    }
+  }
+  void ShowTransferGroup(int group) override {
+    if (!enabled || total_ == 0 || group == group_) return;
+    group_ = group;
+    if (console_.Terminal())
+      Draw();
+    else
+      console_.Line(std::string(verb_) + ": group " + std::to_string(group));
+  }
+  void Finish() {
+    if (!enabled) return;
+    if (console_.Terminal() && total_ > 0) {
+      done_ = total_;
+      Draw();
+    }
+    console_.EndBar();
+  }
+  bool enabled = true;
+
+ private:
+  void Show(const char* phase) {
+    if (!enabled) return;
+    if (console_.Terminal()) {
+      phase_ = phase;
+      Draw();
+    } else {
+      console_.Line(std::string(verb_) + ": " + phase);
+    }
+  }
+  void Draw() {
+    constexpr int kWidth = 30;
+    const int filled = total_ > 0 ? done_ * kWidth / total_ : 0;
+    const int percent = total_ > 0 ? done_ * 100 / total_ : 0;
+    std::string text = std::string(verb_) + " [" + std::string(static_cast<size_t>(filled), '#') +
+                       std::string(static_cast<size_t>(kWidth - filled), '-') + "] " +
+                       std::to_string(percent) + "% " + phase_;
+    if (total_ > 0 && group_ >= 0) text += ", group " + std::to_string(group_);
+    if (text == drawn_) return;
+    drawn_ = text;
+    console_.Bar(text);
+  }
+
+  Console& console_;
+  const char* verb_;
+  std::string phase_;
+  std::string drawn_;
+  int total_ = 0;
+  int done_ = 0;
+  int group_ = -1;
+};
+
+// The editor's side of the link: the preferences given as flags; the switch to the
+// global page (the globals part of the "all" transfers) is shown as progress.
+class ToolView : public krv::PlainLinkView {
+ public:
+  explicit ToolView(StderrProgress& progress) : progress_(progress) {}
+  void SetCurrentPage(int p) override {
+    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.Globals();
+    page = p;
+  }
+
+ private:
+  StderrProgress& progress_;
+};
+
+// Real time; Ctrl-C, and with stopAtFirstFailure a failed exchange, press Cancel. The
+// flag is set again whenever a wait asks, so a transfer that starts after the press (the
+// controls after the globals) ends at its first wait too.
+class ToolClock : public krv::SteadyLinkClock {
+ public:
+  explicit ToolClock(krv::LinkState& state) : state_(state) {}
+  bool CancelRequested() const override {
+    if (Interrupted() || state_.firstFailure != krv::LinkResult::Accepted)
+      state_.cancelRequested = true;
+    return state_.cancelRequested;
+  }
+
+ private:
+  krv::LinkState& state_;
+};
+
+// A library, the link to the device and the tool's seams, as the editor holds them.
+struct DeviceSession {
+  explicit DeviceSession(const char* verb) : progress(console, verb) {
+    CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
+    krv::StartupLibrary(library);
+    view.options.stopAtFirstFailure = true;
+    view.options.progUndef = true;  // everything goes, so that verify compares everything
+  }
+
+  Console console;
+  krv::Library library;
+  krv::EditorState editor;
+  krv::PlainEditorFields fields{&library};
+  DeviceReporter reporter{console};
+  StderrProgress progress;
+  krv::Workspace ws{library, editor, fields, reporter, progress};
+  krv::LinkState state;
+  ToolClock clock{state};
+  krv::SystemMidiPort system{krv::EmulatorEnvironment::FromProcess(), &clock,
+                             [this](const std::string& text) { console.Line("krvtool: " + text); }};
+  ToolView view{progress};
+  krv::PlainDevicePanel panel;
+  krv::MemorySettings settings;
+  krv::MidiDeviceList devices;
+  krv::DeviceLink link{ws, state, system.Port(), clock, view, panel, settings, devices};
+};
+
+// Both lists, the selection of each the device the editor's settings name, else the first.
+void ListDevices(DeviceSession& s);
+// DEV: an index of the list, or a part of a device's name (any case) that only one entry
+// has; a name that is whole wins over the parts of others. kExitOk or the exit code after
+// the message.
+int ChooseDevice(const char* command, const char* option, const char* direction,
+                 krv::MidiDeviceTable& table, const std::string* text);
+
+}  // namespace krvtool
