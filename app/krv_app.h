@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/midi_listening.h"
 #include "app/wx_reporter.h"
 #include "app/wx_settings.h"
 #include "device/device_link.h"
 #include "device/link_clock.h"
 #include "device/link_state.h"
+#include "device/listening_port.h"
 #include "device/system_port.h"
 #include "files/file_commands.h"
 #include "model/editor_fields.h"
@@ -25,6 +27,8 @@ class KRVView;
 class krv_config_ui;
 class UserCurvesedition;
 class Grouprangewarning;
+class MidiMonitorWindow;
+class LearnDialog;
 class wxHtmlHelpController;
 class wxConfig;
 
@@ -85,12 +89,27 @@ class KRVApp : public wxApp {
   UserCurvesedition* MadeUserCurves() const { return m_userCurves; }
   wxHtmlHelpController* Help() const { return m_help; }
 
+  // Listening to the device: the MIDI menu's monitor window (made at its first use),
+  // Follow the device and Learn.
+  MidiListening* Listening() const { return m_listening.get(); }
+  MidiMonitorWindow* Monitor();
+  MidiMonitorWindow* MadeMonitor() const { return m_monitor; }
+  LearnDialog* MadeLearnDialog() const { return m_learnDialog; }
+  void ShowMidiMonitor();
+  // False when the device cannot be heard (the reason was shown).
+  bool SetFollowDevice(bool on);
+  void StartLearn();
+
  private:
   void ReadSettings();
   void ParseCommandLine(const std::vector<wxString>& args);
 
   void OnGroupSelected(wxCommandEvent& event);
   void OnControlMenu(wxCommandEvent& event);
+  void OnMidiMenu(wxCommandEvent& event);
+  void ConnectListening();
+  void FollowControl(int control);
+  void LearnOutcome(krv::LearnSession::Outcome outcome, const krv::LearnedAssignment& learned);
 
   krv::Library m_library;
   krv::EditorState m_editor;
@@ -105,6 +124,8 @@ class KRVApp : public wxApp {
   std::unique_ptr<krv::SystemMidiPort> m_port;
   std::unique_ptr<krv::LinkClock> m_clock;
   krv::MidiDeviceList m_devices;
+  std::unique_ptr<krv::ListeningPort> m_listeningPort;
+  std::unique_ptr<MidiListening> m_listening;
   std::unique_ptr<krv::DeviceLink> m_deviceLink;
   std::unique_ptr<krv::FileCommandContext> m_fileCommands;
 
@@ -119,6 +140,8 @@ class KRVApp : public wxApp {
   krv_config_ui* m_editorPanel = nullptr;
   UserCurvesedition* m_userCurves = nullptr;
   Grouprangewarning* m_groupWarning = nullptr;
+  MidiMonitorWindow* m_monitor = nullptr;
+  LearnDialog* m_learnDialog = nullptr;
 
   wxDECLARE_EVENT_TABLE();
 };

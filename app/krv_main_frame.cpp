@@ -85,6 +85,14 @@ const MenuItem kGroupItems[] = {
     {ID_CLEAR_GROUP, "&Clear", "Clear"},
 };
 
+// Listening to the device: the monitor window, Follow (a check item) and Learn.
+const MenuItem kMidiItems[] = {
+    {ID_MIDI_MONITOR, "MIDI &monitor", "Show what arrives on the MIDI In device"},
+    {ID_FOLLOW_DEVICE, "&Follow the device",
+     "A control moved on the device becomes the current control"},
+    {ID_LEARN, "&Learn ...", "Assign the next message from the device to the selected controls"},
+};
+
 const MenuItem kHelpItems[] = {
     {wxID_HELP, "&Help", "Help"},
     {0, nullptr, nullptr},
@@ -123,6 +131,8 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
   for (const MenuItem& item : items) {
     if (item.id == 0)
       menu->AppendSeparator();
+    else if (item.id == ID_FOLLOW_DEVICE)
+      RemoveKeyboardAccelerators(menu->AppendCheckItem(item.id, item.label, item.help));
     else
       RemoveKeyboardAccelerators(menu->Append(item.id, item.label, item.help));
   }
@@ -214,12 +224,14 @@ bool KRVMainFrame::BuildMenus() {
   m_editMenu = MakeEditMenu();
   m_controlMenu = MakeMenu(kControlItems);
   m_groupMenu = MakeMenu(kGroupItems);
+  m_midiMenu = MakeMenu(kMidiItems);
   m_helpMenu = MakeMenu(kHelpItems);
   auto* bar = new wxMenuBar;
   bar->Append(m_libraryMenu, "&Library file");
   bar->Append(m_editMenu, "&Edit");
   bar->Append(m_controlMenu, "&Control");
   bar->Append(m_groupMenu, "&Group");
+  bar->Append(m_midiMenu, "&MIDI");
   bar->Append(m_helpMenu, "&Help");
   SetMenuBar(bar);
 
@@ -229,6 +241,7 @@ bool KRVMainFrame::BuildMenus() {
   for (const MenuItem& item : kControlItems)
     if (item.id != 0) m_controlMenu->Enable(item.id, false);
   for (const MenuItem& item : kGroupItems) m_groupMenu->Enable(item.id, false);
+  m_midiMenu->Enable(ID_LEARN, false);  // it edits the library
   return true;
 }
 
@@ -343,6 +356,7 @@ void KRVMainFrame::ApplyCommandStates() {
                  ID_CLEAR_GROUP})
     EnableCommand(id, on);
   if (editor) editor->EnableOperatingMode(on);
+  m_midiMenu->Enable(ID_LEARN, on);
   UpdateUndoItems();
 }
 

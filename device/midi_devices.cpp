@@ -9,8 +9,6 @@
 namespace krv {
 namespace {
 
-constexpr const char* kMidiErrorCaption = "MIDI error";
-constexpr const char* kPmErrorCaption = "MIDI Error... !";
 constexpr int32_t kSendTimestamp = 20;
 
 void Append(MidiDeviceTable& table, const std::string& name, int id) {
