@@ -17,6 +17,7 @@
 #include "model/control_names.h"
 #include "model/field_table.h"
 #include "model/midi_string.h"
+#include "model/value_ranges.h"
 
 namespace krvtool {
 namespace {
@@ -113,10 +114,10 @@ int RunSet(const Args& args) {
         return UsageError("set", "midiString=" + value + ": not 1 to 21 hex pairs");
       krv::ParseMidiString(hex, s.library, group, {control});
     } else if (const krv::RecordField* field = krv::FindRecordField(name)) {
+      const krv::ValueRange range = krv::RecordRange(*field);
       unsigned v = 0;
-      if (!FieldValue(value, field->Max(), v))
-        return UsageError("set",
-                          name + "=" + value + ": not a value 0.." + std::to_string(field->Max()));
+      if (!FieldValue(value, range.max, v) || !range.Holds(v))
+        return UsageError("set", name + "=" + value + ": not a value " + range.Text());
       field->set(record, v);
     } else {
       return UsageError("set", name + ": no such field of 'krvtool dump --decoded'");
@@ -143,18 +144,17 @@ int RunSetGlobal(const Args& args) {
       if (colon == std::string::npos || !ParseInt(value.substr(0, colon), 0, 20, g))
         return UsageError("set-global", "group-name=" + value + ": not GROUP:NAME");
       const std::string text = value.substr(colon + 1);
-      std::string shown;
       if (text.size() > static_cast<size_t>(krv::kGroupNameLength) ||
-          !krv::NormaliseGroupName(text, shown))
-        return UsageError("set-global", "group-name=" + value +
-                                            ": not a group name (at most 14 characters from "
-                                            "space to ~)");
+          !krv::GroupNameIsAllowed(text) || text.find('\0') != std::string::npos)
+        return UsageError("set-global", "group-name=" + value + ": not a group name (" +
+                                            krv::kGroupNameAllowed + ")");
       s.library.groupNames[g] = text;
     } else if (const krv::GlobalField* field = krv::FindGlobalField(name)) {
+      const krv::Version fw = s.editor.firmwareVersion;
       unsigned v = 0;
-      if (!FieldValue(value, field->Max(), v))
-        return UsageError("set-global",
-                          name + "=" + value + ": not a value 0.." + std::to_string(field->Max()));
+      if (!FieldValue(value, field->Max(), v) || !krv::GlobalRange(*field, fw).Holds(v))
+        return UsageError("set-global", std::string(field->name) + "=" + value + ": not allowed (" +
+                                            krv::GlobalAllowedText(*field, fw) + ")");
       field->set(s.library.globals, v);
     } else {
       return UsageError("set-global", name + ": no such global field of 'krvtool dump --decoded'");

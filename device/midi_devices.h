@@ -14,7 +14,7 @@ struct DeviceLink;
 
 constexpr int kMaxMidiDevices = 32;  // per direction; further devices are not listed
 constexpr int kFlushLimit = 1000;    // events FlushMidiIn reads before it gives up
-constexpr const char* kMidiErrorCaption = "MIDI error";   // no device, input not empty
+constexpr const char* kMidiErrorCaption = "MIDI error";     // no device, input not empty
 constexpr const char* kPmErrorCaption = "MIDI Error... !";  // the MIDI library's errors
 
 // One direction's selector: the names shown and, entry for entry, the device ids.

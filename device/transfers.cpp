@@ -114,12 +114,16 @@ bool DevicesAvailable(DeviceLink& link) {
 // The globals first in UploadAll and DownloadAll: a complete transfer of its own, run
 // with the editor switched to the global page.
 template <typename Transfer>
-void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
-  if (!AskGlobals(link, upload)) return;
-  const int page = link.view.CurrentPage();
-  link.view.SetCurrentPage(kGlobalPage);
-  transfer(link);
+void OnPage(DeviceLink& link, int page, Transfer transfer) {
+  const int shown = link.view.CurrentPage();
   link.view.SetCurrentPage(page);
+  transfer(link);
+  link.view.SetCurrentPage(shown);
+}
+
+template <typename Transfer>
+void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
+  if (AskGlobals(link, upload)) OnPage(link, kGlobalPage, transfer);
 }
 
 }  // namespace
@@ -320,7 +324,43 @@ void SelectedTransfer(DeviceLink& link, PerControl perControl, Globals globals) 
 
 }  // namespace
 
+namespace {
+
+// The controls of the selection list as the selected transfers walk them.
+std::vector<ControlRef> SelectedControls(const EditorState& ed) {
+  std::vector<ControlRef> controls;
+  for (const int c : ed.selection)
+    if (IsValidControl(c)) controls.push_back({FrameGroup(ed.currentGroup, c), c});
+  return controls;
+}
+
+// The controls of the "all" transfers, in their order: the transport buttons when the
+// range starts at group 0, then controls 5..66 of every group of the range.
+std::vector<ControlRef> RangeControls(DeviceLink& link) {
+  int first = 0, last = 0;
+  GroupRange(link, first, last);
+  std::vector<ControlRef> controls;
+  if (first == 0)
+    for (int c = 0; c < kTransportCount; ++c) controls.push_back({0, c});
+  for (int g = first; g <= last; ++g)
+    for (int c = kFirstGroupControl; c <= kLastControl; ++c) controls.push_back({g, c});
+  return controls;
+}
+
+// The check of everything a download writes, before its first frame; the editor keeps
+// the current control and page it showed (the check makes a failing control current).
+bool MayDownload(DeviceLink& link, bool globals, const std::vector<ControlRef>& controls) {
+  return IsUsable(CheckDownload(link.ws, globals, controls));
+}
+
+}  // namespace
+
 void DownloadSelected(DeviceLink& link) {
+  if (!DevicesAvailable(link)) return;
+  const bool globals = OnGlobalPage(link);
+  if (!MayDownload(link, globals,
+                   globals ? std::vector<ControlRef>{} : SelectedControls(link.ws.editor)))
+    return;
   SelectedTransfer(
       link,
       [&link](int c) {
@@ -407,7 +447,10 @@ void UploadAll(DeviceLink& link) {
 
 void DownloadAll(DeviceLink& link) {
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
-  GlobalsFirst(link, false, DownloadSelected);
+  const bool globals = AskGlobals(link, false);
+  // Nothing is written when anything to be written would be refused.
+  if (!MayDownload(link, globals, RangeControls(link))) return;
+  if (globals) OnPage(link, kGlobalPage, DownloadSelected);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
   link.view.ShowGroupRangeWarning();

@@ -6,8 +6,7 @@
 const char LearnDialog::kTitle[] = "Learn";
 
 LearnDialog::LearnDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, kTitle, wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE) {
+    : wxDialog(parent, wxID_ANY, kTitle, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   m_what = new wxStaticText(this, wxID_ANY, wxEmptyString);
   m_status = new wxStaticText(this, wxID_ANY, wxEmptyString);
@@ -21,9 +20,10 @@ LearnDialog::LearnDialog(wxWindow* parent)
 }
 
 void LearnDialog::StartWaiting(const std::string& controls) {
-  m_what->SetLabel("Move the control on the device: the next MIDI message it sends is\n"
-                   "assigned to " +
-                   wxString::FromUTF8(controls) + ".");
+  m_what->SetLabel(
+      "Move the control on the device: the next MIDI message it sends is\n"
+      "assigned to " +
+      wxString::FromUTF8(controls) + ".");
   m_status->SetLabel("Waiting for a message on MIDI In ...");
   // Every text in full, whatever the font.
   GetSizer()->SetSizeHints(this);

@@ -174,8 +174,7 @@ void MidiMonitorWindow::Redraw() {
   // Only the lines in view are drawn; the newest stays in view unless the user scrolled up.
   const long count = static_cast<long>(m_shown.size());
   const long before = m_list->GetItemCount();
-  const bool atEnd =
-      before == 0 || m_list->GetTopItem() + m_list->GetCountPerPage() >= before - 1;
+  const bool atEnd = before == 0 || m_list->GetTopItem() + m_list->GetCountPerPage() >= before - 1;
   m_list->SetItemCount(count);
   if (atEnd && count > 0) m_list->EnsureVisible(count - 1);
   m_list->Refresh(false);

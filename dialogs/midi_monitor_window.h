@@ -10,8 +10,8 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
 
 #include <deque>
 #include <functional>

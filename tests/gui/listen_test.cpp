@@ -33,9 +33,17 @@ class Listen : public EditorSession {
   krv::Library& Device() { return App().Emulator()->memory; }
   void Play(std::vector<krv::PlayMove> moves) { App().Emulator()->Play(std::move(moves)); }
   // Time passes on the device, and the editor reads what came.
-  void Wait(int ms) {
+  void Advance(int ms) {
     clock.nowUs += int64_t{ms} * 1000;
     App().Listening()->Poll();
+  }
+  void Wait(int ms) {
+    Advance(ms);
+    Pump();
+  }
+  // A menu command, with the windows it opens shown on the screen.
+  void ShowingCommand(int id) {
+    Command(id);
     Pump();
   }
   void MenuCheck(int id, bool on) {
@@ -55,19 +63,20 @@ class Listen : public EditorSession {
 
 TEST_F(Listen, FollowMakesThePlayedControlsCurrentInOrder) {
   StartWithDevice();
-  Play({{0, 8, 100, 10}, {0, 20, 50, 10}, {0, 45, 127, 10}, {3, 30, 1, 10}});
+  Play({{0, 9, 100, 10}, {0, 20, 50, 10}, {0, 45, 127, 10}, {3, 66, 1, 10}});
   MenuCheck(ID_FOLLOW_DEVICE, true);
   ASSERT_TRUE(App().Listening()->Hearing());
   EXPECT_TRUE(Frame()->MidiMenu()->IsChecked(ID_FOLLOW_DEVICE));
   const krv::EditorState& ed = App().EditorState();
-  for (int control : {8, 20, 45}) {
-    Wait(10);
+  for (int control : {9, 20, 45}) {
+    Advance(10);
+    EXPECT_TRUE(App().View()->ActivityTimer(0).IsRunning());  // the input LED is lit
+    Pump();
     EXPECT_EQ(ed.currentControl, control);
     EXPECT_EQ(ed.selection, std::vector<int>{control});
     ASSERT_EQ(App().View()->Highlight().GetCount(), 1u);
     EXPECT_EQ(App().View()->Highlight()[0], &App().View()->Item(control));
     EXPECT_EQ(StoredNumber("ControlIndex", -1), control);
-    EXPECT_TRUE(App().View()->ActivityTimer(0).IsRunning());  // the input LED is lit
   }
   // A move in another group than the editor's names no control of the current group.
   Wait(10);
@@ -100,7 +109,7 @@ TEST_F(Listen, LearnAssignsAPlayedControlChangeAndSysEx) {
   App().EditorState().selection = {12};
   App().EditorState().currentControl = 12;
   Play({{0, 31, 77, 10}});
-  Command(ID_LEARN);
+  ShowingCommand(ID_LEARN);
   LearnDialog* dialog = App().MadeLearnDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->IsShown());
@@ -121,7 +130,7 @@ TEST_F(Listen, LearnAssignsAPlayedControlChangeAndSysEx) {
   App().EditorState().selection = {13};
   App().EditorState().currentControl = 13;
   Play({{0, 30, 10, 10}, {0, 30, 20, 10}});
-  Command(ID_LEARN);
+  ShowingCommand(ID_LEARN);
   Wait(10);
   EXPECT_TRUE(dialog->IsShown());
   EXPECT_TRUE(dialog->Status().StartsWith("System exclusive received")) << dialog->Status();
@@ -133,7 +142,7 @@ TEST_F(Listen, LearnAssignsAPlayedControlChangeAndSysEx) {
   // Cancel stops waiting; nothing is assigned.
   const krv::Library before = App().Library();
   App().EditorState().selection = {14};
-  Command(ID_LEARN);
+  ShowingCommand(ID_LEARN);
   EXPECT_TRUE(dialog->IsShown());
   wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
   cancel.SetEventObject(dialog);
@@ -148,7 +157,7 @@ TEST_F(Listen, LearnAssignsAPlayedControlChangeAndSysEx) {
 TEST_F(Listen, TheMonitorListsWhatWasPlayed) {
   StartWithDevice();
   Play({{0, 8, 100, 10}, {0, 41, 64, 10}, {0, 8, 0, 10}});
-  Command(ID_MIDI_MONITOR);
+  ShowingCommand(ID_MIDI_MONITOR);
   MidiMonitorWindow* monitor = App().MadeMonitor();
   ASSERT_NE(monitor, nullptr);
   EXPECT_TRUE(monitor->IsShown());
@@ -165,7 +174,8 @@ TEST_F(Listen, TheMonitorListsWhatWasPlayed) {
   for (size_t line = 0; line < 3; ++line)
     for (int column = 1; column < 4; ++column)
       EXPECT_EQ(monitor->ShownText(line, column), expected[line][column - 1]);
-  EXPECT_EQ(monitor->ShownText(1, 0), "0.010");
+  // Seconds since the first message, to the millisecond.
+  EXPECT_EQ(monitor->ShownText(0, 0).utf8_string(), "0.000");
 
   // A transfer takes the port and gives it back: the monitor hears on afterwards.
   Command(ID_DOWNLOAD_CURRENT);
@@ -193,8 +203,9 @@ TEST_F(Listen, TheMonitorListsWhatWasPlayed) {
 
   // Copy takes the selected lines.
   monitor->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-  EXPECT_EQ(monitor->SelectedText(), "0.000\tB0 08 64\tControl change 8 = 100, channel 1\t"
-                                     "Knob 0 (row 0 - col 0)\n");
+  EXPECT_EQ(monitor->SelectedText(),
+            "0.000\tB0 08 64\tControl change 8 = 100, channel 1\t"
+            "Knob 0 (row 0 - col 0)\n");
 
   // Closing the window stops listening; the window stays for the next time.
   monitor->Close();

@@ -352,6 +352,11 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
       EXPECT_EQ((*name)["b"], decoded["groups"][5]["name"]);
     }
     WriteBytes(dir.File("d.json"), std::vector<uint8_t>(dumped.out.begin(), dumped.out.end()));
+    if (library == dir.File("accent.krv")) {
+      // Dumped as it is, but the device takes no such name: refused as set-global does.
+      EXPECT_NE(RunKrvtool({"load", dir.File("d.json"), dir.File("back.krv")}).status, 0);
+      continue;
+    }
     ASSERT_EQ(RunKrvtool({"load", dir.File("d.json"), dir.File("back.krv")}).status, 0);
     EXPECT_EQ(ReadBytes(dir.File("back.krv")), ReadBytes(library)) << library;
   }
