@@ -180,11 +180,13 @@ TEST_F(Shell, CommandStatesFollowOfflineMode) {
 TEST_F(Shell, MenusAndToolbarAsLaidDown) {
   Start();
   wxMenuBar* bar = Frame()->GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 5u);
+  ASSERT_EQ(bar->GetMenuCount(), 6u);
   EXPECT_EQ(bar->GetMenuLabel(0), "&Library file");
   EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
   EXPECT_EQ(bar->GetMenuLabel(2), "&Control");
-  EXPECT_EQ(bar->GetMenuLabel(4), "&Help");
+  EXPECT_EQ(bar->GetMenuLabel(3), "&Group");
+  EXPECT_EQ(bar->GetMenuLabel(4), "&MIDI");
+  EXPECT_EQ(bar->GetMenuLabel(5), "&Help");
   EXPECT_EQ(bar->FindItem(ID_IMPORT)->GetItemLabel(), "&Import Lorrisant lib ...");
   EXPECT_EQ(bar->FindItem(ID_EXIT)->GetHelp(), "Exit");
   EXPECT_EQ(bar->FindItem(ID_DOWNLOAD_ALL)->GetItemLabel(), "&Download All controls to KRV");
