@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -127,7 +128,7 @@ int Outcome(const char* command, DeviceSession& s) {
   s.progress.Finish();
   if (Interrupted()) {
     Fail(std::string(command) + ": cancelled");
-    return kExitFailure;
+    return kExitInterrupted;
   }
   // A failed upload is not reported by the core (the editor keeps the old data): say it.
   if (s.state.firstFailure != krv::LinkResult::Accepted && s.reporter.failures == 0) {
@@ -151,9 +152,9 @@ int Connect(const char* command, DeviceSession& s) {
 const std::vector<OptionDef> kDeviceOptions = {{"--in", true}, {"--out", true}};
 
 std::vector<OptionDef> TransferOptionDefs(bool json) {
-  std::vector<OptionDef> known = {{"--in", true},          {"--out", true},
-                                  {"--groups", true},      {"--ignore-midi", false},
-                                  {"--ignore-lcd", false}, {"--quiet", false}};
+  std::vector<OptionDef> known = {
+      {"--in", true},          {"--out", true},    {"--groups", true},     {"--ignore-midi", false},
+      {"--ignore-lcd", false}, {"--quiet", false}, {"--no-globals", false}};
   if (json) known.push_back({"--json", false});
   return known;
 }
@@ -164,7 +165,14 @@ bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& 
   s.view.options.ignoreMidiProg = o.Has("--ignore-midi");
   s.view.options.ignoreLcdProg = o.Has("--ignore-lcd");
   s.progress.enabled = !o.Has("--quiet");
+  s.reporter.globals = !o.Has("--no-globals");
   return true;
+}
+
+// The plan of the progress display, once the device's firmware is known.
+void PlanProgress(DeviceSession& s) {
+  s.progress.Plan(s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion) : 0,
+                  krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
 }
 
 int RunDevice(const Args& args) {
@@ -209,6 +217,7 @@ int RunDevice(const Args& args) {
 // group range. kExitOk or the exit code after the message.
 int ReadBack(const char* command, DeviceSession& s) {
   krv::NewLibrary(s.library, s.editor);
+  PlanProgress(s);
   krv::UploadAll(s.link);
   return Outcome(command, s);
 }
@@ -238,6 +247,7 @@ int RunSend(const Args& args) {
   // is sent: Download All would stop at the first bad control, half sent.
   s.fields.TempoFromLibrary();
   if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
+  PlanProgress(s);
   krv::DownloadAll(s.link);
   return Outcome("send", s);
 }
@@ -248,11 +258,13 @@ int RunVerify(const Args& args) {
   DeviceSession s("verify");
   if (!ApplyTransferOptions("verify", o, s)) return kExitUsage;
   Session file;
-  if (!file.Read(o.positional[0])) return kExitFailure;
+  if (!file.Read(o.positional[0])) return kExitTrouble;
   int code = ChooseDevices("verify", o, s);
   if (code == kExitOk) code = Connect("verify", s);
   if (code == kExitOk) code = ReadBack("verify", s);
-  if (code != kExitOk) return code;
+  // Whatever kept the device from being read back, it could not be compared.
+  if (code == kExitInterrupted || code == kExitUsage) return code;
+  if (code != kExitOk) return kExitTrouble;
   // What the transfers carried: the range's groups (the transport buttons with group 0),
   // records and texts unless ignored, the globals; not the bytes the device does not keep.
   krv::DiffOptions options;
@@ -261,6 +273,7 @@ int RunVerify(const Args& args) {
   options.transport = s.fields.firstGroup == 0;
   options.records = !s.view.options.ignoreMidiProg;
   options.lcdTexts = !s.view.options.ignoreLcdProg;
+  options.globals = s.reporter.globals;
   options.unnamedBytes = false;
   return ReportDifferences(krv::DiffLibraries(file.library, s.library, options), o.Has("--json"));
 }
@@ -282,32 +295,33 @@ const Registration kDevice{
   "  --groups FIRST-LAST   only these groups (all); the transport buttons go with 0\n"     \
   "  --ignore-midi         no control records\n"                                           \
   "  --ignore-lcd          no LCD texts\n"                                                 \
+  "  --no-globals          not the global parameters, group names and user curves\n"       \
   "  --quiet               no progress on stderr (a bar on a terminal, else lines)\n"
 
 const Registration kReceive{
     {"receive", "OUT.krv [DEVICE OPTIONS]",
-     "Upload All from the device into a new library, globals included",
+     "Upload All from the device into a new library (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
-     "a failed exchange or Ctrl-C ends the transfer: exit 1, OUT is not written;\n"
+     "OUT.syx gets the frames of Download All, any other name a library file\n"
+     "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer; OUT is not written;\n"
      "data that fail the check are not written either (exit 3)\n",
      "krvtool receive backup.krv --in emulator --out emulator", &RunReceive}};
 
 const Registration kSend{
     {"send", "LIB.krv [DEVICE OPTIONS]",
-     "Download All of a library to the device, globals included, after the check",
+     "Download All of a library to the device (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
      "a library that fails the check for the device's firmware is not sent (exit 3);\n"
-     "a failed exchange or Ctrl-C ends the transfer (exit 1)\n",
-     "krvtool send my.krv", &RunSend}};
+     "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer\n",
+     "krvtool send my.krv --in emulator --out emulator", &RunSend}};
 
 const Registration kVerify{
     {"verify", "LIB.krv [DEVICE OPTIONS] [--json]",
      "read the device back and show how it differs from a library",
      KRV_DEVICE_OPTIONS
      "  --json                the differences as a JSON array, as diff --json prints them\n"
-     "one line per difference: PLACE: FIELD: LIB -> DEVICE; exits 0 when the device holds\n"
-     "the library, 1 when it differs or the transfer fails\n",
-     "krvtool verify my.krv", &RunVerify}};
+     "one line per difference: PLACE: FIELD: LIB -> DEVICE\n",
+     "krvtool verify my.krv --in emulator --out emulator", &RunVerify}};
 
 }  // namespace
 }  // namespace krvtool

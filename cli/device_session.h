@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -59,8 +60,9 @@ class DeviceReporter : public krv::Reporter {
   explicit DeviceReporter(Console& console) : console_(console) {}
   krv::MessageAnswer Show(const std::string& text, const std::string& caption,
                           krv::MessageButtons buttons, krv::MessageIcon icon) override {
+    // The one question of the "all" transfers: whether the globals go too.
     if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
-      return krv::MessageAnswer::Yes;
+      return globals ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
     if (caption == krv::kInfoCaption) {
       if (showNotices) {
         std::string line = text;  // a sentence broken before its address: one line again
@@ -79,6 +81,7 @@ class DeviceReporter : public krv::Reporter {
     return stderr_.Show(text, caption, buttons, icon);
   }
   bool showNotices = false;
+  bool globals = true;  // the globals go with the "all" transfers
   int failures = 0;
   int checkFailures = 0;
 
@@ -87,29 +90,40 @@ class DeviceReporter : public krv::Reporter {
   StderrReporter stderr_;
 };
 
-// The gauge of the "all" transfers as a bar on a terminal, else a line per phase and group.
-// The waits' own gauges (of the globals and of the connection) are not shown: the bar
-// stays on the controls' count.
+// One display over the whole "all" transfer: a bar on a terminal, else a line per phase
+// and group. The transfer is planned first (the global frames, 0 without the globals, and
+// the controls of the group range); the globals count by their frames, the controls by
+// the core's counter after them, so the bar runs once from 0 to 100 % with the phases in
+// the order they happen. The core's other gauges (of each wait, of the globals' own
+// transfer) are not shown.
 class StderrProgress : public krv::Progress {
  public:
   StderrProgress(Console& console, const char* verb) : console_(console), verb_(verb) {}
-  // The "all" transfers' range: at least the 67 controls of group 0 with the transport.
-  void SetGaugeRange(int range) override {
-    if (range == krv::kAnswerTimeoutTicks || range < krv::kControlCount || !enabled) return;
-    total_ = range;
-    done_ = 0;
-    Show("controls");
+  void Plan(int globalFrames, int controls) {
+    globals_ = globalFrames;
+    controls_ = controls;
   }
   // The globals go first, with the editor switched to the global page.
-  void Globals() { Show("globals"); }
+  void GlobalsStarted() {
+    inGlobals_ = true;
+    Phase("globals");
+  }
+  void GlobalsEnded() {
+    inGlobals_ = false;
+    done_ = std::max(done_, globals_);
+  }
+  void FlashActivity(int indicator) override {
+    if (inGlobals_ && indicator == 0 && done_ < globals_) Advance(done_ + 1);
+  }
+  // The "all" transfers' controls start with their range.
+  void SetGaugeRange(int range) override {
+    if (!inGlobals_ && range == controls_ && phase_ != "controls") Phase("controls");
+  }
   void SetGaugeValue(int value) override {
-    if (total_ > 0 && value > done_ && value <= total_) {
-      done_ = value;
-      if (console_.Terminal()) Draw();
-    }
+    if (phase_ == "controls" && value > 0 && value <= controls_) Advance(globals_ + value);
   }
   void ShowTransferGroup(int group) override {
-    if (!enabled || total_ == 0 || group == group_) return;
+    if (!enabled || phase_ != "controls" || group == group_) return;
     group_ = group;
     if (console_.Terminal())
       Draw();
@@ -118,8 +132,8 @@ class StderrProgress : public krv::Progress {
   }
   void Finish() {
     if (!enabled) return;
-    if (console_.Terminal() && total_ > 0) {
-      done_ = total_;
+    if (console_.Terminal() && !phase_.empty()) {
+      done_ = Total();
       Draw();
     }
     console_.EndBar();
@@ -127,23 +141,29 @@ class StderrProgress : public krv::Progress {
   bool enabled = true;
 
  private:
-  void Show(const char* phase) {
+  int Total() const { return std::max(globals_ + controls_, 1); }
+  void Phase(const char* phase) {
+    phase_ = phase;
+    group_ = -1;
     if (!enabled) return;
-    if (console_.Terminal()) {
-      phase_ = phase;
+    if (console_.Terminal())
       Draw();
-    } else {
+    else
       console_.Line(std::string(verb_) + ": " + phase);
-    }
+  }
+  void Advance(int done) {
+    if (done <= done_ || done > Total()) return;
+    done_ = done;
+    if (enabled && console_.Terminal()) Draw();
   }
   void Draw() {
     constexpr int kWidth = 30;
-    const int filled = total_ > 0 ? done_ * kWidth / total_ : 0;
-    const int percent = total_ > 0 ? done_ * 100 / total_ : 0;
+    const int filled = done_ * kWidth / Total();
+    const int percent = done_ * 100 / Total();
     std::string text = std::string(verb_) + " [" + std::string(static_cast<size_t>(filled), '#') +
                        std::string(static_cast<size_t>(kWidth - filled), '-') + "] " +
                        std::to_string(percent) + "% " + phase_;
-    if (total_ > 0 && group_ >= 0) text += ", group " + std::to_string(group_);
+    if (group_ >= 0) text += ", group " + std::to_string(group_);
     if (text == drawn_) return;
     drawn_ = text;
     console_.Bar(text);
@@ -153,18 +173,21 @@ class StderrProgress : public krv::Progress {
   const char* verb_;
   std::string phase_;
   std::string drawn_;
-  int total_ = 0;
+  int globals_ = 0;
+  int controls_ = 0;
   int done_ = 0;
   int group_ = -1;
+  bool inGlobals_ = false;
 };
 
 // The editor's side of the link: the preferences given as flags; the switch to the
-// global page (the globals part of the "all" transfers) is shown as progress.
+// global page and back (the globals part of the "all" transfers) is shown as progress.
 class ToolView : public krv::PlainLinkView {
  public:
   explicit ToolView(StderrProgress& progress) : progress_(progress) {}
   void SetCurrentPage(int p) override {
-    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.Globals();
+    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.GlobalsStarted();
+    if (p != krv::kGlobalPage && page == krv::kGlobalPage) progress_.GlobalsEnded();
     page = p;
   }
 
