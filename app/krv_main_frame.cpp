@@ -196,6 +196,8 @@ const Tool kToolsAfterGroup[] = {
     {ID_COPY_GROUP, "Copy", "copy.bmp", "Copy current group"},
     {ID_PASTE_GROUP, "Paste", "paste.bmp", "Paste current group"},
     {ID_CLEAR_GROUP, "Clear", "clear.bmp", "Clear current group"},
+    {0, nullptr, nullptr, nullptr},
+    {ID_MIDI_MONITOR, "MIDI monitor", "monitor.bmp", "MIDI monitor"},
 };
 
 template <size_t N>

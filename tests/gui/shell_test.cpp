@@ -214,7 +214,7 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
 
   wxToolBar* tools = Frame()->ToolBar();
   EXPECT_EQ(tools->GetId(), ID_TOOLBAR);
-  ASSERT_EQ(tools->GetToolsCount(), 24u);
+  ASSERT_EQ(tools->GetToolsCount(), 26u);
   // Position (from 1), id (0 for a separator, -1 for a control), short help.
   const struct {
     int position;
@@ -233,6 +233,8 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
       {21, 0, ""},
       {22, ID_COPY_GROUP, "Copy current group"},
       {24, ID_CLEAR_GROUP, "Clear current group"},
+      {25, 0, ""},
+      {26, ID_MIDI_MONITOR, "MIDI monitor"},
   };
   for (const auto& e : expected) {
     const wxToolBarToolBase* tool = tools->GetToolByPos(e.position - 1);
