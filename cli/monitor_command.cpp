@@ -119,7 +119,7 @@ const Registration kMonitor{
      "one tab-separated line a message: seconds since the start, the bytes in hexadecimal,\n"
      "the meaning and 'group G: CONTROL'; Ctrl-C ends it (exit 0); with KRV_EMULATOR and\n"
      "KRV_EMULATOR_PLAY set the built-in emulator plays the moves of a file\n",
-     "krvtool monitor --in emulator --library my.krv --group 0", &RunMonitor}};
+     "krvtool monitor --in emulator --library my.krv --timeout 2", &RunMonitor}};
 
 }  // namespace
 }  // namespace krvtool
