@@ -21,6 +21,7 @@
 #include "model/check.h"
 #include "model/defaults.h"
 #include "model/library_diff.h"
+#include "model/printable_text.h"
 #include "model/settings_file.h"
 #include "model/startup_settings.h"
 

@@ -36,7 +36,7 @@ class Console {
   bool Terminal() const { return terminal_; }
   void Line(const std::string& text) {
     EndBar();
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", krv::PrintableText(text).c_str());
   }
   void Bar(const std::string& text) {
     std::fprintf(stderr, "\r%s\033[K", text.c_str());
