@@ -559,7 +559,7 @@ void KRVApp::FollowControl(int control) {
   m_editor.currentControl = control;
   m_settings.WriteInt(krv::key::kControlIndex, control);
   m_editorPanel->ResetTemplateSelector();
-  m_editorPanel->CurrentControlChanged();
+  m_seams->CurrentControlChanged();
 }
 
 void KRVApp::StartLearn() {

@@ -19,6 +19,7 @@
 #include "device/midi_devices.h"
 #include "device/system_port.h"
 #include "model/defaults.h"
+#include "model/printable_text.h"
 #include "model/settings.h"
 
 namespace krvtool {
