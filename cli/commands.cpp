@@ -15,6 +15,7 @@
 #include "model/control_names.h"
 #include "model/defaults.h"
 #include "model/hex_text.h"
+#include "model/number_text.h"
 #include "model/workspace.h"
 
 namespace krvtool {
@@ -157,13 +158,7 @@ bool FirmwareOption(const char* command, const Options& o, krv::Version& firmwar
 }
 
 bool ParseInt(const std::string& text, long min, long max, long& value) {
-  if (text.empty() || text.size() > 12) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || errno != 0 || v < min || v > max) return false;
-  value = v;
-  return true;
+  return krv::ParseWholeNumber(text, min, max, value);
 }
 
 bool GroupsOption(const char* command, const Options& o, int& first, int& last) {

@@ -85,7 +85,9 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
 bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware);
 // --groups FIRST-LAST within 0..20; the whole range when absent.
 bool GroupsOption(const char* command, const Options& o, int& first, int& last);
-// A whole number in [min, max]; false for anything else.
+// A whole number in [min, max] as every number of the program is read
+// (krv::ParseWholeNumber: digits with an optional '-', no blank, no '+'); false for
+// anything else.
 bool ParseInt(const std::string& text, long min, long max, long& value);
 
 // Message boxes of the core become "krvtool: TEXT" lines on stderr (a check failure as

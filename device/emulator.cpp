@@ -11,6 +11,7 @@
 #include "device/emulator_memory.h"
 #include "device/link_clock.h"
 #include "device/sysex_frames.h"
+#include "model/number_text.h"
 
 namespace krv {
 
@@ -98,11 +99,8 @@ bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator) {
     return true;
   }
   const std::string number = text.substr(at + 1);
-  if (number.empty() || number.size() > 7 ||
-      number.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  const int n = std::stoi(number);
-  if (n < 1) return false;
+  long n = 0;
+  if (!ParseWholeNumber(number, 1, 9999999, n)) return false;
   emulator.nextFaults.assign(static_cast<size_t>(n - 1), EmulatorFault::None);
   emulator.nextFaults.push_back(found->fault);
   return true;
