@@ -178,40 +178,6 @@ bool GroupsOption(const char* command, const Options& o, int& first, int& last) 
   return true;
 }
 
-// Texts of the library (group names, LCD texts) are bytes the device shows; JSON holds
-// characters. Each byte is the character of the same number (U+0000 to U+00FF), so that
-// every text, ASCII or not, whole UTF-8 or not, goes to JSON and comes back unchanged.
-std::string TextToJson(const std::string& bytes) {
-  std::string out;
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
-// The way back; false for a character above U+00FF, which no byte holds.
-bool TextFromJson(const std::string& utf8, std::string& bytes) {
-  bytes.clear();
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      bytes += utf8[i];
-    } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {
-      const auto next = static_cast<unsigned char>(utf8[++i]);
-      bytes += static_cast<char>(((b & 0x03) << 6) | (next & 0x3F));
-    } else {
-      return false;  // U+0100 and above (the parser has made sure the text is UTF-8)
-    }
-  }
-  return true;
-}
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;

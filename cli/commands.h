@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/library_json.h"
 #include "files/preset_library.h"
 #include "model/hex_text.h"
 #include "model/library.h"
@@ -124,11 +125,9 @@ bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image
 // message printed) or kExitFailure.
 int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware);
 
-// Texts of the library (group names, LCD texts) in JSON: each byte is the character of the
-// same number (U+0000 to U+00FF), so that any text goes to JSON and comes back unchanged.
-std::string TextToJson(const std::string& bytes);
-// The way back; false for a character above U+00FF, which no byte holds.
-bool TextFromJson(const std::string& utf8, std::string& bytes);
+// Texts of the library in JSON, as dump writes them (files/library_json.h).
+using krv::TextFromJson;
+using krv::TextToJson;
 // The text in lower case (ASCII), for matching names in any case.
 std::string Lower(std::string text);
 

@@ -45,6 +45,11 @@ struct ValueFault {
   std::string Text() const;
 };
 
+// A text as a fault shows it: quoted, every byte outside space..'~' (and '"', '\\') as
+// \xNN, so that the message stays one line and nothing reaches the terminal as a control
+// sequence.
+std::string QuotedText(const std::string& text);
+
 // A group name the device takes: its characters up to the first NUL, at most the first 14
 // (what follows is never sent), from space to '~'. The tool's edits refuse longer names.
 bool GroupNameIsAllowed(const std::string& name);

@@ -390,8 +390,8 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   const ToolRun refused = RunKrvtool({"load", "-", dir.File("f.krv")}, edited.dump());
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "krvtool: cannot read standard input: groups[1].controls[0].fields.maxValue: not a "
-            "number 0..255\n");
+            "krvtool: cannot read standard input: groups[1].controls[0].fields.maxValue 300: out "
+            "of range (0 to 255)\n");
 
   // The .syx of Download All converts back and equals the library.
   ASSERT_EQ(RunKrvtool({"syx", lib, dir.File("my.syx")}).status, 0);
