@@ -93,6 +93,7 @@ int RunSet(const Args& args) {
   if (!Place("set", o.positional[1], o.positional[2], group, control)) return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   krv::ControlRecord& record = krv::RecordAt(s.library, group, control);
   for (size_t i = 3; i < o.positional.size(); ++i) {
     std::string name, value;
@@ -124,7 +125,7 @@ int RunSet(const Args& args) {
     }
   }
   MakeCurrent(s, group, control);
-  return s.Write(path);
+  return s.Write(path, &before);
 }
 
 int RunSetGlobal(const Args& args) {
@@ -134,6 +135,7 @@ int RunSetGlobal(const Args& args) {
   if (!FirmwareOption("set-global", o, s.editor.firmwareVersion)) return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   for (size_t i = 1; i < o.positional.size(); ++i) {
     std::string name, value;
     if (!SplitAssignment("set-global", o.positional[i], name, value)) return kExitUsage;
@@ -160,7 +162,7 @@ int RunSetGlobal(const Args& args) {
       return UsageError("set-global", name + ": no such global field of 'krvtool dump --decoded'");
     }
   }
-  return s.Write(path);
+  return s.Write(path, &before);
 }
 
 // A template by index, by whole name or by a part of one name only; -1 after an error.
@@ -194,17 +196,10 @@ int RunApplyTemplate(const Args& args) {
   const int index = FindTemplate(o.positional[3]);
   if (index < 0) return kExitUsage;
   if (!s.Read(o.positional[0])) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   MakeCurrent(s, group, control);
   krv::ApplyStandardTemplate(s.ws, index);  // the file keeps the name's first 16 characters
-  return s.Write(o.positional[0]);
-}
-
-std::string ProgramDirectory() {
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  const std::string exe(path, static_cast<size_t>(n));
-  return exe.substr(0, exe.find_last_of('/'));
+  return s.Write(o.positional[0], &before);
 }
 
 int RunApplyPreset(const Args& args) {
@@ -215,12 +210,11 @@ int RunApplyPreset(const Args& args) {
   if (!FirmwareOption("apply-preset", o, s.editor.firmwareVersion)) return kExitUsage;
   int group = 0, control = 0;
   if (!Place("apply-preset", o.positional[1], o.positional[2], group, control)) return kExitUsage;
-  const std::string presets = o.Value("--presets")
-                                  ? *o.Value("--presets")
-                                  : ProgramDirectory() + "/" + krv::kPresetFileName;
+  const std::string presets = o.Value("--presets") ? *o.Value("--presets") : ShippedPresetPath();
   krv::PresetImage image;
   if (!ReadPresetInput(presets, image)) return kExitFailure;
   if (!s.Read(o.positional[0])) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   MakeCurrent(s, group, control);
   s.reporter.file = presets;  // what the lookup did not find, it did not find there
   // Looked up first, so that a preset or parameter the file lacks is one line saying which
@@ -232,7 +226,7 @@ int RunApplyPreset(const Args& args) {
       !krv::ApplyPresetParameter(s.ws, image, o.positional[3], o.positional[4]))
     return kExitFailure;  // the core has said why
   s.reporter.file.clear();
-  return s.Write(o.positional[0]);
+  return s.Write(o.positional[0], &before);
 }
 
 const Registration kSet{
@@ -244,7 +238,8 @@ const Registration kSet{
      "  FIELD     a record field as 'krvtool dump --decoded' names it (channelPos,\n"
      "            minValue, maxValue, latchMode, ...), midiString=HEX or lcd=TEXT\n"
      "  VALUE     a number (decimal or 0x hex), true or false\n"
-     "when the check fails the file is not touched and krvtool exits 3\n",
+     "an edit that brings in a problem of the check is refused: the file is not touched and\n"
+     "krvtool exits 3; the problems the library had before may stay (a note says so)\n",
      "krvtool set my.krv 0 'Knob 0' midiString=B04A00 value1Pos=3 lcd=Cutoff", &RunSet}};
 const Registration kSetGlobal{
     {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y]",
@@ -256,12 +251,14 @@ const Registration kApplyTemplate{
     {"apply-template", "LIB.krv GROUP CONTROL INDEX|TEXT [--firmware X.Y]",
      "give a control a standard template, as the editor's standard event selector does",
      "  TEXT   a template's name, or a part of one name only\n",
-     "krvtool apply-template my.krv 0 'Slider 0' 'Modulation Wheel'", &RunApplyTemplate}};
+     "krvtool apply-template my.krv 0 'Slider 0' 'CC#1 :Modulation'", &RunApplyTemplate}};
 const Registration kApplyPreset{
     {"apply-preset", "LIB.krv GROUP CONTROL PRESET PARAMETER [--presets FILE.xkr]",
      "give a control a parameter of the preset library",
-     "  --presets FILE.xkr   the preset library (qlnlib.xkr beside krvtool)\n",
-     "krvtool apply-preset my.krv 1 'Knob 3' 'Synth A' Cutoff", &RunApplyPreset}};
+     "  --presets FILE.xkr   the preset library (the shipped qlnlib.xkr: beside krvtool, or\n"
+     "                       where the package installs it, /usr/lib/krv-editor)\n",
+     "krvtool apply-preset my.krv 1 'Knob 3' 'General MIDI Level 2' 'Brightness / Cutoff'",
+     &RunApplyPreset}};
 
 }  // namespace
 }  // namespace krvtool

@@ -398,7 +398,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
   int first = 0, last = 0;
   GroupRange(link, first, last);
   FrameOptions opt;
-  opt.gaugeRange = (last - first) * kGroupControlCount + kControlCount;
+  opt.gaugeRange = AllTransferControls(first, last);
   RunTransfer(link, opt, [&] {
     bool& cancel = link.state.cancelRequested;
     int counter = 0;
@@ -511,6 +511,18 @@ void WalkGlobals(DeviceLink& link, Step step) {
 }
 
 }  // namespace
+
+int GlobalTransferFrames(Version firmware) {
+  int frames = 0;
+  for (const GlobalStep& s : kGlobalSequence)
+    if (s.inForce == nullptr || s.inForce(firmware))
+      frames += s.address == kAddressGroupName ? kGroupCount : 1;
+  return frames;
+}
+
+int AllTransferControls(int firstGroup, int lastGroup) {
+  return (lastGroup - firstGroup) * kGroupControlCount + kControlCount;
+}
 
 void DownloadGlobals(DeviceLink& link) {
   bool stopped = false;

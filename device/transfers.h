@@ -42,6 +42,11 @@ void DownloadAll(DeviceLink& link);
 // The globals, group names and user curves; inside a running transfer.
 void DownloadGlobals(DeviceLink& link);
 void UploadGlobals(DeviceLink& link);
+// What a display of a whole "all" transfer counts: the frames of the globals for a
+// firmware (the same number both ways), and the controls of a group range (the 67 of
+// group 0 with the transport buttons, 62 for each further group).
+int GlobalTransferFrames(Version firmware);
+int AllTransferControls(int firstGroup, int lastGroup);
 // The "Info" question of the "all" transfers; true when the user answered Yes.
 bool AskGlobals(DeviceLink& link, bool upload);
 // The editor's Cancel button.
