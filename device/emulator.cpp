@@ -12,6 +12,7 @@
 #include "device/link_clock.h"
 #include "device/sysex_frames.h"
 #include "model/number_text.h"
+#include "model/printable_text.h"
 
 namespace krv {
 
@@ -119,10 +120,11 @@ KorvaneEmulator::KorvaneEmulator(LinkClock* clock) : clock_(clock) {
 namespace {
 
 // What tells that another process has written the file since: device, inode, size and
-// modification time; all zero when there is no file.
+// modification time; all zero when there is no file. A link counts as itself (the memory
+// file is never read through one).
 std::array<int64_t, 5> FileStamp(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
   return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino),
           static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
           static_cast<int64_t>(st.st_mtim.tv_nsec)};
@@ -161,7 +163,7 @@ void KorvaneEmulator::LoadMemoryIfChanged() {
   FreshEmulatorMemory(memory, currentGroup);
   savedMemory_.clear();
   if (warn_)
-    warn_(memoryPath_ + ": " + problem + "; the emulator starts as a fresh device" +
+    warn_(PrintableText(memoryPath_) + ": " + problem + "; the emulator starts as a fresh device" +
           (memoryWritable_ ? "" : " and leaves the file as it is"));
 }
 
@@ -170,7 +172,7 @@ void KorvaneEmulator::SaveMemoryIfChanged() {
   std::vector<uint8_t> bytes = SerializeEmulatorMemory(memory, currentGroup);
   if (bytes == savedMemory_) return;
   if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
-    if (warn_) warn_("cannot write " + memoryPath_ + ": " + std::strerror(errno));
+    if (warn_) warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno));
     return;
   }
   savedMemory_ = std::move(bytes);

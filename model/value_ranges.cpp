@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/global_fields.h"
+#include "model/printable_text.h"
 
 namespace krv {
 
@@ -103,19 +104,7 @@ bool SentByteFault(const GlobalParameters& g, int address, ValueFault& fault) {
 }  // namespace
 
 std::string QuotedText(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto u = static_cast<unsigned char>(ch);
-    if (u >= 32 && u <= 126 && ch != '"' && ch != '\\') {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += digits[u >> 4];
-      out += digits[u & 15];
-    }
-  }
-  return out + "\"";
+  return "\"" + PrintableText(text) + "\"";
 }
 
 std::string ValueRange::Text() const {

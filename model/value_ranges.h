@@ -45,9 +45,8 @@ struct ValueFault {
   std::string Text() const;
 };
 
-// A text as a fault shows it: quoted, every byte outside space..'~' (and '"', '\\') as
-// \xNN, so that the message stays one line and nothing reaches the terminal as a control
-// sequence.
+// A text as a fault shows it: quoted, control characters and bytes that are no UTF-8
+// escaped (PrintableText), so that the message stays one line.
 std::string QuotedText(const std::string& text);
 
 // A group name the device takes: its characters up to the first NUL, at most the first 14

@@ -72,10 +72,10 @@ TEST(LibraryJson, EditsThatLoseOrContradictDataAreRefused) {
        "globalFields.operatingModeOld 3: does not agree with globalFields.fadersFeedback 0 (they "
        "share bits)"},
       {"a group name with a control character", [](Json& j) { j["groups"][2]["name"] = "Dr\tms"; },
-       "groups[2].name \"Dr\\x09ms\": out of range (at most 14 characters from space to ~)"},
+       "groups[2].name \"Dr\\tms\": out of range (at most 14 characters from space to ~)"},
       {"an LCD text with a control character",
        [](Json& j) { j["groups"][2]["controls"][0]["lcd"] = "\x1b[2J"; },
-       "groups[2].controls[0].lcd \"\\x1B[2J\": out of range (at most 16 characters from space "
+       "groups[2].controls[0].lcd \"\\x1b[2J\": out of range (at most 16 characters from space "
        "to ~)"},
       {"an operating mode no firmware has", [](Json& j) { j["globalFields"]["operatingMode"] = 9; },
        "globalFields.operatingMode 9: out of range (firmware 1.8 takes 0 to 4 (Standard, Reason "
@@ -91,7 +91,7 @@ TEST(LibraryJson, EditsThatLoseOrContradictDataAreRefused) {
       {"a curve value above 127", [](Json& j) { j["curves"][0][3] = 128; },
        "curves[0][3] 128: out of range (0 to 127)"},
       {"a key with a line break", [](Json& j) { j["groups"][0]["a\nb"] = 1; },
-       "groups[0].\"a\\x0Ab\": not a key of the dump"},
+       "groups[0].\"a\\nb\": not a key of the dump"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

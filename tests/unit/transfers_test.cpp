@@ -151,7 +151,7 @@ TEST(AllTransfers, NothingIsWrittenWhenAnythingWouldBeRefused) {
        "User, Logic))"},
       {"a group name with a line break", kLatestFirmware,
        [](Library& lib) { lib.groupNames[20] = "Drums\nBass"; },
-       "groups[20].name \"Drums\\x0ABass\": out of range (at most 14 characters from space to ~)"},
+       "groups[20].name \"Drums\\nBass\": out of range (at most 14 characters from space to ~)"},
       {"a curve value above 127", kLatestFirmware,
        [](Library& lib) { lib.userCurves[1][127] = 200; },
        "curves[1][127] 200: out of range (0 to 127)"},
@@ -351,7 +351,7 @@ TEST(SelectedTransfers, GlobalsTheDeviceCannotTakeStopWithOneReport) {
   EXPECT_TRUE(f.emu.received.empty());
   ASSERT_EQ(f.reporter.messages.size(), 1u);
   EXPECT_EQ(f.reporter.messages[0].text,
-            "groups[3].name \"Caf\\xE9\": out of range (at most 14 characters from space to ~)");
+            "groups[3].name \"Caf\\xe9\": out of range (at most 14 characters from space to ~)");
   EXPECT_EQ(f.reporter.messages[0].caption, "Parameter check");
   EXPECT_TRUE(f.PortsClosed());
 }
