@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "model/printable_text.h"
 
 #ifndef KRV_VERSION
 #define KRV_VERSION "0"
@@ -44,7 +45,7 @@ void PrintUsage(FILE* out) {
 int Help(const std::string& name) {
   const krvtool::Command* c = krvtool::FindCommand(name);
   if (!c) {
-    std::fprintf(stderr, "krvtool: help: unknown command '%s'\n", name.c_str());
+    std::fprintf(stderr, "krvtool: help: unknown command '%s'\n", krv::PrintableText(name).c_str());
     return krvtool::kExitUsage;
   }
   krvtool::PrintCommandHelp(*c, stdout);
@@ -73,7 +74,8 @@ int Run(std::vector<std::string> args) {
   args.erase(args.begin());
   const krvtool::Command* c = krvtool::FindCommand(command);
   if (!c) {
-    std::fprintf(stderr, "krvtool: unknown command '%s' (see 'krvtool --help')\n", command.c_str());
+    std::fprintf(stderr, "krvtool: unknown command '%s' (see 'krvtool --help')\n",
+                 krv::PrintableText(command).c_str());
     return krvtool::kExitUsage;
   }
   for (const auto& a : args) {
