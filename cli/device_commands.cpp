@@ -185,15 +185,14 @@ class ToolView : public krv::PlainLinkView {
   StderrProgress& progress_;
 };
 
-// Real time; Ctrl-C, and with stopAtFirstFailure a failed exchange, press Cancel. The
-// flag is set again whenever a wait asks, so a transfer that starts after the press (the
-// controls after the globals) ends at its first wait too.
+// Real time; Ctrl-C presses Cancel. The flag is set again whenever a wait asks, so a
+// transfer that starts after the press (the controls after the globals) ends at its first
+// wait too.
 class ToolClock : public krv::SteadyLinkClock {
  public:
   explicit ToolClock(krv::LinkState& state) : state_(state) {}
   bool CancelRequested() const override {
-    if (g_interrupted || state_.firstFailure != krv::LinkResult::Accepted)
-      state_.cancelRequested = true;
+    if (g_interrupted) state_.cancelRequested = true;
     return state_.cancelRequested;
   }
 
@@ -206,7 +205,6 @@ struct DeviceSession {
   explicit DeviceSession(const char* verb) : progress(console, verb) {
     CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
     krv::StartupLibrary(library);
-    view.options.stopAtFirstFailure = true;
     view.options.progUndef = true;  // everything goes, so that verify compares everything
   }
 
@@ -313,11 +311,8 @@ int Outcome(const char* command, DeviceSession& s) {
     Fail(std::string(command) + ": cancelled");
     return kExitFailure;
   }
-  // A failed upload is not reported by the core (the editor keeps the old data): say it.
-  if (s.state.firstFailure != krv::LinkResult::Accepted && s.reporter.failures == 0) {
-    s.console.Line(std::string("krvtool: ") + krv::LinkErrorText(s.state.firstFailure));
-    ++s.reporter.failures;
-  }
+  // The core reports the failure that ended the transfer; this is the count of it.
+  if (s.state.failed && s.reporter.failures == 0) ++s.reporter.failures;
   if (s.reporter.failures > 0) return kExitFailure;
   if (s.reporter.checkFailures > 0) return kExitCheck;
   return kExitOk;
@@ -336,8 +331,8 @@ const std::vector<OptionDef> kDeviceOptions = {{"--in", true}, {"--out", true}};
 
 std::vector<OptionDef> TransferOptionDefs(bool json) {
   std::vector<OptionDef> known = {{"--in", true},          {"--out", true},
-                                   {"--groups", true},      {"--ignore-midi", false},
-                                   {"--ignore-lcd", false}, {"--quiet", false}};
+                                  {"--groups", true},      {"--ignore-midi", false},
+                                  {"--ignore-lcd", false}, {"--quiet", false}};
   if (json) known.push_back({"--json", false});
   return known;
 }

@@ -169,6 +169,41 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   EXPECT_EQ(first.rfind("transport, Stop button: ", 0), 0u) << verify.out;
 }
 
+// One fault, one report: the first failure of a receive is said once and ends it (exit 1,
+// OUT as it was). What the link can live with is no failure: stale events that the drain
+// empties before each request, every answer having arrived; the checksum slot of a global
+// answer, which is not read. Global answers are read twice (frames 2, 3 read address 5;
+// 46, 47 address 0), so one corrupted answer is caught whichever read it was.
+TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
+  const std::string lib = dir.File("my.krv"), out = dir.File("out.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  const struct {
+    const char* fault;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"flood", 0, ""},
+      {"flood@5", 0, ""},
+      {"checksum@2", 0, ""},
+      {"nibble@2", 1, "krvtool: Invalid answer received\n"},
+      {"nibble@47", 1, "krvtool: Invalid answer received\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    WriteBytes(out, {'k', 'e', 'e', 'p'});
+    setenv("KRV_EMULATOR_FAULT", c.fault, 1);
+    const ToolRun run = Device({"receive", out, "--quiet"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(RunKrvtool({"diff", lib, out}).status, 0);
+    } else {
+      EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    }
+  }
+}
+
 // Ctrl-C during a transfer ends it like Cancel: exit 1, the output file as it was, and the
 // ports closed (the emulator writes its memory at the last close).
 TEST_F(KrvtoolDevice, InterruptCancels) {
