@@ -102,8 +102,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
   // The Edit menu names the steps of the undo history as they come and go.
+  m_commandMemory = krv::CommandMemory{};
   m_editor.undo.SetListener([this] {
     if (m_frame) m_frame->UpdateUndoItems();
+    UpdateCommandStates();
   });
 
   // The program directory (the preset library lies there): that of the executable itself, links
@@ -126,14 +128,19 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_frame->SetIcon(wxIcon(IDI_ICON1_xpm));
   m_reporter.SetParent(m_frame);
 
-  // Menus, toolbar and group selector before the panels, which enable their items.
+  // Menus, toolbar and group selector before the panels.
   if (!m_frame->BuildMenus() || !m_frame->BuildToolBar()) return false;
 
   // Front panel above, editor below; the core reaches the editor through its seams.
   m_view = new KRVView(m_frame);
-  m_frame->SetContextMenu(m_view->ContextMenu());
   m_editorPanel = new krv_config_ui(m_frame, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
   m_editorPanel->SetLabel("Korvane configuration software");
+  // Every command's places, switched together from here on; nothing but Exit, Help and
+  // About can be used before a device state.
+  m_commandSwitches.Attach(m_frame, m_view->ContextMenu(), m_editorPanel,
+                           m_editorPanel->Notebook(), m_frame->GroupSelector(),
+                           [this](bool on) { m_editorPanel->EnableOperatingMode(on); });
+  UpdateCommandStates();
   m_workspace.reset(
       new krv::Workspace{m_library, m_editor, *m_editorPanel, m_reporter, *m_editorPanel});
   m_fileUi.reset(new WxFileCommandsUi);
@@ -176,9 +183,6 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_view->SelectCurrentOnly();
   m_editorPanel->ShowCurrentControl();
   m_editorPanel->ShowGlobalParameters();
-  m_editorPanel->DisableDeviceButtons();
-  m_editorPanel->DisableLibraryButtons();
-  m_editorPanel->CancelButton()->Enable(false);
 
   // The help book is a zip archive; the toolkit's own configuration object is made here
   // so that it is named after the vendor and application names.
@@ -197,10 +201,6 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
   m_helpBookAdded = false;
 
-  // Nothing of the toolbar works before a device or offline mode; offline mode
-  // switched on while the MIDI devices were listed keeps it usable, as it keeps the menus.
-  if (!m_link.connected && !m_link.offline) m_frame->EnableToolBar(false);
-
   // A library named on the command line is read last, into the finished window.
   ParseCommandLine(args);
   if (!m_files.commandLineFile.empty()) krv::OpenCommandLineLibrary(*m_fileCommands);
@@ -214,7 +214,7 @@ void KRVApp::ReadSettings() {
   m_editor.selection.assign(1, s.controlIndex);
   m_editorPanel->RestorePreferences(s);
   m_frame->GroupSelector()->SetSelection(s.currentGroup);
-  m_frame->UpdateGroupSelector();
+  UpdateCommandStates();
   m_groupWarningEnabled = s.groupWarningEnabled;
 }
 
@@ -251,6 +251,7 @@ void KRVApp::Shutdown() {
   m_config = nullptr;
   delete wxConfigBase::Set(nullptr);
   m_editor.undo.SetListener(nullptr);
+  m_commandSwitches.Detach();
   m_editor.undo.Clear();
   for (auto& name : m_library.groupNames) std::string().swap(name);
   for (auto& group : m_library.lcdText)
@@ -325,6 +326,28 @@ void KRVApp::ShowHelp() {
     }
   }
   m_help->DisplayContents();
+}
+
+void KRVApp::UpdateCommandStates() {
+  const int page = m_editorPanel ? m_editorPanel->CurrentPage() : krv::kPreferencesPage;
+  m_commandSwitches.Apply(
+      krv::ComputeCommandStates(krv::CommandInputsOf(m_link, m_editor, page, m_commandMemory)));
+}
+
+void KRVApp::NoteDeviceStateApplied() {
+  krv::NoteDeviceStateApplied(m_commandMemory, m_link, m_files);
+  UpdateCommandStates();
+}
+
+void KRVApp::NoteBusyState() {
+  const int page = m_editorPanel ? m_editorPanel->CurrentPage() : krv::kPreferencesPage;
+  krv::NoteBusyState(m_commandMemory, m_link, m_files, page);
+  UpdateCommandStates();
+}
+
+void KRVApp::OpenLibraryAccess() {
+  krv::OpenLibraryAccess(m_commandMemory, m_files);
+  UpdateCommandStates();
 }
 
 void KRVApp::ReleasePresets() {

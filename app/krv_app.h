@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/command_switches.h"
 #include "app/wx_reporter.h"
 #include "app/wx_settings.h"
+#include "device/command_states.h"
 #include "device/device_link.h"
 #include "device/link_clock.h"
 #include "device/link_state.h"
@@ -50,6 +52,15 @@ class KRVApp : public wxApp {
 
   // The Control menu's transfer, library and check commands (also the editor's buttons).
   void RunControlCommand(int id);
+  // The enabled state of every command, applied to the menus, toolbar, buttons and the
+  // front panel's context menu.
+  void UpdateCommandStates();
+  // What the commands remember of the device state, the busy state and the file state;
+  // each is followed by UpdateCommandStates.
+  void NoteDeviceStateApplied();
+  void NoteBusyState();
+  void OpenLibraryAccess();
+
   // Exit releases the preset library's data before the frame closes.
   void ReleasePresets();
 
@@ -96,6 +107,8 @@ class KRVApp : public wxApp {
   krv::EditorState m_editor;
   krv::LinkState m_link;
   krv::FileState m_files;
+  krv::CommandMemory m_commandMemory;
+  CommandSwitches m_commandSwitches;
   WxSettings m_settings;
   WxReporter m_reporter;
   krv::PlainProgress m_noProgress;

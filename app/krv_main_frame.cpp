@@ -149,7 +149,6 @@ wxMenu* MakeEditMenu() {
     if (u.id == wxID_REDO)
       item->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'));
     menu->Append(item);
-    menu->Enable(u.id, false);
   }
   return menu;
 }
@@ -199,10 +198,6 @@ void AddTools(wxToolBar* bar, const Tool (&tools)[N]) {
   }
 }
 
-// The library file commands that the Library file menu switches as one.
-const int kLibraryCommands[] = {wxID_NEW,        wxID_OPEN, wxID_SAVE, wxID_SAVEAS,
-                                ID_LOAD_DEFAULT, ID_IMPORT, ID_EXPORT};
-
 }  // namespace
 
 KRVMainFrame::KRVMainFrame(const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -222,13 +217,6 @@ bool KRVMainFrame::BuildMenus() {
   bar->Append(m_groupMenu, "&Group");
   bar->Append(m_helpMenu, "&Help");
   SetMenuBar(bar);
-
-  // At creation nothing but Exit, Help and About can be used; the command states and
-  // the library buttons open the rest.
-  for (int id : kLibraryCommands) m_libraryMenu->Enable(id, false);
-  for (const MenuItem& item : kControlItems)
-    if (item.id != 0) m_controlMenu->Enable(item.id, false);
-  for (const MenuItem& item : kGroupItems) m_groupMenu->Enable(item.id, false);
   return true;
 }
 
@@ -251,8 +239,6 @@ bool KRVMainFrame::BuildToolBar() {
   m_toolBar->AddControl(label);
   m_toolBar->AddControl(m_groupSelector);
   AddTools(m_toolBar, kToolsAfterGroup);
-  m_toolBar->EnableTool(ID_PASTE_CONTROL, false);
-  m_toolBar->EnableTool(ID_PASTE_GROUP, false);
   m_toolBar->Realize();
   m_toolBar->SetRows(1);
   return true;
@@ -271,26 +257,9 @@ void KRVMainFrame::UpdateTitle() {
   SetTitle(title);
 }
 
-void KRVMainFrame::EnableCommand(int id, bool enable) {
-  if (m_controlMenu->FindItem(id)) m_controlMenu->Enable(id, enable);
-  if (m_groupMenu->FindItem(id)) m_groupMenu->Enable(id, enable);
-  if (m_contextMenu && m_contextMenu->FindItem(id)) m_contextMenu->Enable(id, enable);
-}
-
-void KRVMainFrame::EnableMenuBar(bool enable) {
-  wxMenuBar* bar = GetMenuBar();
-  for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->EnableTop(i, enable);
-  // The key combinations of the items reach them with their menu closed: a running
-  // transfer, which closes the menus, closes these items too.
-  UpdateUndoItems();
-}
-
 void KRVMainFrame::UpdateUndoItems() {
   if (!m_editMenu) return;
-  KRVApp& app = wxGetApp();
-  const krv::LinkState& link = app.Link();
-  const krv::UndoHistory& history = app.EditorState().undo;
-  const bool usable = (link.connected || link.offline) && !link.transferBusy;
+  const krv::UndoHistory& history = wxGetApp().EditorState().undo;
   for (const UndoItem& u : kUndoItems) {
     const bool undo = u.id == wxID_UNDO;
     const std::string step = undo ? history.UndoName() : history.RedoName();
@@ -299,51 +268,7 @@ void KRVMainFrame::UpdateUndoItems() {
     const wxString label = u.label + name + "\t" + u.accel;
     if (item->GetItemLabel() != label) item->SetItemLabel(label);
     if (item->GetHelp() != u.help + name) item->SetHelp(u.help + name);
-    item->Enable(usable && (undo ? history.CanUndo() : history.CanRedo()));
   }
-}
-
-void KRVMainFrame::EnableToolBar(bool enable) {
-  // GTK draws the pictures of a disabled toolbar as they are, so each tool is switched
-  // too; only the tools disabled one by one show their greyed picture.
-  const krv::EditorState& ed = wxGetApp().EditorState();
-  m_toolBar->Enable(enable);
-  for (size_t i = 0; i < m_toolBar->GetToolsCount(); ++i) {
-    const wxToolBarToolBase* tool = m_toolBar->GetToolByPos(static_cast<int>(i));
-    if (!tool || !tool->IsButton()) continue;
-    bool on = enable;
-    if (tool->GetId() == ID_PASTE_CONTROL) on = enable && ed.controlClipFilled;
-    if (tool->GetId() == ID_PASTE_GROUP) on = enable && ed.groupClipFilled;
-    if (tool->IsEnabled() != on) m_toolBar->EnableTool(tool->GetId(), on);
-  }
-}
-
-void KRVMainFrame::UpdateGroupSelector() {
-  KRVApp& app = wxGetApp();
-  const bool usable =
-      !app.Link().transferBusy && app.EditorState().currentControl >= krv::kTransportCount;
-  if (m_groupSelector && m_groupSelector->IsThisEnabled() != usable)
-    m_groupSelector->Enable(usable);
-}
-
-void KRVMainFrame::ApplyCommandStates() {
-  KRVApp& app = wxGetApp();
-  const krv::LinkState& link = app.Link();
-  krv_config_ui* editor = app.Editor();
-  const bool on = link.connected || link.offline;
-  if (on) EnableMenuBar(true);
-  for (int id : {int(wxID_NEW), int(wxID_OPEN), int(ID_LOAD_DEFAULT), int(ID_IMPORT)})
-    m_libraryMenu->Enable(id, on);
-  // With a device state, Save, Save As and Export only open up; they close with it.
-  const bool canSave = !app.Files().libraryFileName.empty() || app.Files().defaultsLoaded;
-  if (!on || canSave)
-    for (int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(ID_EXPORT)}) m_libraryMenu->Enable(id, on);
-  EnableToolBar(on);
-  for (int id : {ID_COPY_CONTROL, ID_CLEAR_CONTROL, ID_CHECK_CURRENT, ID_CHECK_ALL, ID_COPY_GROUP,
-                 ID_CLEAR_GROUP})
-    EnableCommand(id, on);
-  if (editor) editor->EnableOperatingMode(on);
-  UpdateUndoItems();
 }
 
 // ---- library file commands ----
@@ -415,9 +340,7 @@ void KRVMainFrame::OnRedo(wxCommandEvent&) {
 void KRVMainFrame::OnCopyControl(wxCommandEvent&) {
   KRVApp& app = wxGetApp();
   krv::CopyControl(app.Library(), app.EditorState());
-  m_toolBar->EnableTool(ID_PASTE_CONTROL, true);
-  m_controlMenu->Enable(ID_PASTE_CONTROL, true);
-  if (m_contextMenu) m_contextMenu->Enable(ID_PASTE_CONTROL, true);
+  app.UpdateCommandStates();
 }
 
 void KRVMainFrame::OnPasteControl(wxCommandEvent&) {
@@ -433,9 +356,9 @@ void KRVMainFrame::OnClearControl(wxCommandEvent&) {
 }
 
 void KRVMainFrame::OnCopyGroup(wxCommandEvent&) {
-  krv::CopyGroup(wxGetApp().EditorState());
-  m_toolBar->EnableTool(ID_PASTE_GROUP, true);
-  m_groupMenu->Enable(ID_PASTE_GROUP, true);
+  KRVApp& app = wxGetApp();
+  krv::CopyGroup(app.EditorState());
+  app.UpdateCommandStates();
 }
 
 void KRVMainFrame::OnPasteGroup(wxCommandEvent&) {

@@ -20,20 +20,9 @@ class KRVMainFrame : public wxFrame {
 
   // The title names the library file and marks unsaved changes.
   void UpdateTitle();
-  // The first part of ApplyDeviceState: library, clipboard and check commands and the
-  // toolbar follow the connected and offline flags.
-  void ApplyCommandStates();
-  // Enables or disables the menu bar's menus together.
-  void EnableMenuBar(bool enable);
-  // Undo and Redo name the step they would take and are usable only with something to
-  // take, a device or offline mode, and no transfer running.
+  // Undo and Redo name the step they would take (whether they can be used is a command
+  // state, krv::ComputeCommandStates).
   void UpdateUndoItems();
-  // Enables or disables the whole toolbar, and each tool with it so that a disabled
-  // toolbar also looks disabled; Paste keeps its rule (usable after the first Copy).
-  void EnableToolBar(bool enable);
-  // The group selector is usable while a group control is current (the transport buttons
-  // exist once, in group 0) and no transfer runs.
-  void UpdateGroupSelector();
 
   wxMenu* LibraryMenu() const { return m_libraryMenu; }
   wxMenu* EditMenu() const { return m_editMenu; }
@@ -41,8 +30,6 @@ class KRVMainFrame : public wxFrame {
   wxMenu* GroupMenu() const { return m_groupMenu; }
   wxToolBar* ToolBar() const { return m_toolBar; }
   wxComboBox* GroupSelector() const { return m_groupSelector; }
-  // The front panel's Copy/Paste/Clear menu, switched with the frame's own items.
-  void SetContextMenu(wxMenu* menu) { m_contextMenu = menu; }
 
  private:
   void OnNew(wxCommandEvent& event);
@@ -65,14 +52,11 @@ class KRVMainFrame : public wxFrame {
   void OnHelp(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
 
-  void EnableCommand(int id, bool enable);
-
   wxMenu* m_libraryMenu = nullptr;
   wxMenu* m_editMenu = nullptr;
   wxMenu* m_controlMenu = nullptr;
   wxMenu* m_groupMenu = nullptr;
   wxMenu* m_helpMenu = nullptr;
-  wxMenu* m_contextMenu = nullptr;
   wxToolBar* m_toolBar = nullptr;
   wxComboBox* m_groupSelector = nullptr;
 

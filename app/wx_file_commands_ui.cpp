@@ -46,7 +46,7 @@ void WxFileCommandsUi::ShowFileName() {
   wxGetApp().Editor()->ShowFileName();
 }
 void WxFileCommandsUi::EnableLibraryButtons() {
-  wxGetApp().Editor()->EnableLibraryButtons();
+  wxGetApp().OpenLibraryAccess();
 }
 void WxFileCommandsUi::UpdateTitle() {
   wxGetApp().Frame()->UpdateTitle();

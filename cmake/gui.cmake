@@ -48,10 +48,20 @@ if(GUI_TEST_SOURCES)
   # What the editor saves is read back by the command-line tool.
   add_dependencies(gui_tests krvtool)
   # GUI tests need a display: scripts/test runs ctest under xvfb-run.
-  add_test(NAME gui_tests COMMAND gui_tests)
+  add_test(NAME gui_tests COMMAND gui_tests --gtest_filter=-Contrast.*)
   # Alone: its transfers run against the emulator in real time, and other tests running
   # beside it on a small machine could stretch an answer wait past its time-out.
   set_tests_properties(gui_tests PROPERTIES LABELS gui TIMEOUT 600 RUN_SERIAL TRUE)
+  # Every text readable under the light, the dark and the high-contrast theme (all three
+  # come with GTK itself).
+  foreach(theme light=Adwaita dark=Adwaita:dark high_contrast=HighContrast)
+    string(REPLACE "=" ";" theme ${theme})
+    list(GET theme 0 name)
+    list(GET theme 1 gtk_theme)
+    add_test(NAME gui_contrast_${name} COMMAND gui_tests --gtest_filter=Contrast.*)
+    set_tests_properties(gui_contrast_${name} PROPERTIES LABELS gui TIMEOUT 120 RUN_SERIAL TRUE
+                         ENVIRONMENT GTK_THEME=${gtk_theme})
+  endforeach()
 endif()
 
 # The help book: the pages of help/ zipped into the archive that Help opens, next to the

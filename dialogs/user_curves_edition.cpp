@@ -12,6 +12,7 @@
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "app/wx_reporter.h"
+#include "editor/theme_colours.h"
 #include "model/undo_history.h"
 #include "model/user_curves.h"
 
@@ -72,7 +73,8 @@ void UserCurvesedition::CreateControls() {
   wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
 
   m_notebook = new wxNotebook(this, ID_CURVES_NOTEBOOK, wxDefaultPosition, kNotebookSize);
-  m_notebook->SetBackgroundColour(wxColour(227, 230, 230));
+  if (const wxColour colour = NotebookColour(); colour.IsOk())
+    m_notebook->SetBackgroundColour(colour);
   m_notebook->AddPage(CreatePage(0, ID_CURVES_PAGE_1, ID_CURVES_TEXT_1, ID_CURVES_UPDATE_1,
                                  "Select this tab to edit User curve 1"),
                       "User curve 1");

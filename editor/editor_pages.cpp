@@ -22,13 +22,12 @@
 #include "editor/krv_config_ui.h"
 #include "editor/notebook_size_cache.h"
 #include "editor/radio_items.h"
+#include "editor/theme_colours.h"
 #include "files/standard_templates.h"
 #include "model/control_names.h"
 #include "model/version.h"
 
 namespace {
-
-const wxColour kNotebookColour(227, 230, 230);
 
 const char kNibbleTip[] =
     "Check this box to send the control value as 2 nibbles.\nIf checked:\n- the MSB is sent as "
@@ -112,7 +111,9 @@ wxRadioBox* Radio(wxWindow* parent, int id, const wxString& title,
   for (const char* item : items) choices.Add(item);
   auto* box =
       new wxRadioBox(parent, id, title, wxDefaultPosition, wxDefaultSize, choices, 0, style);
-  box->SetForegroundColour(*wxBLACK);
+  // Black where black reads on the page, else the theme's text.
+  if (const wxColour black = ReadableOr(*wxBLACK, DrawnOn(box)); black.IsOk())
+    box->SetForegroundColour(black);
   box->SetToolTip(tip);
   return box;
 }
@@ -248,7 +249,8 @@ void krv_config_ui::CreateControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
   m_notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxSize(800, -1));
-  m_notebook->SetBackgroundColour(kNotebookColour);
+  if (const wxColour colour = NotebookColour(); colour.IsOk())
+    m_notebook->SetBackgroundColour(colour);
   for (const auto& page : kPages) m_notebook->AddPage(NewPage(page.id, page.tip), page.title);
   // With the notebook's size known from an earlier run, only the page on view is built now
   // and every other one as it comes up; otherwise every page is built and measured.

@@ -12,6 +12,7 @@
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
 #include "editor/radio_items.h"
+#include "editor/theme_colours.h"
 #include "files/standard_templates.h"
 #include "model/global_fields.h"
 #include "model/midi_string.h"
@@ -352,12 +353,15 @@ void krv_config_ui::ChangeGlobals(const char* what, Change&& change) {
 // ---- refreshes ----
 
 bool krv_config_ui::Paint(bool agree, std::initializer_list<wxWindow*> windows) {
-  const wxColour& colour = agree ? *wxBLACK : *wxBLUE;
-  for (wxWindow* w : windows)
-    if (w && w->GetForegroundColour() != colour) {
+  for (wxWindow* w : windows) {
+    if (!w) continue;
+    const AgreementColours pair = AgreementColoursOn(DrawnOn(w));
+    const wxColour& colour = agree ? pair.agree : pair.differ;
+    if (w->GetForegroundColour() != colour) {
       w->SetForegroundColour(colour);
       w->Refresh();
     }
+  }
   return agree;
 }
 
@@ -583,7 +587,7 @@ void krv_config_ui::ShowGlobalParameters() {
 
 void krv_config_ui::ApplyDeviceState() {
   KRVApp& app = wxGetApp();
-  if (KRVMainFrame* frame = app.Frame()) frame->ApplyCommandStates();
+  app.NoteDeviceStateApplied();
   if (!app.Link().connected && !app.Link().offline) return;
   m_appliedVersions = {app.EditorState().firmwareVersion, app.EditorState().hardwareVersion};
   ApplyVersionFields(m_appliedVersions->first, m_appliedVersions->second);
@@ -620,88 +624,10 @@ void krv_config_ui::ApplyVersionFields(const Version& fw, const Version& hw) {
                                                               : "Enable Infrared controller");
 }
 
-void krv_config_ui::DisableDeviceButtons() {
-  for (wxButton* b : {m_uploadSelected, m_downloadSelected, m_uploadAll, m_downloadAll})
-    b->Enable(false);
-  if (KRVMainFrame* frame = wxGetApp().Frame(); frame && frame->ControlMenu())
-    for (int id : {ID_UPLOAD_CURRENT, ID_UPLOAD_ALL, ID_DOWNLOAD_CURRENT, ID_DOWNLOAD_ALL})
-      frame->ControlMenu()->Enable(id, false);
-}
-
-void krv_config_ui::EnableDeviceButtons() {
-  if (!wxGetApp().Link().connected) return;
-  const int page = m_notebook->GetSelection();
-  const bool globalPages = page == krv::kGlobalPage || page == krv::kRealtimePage;
-  m_uploadSelected->Enable(true);
-  m_downloadSelected->Enable(true);
-  m_uploadAll->Enable(!globalPages);
-  m_downloadAll->Enable(!globalPages);
-  if (KRVMainFrame* frame = wxGetApp().Frame(); frame && frame->ControlMenu()) {
-    wxMenu* menu = frame->ControlMenu();
-    menu->Enable(ID_UPLOAD_CURRENT, true);
-    menu->Enable(ID_DOWNLOAD_CURRENT, true);
-    menu->Enable(ID_UPLOAD_ALL, !globalPages);
-    menu->Enable(ID_DOWNLOAD_ALL, !globalPages);
-  }
-}
-
-void krv_config_ui::DisableLibraryButtons() {
-  m_loadAll->Enable(false);
-  m_saveAll->Enable(false);
-  if (KRVMainFrame* frame = wxGetApp().Frame(); frame && frame->ControlMenu()) {
-    frame->ControlMenu()->Enable(ID_LOAD_ALL_FROM_LIBRARY, false);
-    frame->ControlMenu()->Enable(ID_SAVE_ALL_TO_LIBRARY, false);
-  }
-}
-
-void krv_config_ui::EnableLibraryButtons() {
-  KRVApp& app = wxGetApp();
-  if (!app.Files().libraryFileName.empty()) {
-    m_loadAll->Enable(true);
-    m_saveAll->Enable(true);
-    if (KRVMainFrame* frame = app.Frame(); frame && frame->ControlMenu()) {
-      frame->ControlMenu()->Enable(ID_LOAD_ALL_FROM_LIBRARY, true);
-      frame->ControlMenu()->Enable(ID_SAVE_ALL_TO_LIBRARY, true);
-    }
-  } else if (app.Files().defaultsLoaded) {
-    m_saveAll->Enable(true);
-  }
-}
-
 void krv_config_ui::UpdateBusyState() {
-  KRVApp& app = wxGetApp();
-  KRVMainFrame* frame = app.Frame();
-  if (app.Link().transferBusy) {
-    m_notebook->Enable(false);
-    if (frame) frame->GroupSelector()->Enable(false);
-    DisableLibraryButtons();
-    DisableDeviceButtons();
-    m_cancel->Enable(true);
-    if (frame) {
-      frame->EnableMenuBar(false);
-      frame->EnableToolBar(false);
-    }
-    m_checkAll->Enable(false);
-    return;
-  }
-  m_notebook->Enable(true);
-  // The group selector opens again unless a transport button is current.
-  if (frame) frame->UpdateGroupSelector();
-  m_cancel->Enable(false);
-  if (m_notebook->GetSelection() != krv::kPreferencesPage) {
-    EnableLibraryButtons();
-    EnableDeviceButtons();
-  } else {
-    DisableLibraryButtons();
-    DisableDeviceButtons();
-  }
-  m_checkAll->Enable(true);
-  if (frame) {
-    // The menus open again; their items keep the device state's rule, and so does the
-    // toolbar, which stays disabled with neither a device nor offline mode.
-    frame->EnableMenuBar(true);
-    frame->EnableToolBar(app.Link().connected || app.Link().offline);
-  }
+  // The buttons, menus and toolbar follow the command states; the transfer closes the
+  // library commands, and so does the preferences page.
+  wxGetApp().NoteBusyState();
 }
 
 void krv_config_ui::ShowFileName() {
@@ -744,10 +670,9 @@ void krv_config_ui::SetTempoText(const std::string& text) {
 
 void krv_config_ui::CurrentControlChanged() {
   KRVApp& app = wxGetApp();
-  if (KRVMainFrame* frame = app.Frame()) {
+  if (KRVMainFrame* frame = app.Frame())
     frame->GroupSelector()->SetSelection(app.EditorState().currentGroup);
-    frame->UpdateGroupSelector();
-  }
+  app.UpdateCommandStates();
   if (app.View()) app.View()->SelectCurrentOnly();
   ShowCurrentControl();
 }

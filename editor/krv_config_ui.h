@@ -51,10 +51,6 @@ class krv_config_ui : public wxPanel,
   void ShowGlobalParameters() override;
   void ApplyDeviceState() override;
   void UpdateBusyState() override;
-  void DisableDeviceButtons();
-  void EnableDeviceButtons();
-  void DisableLibraryButtons();
-  void EnableLibraryButtons();
   // The agreement of the selected controls with the current one (one bit per shown
   // value); moves currentControl to the end of the selection list.
   uint32_t CompareSelection();
@@ -81,7 +77,6 @@ class krv_config_ui : public wxPanel,
   // The operating-mode list opens with a device state (connected or offline) and closes
   // without one; a global page built later takes the last state.
   void EnableOperatingMode(bool on);
-  wxButton* CancelButton() const { return m_cancel; }
   bool SyncGroupsChecked() const { return m_syncGroups->GetValue(); }
   wxNotebook* Notebook() const { return m_notebook; }
 

@@ -101,8 +101,6 @@ KRVView::KRVView(wxWindow* parent) {
   m_contextMenu->Append(ID_COPY_CONTROL, "&Copy", "Copy");
   m_contextMenu->Append(ID_PASTE_CONTROL, "&Paste", "Paste");
   m_contextMenu->Append(ID_CLEAR_CONTROL, "&Clear", "Clear");
-  for (int id : {ID_COPY_CONTROL, ID_PASTE_CONTROL, ID_CLEAR_CONTROL})
-    m_contextMenu->Enable(id, false);
 }
 
 KRVView::~KRVView() {
@@ -239,7 +237,7 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
     }
     if (changed && !m_highlight.Remove(item)) m_highlight.Add(item);
     // The transport buttons exist once, in group 0: no group choice while one is current.
-    if (KRVMainFrame* frame = app.Frame()) frame->UpdateGroupSelector();
+    app.UpdateCommandStates();
     app.Settings().WriteInt(krv::key::kControlIndex, ed.currentControl);
     if (krv_config_ui* editor = app.Editor()) {
       editor->ResetTemplateSelector();
