@@ -8,6 +8,7 @@
 #include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/settings.h>
@@ -125,7 +126,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
       new KRVMainFrame(KRVMainFrame::kTitle, wxDefaultPosition, wxSize(2 * border + 794, 720),
                        wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN);
   m_frame->SetAutoLayout(true);
-  m_frame->SetIcon(wxIcon(IDI_ICON1_xpm));
+  wxIconBundle icons;
+  icons.AddIcon(wxIcon(IDI_ICON1_xpm));
+  icons.AddIcon(wxIcon(IDI_ICON1_64_xpm));  // for a screen at 2x
+  m_frame->SetIcons(icons);
   m_reporter.SetParent(m_frame);
 
   // Menus, toolbar and group selector before the panels.

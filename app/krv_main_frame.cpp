@@ -194,7 +194,7 @@ void AddTools(wxToolBar* bar, const Tool (&tools)[N]) {
     if (t.id == 0)
       bar->AddSeparator();
     else
-      bar->AddTool(t.id, t.label, GetImageByName(t.picture), t.shortHelp);
+      bar->AddTool(t.id, t.label, GetImageBundleByName(t.picture), t.shortHelp);
   }
 }
 

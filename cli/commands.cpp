@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "device/emulator.h"
 #include "files/file_ops.h"
 #include "files/library_file.h"
 #include "files/preset_library.h"
@@ -66,6 +68,20 @@ int UsageError(const char* command, const std::string& text) {
 
 namespace {
 constexpr size_t kHelpWidth = 100;
+
+// The exit codes a command's help lists: the comparisons answer as diff(1) does, the
+// transfers add Ctrl-C's.
+const char* ExitCodesText(const std::string& command) {
+  if (command == "diff")
+    return "0 the same, 1 they differ, 2 they could not be compared or usage error";
+  if (command == "verify")
+    return "0 the device holds the library, 1 it differs, 2 they could not be compared or\n"
+           "      usage error, 130 cancelled with Ctrl-C";
+  if (command == "send" || command == "receive")
+    return "0 success, 1 failure, 2 usage error, 3 the library fails the check, 130 cancelled\n"
+           "      with Ctrl-C";
+  return "0 success, 1 failure, 2 usage error, 3 the library fails the check";
+}
 }  // namespace
 
 void PrintCommandHelp(const Command& c, FILE* out) {
@@ -89,10 +105,7 @@ void PrintCommandHelp(const Command& c, FILE* out) {
   }
   std::fprintf(out, "%s\n  %s\n", line.c_str(), c.summary);
   if (*c.details) std::fprintf(out, "\n%s", c.details);
-  std::fprintf(out,
-               "\nexample:\n  %s\n\nexit: 0 success, 1 failure, 2 usage error, 3 the library "
-               "fails the check\n",
-               c.example);
+  std::fprintf(out, "\nexample:\n  %s\n\nexit: %s\n", c.example, ExitCodesText(c.name));
 }
 
 bool ParseOptions(const char* command, const Args& args, const std::vector<OptionDef>& known,
@@ -272,7 +285,11 @@ bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& b
   return false;
 }
 
-bool ReadPresetInput(const std::string& path, krv::PresetImage& image) {
+bool ReadPresetInput(const std::string& given, krv::PresetImage& image) {
+  // The shipped library by its bare name, unless the current folder has a file of that name.
+  const std::string path = given == krv::kPresetFileName && ::access(given.c_str(), F_OK) != 0
+                               ? ShippedPresetPath()
+                               : given;
   if (!krv::ReadPresetFile(SystemPath(path), image)) return FailFile("read", path) == kExitOk;
   if (!krv::IsPresetLibrary(image))
     return FailFile("read", path, "not a preset library") == kExitOk;
@@ -292,25 +309,58 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
   return false;
 }
 
-bool ReadLibraryInput(const std::string& path, krv::Library& lib, const std::string& shownAs) {
+namespace {
+// A .syx of a whole library is some 200 KB; a larger file is none of ours.
+constexpr size_t kMaxSyxFileSize = 1 << 20;
+
+// A .syx of Download All: its frames go to a device that starts as `lib`; what it holds
+// afterwards is the library.
+bool LibraryFromSyx(const std::string& path, const std::vector<uint8_t>& bytes, krv::Library& lib,
+                    krv::Version firmware) {
+  if (bytes.size() > kMaxSyxFileSize)
+    return FailFile("read", ShownPath(path), "not a .syx of a library (too long)") == kExitOk;
+  krv::KorvaneEmulator device;
+  device.memory = lib;
+  device.identity.firmware = firmware;
+  device.OpenOutput(krv::kEmulatorOutputId);
+  size_t start = 0;
+  int frames = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == 0xF7) {
+      device.WriteSysEx(0, std::vector<uint8_t>(bytes.begin() + static_cast<long>(start),
+                                                bytes.begin() + static_cast<long>(i) + 1));
+      start = i + 1;
+      ++frames;
+    }
+  if (frames == 0 || start != bytes.size())
+    return FailFile("read", ShownPath(path), "not a .syx of a library (a frame is cut off)") ==
+           kExitOk;
+  lib = device.memory;
+  return true;
+}
+}  // namespace
+
+bool ReadLibraryInput(const std::string& path, krv::Library& lib, const std::string& shownAs,
+                      LibraryRead* how) {
   const std::string& name = shownAs.empty() ? path : shownAs;
   std::vector<uint8_t> image;
-  size_t size = 0;
-  switch (krv::ReadLibraryImage(SystemPath(path), image, size)) {
-    case krv::LibraryReadStatus::CannotRead:
-      FailFile("read", ShownPath(name));
-      return false;
-    case krv::LibraryReadStatus::NotALibrary:
-      FailFile("read", ShownPath(name), krv::NotALibraryText(size));
-      return false;
-    case krv::LibraryReadStatus::Read:
-      break;
+  if (!krv::ReadFileHead(SystemPath(path), kMaxSyxFileSize + 1, image)) {
+    FailFile("read", ShownPath(name));
+    return false;
   }
-  return LibraryFromBytes(name, image, lib);
+  return LibraryFromBytes(name, image, lib, how);
 }
 
-bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image,
-                      krv::Library& lib) {
+bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image, krv::Library& lib,
+                      LibraryRead* how) {
+  LibraryRead read;
+  if (!how) how = &read;
+  how->fromDevice = false;
+  if (!image.empty() && image[0] == 0xF0) {
+    if (!LibraryFromSyx(path, image, lib, how->firmware)) return false;
+    how->fromDevice = true;
+    return true;
+  }
   if (!krv::IsLibraryImage(image.data(), image.size())) {
     FailFile("read", ShownPath(path),
              krv::NotALibraryText(krv::ShownFileSize(SystemPath(path), image.size())));
@@ -323,16 +373,105 @@ bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image
   return true;
 }
 
-int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware) {
+bool IsSyxName(const std::string& path) {
+  return path.size() > 4 && Lower(path.substr(path.size() - 4)) == ".syx";
+}
+
+namespace {
+// The library with the editor's state and plain seams, for the check.
+struct CheckSession {
+  CheckSession(krv::Library& lib, krv::Version firmware)
+      : fields{&lib}, ws{lib, editor, fields, reporter, progress} {
+    editor.firmwareVersion = firmware;
+    fields.TempoFromLibrary();
+  }
   krv::EditorState editor;
-  editor.firmwareVersion = firmware;
-  krv::PlainEditorFields fields{&lib};
+  krv::PlainEditorFields fields;
   StderrReporter reporter;
   krv::PlainProgress progress;
-  krv::Workspace ws{lib, editor, fields, reporter, progress};
-  fields.TempoFromLibrary();
-  if (!krv::IsUsable(krv::CheckAll(ws))) return kExitCheck;
-  return WriteOutput(path, krv::SerializeLibrary(lib)) ? kExitOk : kExitFailure;
+  krv::Workspace ws;
+};
+
+// The same problem for an edit: the same control (whatever rule it breaks now), or the
+// same global rule.
+bool SameProblem(const krv::Library& lib, const krv::CheckProblem& a, const krv::CheckProblem& b) {
+  const ProblemPlace pa = PlaceOfProblem(lib, a), pb = PlaceOfProblem(lib, b);
+  if (pa.atControl != pb.atControl) return false;
+  return pa.atControl ? pa.group == pb.group && pa.control == pb.control : a.code == b.code;
+}
+}  // namespace
+
+std::vector<krv::CheckProblem> LibraryProblems(krv::Library& lib, krv::Version firmware) {
+  CheckSession s(lib, firmware);
+  return krv::FindProblems(s.ws);
+}
+
+ProblemPlace PlaceOfProblem(const krv::Library& lib, const krv::CheckProblem& problem) {
+  ProblemPlace p;
+  const std::string text = krv::ProblemText(lib, problem);
+  int group = 0, control = 0, length = 0;
+  if (std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
+      length > 0) {
+    p.atControl = true;
+    p.group = group;
+    p.control = control;
+    p.place = (krv::IsTransportControl(control) ? std::string("transport")
+                                                : "group " + std::to_string(group)) +
+              ", " + krv::ControlName(control);
+    p.message = OneLine(text.substr(static_cast<size_t>(length)));
+  } else {
+    p.place = "globals";
+    p.message = OneLine(text);
+  }
+  return p;
+}
+
+int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware,
+                       const std::vector<krv::CheckProblem>* before) {
+  CheckSession s(lib, firmware);
+  if (!before) {
+    if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
+  } else {
+    const auto now = krv::FindProblems(s.ws);
+    size_t kept = 0;
+    for (const auto& problem : now) {
+      bool old = false;
+      for (const auto& b : *before) old = old || SameProblem(lib, problem, b);
+      if (!old) {
+        s.reporter.Show(krv::ProblemText(lib, problem), "Parameter check", krv::MessageButtons::Ok,
+                        krv::MessageIcon::Warning);
+        return kExitCheck;
+      }
+      ++kept;
+    }
+    if (kept > 0)
+      std::fprintf(stderr,
+                   "krvtool: %s: written with %zu problem%s it had before (see 'krvtool check %s "
+                   "--all')\n",
+                   ShownPath(path).c_str(), kept, kept == 1 ? "" : "s", path.c_str());
+  }
+  std::vector<uint8_t> bytes;
+  if (IsSyxName(path)) {
+    const int made = SyxImage(lib, firmware, true, bytes);
+    if (made != kExitOk) return made;
+  } else {
+    bytes = krv::SerializeLibrary(lib);
+  }
+  return WriteOutput(path, bytes) ? kExitOk : kExitFailure;
+}
+
+std::string ShippedPresetPath() {
+  char exe[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const std::string self = n > 0 ? std::string(exe, static_cast<size_t>(n)) : "./krvtool";
+  const std::string folder = self.substr(0, self.find_last_of('/'));
+  const std::string beside = folder + "/" + krv::kPresetFileName;
+  const std::string installed = folder + "/../lib/krv-editor/" + krv::kPresetFileName;
+  if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) {
+    char resolved[PATH_MAX];
+    return ::realpath(installed.c_str(), resolved) ? std::string(resolved) : installed;
+  }
+  return beside;
 }
 
 }  // namespace krvtool

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/preset_library.h"
+#include "model/check.h"
 #include "model/hex_text.h"
 #include "model/library.h"
 #include "model/reporter.h"
@@ -41,6 +42,11 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // I/O, device, differences found
 constexpr int kExitUsage = 2;    // wrong arguments or options
 constexpr int kExitCheck = 3;    // the library fails the parameter check
+// diff and verify, as diff(1) and cmp(1): 1 they differ, 2 they could not be compared.
+constexpr int kExitDiffers = 1;
+constexpr int kExitTrouble = 2;
+// A transfer ended by Ctrl-C, as a shell reports a program that SIGINT ended.
+constexpr int kExitInterrupted = 130;
 
 // The firmware every command assumes unless --firmware says otherwise: the latest.
 constexpr krv::Version kDefaultFirmware = krv::kLatestFirmware;
@@ -111,16 +117,46 @@ bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& b
 bool ReadPresetInput(const std::string& path, krv::PresetImage& image);
 // Writes through the core's atomic writer (stdout directly); false after FailFile.
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes);
-// Reads a library file: refuses what is not a library ("not a Korvane library (N bytes)"),
-// notes a conversion on stderr. False after the error was printed.
-// Messages name the file `shownAs` when it is given.
-bool ReadLibraryInput(const std::string& path, krv::Library& lib, const std::string& shownAs = "");
+// How a library file was read.
+struct LibraryRead {
+  krv::Version firmware = kDefaultFirmware;  // of the device a .syx was meant for
+  bool fromDevice = false;  // set for a .syx of Download All: what a device would hold
+};
+// Reads a library file, or a .syx of Download All (known by its first byte, F0): refuses
+// what is neither ("not a Korvane library (N bytes)"), notes a conversion on stderr.
+// False after the error was printed. Messages name the file `shownAs` when it is given.
+bool ReadLibraryInput(const std::string& path, krv::Library& lib, const std::string& shownAs = "",
+                      LibraryRead* how = nullptr);
 // The same on a file's bytes already read (named `path` in messages).
-bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image,
-                      krv::Library& lib);
-// The check of a save, then the current layout written. kExitOk, kExitCheck (the check's
-// message printed) or kExitFailure.
-int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware);
+bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image, krv::Library& lib,
+                      LibraryRead* how = nullptr);
+// True when the name ends in .syx (any case): such an output gets the frames of Download
+// All, any other the current library layout.
+bool IsSyxName(const std::string& path);
+// The frames Download All sends for the library (with or without the global frames), as
+// one .syx image; kExitOk, or kExitCheck / kExitFailure after the message.
+int SyxImage(krv::Library& lib, krv::Version firmware, bool globals, std::vector<uint8_t>& bytes);
+// The check of a save, then the library written in the form its name asks for (see
+// IsSyxName). kExitOk, kExitCheck (the check's message printed) or kExitFailure.
+// With `before` (the problems the library had when it was read) an edit is refused only
+// for a problem it brings in: a control that failed before may fail still, and a note on
+// stderr says that the file keeps such problems.
+int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware,
+                       const std::vector<krv::CheckProblem>* before = nullptr);
+// The problems the check finds in a library, for WriteLibraryOutput's `before`.
+std::vector<krv::CheckProblem> LibraryProblems(krv::Library& lib, krv::Version firmware);
+// Where a problem is: "group G, NAME", "transport, NAME" or "globals"; the message alone.
+struct ProblemPlace {
+  bool atControl = false;
+  int group = 0;
+  int control = 0;
+  std::string place;
+  std::string message;
+};
+ProblemPlace PlaceOfProblem(const krv::Library& lib, const krv::CheckProblem& problem);
+// The file of the shipped preset library: beside krvtool (the build), else where the
+// package installs it (../lib/krv-editor/ from krvtool's folder); the first that exists.
+std::string ShippedPresetPath();
 
 // Texts of the library (group names, LCD texts) in JSON: each byte is the character of the
 // same number (U+0000 to U+00FF), so that any text goes to JSON and comes back unchanged.

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -72,8 +73,9 @@ class DeviceReporter : public krv::Reporter {
   explicit DeviceReporter(Console& console) : console_(console) {}
   krv::MessageAnswer Show(const std::string& text, const std::string& caption,
                           krv::MessageButtons buttons, krv::MessageIcon icon) override {
+    // The one question of the "all" transfers: whether the globals go too.
     if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
-      return krv::MessageAnswer::Yes;
+      return globals ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
     if (caption == krv::kInfoCaption) {
       if (showNotices) {
         std::string line = text;  // a sentence broken before its address: one line again
@@ -92,6 +94,7 @@ class DeviceReporter : public krv::Reporter {
     return stderr_.Show(text, caption, buttons, icon);
   }
   bool showNotices = false;
+  bool globals = true;  // the globals go with the "all" transfers
   int failures = 0;
   int checkFailures = 0;
 
@@ -100,29 +103,40 @@ class DeviceReporter : public krv::Reporter {
   StderrReporter stderr_;
 };
 
-// The gauge of the "all" transfers as a bar on a terminal, else a line per phase and group.
-// The waits' own gauges (of the globals and of the connection) are not shown: the bar
-// stays on the controls' count.
+// One display over the whole "all" transfer: a bar on a terminal, else a line per phase
+// and group. The transfer is planned first (the global frames, 0 without the globals, and
+// the controls of the group range); the globals count by their frames, the controls by
+// the core's counter after them, so the bar runs once from 0 to 100 % with the phases in
+// the order they happen. The core's other gauges (of each wait, of the globals' own
+// transfer) are not shown.
 class StderrProgress : public krv::Progress {
  public:
   StderrProgress(Console& console, const char* verb) : console_(console), verb_(verb) {}
-  // The "all" transfers' range: at least the 67 controls of group 0 with the transport.
-  void SetGaugeRange(int range) override {
-    if (range == krv::kAnswerTimeoutTicks || range < krv::kControlCount || !enabled) return;
-    total_ = range;
-    done_ = 0;
-    Show("controls");
+  void Plan(int globalFrames, int controls) {
+    globals_ = globalFrames;
+    controls_ = controls;
   }
   // The globals go first, with the editor switched to the global page.
-  void Globals() { Show("globals"); }
+  void GlobalsStarted() {
+    inGlobals_ = true;
+    Phase("globals");
+  }
+  void GlobalsEnded() {
+    inGlobals_ = false;
+    done_ = std::max(done_, globals_);
+  }
+  void FlashActivity(int indicator) override {
+    if (inGlobals_ && indicator == 0 && done_ < globals_) Advance(done_ + 1);
+  }
+  // The "all" transfers' controls start with their range.
+  void SetGaugeRange(int range) override {
+    if (!inGlobals_ && range == controls_ && phase_ != "controls") Phase("controls");
+  }
   void SetGaugeValue(int value) override {
-    if (total_ > 0 && value > done_ && value <= total_) {
-      done_ = value;
-      if (console_.Terminal()) Draw();
-    }
+    if (phase_ == "controls" && value > 0 && value <= controls_) Advance(globals_ + value);
   }
   void ShowTransferGroup(int group) override {
-    if (!enabled || total_ == 0 || group == group_) return;
+    if (!enabled || phase_ != "controls" || group == group_) return;
     group_ = group;
     if (console_.Terminal())
       Draw();
@@ -131,8 +145,8 @@ class StderrProgress : public krv::Progress {
   }
   void Finish() {
     if (!enabled) return;
-    if (console_.Terminal() && total_ > 0) {
-      done_ = total_;
+    if (console_.Terminal() && !phase_.empty()) {
+      done_ = Total();
       Draw();
     }
     console_.EndBar();
@@ -140,23 +154,29 @@ class StderrProgress : public krv::Progress {
   bool enabled = true;
 
  private:
-  void Show(const char* phase) {
+  int Total() const { return std::max(globals_ + controls_, 1); }
+  void Phase(const char* phase) {
+    phase_ = phase;
+    group_ = -1;
     if (!enabled) return;
-    if (console_.Terminal()) {
-      phase_ = phase;
+    if (console_.Terminal())
       Draw();
-    } else {
+    else
       console_.Line(std::string(verb_) + ": " + phase);
-    }
+  }
+  void Advance(int done) {
+    if (done <= done_ || done > Total()) return;
+    done_ = done;
+    if (enabled && console_.Terminal()) Draw();
   }
   void Draw() {
     constexpr int kWidth = 30;
-    const int filled = total_ > 0 ? done_ * kWidth / total_ : 0;
-    const int percent = total_ > 0 ? done_ * 100 / total_ : 0;
+    const int filled = done_ * kWidth / Total();
+    const int percent = done_ * 100 / Total();
     std::string text = std::string(verb_) + " [" + std::string(static_cast<size_t>(filled), '#') +
                        std::string(static_cast<size_t>(kWidth - filled), '-') + "] " +
                        std::to_string(percent) + "% " + phase_;
-    if (total_ > 0 && group_ >= 0) text += ", group " + std::to_string(group_);
+    if (group_ >= 0) text += ", group " + std::to_string(group_);
     if (text == drawn_) return;
     drawn_ = text;
     console_.Bar(text);
@@ -166,18 +186,21 @@ class StderrProgress : public krv::Progress {
   const char* verb_;
   std::string phase_;
   std::string drawn_;
-  int total_ = 0;
+  int globals_ = 0;
+  int controls_ = 0;
   int done_ = 0;
   int group_ = -1;
+  bool inGlobals_ = false;
 };
 
 // The editor's side of the link: the preferences given as flags; the switch to the
-// global page (the globals part of the "all" transfers) is shown as progress.
+// global page and back (the globals part of the "all" transfers) is shown as progress.
 class ToolView : public krv::PlainLinkView {
  public:
   explicit ToolView(StderrProgress& progress) : progress_(progress) {}
   void SetCurrentPage(int p) override {
-    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.Globals();
+    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.GlobalsStarted();
+    if (p != krv::kGlobalPage && page == krv::kGlobalPage) progress_.GlobalsEnded();
     page = p;
   }
 
@@ -309,7 +332,7 @@ int Outcome(const char* command, DeviceSession& s) {
   s.progress.Finish();
   if (g_interrupted) {
     Fail(std::string(command) + ": cancelled");
-    return kExitFailure;
+    return kExitInterrupted;
   }
   // The core reports the failure that ended the transfer; this is the count of it.
   if (s.state.failed && s.reporter.failures == 0) ++s.reporter.failures;
@@ -330,9 +353,9 @@ int Connect(const char* command, DeviceSession& s) {
 const std::vector<OptionDef> kDeviceOptions = {{"--in", true}, {"--out", true}};
 
 std::vector<OptionDef> TransferOptionDefs(bool json) {
-  std::vector<OptionDef> known = {{"--in", true},          {"--out", true},
-                                  {"--groups", true},      {"--ignore-midi", false},
-                                  {"--ignore-lcd", false}, {"--quiet", false}};
+  std::vector<OptionDef> known = {
+      {"--in", true},          {"--out", true},    {"--groups", true},     {"--ignore-midi", false},
+      {"--ignore-lcd", false}, {"--quiet", false}, {"--no-globals", false}};
   if (json) known.push_back({"--json", false});
   return known;
 }
@@ -343,7 +366,15 @@ bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& 
   s.view.options.ignoreMidiProg = o.Has("--ignore-midi");
   s.view.options.ignoreLcdProg = o.Has("--ignore-lcd");
   s.progress.enabled = !o.Has("--quiet");
+  s.reporter.globals = !o.Has("--no-globals");
   return true;
+}
+
+// The plan of the progress display, once the device's firmware is known.
+void PlanProgress(DeviceSession& s, bool upload) {
+  s.progress.Plan(
+      s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion, upload) : 0,
+      krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
 }
 
 int RunDevice(const Args& args) {
@@ -388,6 +419,7 @@ int RunDevice(const Args& args) {
 // group range. kExitOk or the exit code after the message.
 int ReadBack(const char* command, DeviceSession& s) {
   krv::NewLibrary(s.library, s.editor);
+  PlanProgress(s, true);
   krv::UploadAll(s.link);
   return Outcome(command, s);
 }
@@ -417,6 +449,7 @@ int RunSend(const Args& args) {
   // is sent: Download All would stop at the first bad control, half sent.
   s.fields.TempoFromLibrary();
   if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
+  PlanProgress(s, false);
   krv::DownloadAll(s.link);
   return Outcome("send", s);
 }
@@ -427,11 +460,13 @@ int RunVerify(const Args& args) {
   DeviceSession s("verify");
   if (!ApplyTransferOptions("verify", o, s)) return kExitUsage;
   Session file;
-  if (!file.Read(o.positional[0])) return kExitFailure;
+  if (!file.Read(o.positional[0])) return kExitTrouble;
   int code = ChooseDevices("verify", o, s);
   if (code == kExitOk) code = Connect("verify", s);
   if (code == kExitOk) code = ReadBack("verify", s);
-  if (code != kExitOk) return code;
+  // Whatever kept the device from being read back, it could not be compared.
+  if (code == kExitInterrupted || code == kExitUsage) return code;
+  if (code != kExitOk) return kExitTrouble;
   // What the transfers carried: the range's groups (the transport buttons with group 0),
   // records and texts unless ignored, the globals; not the bytes the device does not keep.
   krv::DiffOptions options;
@@ -440,6 +475,7 @@ int RunVerify(const Args& args) {
   options.transport = s.fields.firstGroup == 0;
   options.records = !s.view.options.ignoreMidiProg;
   options.lcdTexts = !s.view.options.ignoreLcdProg;
+  options.globals = s.reporter.globals;
   options.unnamedBytes = false;
   return ReportDifferences(krv::DiffLibraries(file.library, s.library, options), o.Has("--json"));
 }
@@ -461,32 +497,33 @@ const Registration kDevice{
   "  --groups FIRST-LAST   only these groups (all); the transport buttons go with 0\n"     \
   "  --ignore-midi         no control records\n"                                           \
   "  --ignore-lcd          no LCD texts\n"                                                 \
+  "  --no-globals          not the global parameters, group names and user curves\n"       \
   "  --quiet               no progress on stderr (a bar on a terminal, else lines)\n"
 
 const Registration kReceive{
     {"receive", "OUT.krv [DEVICE OPTIONS]",
-     "Upload All from the device into a new library, globals included",
+     "Upload All from the device into a new library (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
-     "a failed exchange or Ctrl-C ends the transfer: exit 1, OUT is not written;\n"
+     "OUT.syx gets the frames of Download All, any other name a library file\n"
+     "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer; OUT is not written;\n"
      "data that fail the check are not written either (exit 3)\n",
      "krvtool receive backup.krv --in emulator --out emulator", &RunReceive}};
 
 const Registration kSend{
     {"send", "LIB.krv [DEVICE OPTIONS]",
-     "Download All of a library to the device, globals included, after the check",
+     "Download All of a library to the device (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
      "a library that fails the check for the device's firmware is not sent (exit 3);\n"
-     "a failed exchange or Ctrl-C ends the transfer (exit 1)\n",
-     "krvtool send my.krv", &RunSend}};
+     "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer\n",
+     "krvtool send my.krv --in emulator --out emulator", &RunSend}};
 
 const Registration kVerify{
     {"verify", "LIB.krv [DEVICE OPTIONS] [--json]",
      "read the device back and show how it differs from a library",
      KRV_DEVICE_OPTIONS
      "  --json                the differences as a JSON array, as diff --json prints them\n"
-     "one line per difference: PLACE: FIELD: LIB -> DEVICE; exits 0 when the device holds\n"
-     "the library, 1 when it differs or the transfer fails\n",
-     "krvtool verify my.krv", &RunVerify}};
+     "one line per difference: PLACE: FIELD: LIB -> DEVICE\n",
+     "krvtool verify my.krv --in emulator --out emulator", &RunVerify}};
 
 }  // namespace
 }  // namespace krvtool

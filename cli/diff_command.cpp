@@ -64,31 +64,36 @@ int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bo
                   d.a.c_str(), quote, quote, d.b.c_str(), quote);
     }
   }
-  return differences.empty() ? kExitOk : kExitFailure;
+  return differences.empty() ? kExitOk : kExitDiffers;
 }
 
 namespace {
 
 int RunDiff(const Args& args) {
   Options o;
-  if (!ParseOptions("diff", args, {{"--json", false}, {"--groups", true}}, 2, 2, o))
+  if (!ParseOptions("diff", args, {{"--json", false}, {"--groups", true}, {"--bytes", false}}, 2, 2,
+                    o))
     return kExitUsage;
   krv::DiffOptions options;
   if (!GroupsOption("diff", o, options.firstGroup, options.lastGroup)) return kExitUsage;
   if (o.positional[0] == "-" && o.positional[1] == "-")
     return UsageError("diff", "only one of A and B can be standard input");
   Session a, b;
-  if (!a.ReadAny(o.positional[0]) || !b.ReadAny(o.positional[1])) return kExitFailure;
-  options.unnamedBytes = !a.fromDevice && !b.fromDevice;
+  if (!a.Read(o.positional[0]) || !b.Read(o.positional[1])) return kExitTrouble;
+  // What the device keeps, unless asked for every byte (which a .syx does not carry).
+  options.unnamedBytes = o.Has("--bytes") && !a.fromDevice && !b.fromDevice;
   return ReportDifferences(krv::DiffLibraries(a.library, b.library, options), o.Has("--json"));
 }
 
 const Registration kDiff{
-    {"diff", "A B [--json] [--groups FIRST-LAST]",
+    {"diff", "A B [--json] [--groups FIRST-LAST] [--bytes]",
      "the differences of two libraries, or of a library and a .syx of Download All",
      "  --json               the differences as a JSON array\n"
      "  --groups FIRST-LAST  compare these groups only\n"
-     "one line per difference: PLACE: FIELD: A -> B; exits 0 when equal, 1 when they differ\n",
+     "  --bytes              also the bytes the device does not keep (unused bits, the MIDI\n"
+     "                       string after its length, unnamed global bytes); not for a .syx\n"
+     "one line per difference: PLACE: FIELD: A -> B\n"
+     "exits 0 when equal, 1 when they differ, 2 when they could not be compared (as diff(1))\n",
      "krvtool diff old.krv new.krv", &RunDiff}};
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "model/control_names.h"
 #include "model/field_table.h"
 #include "model/midi_string.h"
+#include "model/value_ranges.h"
 
 namespace krvtool {
 namespace {
@@ -92,6 +93,7 @@ int RunSet(const Args& args) {
   if (!Place("set", o.positional[1], o.positional[2], group, control)) return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   krv::ControlRecord& record = krv::RecordAt(s.library, group, control);
   for (size_t i = 3; i < o.positional.size(); ++i) {
     std::string name, value;
@@ -113,17 +115,17 @@ int RunSet(const Args& args) {
         return UsageError("set", "midiString=" + value + ": not 1 to 21 hex pairs");
       krv::ParseMidiString(hex, s.library, group, {control});
     } else if (const krv::RecordField* field = krv::FindRecordField(name)) {
+      const krv::ValueRange range = krv::RecordRange(*field);
       unsigned v = 0;
-      if (!FieldValue(value, field->Max(), v))
-        return UsageError("set",
-                          name + "=" + value + ": not a value 0.." + std::to_string(field->Max()));
+      if (!FieldValue(value, range.max, v) || !range.Holds(v))
+        return UsageError("set", name + "=" + value + ": not a value " + range.Text());
       field->set(record, v);
     } else {
       return UsageError("set", name + ": no such field of 'krvtool dump --decoded'");
     }
   }
   MakeCurrent(s, group, control);
-  return s.Write(path);
+  return s.Write(path, &before);
 }
 
 int RunSetGlobal(const Args& args) {
@@ -133,6 +135,7 @@ int RunSetGlobal(const Args& args) {
   if (!FirmwareOption("set-global", o, s.editor.firmwareVersion)) return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   for (size_t i = 1; i < o.positional.size(); ++i) {
     std::string name, value;
     if (!SplitAssignment("set-global", o.positional[i], name, value)) return kExitUsage;
@@ -143,24 +146,23 @@ int RunSetGlobal(const Args& args) {
       if (colon == std::string::npos || !ParseInt(value.substr(0, colon), 0, 20, g))
         return UsageError("set-global", "group-name=" + value + ": not GROUP:NAME");
       const std::string text = value.substr(colon + 1);
-      std::string shown;
       if (text.size() > static_cast<size_t>(krv::kGroupNameLength) ||
-          !krv::NormaliseGroupName(text, shown))
-        return UsageError("set-global", "group-name=" + value +
-                                            ": not a group name (at most 14 characters from "
-                                            "space to ~)");
+          !krv::GroupNameIsAllowed(text) || text.find('\0') != std::string::npos)
+        return UsageError("set-global", "group-name=" + value + ": not a group name (" +
+                                            krv::kGroupNameAllowed + ")");
       s.library.groupNames[g] = text;
     } else if (const krv::GlobalField* field = krv::FindGlobalField(name)) {
+      const krv::Version fw = s.editor.firmwareVersion;
       unsigned v = 0;
-      if (!FieldValue(value, field->Max(), v))
-        return UsageError("set-global",
-                          name + "=" + value + ": not a value 0.." + std::to_string(field->Max()));
+      if (!FieldValue(value, field->Max(), v) || !krv::GlobalRange(*field, fw).Holds(v))
+        return UsageError("set-global", std::string(field->name) + "=" + value + ": not allowed (" +
+                                            krv::GlobalAllowedText(*field, fw) + ")");
       field->set(s.library.globals, v);
     } else {
       return UsageError("set-global", name + ": no such global field of 'krvtool dump --decoded'");
     }
   }
-  return s.Write(path);
+  return s.Write(path, &before);
 }
 
 // A template by index, by whole name or by a part of one name only; -1 after an error.
@@ -194,17 +196,10 @@ int RunApplyTemplate(const Args& args) {
   const int index = FindTemplate(o.positional[3]);
   if (index < 0) return kExitUsage;
   if (!s.Read(o.positional[0])) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   MakeCurrent(s, group, control);
   krv::ApplyStandardTemplate(s.ws, index);  // the file keeps the name's first 16 characters
-  return s.Write(o.positional[0]);
-}
-
-std::string ProgramDirectory() {
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  const std::string exe(path, static_cast<size_t>(n));
-  return exe.substr(0, exe.find_last_of('/'));
+  return s.Write(o.positional[0], &before);
 }
 
 int RunApplyPreset(const Args& args) {
@@ -215,12 +210,11 @@ int RunApplyPreset(const Args& args) {
   if (!FirmwareOption("apply-preset", o, s.editor.firmwareVersion)) return kExitUsage;
   int group = 0, control = 0;
   if (!Place("apply-preset", o.positional[1], o.positional[2], group, control)) return kExitUsage;
-  const std::string presets = o.Value("--presets")
-                                  ? *o.Value("--presets")
-                                  : ProgramDirectory() + "/" + krv::kPresetFileName;
+  const std::string presets = o.Value("--presets") ? *o.Value("--presets") : ShippedPresetPath();
   krv::PresetImage image;
   if (!ReadPresetInput(presets, image)) return kExitFailure;
   if (!s.Read(o.positional[0])) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   MakeCurrent(s, group, control);
   s.reporter.file = presets;  // what the lookup did not find, it did not find there
   // Looked up first, so that a preset or parameter the file lacks is one line saying which
@@ -232,7 +226,7 @@ int RunApplyPreset(const Args& args) {
       !krv::ApplyPresetParameter(s.ws, image, o.positional[3], o.positional[4]))
     return kExitFailure;  // the core has said why
   s.reporter.file.clear();
-  return s.Write(o.positional[0]);
+  return s.Write(o.positional[0], &before);
 }
 
 const Registration kSet{
@@ -244,7 +238,8 @@ const Registration kSet{
      "  FIELD     a record field as 'krvtool dump --decoded' names it (channelPos,\n"
      "            minValue, maxValue, latchMode, ...), midiString=HEX or lcd=TEXT\n"
      "  VALUE     a number (decimal or 0x hex), true or false\n"
-     "when the check fails the file is not touched and krvtool exits 3\n",
+     "an edit that brings in a problem of the check is refused: the file is not touched and\n"
+     "krvtool exits 3; the problems the library had before may stay (a note says so)\n",
      "krvtool set my.krv 0 'Knob 0' midiString=B04A00 value1Pos=3 lcd=Cutoff", &RunSet}};
 const Registration kSetGlobal{
     {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y]",
@@ -256,12 +251,14 @@ const Registration kApplyTemplate{
     {"apply-template", "LIB.krv GROUP CONTROL INDEX|TEXT [--firmware X.Y]",
      "give a control a standard template, as the editor's standard event selector does",
      "  TEXT   a template's name, or a part of one name only\n",
-     "krvtool apply-template my.krv 0 'Slider 0' 'Modulation Wheel'", &RunApplyTemplate}};
+     "krvtool apply-template my.krv 0 'Slider 0' 'CC#1 :Modulation'", &RunApplyTemplate}};
 const Registration kApplyPreset{
     {"apply-preset", "LIB.krv GROUP CONTROL PRESET PARAMETER [--presets FILE.xkr]",
      "give a control a parameter of the preset library",
-     "  --presets FILE.xkr   the preset library (qlnlib.xkr beside krvtool)\n",
-     "krvtool apply-preset my.krv 1 'Knob 3' 'Synth A' Cutoff", &RunApplyPreset}};
+     "  --presets FILE.xkr   the preset library (the shipped qlnlib.xkr: beside krvtool, or\n"
+     "                       where the package installs it, /usr/lib/krv-editor)\n",
+     "krvtool apply-preset my.krv 1 'Knob 3' 'General MIDI Level 2' 'Brightness / Cutoff'",
+     &RunApplyPreset}};
 
 }  // namespace
 }  // namespace krvtool

@@ -3,6 +3,8 @@
 #include "files/file_commands.h"
 
 #include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
 #include "cli/session.h"
@@ -35,21 +37,45 @@ int RunDefaults(const Args& args) {
 
 int RunCheck(const Args& args) {
   Options o;
-  if (!ParseOptions("check", args, {{"--firmware", true}, {"--groups", true}, {"--all", false}}, 1,
-                    1, o))
+  if (!ParseOptions("check", args,
+                    {{"--firmware", true}, {"--groups", true}, {"--all", false}, {"--json", false}},
+                    1, 1, o))
     return kExitUsage;
   Session s;
   if (!FirmwareOption("check", o, s.editor.firmwareVersion) ||
       !GroupsOption("check", o, s.fields.firstGroup, s.fields.lastGroup))
     return kExitUsage;
-  if (!s.Read(o.positional[0])) return kExitFailure;
-  const auto problems = krv::FindProblems(s.ws);
-  if (problems.empty()) return kExitOk;
-  const size_t shown = o.Has("--all") ? problems.size() : 1;
-  for (size_t i = 0; i < shown; ++i)
-    s.reporter.Show(krv::ProblemText(s.library, problems[i]), "Parameter check",
-                    krv::MessageButtons::Ok, krv::MessageIcon::Warning);
-  return kExitCheck;
+  const std::string& path = o.positional[0];
+  if (!s.Read(path)) return kExitFailure;
+  auto problems = krv::FindProblems(s.ws);
+  if (!o.Has("--all") && problems.size() > 1) problems.resize(1);
+  // The problems are what the command finds: its output, as FILE: PLACE: MESSAGE lines
+  // that grep and wc can count, or a JSON list.
+  const std::string file = ShownPath(path);
+  if (o.Has("--json")) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const auto& problem : problems) {
+      const ProblemPlace p = PlaceOfProblem(s.library, problem);
+      nlohmann::ordered_json item;
+      item["file"] = file;
+      if (p.atControl) {
+        item["group"] = p.group;
+        item["control"] = p.control;
+        item["name"] = krv::ControlName(p.control);
+      }
+      item["place"] = p.place;
+      item["code"] = problem.code;
+      item["message"] = p.message;
+      out.push_back(item);
+    }
+    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  } else {
+    for (const auto& problem : problems) {
+      const ProblemPlace p = PlaceOfProblem(s.library, problem);
+      std::printf("%s: %s: %s\n", file.c_str(), p.place.c_str(), p.message.c_str());
+    }
+  }
+  return problems.empty() ? kExitOk : kExitCheck;
 }
 
 bool HasKrvExtension(const std::string& path) {
@@ -64,9 +90,9 @@ int RunConvert(const Args& args) {
   if (!FirmwareOption("convert", o, s.editor.firmwareVersion)) return kExitUsage;
   const std::string& out = o.positional[1];
   // A slip of the argument order must not write a library over the user's other file.
-  if (out != "-" && !HasKrvExtension(out) && !o.Has("--force"))
-    return UsageError("convert", out + ": not a .krv name (--force writes it anyway)");
-  if (!s.ReadAny(o.positional[0])) return kExitFailure;
+  if (out != "-" && !HasKrvExtension(out) && !IsSyxName(out) && !o.Has("--force"))
+    return UsageError("convert", out + ": not a .krv or .syx name (--force writes it anyway)");
+  if (!s.Read(o.positional[0])) return kExitFailure;
   return s.Write(out);
 }
 
@@ -111,14 +137,17 @@ const Registration kCheck{
     {"check", "LIB.krv [--all] [--firmware X.Y] [--groups FIRST-LAST]",
      "check a library as a save or a transfer does",
      "  --all               list every problem, not only the first\n"
+     "  --json              the problems as a JSON array\n"
      "  --firmware X.Y      the firmware whose rules apply (1.0 to 1.8; 1.8)\n"
      "  --groups FIRST-LAST the groups checked (0 to 20; all)\n"
-     "exits 3 when the library fails the check\n",
+     "one line per problem on standard output: FILE: group G, CONTROL: MESSAGE\n"
+     "(FILE: globals: MESSAGE for the global rules); exits 3 when there is a problem\n",
      "krvtool check my.krv --all", &RunCheck}};
 const Registration kConvert{
-    {"convert", "IN OUT.krv [--force] [--firmware X.Y]",
+    {"convert", "IN OUT.krv|OUT.syx [--force] [--firmware X.Y]",
      "read a library of any layout (or a .syx of Download All), write the current one",
-     "  --force   write OUT even when its name does not end in .krv\n",
+     "  OUT.syx   the frames of Download All, as 'krvtool syx' writes them\n"
+     "  --force   write OUT even when its name ends in neither .krv nor .syx\n",
      "krvtool convert old.krv new.krv", &RunConvert}};
 const Registration kImport{{"import", "IN.lrs OUT.krv [--firmware X.Y]",
                             "import a sibling controller's text library",
@@ -126,7 +155,7 @@ const Registration kImport{{"import", "IN.lrs OUT.krv [--firmware X.Y]",
                             "an entry that fails the check exits 3\n",
                             "krvtool import old.lrs new.krv", &RunImport}};
 const Registration kExport{{"export", "LIB.krv OUT.txt", "write the assignment summary", "",
-                            "krvtool export my.krv - | less", &RunExport}};
+                            "krvtool export my.krv my.txt", &RunExport}};
 
 }  // namespace
 }  // namespace krvtool

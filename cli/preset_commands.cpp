@@ -101,16 +101,18 @@ int RunTemplate(const Args& args) {
 
 const Registration kPresets{
     {"presets", "list|params|lookup|build FILE ...", "list, look up or compile a preset library",
+     "  FILE.xkr                       a preset library; qlnlib.xkr, when the current folder\n"
+     "                                 has none, is the one shipped with krvtool\n"
      "  list FILE.xkr                  the presets' names\n"
      "  params FILE.xkr PRESET         the parameters of a preset\n"
      "  lookup FILE.xkr PRESET PARAM   the record (64 hex digits) and LCD text of a parameter\n"
      "  build SOURCE.txt OUT.xkr       compile the readable source into a preset library\n",
-     "krvtool presets params qlnlib.xkr 'Synth A'", &RunPresets}};
+     "krvtool presets params qlnlib.xkr 'General MIDI Level 1'", &RunPresets}};
 const Registration kTemplate{
     {"template", "INDEX | --find TEXT",
      "a standard template's record and LCD text, or the templates matching TEXT",
      "  --find TEXT   list INDEX<tab>NAME of every template whose name holds TEXT (any case)\n",
-     "krvtool template --find 'mod wheel'", &RunTemplate}};
+     "krvtool template --find volume", &RunTemplate}};
 
 }  // namespace
 

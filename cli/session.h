@@ -28,24 +28,26 @@ struct Session {
     editor.firmwareVersion = kDefaultFirmware;
   }
 
-  // The library file at path ("-": stdin); false after the error was printed. The tempo
-  // field then shows the library's tempo, as the editor's page would.
+  // The library file (or .syx of Download All) at path ("-": stdin); false after the error
+  // was printed. The tempo field then shows the library's tempo, as the editor's page would.
   bool Read(const std::string& path) {
-    if (!ReadLibraryInput(path, library)) return false;
+    LibraryRead how;
+    how.firmware = editor.firmwareVersion;
+    if (!ReadLibraryInput(path, library, "", &how)) return false;
+    fromDevice = how.fromDevice;
     fields.TempoFromLibrary();
     return true;
   }
-  // A library file or a .syx of Download All (which sets fromDevice).
-  bool ReadAny(const std::string& path);
-  bool fromDevice = false;  // the library is what a device would hold
+  bool fromDevice = false;  // the library is what a device would hold (read from a .syx)
   // CheckAll as a save runs it; reports the first problem.
   int Check() {
     fields.TempoFromLibrary();
     return krv::CheckAll(ws);
   }
-  // The check of a save, then the file: kExitOk, kExitCheck or kExitFailure.
-  int Write(const std::string& path) {
-    return WriteLibraryOutput(path, library, editor.firmwareVersion);
+  // The check of a save, then the file: kExitOk, kExitCheck or kExitFailure. With
+  // `before`, only a problem the edit brought in is refused (see WriteLibraryOutput).
+  int Write(const std::string& path, const std::vector<krv::CheckProblem>* before = nullptr) {
+    return WriteLibraryOutput(path, library, editor.firmwareVersion, before);
   }
 };
 

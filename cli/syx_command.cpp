@@ -14,9 +14,6 @@ namespace krvtool {
 
 namespace {
 
-// A .syx of a whole library is some 200 KB; a larger file is none of ours.
-constexpr size_t kMaxSyxFileSize = 1 << 20;
-
 // Answers the globals question as asked and counts the messages that are not that
 // question (a check failure stops Download All).
 class SyxReporter : public krv::Reporter {
@@ -38,20 +35,14 @@ class SyxReporter : public krv::Reporter {
   StderrReporter stderr_;
 };
 
-int RunSyx(const Args& args) {
-  Options o;
-  if (!ParseOptions("syx", args, {{"--firmware", true}, {"--no-globals", false}}, 2, 2, o))
-    return kExitUsage;
-  krv::Version firmware;
-  if (!FirmwareOption("syx", o, firmware)) return kExitUsage;
+}  // namespace
 
-  krv::Library library;
-  krv::StartupLibrary(library);
-  if (!ReadLibraryInput(o.positional[0], library)) return kExitFailure;
+int SyxImage(krv::Library& library, krv::Version firmware, bool globals,
+             std::vector<uint8_t>& bytes) {
   krv::EditorState editor;
   editor.firmwareVersion = firmware;
   krv::PlainEditorFields fields{&library};
-  SyxReporter reporter(!o.Has("--no-globals"));
+  SyxReporter reporter(globals);
   krv::PlainProgress progress;
   krv::Workspace ws{library, editor, fields, reporter, progress};
   fields.TempoFromLibrary();
@@ -73,9 +64,27 @@ int RunSyx(const Args& args) {
   // A control that failed its check or fits no frame stops Download All: no half file.
   if (reporter.checkFailures > 0) return kExitCheck;
   if (reporter.failures > 0) return kExitFailure;
-
-  std::vector<uint8_t> bytes;
+  bytes.clear();
   for (const auto& frame : device.received) bytes.insert(bytes.end(), frame.begin(), frame.end());
+  return kExitOk;
+}
+
+namespace {
+
+int RunSyx(const Args& args) {
+  Options o;
+  if (!ParseOptions("syx", args, {{"--firmware", true}, {"--no-globals", false}}, 2, 2, o))
+    return kExitUsage;
+  krv::Version firmware;
+  if (!FirmwareOption("syx", o, firmware)) return kExitUsage;
+  krv::Library library;
+  krv::StartupLibrary(library);
+  LibraryRead how;
+  how.firmware = firmware;
+  if (!ReadLibraryInput(o.positional[0], library, "", &how)) return kExitFailure;
+  std::vector<uint8_t> bytes;
+  const int made = SyxImage(library, firmware, !o.Has("--no-globals"), bytes);
+  if (made != kExitOk) return made;
   return WriteOutput(o.positional[1], bytes) ? kExitOk : kExitFailure;
 }
 
@@ -88,36 +97,5 @@ const Registration kSyx{
      "krvtool syx my.krv my.syx", &RunSyx}};
 
 }  // namespace
-
-bool Session::ReadAny(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!ReadInput(path, kMaxSyxFileSize + 1, bytes)) return false;
-  if (bytes.empty() || bytes[0] != 0xF0) {
-    if (!LibraryFromBytes(path, bytes, library)) return false;
-    fields.TempoFromLibrary();
-    return true;
-  }
-  if (bytes.size() > kMaxSyxFileSize)
-    return FailFile("read", path, "not a .syx of a library (too long)") == kExitOk;
-  // The frames go to a device that starts empty; what it holds afterwards is the library.
-  krv::KorvaneEmulator device;
-  device.memory = library;
-  device.identity.firmware = editor.firmwareVersion;
-  device.OpenOutput(krv::kEmulatorOutputId);
-  size_t start = 0;
-  int frames = 0;
-  for (size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == 0xF7) {
-      device.WriteSysEx(0, std::vector<uint8_t>(bytes.begin() + start, bytes.begin() + i + 1));
-      start = i + 1;
-      ++frames;
-    }
-  if (frames == 0 || start != bytes.size())
-    return FailFile("read", path, "not a .syx of a library (a frame is cut off)") == kExitOk;
-  library = device.memory;
-  fromDevice = true;
-  fields.TempoFromLibrary();
-  return true;
-}
 
 }  // namespace krvtool

@@ -62,6 +62,11 @@ if(GUI_TEST_SOURCES)
     set_tests_properties(gui_contrast_${name} PROPERTIES LABELS gui TIMEOUT 120 RUN_SERIAL TRUE
                          ENVIRONMENT GTK_THEME=${gtk_theme})
   endforeach()
+  # The front panel and the toolbar at 2x: the pictures drawn for that scale, clicks in the
+  # layout's units.
+  add_test(NAME gui_panel_2x COMMAND gui_tests --gtest_filter=Panel.*:ImageTable.*)
+  set_tests_properties(gui_panel_2x PROPERTIES LABELS gui TIMEOUT 300 RUN_SERIAL TRUE
+                       ENVIRONMENT GDK_SCALE=2)
 endif()
 
 # The help book: the pages of help/ zipped into the archive that Help opens, next to the

@@ -10,11 +10,14 @@
 #include "device/offline_mode.h"
 #include "model/check.h"
 #include "model/startup_settings.h"
+#include "model/value_ranges.h"
 
 namespace krv {
 namespace {
 
 constexpr int kRefused = static_cast<int>(LinkResult::InvalidRequest);
+// A global answer has no checksum that the device fills in: each address is read twice.
+constexpr int kReadsPerGlobal = 2;
 
 // Before every request both activity indicators flash.
 void Flash(DeviceLink& link) {
@@ -127,12 +130,16 @@ bool DevicesAvailable(DeviceLink& link) {
 // The globals first in UploadAll and DownloadAll: a complete transfer of its own, run
 // with the editor switched to the global page.
 template <typename Transfer>
-void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
-  if (!AskGlobals(link, upload)) return;
-  const int page = link.view.CurrentPage();
-  link.view.SetCurrentPage(kGlobalPage);
-  transfer(link);
+void OnPage(DeviceLink& link, int page, Transfer transfer) {
+  const int shown = link.view.CurrentPage();
   link.view.SetCurrentPage(page);
+  transfer(link);
+  link.view.SetCurrentPage(shown);
+}
+
+template <typename Transfer>
+void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
+  if (AskGlobals(link, upload)) OnPage(link, kGlobalPage, transfer);
 }
 
 }  // namespace
@@ -339,11 +346,39 @@ void SelectedTransfer(DeviceLink& link, PerControl perControl, Globals globals) 
   });
 }
 
-}  // namespace
+// The controls of the selection list as the selected transfers walk them.
+std::vector<ControlRef> SelectedControls(const EditorState& ed) {
+  std::vector<ControlRef> controls;
+  for (const int c : ed.selection)
+    if (IsValidControl(c)) controls.push_back({FrameGroup(ed.currentGroup, c), c});
+  return controls;
+}
 
-namespace {
+// The controls of the "all" transfers, in their order: the transport buttons when the
+// range starts at group 0, then controls 5..66 of every group of the range.
+std::vector<ControlRef> RangeControls(DeviceLink& link) {
+  int first = 0, last = 0;
+  GroupRange(link, first, last);
+  std::vector<ControlRef> controls;
+  if (first == 0)
+    for (int c = 0; c < kTransportCount; ++c) controls.push_back({0, c});
+  for (int g = first; g <= last; ++g)
+    for (int c = kFirstGroupControl; c <= kLastControl; ++c) controls.push_back({g, c});
+  return controls;
+}
+
+// The check of everything a download writes, before its first frame; the editor keeps
+// the current control and page it showed (the check makes a failing control current).
+bool MayDownload(DeviceLink& link, bool globals, const std::vector<ControlRef>& controls) {
+  return IsUsable(CheckDownload(link.ws, globals, controls));
+}
 
 void DownloadSelectedTransfer(DeviceLink& link) {
+  if (!DevicesAvailable(link)) return;
+  const bool globals = OnGlobalPage(link);
+  if (!MayDownload(link, globals,
+                   globals ? std::vector<ControlRef>{} : SelectedControls(link.ws.editor)))
+    return;
   SelectedTransfer(
       link,
       [&link](int c) {
@@ -385,7 +420,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
   int first = 0, last = 0;
   GroupRange(link, first, last);
   FrameOptions opt;
-  opt.gaugeRange = (last - first) * kGroupControlCount + kControlCount;
+  opt.gaugeRange = AllTransferControls(first, last);
   RunTransfer(link, opt, [&] {
     bool& cancel = link.state.cancelRequested;
     int counter = 0;
@@ -440,7 +475,10 @@ void UploadAll(DeviceLink& link) {
 void DownloadAll(DeviceLink& link) {
   BeginOperation(link);
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
-  GlobalsFirst(link, false, DownloadSelectedTransfer);
+  const bool globals = AskGlobals(link, false);
+  // Nothing is written when anything to be written would be refused.
+  if (!MayDownload(link, globals, RangeControls(link))) return;
+  if (globals) OnPage(link, kGlobalPage, DownloadSelectedTransfer);
   if (link.state.failed) return;  // a failure of the globals ends the whole operation
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
@@ -503,6 +541,18 @@ void WalkGlobals(DeviceLink& link, Step step) {
 
 }  // namespace
 
+int GlobalTransferFrames(Version firmware, bool upload) {
+  int frames = 0;
+  for (const GlobalStep& s : kGlobalSequence)
+    if (s.inForce == nullptr || s.inForce(firmware))
+      frames += s.address == kAddressGroupName ? kGroupCount : 1;
+  return upload ? kReadsPerGlobal * frames : frames;
+}
+
+int AllTransferControls(int firstGroup, int lastGroup) {
+  return (lastGroup - firstGroup) * kGroupControlCount + kControlCount;
+}
+
 void DownloadGlobals(DeviceLink& link) {
   WalkGlobals(link, [&](const GlobalStep& s, int group) {
     // After the first failure nothing more is sent, but the sleeps still run (the
@@ -538,14 +588,14 @@ namespace {
 // The values a read of `address` brought into `read` (for the names, the name of
 // `group`) are ones the device can hold with firmware `fw`.
 bool GlobalAnswerHolds(const Library& read, Version fw, int address, int group) {
-  if (address == kAddressGroupName) {
-    for (const char ch : read.groupNames[group])
-      if (ch < ' ' || ch > '~') return false;
-    return true;
+  if (address == kAddressGroupName) return GroupNameIsAllowed(read.groupNames[group]);
+  if (address >= kAddressCurve1Low && address <= kAddressCurve2Low + 1) {
+    const uint8_t* values = GlobalDataIn(read, address);
+    return std::all_of(values, values + GlobalDataSize(address),
+                       [](uint8_t v) { return v <= 127; });  // a MIDI data byte
   }
-  (void)fw;
-  const uint8_t* data = GlobalDataIn(read, address);
-  return std::all_of(data, data + GlobalDataSize(address), [](uint8_t b) { return b <= 127; });
+  ValueFault fault;
+  return !FindAddressFault(read.globals, fw, address, fault);
 }
 
 // Reads one global address into `dest` (GlobalDataSize bytes). False after a failure,
@@ -576,6 +626,7 @@ void UploadGlobals(DeviceLink& link) {
   WalkGlobals(link, [&](const GlobalStep& s, int group) {
     if (link.state.cancelRequested) return;  // a failure, or the user's Cancel
     if (s.pauseBeforeReadMs > 0) link.clock.SleepMs(s.pauseBeforeReadMs);
+    static_assert(kReadsPerGlobal == 2, "the two answers compared below");
     std::array<uint8_t, kCurveHalf> first{}, second{};
     if (!ReadGlobalOnce(link, s.address, group, first.data()) ||
         !ReadGlobalOnce(link, s.address, group, second.data()))

@@ -52,6 +52,11 @@ void DownloadGlobals(DeviceLink& link);
 // at once, after the last address, so a failure leaves its globals, names and curves
 // as they were.
 void UploadGlobals(DeviceLink& link);
+// What a display of a whole "all" transfer counts: the frames of the globals for a
+// firmware (an upload reads every address twice), and the controls of a group range (the
+// 67 of group 0 with the transport buttons, 62 for each further group).
+int GlobalTransferFrames(Version firmware, bool upload);
+int AllTransferControls(int firstGroup, int lastGroup);
 // The "Info" question of the "all" transfers; true when the user answered Yes.
 bool AskGlobals(DeviceLink& link, bool upload);
 // The editor's Cancel button.

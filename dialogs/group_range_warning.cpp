@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/iconbndl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -28,11 +29,15 @@ Grouprangewarning::Grouprangewarning(wxWindow* parent, wxWindowID id, const wxSt
                                      const wxPoint& pos, const wxSize& size)
     : wxDialog(parent, id, title, pos, size,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP) {
-  const wxBitmap picture = GetImageByName("warning_ico.gif");
+  const wxBitmapBundle picture = GetImageBundleByName("warning_ico.gif");
   if (picture.IsOk()) {
-    wxIcon icon;
-    icon.CopyFromBitmap(picture);
-    SetIcon(icon);
+    wxIconBundle icons;
+    for (const wxSize size : {picture.GetDefaultSize(), picture.GetDefaultSize() * 2}) {
+      wxIcon icon;
+      icon.CopyFromBitmap(picture.GetBitmap(size));
+      icons.AddIcon(icon);
+    }
+    SetIcons(icons);
   }
 
   wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
@@ -38,6 +39,88 @@ const char kTextToolTip[] =
     "Enter here all 128 values corresponding to all 128 control physical positions";
 
 }  // namespace
+
+namespace {
+
+// The plot keeps its own light colours under every theme: black text on white.
+const wxColour kPlotBackground(255, 255, 255);
+const wxColour kPlotText(0, 0, 0);
+const wxColour kGrid(225, 228, 232);
+const wxColour kAxis(110, 110, 110);
+constexpr int kLastPosition = krv::kCurveLength - 1;
+// Room for the labels: the values at the left, the positions below, the pointer's point
+// above.
+constexpr int kMarginLeft = 30, kMarginBottom = 20, kMarginTop = 20, kMarginRight = 10;
+
+}  // namespace
+
+CurveAxes::CurveAxes() {
+  SetName("Axes");
+  m_type = mpLAYER_AXIS;
+  m_drawOutsideMargins = true;
+}
+
+void CurveAxes::Plot(wxDC& dc, mpWindow& w) {
+  const wxCoord left = w.x2p(0), right = w.x2p(kLastPosition);
+  const wxCoord bottom = w.y2p(0), top = w.y2p(kLastPosition);
+  dc.SetFont(*wxSMALL_FONT);
+  dc.SetTextForeground(kPlotText);
+  dc.SetPen(wxPen(kGrid, 1));
+  for (int v = 16; v < kLastPosition; v += 16) {
+    dc.DrawLine(w.x2p(v), bottom, w.x2p(v), top - 1);
+    dc.DrawLine(left, w.y2p(v), right + 1, w.y2p(v));
+  }
+  dc.DrawLine(right, bottom, right, top - 1);
+  dc.DrawLine(left, top, right + 1, top);
+  dc.SetPen(wxPen(kAxis, 1));
+  dc.DrawLine(left, bottom, left, top - 1);
+  dc.DrawLine(left, bottom, right + 1, bottom);
+  for (int v : {0, 32, 64, 96, kLastPosition}) {
+    const wxString label = wxString::Format("%d", v);
+    const wxSize size = dc.GetTextExtent(label);
+    dc.DrawLine(w.x2p(v), bottom, w.x2p(v), bottom + 3);
+    dc.DrawText(label, w.x2p(v) - size.x / 2, bottom + 3);
+    dc.DrawLine(left - 3, w.y2p(v), left, w.y2p(v));
+    dc.DrawText(label, left - 4 - size.x, w.y2p(v) - size.y / 2);
+  }
+}
+
+CurvePointer::CurvePointer() : mpInfoLayer(wxRect(0, 0, 1, 1), wxTRANSPARENT_BRUSH) {
+  SetName("Pointer");
+}
+
+wxString CurvePointer::Text() const {
+  if (!m_curve || m_in < 0) return wxString();
+  return wxString::Format(L"%d → %d", m_in, static_cast<int>((*m_curve)[m_in]));
+}
+
+void CurvePointer::UpdateInfo(mpWindow& w, wxEvent& event) {
+  auto* mouse = dynamic_cast<wxMouseEvent*>(&event);
+  if (!mouse) return;
+  const double x = w.p2x(mouse->GetX());
+  const int in = x < -0.5 || x >= kLastPosition + 0.5
+                     ? -1
+                     : static_cast<int>(std::lround(x));
+  if (in == m_in) return;
+  m_in = in;
+  // The mark moves along the curve, outside the box the plot repaints for this layer.
+  w.Refresh();
+}
+
+void CurvePointer::Plot(wxDC& dc, mpWindow& w) {
+  const wxString text = Text();
+  if (text.empty()) return;
+  const int out = (*m_curve)[m_in];
+  dc.SetPen(wxPen(kPlotText, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawCircle(w.x2p(m_in), w.y2p(out), 3);
+  dc.SetFont(*wxNORMAL_FONT);
+  dc.SetTextForeground(kPlotText);
+  dc.SetTextBackground(kPlotBackground);
+  const wxSize size = dc.GetTextExtent(text);
+  m_dim = wxRect(w.x2p(0), 2, size.x, size.y);
+  dc.DrawText(text, m_dim.x, m_dim.y);
+}
 
 MyPlot::MyPlot(const krv::Curve& curve) : mpFX("User curve"), m_curve(curve) {}
 
@@ -110,6 +193,17 @@ void UserCurvesedition::CreateControls() {
 
   // Outside the sizers, beside the text boxes.
   m_plot = new mpWindow(this, wxID_ANY, kPlotPosition, kPlotSize, wxSUNKEN_BORDER);
+  m_plot->SetColourTheme(kPlotBackground, kPlotText, kAxis);
+  m_plot->SetMargins(kMarginTop, kMarginRight, kMarginBottom, kMarginLeft);
+  m_plot->EnableDoubleBuffer(true);
+  m_plot->AddLayer(new CurveAxes, false);
+  m_pointer = new CurvePointer;
+  m_plot->AddLayer(m_pointer, false);
+  m_plot->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    m_pointer->Forget();
+    m_plot->Refresh();
+    event.Skip();
+  });
 }
 
 void UserCurvesedition::ShowCurve(int curve) {
@@ -165,6 +259,7 @@ bool UserCurvesedition::ParseCurveText(int page) {
 
 void UserCurvesedition::RemoveLayer() {
   if (!m_layer) return;
+  m_pointer->SetCurve(nullptr);
   m_plot->DelLayer(m_layer, true);
   m_layer = nullptr;
 }
@@ -177,6 +272,7 @@ void UserCurvesedition::UpdateGraph() {
   m_layer = new MyPlot(wxGetApp().Library().userCurves[page]);
   m_layer->SetPen(wxPen(*wxBLUE, 1, wxPENSTYLE_SOLID));
   m_plot->AddLayer(m_layer);
+  m_pointer->SetCurve(&m_layer->Curve());
   m_plot->Fit();
 }
 

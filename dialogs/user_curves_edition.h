@@ -33,6 +33,34 @@ class MyPlot : public mpFX {
   const krv::Curve& m_curve;
 };
 
+// The plot's axes, 0 to 127 for the position (in) and the value (out), labelled every 32
+// over a light grid every 16.
+class CurveAxes : public mpLayer {
+ public:
+  CurveAxes();
+  bool HasBBox() override { return false; }
+  void Plot(wxDC& dc, mpWindow& w) override;
+};
+
+// The point of the curve under the pointer, as "in → out" in the plot's top left corner,
+// with a mark on the curve; nothing when the pointer is off the curve's 0 to 127.
+class CurvePointer : public mpInfoLayer {
+ public:
+  CurvePointer();
+  // The curve shown, or null.
+  void SetCurve(const krv::Curve* curve) { m_curve = curve; }
+  void UpdateInfo(mpWindow& w, wxEvent& event) override;
+  // The pointer left the plot.
+  void Forget() { m_in = -1; }
+  void Plot(wxDC& dc, mpWindow& w) override;
+  // What it shows: "in → out", or empty.
+  wxString Text() const;
+
+ private:
+  const krv::Curve* m_curve = nullptr;
+  int m_in = -1;
+};
+
 class UserCurvesedition : public wxDialog {
  public:
   UserCurvesedition(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -58,6 +86,7 @@ class UserCurvesedition : public wxDialog {
   wxTextCtrl* CurveTextBox(int page) const { return m_texts[page]; }
   wxComboBox* ModelSelector() const { return m_model; }
   mpWindow* Plot() const { return m_plot; }
+  const CurvePointer* Pointer() const { return m_pointer; }
   // The layer shown in the plot, or null.
   MyPlot* ShownLayer() const { return m_layer; }
 
@@ -87,6 +116,7 @@ class UserCurvesedition : public wxDialog {
   wxComboBox* m_model = nullptr;
   mpWindow* m_plot = nullptr;
   MyPlot* m_layer = nullptr;
+  CurvePointer* m_pointer = nullptr;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -1,5 +1,6 @@
 #include "images/image_table.h"
 
+#include <wx/bmpbndl.h>
 #include <wx/image.h>
 
 #include <cstdio>
@@ -7,22 +8,8 @@
 #include <vector>
 
 #include "images/generated_pictures.h"
-#include "images/toolbar_pictures.h"
 
 namespace {
-
-struct ImageEntry {
-  const char* name;
-  const char* const* xpm;
-};
-
-// The toolbar's pictures; the drawn ones (front panel, LED, icons) come from the generator.
-const ImageEntry kToolbarImages[] = {
-    {"new.bmp", new_xpm},       {"open.bmp", open_xpm},   {"save.bmp", save_xpm},
-    {"print.bmp", print_xpm},   {"help.bmp", help_xpm},   {"copy.bmp", copy_xpm},
-    {"paste.bmp", paste_xpm},   {"clear.bmp", clear_xpm}, {"import.bmp", import_xpm},
-    {"export.bmp", export_xpm},
-};
 
 // The toolkit's XPM reader looks every pixel up by a string key, which takes a good tenth
 // of a second for a front-panel design. The program's own pictures have one or two
@@ -83,14 +70,51 @@ wxBitmap BitmapFromXpm(const char* const* xpm) {
   return wxBitmap(image);
 }
 
+// The drawing of `name` at `scale`; null when there is none.
+const char* const* Find(const wxString& name, int scale) {
+  for (int i = 0; i < kGeneratedPictureCount; ++i)
+    if (kGeneratedPictures[i].scale == scale && name == kGeneratedPictures[i].name)
+      return kGeneratedPictures[i].xpm;
+  return nullptr;
+}
+
+// A picture at 1x and 2x. The 2x drawing is read only when a window at 2x asks for it;
+// any other size is the nearer of the two, scaled.
+class DrawnPicture : public wxBitmapBundleImpl {
+ public:
+  DrawnPicture(const wxBitmap& normal, const char* const* doubled)
+      : m_normal(normal), m_doubledXpm(doubled) {}
+
+  wxSize GetDefaultSize() const override { return m_normal.GetSize(); }
+  wxSize GetPreferredBitmapSizeAtScale(double scale) const override {
+    return scale >= 1.5 && m_doubledXpm ? m_normal.GetSize() * 2 : m_normal.GetSize();
+  }
+  wxBitmap GetBitmap(const wxSize& size) override {
+    const wxSize normal = m_normal.GetSize();
+    if (size == normal) return m_normal;
+    if (m_doubledXpm && !m_doubled.IsOk()) m_doubled = BitmapFromXpm(m_doubledXpm);
+    const wxBitmap& nearer = m_doubled.IsOk() && size.x > normal.x * 3 / 2 ? m_doubled : m_normal;
+    if (size == nearer.GetSize()) return nearer;
+    wxBitmap scaled = nearer;
+    wxBitmap::Rescale(scaled, size);
+    return scaled;
+  }
+
+ private:
+  wxBitmap m_normal;
+  const char* const* m_doubledXpm;
+  wxBitmap m_doubled;
+};
+
 }  // namespace
 
 wxBitmap GetImageByName(const wxString& name) {
-  for (const ImageEntry& e : kToolbarImages) {
-    if (name == e.name) return BitmapFromXpm(e.xpm);
-  }
-  for (int i = 0; i < kGeneratedPictureCount; ++i) {
-    if (name == kGeneratedPictures[i].name) return BitmapFromXpm(kGeneratedPictures[i].xpm);
-  }
-  return wxNullBitmap;
+  const char* const* xpm = Find(name, 1);
+  return xpm ? BitmapFromXpm(xpm) : wxNullBitmap;
+}
+
+wxBitmapBundle GetImageBundleByName(const wxString& name) {
+  const wxBitmap normal = GetImageByName(name);
+  if (!normal.IsOk()) return wxBitmapBundle();
+  return wxBitmapBundle::FromImpl(new DrawnPicture(normal, Find(name, 2)));
 }

@@ -1,9 +1,13 @@
 #pragma once
-// The pictures compiled into the program, looked up by a file-like name (no file is
-// ever opened). Names compare exactly and case-sensitively.
+// The pictures compiled into the program, each at 1x and 2x, looked up by a file-like name (no file
+// is ever opened). Names compare exactly and case-sensitively.
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/string.h>
 
-// A null bitmap when the name is unknown.
+// The picture at 1x; a null bitmap when the name is unknown.
 wxBitmap GetImageByName(const wxString& name);
+// The picture at 1x and 2x, for a window to take at its scale (wxBitmapBundle::GetBitmapFor);
+// an empty bundle when the name is unknown.
+wxBitmapBundle GetImageBundleByName(const wxString& name);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/global_fields.h"
+#include "model/value_ranges.h"
 
 namespace krv {
 
@@ -49,7 +50,15 @@ const MessageEntry kMessages[] = {
     {kCheckHookOld, "Mackie/Logic fader feedback requires hook mode enabled", false},
     {kCheckFaderHook, "Mackie/Logic fader feedback requires all faders configured in hook mode",
      true},
+    {kCheckGlobalRange, "", false},  // the text is the fault's own (ValueFault::Text)
 };
+
+// The first global value or group name the firmware does not take, as its check text;
+// empty when there is none.
+std::string GlobalRangeText(const Workspace& ws) {
+  ValueFault fault;
+  return FindGlobalFault(ws.library, ws.editor.firmwareVersion, fault) ? fault.Text() : "";
+}
 
 const MessageEntry* FindMessage(int code) {
   for (const auto& m : kMessages)
@@ -66,6 +75,9 @@ bool OddStringField(const Workspace& ws) {
 int ClassifyRecord(const ControlRecord& r, int control) {
   if (r.IsUndefined()) return kCheckUndefined;
   if (r.nibbles() && (r.value1Pos() == 0 || r.value2Pos() == 0)) return kCheckNibbles;
+  // No frame carries more than 21 string bytes: the long-string rule below must not let
+  // such a record through to the transfers.
+  if (r.midiLength() > kMaxMidiLength) return kCheckLength;
   if (r.midiLength() > 10 && r.midiDelay() == 0) return kCheckLongString;
   if (r.minValue() > 127) return kCheckMinRange;
   if (r.maxValue() > 127) return kCheckMaxRange;
@@ -121,9 +133,10 @@ std::string CheckMessage(int code, int midiLength) {
 
 void ReportCheck(Workspace& ws, int code, int group, int control) {
   if (!FindMessage(code)) return;
-  const std::string text = ProblemText(ws.library, {code, group, control});
+  const std::string detail = code == kCheckGlobalRange ? GlobalRangeText(ws) : "";
+  const std::string text = ProblemText(ws.library, {code, group, control, detail});
   if (code != kCheckTempoLow && code != kCheckTempoHigh && code != kCheckHookOld &&
-      IsValidGroup(group) && IsValidControl(control)) {
+      code != kCheckGlobalRange && IsValidGroup(group) && IsValidControl(control)) {
     ws.editor.currentGroup = group;
     ws.editor.currentControl = control;
     ws.editor.selection.assign(1, control);
@@ -158,9 +171,9 @@ template <typename Found>
 int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
   const EditorState& ed = ws.editor;
   int first = kCheckOk;
-  auto broken = [&](int code, int group, int control) {
+  auto broken = [&](int code, int group, int control, const std::string& detail = "") {
     if (first == kCheckOk) first = code;
-    return found(code, group, control);
+    return found(CheckProblem{code, group, control, detail});
   };
   const std::string tempoText = ws.fields.TempoText();
   char* end = nullptr;
@@ -171,6 +184,11 @@ int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
   } else if (!isNumber || tempo < kTempoMinBpm) {
     if (!broken(kCheckTempoLow, ed.currentGroup, ed.currentControl)) return first;
   }
+
+  const std::string rangeText = GlobalRangeText(ws);
+  if (!rangeText.empty() &&
+      !broken(kCheckGlobalRange, ed.currentGroup, ed.currentControl, rangeText))
+    return first;
 
   const Version fw = ed.firmwareVersion;
   if (UsesFadersFeedback(fw) && ws.library.globals.fadersFeedback()) {
@@ -220,8 +238,8 @@ int CheckAll(Workspace& ws) {
   ws.progress.SetGaugeValue(0);
   ws.progress.SetGaugeRange(kCheckGaugeRange);
   CheckProblem problem{};
-  const int code = WalkChecks(ws, true, [&](int k, int g, int c) {
-    problem = {k, g, c};
+  const int code = WalkChecks(ws, true, [&](const CheckProblem& p) {
+    problem = p;
     return false;
   });
   if (code == kCheckOk) {
@@ -235,10 +253,22 @@ int CheckAll(Workspace& ws) {
   return code;
 }
 
+int CheckDownload(Workspace& ws, bool globals, const std::vector<ControlRef>& controls) {
+  if (globals && !GlobalRangeText(ws).empty()) {
+    ReportCheck(ws, kCheckGlobalRange, ws.editor.currentGroup, ws.editor.currentControl);
+    return kCheckGlobalRange;
+  }
+  for (const ControlRef& ref : controls) {
+    const int code = CheckControl(ws, ref.group, ref.control);
+    if (!IsUsable(code)) return code;
+  }
+  return kCheckOk;
+}
+
 std::vector<CheckProblem> FindProblems(const Workspace& ws) {
   std::vector<CheckProblem> problems;
-  WalkChecks(ws, false, [&](int k, int g, int c) {
-    problems.push_back({k, g, c});
+  WalkChecks(ws, false, [&](const CheckProblem& p) {
+    problems.push_back(p);
     return true;
   });
   return problems;
@@ -247,6 +277,7 @@ std::vector<CheckProblem> FindProblems(const Workspace& ws) {
 std::string ProblemText(const Library& lib, const CheckProblem& p) {
   const MessageEntry* m = FindMessage(p.code);
   if (!m) return "";
+  if (p.code == kCheckGlobalRange) return p.detail;
   const bool atControl = IsValidGroup(p.group) && IsValidControl(p.control);
   std::string text;
   if (m->prefixed) {

@@ -36,6 +36,7 @@ enum CheckCode : int {
   kCheckTempoHigh = 25,
   kCheckHookOld = 26,
   kCheckFaderHook = 27,
+  kCheckGlobalRange = 28,  // a global value or group name the device does not take
 };
 
 constexpr int kCheckUsableMax = 4;
@@ -43,7 +44,8 @@ inline bool IsUsable(int code) {
   return code <= kCheckUsableMax;
 }
 
-// Pure: the first matching rule's code for a record of that control number.
+// Pure: the first matching rule's code for a record of that control number. A string
+// longer than the device holds (midiLength above 21) is code 8 even without MIDI delay.
 int ClassifyRecord(const ControlRecord& record, int control);
 // True when the text's characters up to the first NUL, at most 16, lie in 32..126.
 bool LcdTextIsAllowed(const std::string& text);
@@ -60,6 +62,7 @@ struct CheckProblem {
   int code;
   int group;
   int control;
+  std::string detail;  // kCheckGlobalRange: the field, its value and what is allowed
 };
 // Every broken rule CheckAll would stop at, in its order (the first is CheckAll's), for
 // each control its first broken rule. Reports nothing and changes nothing.
@@ -67,6 +70,18 @@ std::vector<CheckProblem> FindProblems(const Workspace& ws);
 // The message a problem is reported with ("Group g - Control c\n" + the rule's text for
 // the rules of a control).
 std::string ProblemText(const Library& lib, const CheckProblem& problem);
+
+// A control a download writes: the group (0 for the transport buttons) and the number.
+struct ControlRef {
+  int group;
+  int control;
+};
+// Everything a download will write, checked before its first frame, so that a value the
+// device cannot take stops it before anything is written: the global values and group
+// names and curves when `globals` (kCheckGlobalRange), then each control as CheckControl
+// checks it. Reports the first failure as the check does and returns its code; kCheckOk
+// (silently) when everything may go.
+int CheckDownload(Workspace& ws, bool globals, const std::vector<ControlRef>& controls);
 
 // Shows the message of a code; except for 24, 25, 26 first makes (group, control) current.
 void ReportCheck(Workspace& ws, int code, int group, int control);

@@ -58,6 +58,7 @@ wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
   EVT_MOUSE_EVENTS(KRVView::OnMouse)
   EVT_TIMER(KRVView::kInTimerId, KRVView::OnInTimer)
   EVT_TIMER(KRVView::kOutTimerId, KRVView::OnOutTimer)
+  EVT_DPI_CHANGED(KRVView::OnDpiChanged)
 wxEND_EVENT_TABLE()
 
 KRVView::KRVView(wxWindow* parent) {
@@ -70,7 +71,11 @@ KRVView::KRVView(wxWindow* parent) {
 
   // The stored hardware choice and the lit LED picture.
   const std::string hardware = wxGetApp().Settings().ReadString(krv::key::kHardwareVersion, "0");
-  m_litLed = GetImageByName(layout::kLitLed.name);
+  m_litLedBundle = GetImageBundleByName(layout::kLitLed.name);
+  m_designs[0] = GetImageBundleByName(layout::kInfraredDesign.name);
+  m_designs[1] = GetImageBundleByName(layout::kRibbonDesign.name);
+  for (int p = 0; p < layout::kPartCount; ++p)
+    m_pictureBundles[p] = GetImageBundleByName(layout::kPartPictures[p].name);
 
   // The two activity LEDs' one-shot timers, idle until a request flashes them.
   m_inTimer.SetOwner(this, kInTimerId);
@@ -80,21 +85,12 @@ KRVView::KRVView(wxWindow* parent) {
 
   // A first start, with no stored key, shows the ribbon design.
   m_infrared = hardware == kInfraredSetting;
-  m_design = GetImageByName(m_infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name);
 
-  // The part pictures and where each control of the chosen design lies.
-  for (int p = 0; p < layout::kPartCount; ++p)
-    m_pictures[p] = GetImageByName(layout::kPartPictures[p].name);
-  const auto places = layout::ItemPlaces(m_infrared);
-  for (int i = 0; i < layout::kItemCount; ++i) {
-    wxBitmap* image = &m_pictures[static_cast<int>(places[i].part)];
-    m_items[i].image = image;
-    m_items[i].rect = image->IsOk() ? wxRect(wxPoint(places[i].x, places[i].y), image->GetSize())
-                                    : wxRect(places[i].x, places[i].y, 0, 0);
-  }
+  // The pictures of the window's scale and where each control of the chosen design lies.
+  TakePicturesForScale();
 
   // Sized to the design, keeping the position.
-  SetSize(m_design.IsOk() ? m_design.GetSize() : wxSize(kWidth, kHeight));
+  SetSize(m_design.IsOk() ? m_design.GetLogicalSize() : wxSize(kWidth, kHeight));
 
   // The right-click menu of a control; the main window switches its items with its own.
   m_contextMenu = new wxMenu;
@@ -109,12 +105,40 @@ KRVView::~KRVView() {
   delete m_contextMenu;
 }
 
+namespace {
+
+// Where an item's picture lies, in the layout's units whatever the picture's scale; empty
+// for a null picture, which is never hit.
+wxRect PlaceOf(const wxBitmap& image, const layout::Place& place) {
+  return image.IsOk() ? wxRect(wxPoint(place.x, place.y), image.GetLogicalSize())
+                      : wxRect(place.x, place.y, 0, 0);
+}
+
+}  // namespace
+
+void KRVView::TakePicturesForScale() {
+  m_litLed = m_litLedBundle.GetBitmapFor(this);
+  m_design = m_designs[m_infrared ? 0 : 1].GetBitmapFor(this);
+  for (int p = 0; p < layout::kPartCount; ++p)
+    m_pictures[p] = m_pictureBundles[p].GetBitmapFor(this);
+  const auto places = layout::ItemPlaces(m_infrared);
+  for (int i = 0; i < layout::kItemCount; ++i) {
+    m_items[i].image = &m_pictures[static_cast<int>(places[i].part)];
+    m_items[i].rect = PlaceOf(*m_items[i].image, places[i]);
+  }
+}
+
+void KRVView::OnDpiChanged(wxDPIChangedEvent& event) {
+  TakePicturesForScale();
+  Refresh(true);
+  event.Skip();
+}
+
 void KRVView::PlaceSensor(bool infrared) {
   const layout::Place& place = infrared ? layout::kInfraredPlace : layout::kRibbonPlace;
   GraphicalItem& item = m_items[layout::kSensorControl];
   item.image = &m_pictures[static_cast<int>(place.part)];
-  item.rect = item.image->IsOk() ? wxRect(wxPoint(place.x, place.y), item.image->GetSize())
-                                 : wxRect(place.x, place.y, 0, 0);
+  item.rect = PlaceOf(*item.image, place);
 }
 
 void KRVView::SelectCurrentOnly() {
@@ -127,7 +151,7 @@ void KRVView::SelectCurrentOnly() {
 void KRVView::ApplyHardwareDesign() {
   KRVApp& app = wxGetApp();
   m_infrared = !krv::ShowsRibbonDesign(app.EditorState().hardwareVersion);
-  m_design = GetImageByName(m_infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name);
+  m_design = m_designs[m_infrared ? 0 : 1].GetBitmapFor(this);
   PlaceSensor(m_infrared);
   app.Settings().WriteString(krv::key::kHardwareVersion,
                              m_infrared ? kInfraredSetting : kRibbonSetting);
@@ -173,7 +197,7 @@ void KRVView::DrawHighlights(wxDC& dc) {
 void KRVView::DrawBackground(wxDC& dc) {
   if (m_design.IsOk()) dc.DrawBitmap(m_design, layout::kDesignOffsetX, 0, false);
   // The columns right of the design take the main window's colour.
-  const int right = (m_design.IsOk() ? m_design.GetWidth() : 0) + layout::kDesignOffsetX;
+  const int right = (m_design.IsOk() ? m_design.GetLogicalWidth() : 0) + layout::kDesignOffsetX;
   if (right < GetClientSize().x) {
     const wxColour colour = GetParent()->GetBackgroundColour();
     dc.SetPen(wxPen(colour));

@@ -4,9 +4,11 @@
 // right click opens the control's Copy/Paste/Clear menu and hovering shows its LCD text.
 // The selected controls are drawn highlighted; two LED spots flash while the program
 // talks to the device. The picture follows the hardware version: infrared sensor or
-// ribbon controller.
+// ribbon controller. Every picture is drawn at 1x and 2x; the view shows those of its
+// window's scale, in the layout table's units (logical pixels), where clicks are tested.
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -71,6 +73,9 @@ class KRVView : public wxWindow {
 
  private:
   void PlaceSensor(bool infrared);
+  // The bitmaps of the window's scale, from the bundles.
+  void TakePicturesForScale();
+  void OnDpiChanged(wxDPIChangedEvent& event);
   void DrawHighlights(wxDC& dc);
   void DrawBackground(wxDC& dc);
   bool Hit(int control, const wxPoint& p) const;
@@ -87,6 +92,10 @@ class KRVView : public wxWindow {
   bool m_infrared = false;
   wxBitmap m_litLed;
   wxBitmap m_pictures[krv::panel::kPartCount];
+  // Every picture at every scale; the bitmaps above are taken from them.
+  wxBitmapBundle m_designs[2];  // infrared, ribbon
+  wxBitmapBundle m_litLedBundle;
+  wxBitmapBundle m_pictureBundles[krv::panel::kPartCount];
   GraphicalItem m_items[krv::panel::kItemCount];
   ArrayGraphicalItem m_highlight;
   wxTimer m_inTimer;

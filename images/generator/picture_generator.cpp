@@ -1,7 +1,7 @@
 // Draws the program's pictures from the front panel's item layout: the two designs of the
 // device's front panel, the green highlight picture of every kind of part, the lit LED,
-// the warning icon and the program icon. Run by the build; writes them as XPM data in a
-// C++ source file, and the desktop menu's icons as PNG files.
+// the warning icon, the toolbar's pictures and the program icon, each at 1x and 2x. Run by the
+// build; writes them as XPM data in a C++ source file, and the desktop menu's icons as PNG files.
 //
 //   picture_generator --source FILE.cpp      the pictures for the program
 //   picture_generator --icons DIR            krv-editor-N.png for the desktop menu
@@ -20,6 +20,8 @@
 
 #include "images/generator/canvas.h"
 #include "images/generator/image_writers.h"
+#include "images/generator/shapes.h"
+#include "images/generator/toolbar_drawings.h"
 #include "panel/front_panel_layout.h"
 
 using namespace pictures;
@@ -42,59 +44,9 @@ const Rgba kShadow = Hex(0x000000, 0.45f);
 const Rgba kWhite = Hex(0xF2F2F2);
 
 const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
-
-// A vertical gradient from `top` at y0 to `bottom` at y1.
-auto Vertical(Rgba top, Rgba bottom, float y0, float y1) {
-  return
-      [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.f, 1.f)); };
-}
-
-void Outline(Canvas& c, float x0, float y0, float x1, float y1, float radius, float width,
-             Rgba col) {
-  c.Fill(
-      x0 - width, y0 - width, x1 + width, y1 + width,
-      [=](float x, float y) { return std::fabs(BoxSdf(x, y, x0, y0, x1, y1, radius)) - width / 2; },
-      col);
-}
-
-void Triangle(Canvas& c, float ax, float ay, float bx, float by, float cx, float cy, Rgba col) {
-  const float xs[3] = {ax, bx, cx}, ys[3] = {ay, by, cy};
-  c.Fill(
-      std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}),
-      std::max({ay, by, cy}), [&](float x, float y) { return PolygonSdf(x, y, xs, ys, 3); }, col);
-}
-
-void Disc(Canvas& c, float cx, float cy, float r, Rgba col) {
-  c.Fill(
-      cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return CircleSdf(x, y, cx, cy, r); },
-      col);
-}
-
-template <class Paint>
-void DiscPaint(Canvas& c, float cx, float cy, float r, Paint paint) {
-  c.Fill(
-      cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return CircleSdf(x, y, cx, cy, r); },
-      paint);
-}
-
-void Box(Canvas& c, float x0, float y0, float x1, float y1, float radius, Rgba col) {
-  c.Fill(
-      x0, y0, x1, y1, [=](float x, float y) { return BoxSdf(x, y, x0, y0, x1, y1, radius); }, col);
-}
-
-template <class Paint>
-void BoxPaint(Canvas& c, float x0, float y0, float x1, float y1, float radius, Paint paint) {
-  c.Fill(
-      x0, y0, x1, y1, [=](float x, float y) { return BoxSdf(x, y, x0, y0, x1, y1, radius); },
-      paint);
-}
-
-void Line(Canvas& c, float x0, float y0, float x1, float y1, float width, Rgba col) {
-  c.Fill(
-      std::min(x0, x1) - width, std::min(y0, y1) - width, std::max(x0, x1) + width,
-      std::max(y0, y1) + width,
-      [=](float x, float y) { return SegmentSdf(x, y, x0, y0, x1, y1, width); }, col);
-}
+// The scales every picture of the program is drawn at: 1x, and 2x for high-resolution
+// screens.
+const int kScales[] = {1, 2};
 
 // ---- the parts; (x, y) is the item's window position, as in the layout table ----
 
@@ -488,17 +440,20 @@ void DrawParts(Canvas& c, bool infrared) {
   }
 }
 
-Canvas NewDesignCanvas() {
-  Canvas c(layout::kInfraredDesign.width, layout::kInfraredDesign.height);
+// `scale` pixels per unit of the layout table.
+Canvas NewDesignCanvas(int scale) {
+  Canvas c(layout::kInfraredDesign.width * scale, layout::kInfraredDesign.height * scale);
   c.SetOrigin(-layout::kDesignOffsetX, 0);
+  c.SetScale(static_cast<float>(scale));
   return c;
 }
 
-// The panel without its parts, and with them.
+// The panel without its parts, and with them, at `scale`.
 struct Drawing {
-  Canvas bare = NewDesignCanvas();
-  Canvas full = NewDesignCanvas();
-  explicit Drawing(bool infrared) {
+  int scale;
+  Canvas bare;
+  Canvas full;
+  Drawing(bool infrared, int s) : scale(s), bare(NewDesignCanvas(s)), full(NewDesignCanvas(s)) {
     DrawPanel(bare, infrared);
     DrawPanel(full, infrared);
     DrawParts(full, infrared);
@@ -517,9 +472,12 @@ bool Differs(const Rgba& a, const Rgba& b) {
   return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 1.0f / 512;
 }
 
-// The highlight picture of the item at window position (x, y), w x h.
+// The highlight picture of the item at window position (x, y), w x h units.
 Canvas Highlight(const Drawing& d, int x, int y, int w, int h) {
-  const int px = x - layout::kDesignOffsetX;
+  const int px = (x - layout::kDesignOffsetX) * d.scale;
+  y *= d.scale;
+  w *= d.scale;
+  h *= d.scale;
   Canvas out = d.full.Crop(px, y, w, h);
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
@@ -535,21 +493,23 @@ Canvas AllHighlighted(const Drawing& d, bool infrared) {
   for (const auto& p : places) {
     const auto& pic = layout::PictureOf(p.part);
     const Canvas h = Highlight(d, p.x, p.y, pic.width, pic.height);
-    for (int j = 0; j < pic.height; ++j)
-      for (int i = 0; i < pic.width; ++i)
-        out.At(p.x - layout::kDesignOffsetX + i, p.y + j) = h.At(i, j);
+    for (int j = 0; j < h.Height(); ++j)
+      for (int i = 0; i < h.Width(); ++i)
+        out.At((p.x - layout::kDesignOffsetX) * d.scale + i, p.y * d.scale + j) = h.At(i, j);
   }
   return out;
 }
 
-Canvas LitLed() {
-  Canvas c(layout::kLitLed.width, layout::kLitLed.height, kBody);
+Canvas LitLed(int scale) {
+  Canvas c(layout::kLitLed.width * scale, layout::kLitLed.height * scale, kBody);
+  c.SetScale(static_cast<float>(scale));
   DrawLed(c, 0, 0, true);
   return c;
 }
 
-Canvas WarningIcon() {
-  Canvas c(16, 16);
+Canvas WarningIcon(int scale) {
+  Canvas c(16 * scale, 16 * scale);
+  c.SetScale(static_cast<float>(scale));
   const float xs[3] = {8, 15.2f, 0.8f}, ys[3] = {1.2f, 14.6f, 14.6f};
   c.Fill(
       0, 0, 16, 16, [&](float x, float y) { return PolygonSdf(x, y, xs, ys, 3) - 0.4f; },
@@ -619,40 +579,54 @@ std::string IconPath(const std::string& dir, int size) {
   return dir + "/krv-editor-" + std::to_string(size) + ".png";
 }
 
+// Every picture of the program at 1x and 2x.
 int WriteSource(const std::string& path) {
   struct Entry {
     std::string name;
+    int scale;
     Canvas picture;
   };
   std::vector<Entry> entries;
-  const Drawing infrared(true), ribbon(false);
-  entries.push_back({layout::kInfraredDesign.name, infrared.full});
-  entries.push_back({layout::kRibbonDesign.name, ribbon.full});
-  for (int part = 0; part < layout::kPartCount; ++part) {
-    // Drawn from the first item of that kind; every item of a kind looks the same.
-    const bool fromInfrared = static_cast<layout::Part>(part) == layout::Part::Infrared;
-    const auto places = layout::ItemPlaces(fromInfrared);
-    for (const auto& p : places)
-      if (static_cast<int>(p.part) == part) {
-        const auto& pic = layout::kPartPictures[part];
-        entries.push_back({pic.name, Highlight(fromInfrared ? infrared : ribbon, p.x, p.y,
-                                               pic.width, pic.height)});
-        break;
-      }
+  for (int scale : kScales) {
+    const Drawing infrared(true, scale), ribbon(false, scale);
+    entries.push_back({layout::kInfraredDesign.name, scale, infrared.full});
+    entries.push_back({layout::kRibbonDesign.name, scale, ribbon.full});
+    for (int part = 0; part < layout::kPartCount; ++part) {
+      // Drawn from the first item of that kind; every item of a kind looks the same.
+      const bool fromInfrared = static_cast<layout::Part>(part) == layout::Part::Infrared;
+      const auto places = layout::ItemPlaces(fromInfrared);
+      for (const auto& p : places)
+        if (static_cast<int>(p.part) == part) {
+          const auto& pic = layout::kPartPictures[part];
+          entries.push_back(
+              {pic.name, scale,
+               Highlight(fromInfrared ? infrared : ribbon, p.x, p.y, pic.width, pic.height)});
+          break;
+        }
+    }
+    entries.push_back({layout::kLitLed.name, scale, LitLed(scale)});
+    entries.push_back({"warning_ico.gif", scale, WarningIcon(scale)});
+    for (int i = 0; i < kToolbarDrawingCount; ++i)
+      entries.push_back(
+          {kToolbarDrawings[i].name, scale, ToolbarPicture(kToolbarDrawings[i], scale)});
   }
-  entries.push_back({layout::kLitLed.name, LitLed()});
-  entries.push_back({"warning_ico.gif", WarningIcon()});
+  const auto arrayName = [](const Entry& e) {
+    return ArrayName(e.name) + (e.scale == 1 ? "" : "_" + std::to_string(e.scale) + "x");
+  };
 
   std::string src =
       "// Drawn by images/generator from the front panel's layout table; do not edit.\n"
       "#include \"images/generated_pictures.h\"\n#include \"images/program_icon.h\"\n\n"
       "namespace {\n\n";
-  for (const Entry& e : entries) src += XpmSource(e.picture, ArrayName(e.name)) + "\n";
+  for (const Entry& e : entries) src += XpmSource(e.picture, arrayName(e)) + "\n";
   src += XpmSource(ProgramIcon(32), "program_icon_32_xpm") + "\n";
+  src += XpmSource(ProgramIcon(64), "program_icon_64_xpm") + "\n";
   src += "}  // namespace\n\nconst GeneratedPicture kGeneratedPictures[] = {\n";
-  for (const Entry& e : entries) src += "    {\"" + e.name + "\", " + ArrayName(e.name) + "},\n";
+  for (const Entry& e : entries)
+    src += "    {\"" + e.name + "\", " + std::to_string(e.scale) + ", " + arrayName(e) + "},\n";
   src += "};\nconst int kGeneratedPictureCount = " + std::to_string(entries.size()) +
-         ";\n\nconst char* const* const IDI_ICON1_xpm = program_icon_32_xpm;\n";
+         ";\n\nconst char* const* const IDI_ICON1_xpm = program_icon_32_xpm;\n"
+         "const char* const* const IDI_ICON1_64_xpm = program_icon_64_xpm;\n";
   // Written only when it changed, so that an unchanged drawing compiles nothing again.
   std::ifstream old(path, std::ios::binary);
   const std::string previous((std::istreambuf_iterator<char>(old)),
@@ -724,13 +698,27 @@ int main(int argc, char** argv) {
   if (option == "--check-icons") return CheckIcons(target);
   if (option == "--preview") {
     for (bool infrared : {true, false}) {
-      const Drawing d(infrared);
+      const Drawing d(infrared, 1);
       const std::string tag = infrared ? "infrared" : "ribbon";
       WritePng(target + "/design-" + tag + ".png", d.full);
       WritePng(target + "/highlighted-" + tag + ".png", AllHighlighted(d, infrared));
     }
-    WritePng(target + "/warning.png", WarningIcon());
-    WritePng(target + "/led.png", LitLed());
+    const Drawing d2(false, 2);
+    WritePng(target + "/highlighted-ribbon-2x.png", AllHighlighted(d2, false));
+    WritePng(target + "/warning.png", WarningIcon(1));
+    WritePng(target + "/led.png", LitLed(1));
+    // The toolbar's pictures in a row, at 1x, 2x and magnified eight times, on white.
+    for (int scale : {1, 2, 8}) {
+      const int w = (kToolbarWidth + 2) * scale;
+      Canvas row(w * kToolbarDrawingCount, (kToolbarHeight + 2) * scale, Hex(0xFFFFFF));
+      for (int i = 0; i < kToolbarDrawingCount; ++i) {
+        const Canvas p = ToolbarPicture(kToolbarDrawings[i], scale);
+        for (int y = 0; y < p.Height(); ++y)
+          for (int x = 0; x < p.Width(); ++x)
+            if (p.At(x, y).a >= 0.5f) row.At(i * w + scale + x, scale + y) = p.At(x, y);
+      }
+      WritePng(target + "/toolbar-" + std::to_string(scale) + "x.png", row);
+    }
     for (int size : kIconSizes) WritePng(IconPath(target, size), ProgramIcon(size));
     return 0;
   }

@@ -209,7 +209,7 @@ TEST_F(Dialogs, CurvesOpenOnThePageOfTheCurveAndDrawIt) {
     EXPECT_EQ(dlg->CurveTextBox(1)->GetValue(), krv::CurveText(Ramp(100, 3)));
     ASSERT_NE(dlg->ShownLayer(), nullptr);
     EXPECT_EQ(&dlg->ShownLayer()->Curve(), &Lib().userCurves[curve]);
-    EXPECT_EQ(dlg->Plot()->CountAllLayers(), 1u);
+    EXPECT_EQ(dlg->Plot()->CountLayers(), 1u);
   }
   // Reading back what was shown is no edit.
   EXPECT_FALSE(App().EditorState().modified);
@@ -247,6 +247,42 @@ TEST_F(Dialogs, PlotLayerDrawsTheCurveAndZeroBesideIt) {
   EXPECT_NEAR(plot->p2x(plot->x2p(64)), 64, 1);
   EXPECT_LE(plot->GetDesiredXmin(), 0);
   EXPECT_GE(plot->GetDesiredXmax(), 128);
+}
+
+// The plot's point under the pointer: the position under it and the curve's value there,
+// from 0 to 127; nothing off the curve or once the pointer leaves.
+TEST_F(Dialogs, PlotShowsThePointUnderThePointer) {
+  Start();
+  Lib().userCurves[0] = Ramp(10, 1);
+  Lib().userCurves[1] = Ramp(3, 0);
+  Curves()->ShowCurve(0);
+  Pump();
+  mpWindow* plot = Curves()->Plot();
+  const auto move = [&](double x, wxEventType type = wxEVT_MOTION) {
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(plot->x2p(x), plot->y2p(64)));
+    event.SetEventObject(plot);
+    plot->GetEventHandler()->ProcessEvent(event);
+    return Curves()->Pointer()->Text().utf8_string();
+  };
+  const struct {
+    double x;
+    const char* shown;
+  } cases[] = {
+      {0, "0 \u2192 10"},
+      {0.4, "0 \u2192 10"},
+      {64, "64 \u2192 74"},
+      {117, "117 \u2192 127"},
+      {127, "127 \u2192 9"},
+      {-3, ""},
+      {130, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(move(c.x), c.shown) << c.x;
+  move(64);
+  EXPECT_EQ(move(64, wxEVT_LEAVE_WINDOW), "");
+  // The other page's curve, once it is shown.
+  PickPage(1);
+  EXPECT_EQ(move(5), "5 \u2192 3");
 }
 
 TEST_F(Dialogs, GenerateFillsTheSelectedPagesCurveOnly) {
@@ -328,7 +364,7 @@ TEST_F(Dialogs, UpdateAndPageChangesReadTheText) {
   Press(dlg, ID_CURVES_UPDATE_1);
   EXPECT_EQ(Lib().userCurves[0][50], 3);
   EXPECT_TRUE(App().EditorState().modified);
-  EXPECT_EQ(dlg->Plot()->CountAllLayers(), 1u);
+  EXPECT_EQ(dlg->Plot()->CountLayers(), 1u);
 
   // Changing to a page of 128 lines reads it and draws it, without a word on success.
   EditLine(1, 10, "11");
@@ -397,8 +433,10 @@ TEST_F(Dialogs, WarningShowsTheNotesThatApply) {
   EXPECT_EQ(dlg->Notes()->GetLabel(), "-");
   EXPECT_EQ(dlg->OkButton()->GetLabel(), "Ok");
   EXPECT_TRUE(dlg->HasFlag(wxSTAY_ON_TOP));
-  ASSERT_EQ(dlg->GetIcons().GetIconCount(), 1u);
+  // The warning icon at 1x and at 2x.
+  ASSERT_EQ(dlg->GetIcons().GetIconCount(), 2u);
   EXPECT_EQ(dlg->GetIcons().GetIconByIndex(0).GetWidth(), 16);
+  EXPECT_EQ(dlg->GetIcons().GetIconByIndex(1).GetWidth(), 32);
 
   const struct {
     bool midi, lcd;

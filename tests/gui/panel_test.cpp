@@ -103,6 +103,25 @@ TEST_F(Panel, ItemsLieWhereTheLayoutPutsThem) {
     }
 }
 
+// The view and the toolbar show the pictures drawn for the window's scale (2x under
+// GDK_SCALE=2, which ctest also runs these tests with), in the layout's units.
+TEST_F(Panel, PicturesOfTheWindowsScale) {
+  Start();
+  const int scale = static_cast<int>(View()->GetDPIScaleFactor());
+  EXPECT_EQ(View()->Design().GetSize(), wxSize(800 * scale, 338 * scale));
+  EXPECT_EQ(View()->Design().GetLogicalSize(), wxSize(800, 338));
+  const wxBitmap* knob = View()->Item(8).image;
+  EXPECT_EQ(knob->GetSize(), wxSize(34 * scale, 33 * scale));
+  EXPECT_EQ(View()->Item(8).rect, wxRect(44, 23, 34, 33));
+  // A click in the layout's units picks the control there, whatever the scale.
+  ClickControl(39);
+  EXPECT_EQ(Ed().currentControl, 39);
+  wxToolBarToolBase* tool = Frame()->ToolBar()->FindById(wxID_NEW);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->GetNormalBitmapBundle().GetBitmapFor(Frame()->ToolBar()).GetSize(),
+            wxSize(16 * scale, 15 * scale));
+}
+
 TEST_F(Panel, KnobBoundariesAndTheOverlapOfJoystickAndButton) {
   Start();
   Click(43, 23);
@@ -385,65 +404,90 @@ TEST(ImageTable, EveryNameGivesABitmapOfItsSize) {
     const wxBitmap b = GetImageByName(p.name);
     ASSERT_TRUE(b.IsOk()) << p.name;
     EXPECT_EQ(b.GetSize(), wxSize(p.width, p.height)) << p.name;
+    // Drawn again at 2x (not the 1x picture scaled up), and chosen at that scale.
+    int doubled = 0;
+    for (int i = 0; i < kGeneratedPictureCount; ++i)
+      if (kGeneratedPictures[i].scale == 2 && wxString(kGeneratedPictures[i].name) == p.name) {
+        ++doubled;
+        EXPECT_EQ(wxBitmap(kGeneratedPictures[i].xpm).GetSize(), wxSize(2 * p.width, 2 * p.height))
+            << p.name;
+      }
+    EXPECT_EQ(doubled, 1) << p.name;
+    const wxBitmapBundle bundle = GetImageBundleByName(p.name);
+    EXPECT_EQ(bundle.GetPreferredBitmapSizeAtScale(1), wxSize(p.width, p.height)) << p.name;
+    EXPECT_EQ(bundle.GetPreferredBitmapSizeAtScale(2), wxSize(2 * p.width, 2 * p.height)) << p.name;
   }
-  for (const char* unknown : {"Knob_green.bmp", "knob_green", "", "warning_ico.bmp"})
+  for (const char* unknown : {"Knob_green.bmp", "knob_green", "", "warning_ico.bmp"}) {
     EXPECT_FALSE(GetImageByName(unknown).IsOk()) << unknown;
+    EXPECT_FALSE(GetImageBundleByName(unknown).IsOk()) << unknown;
+  }
 }
 
 // A highlight picture shows the design's part in green: each pixel is the design's own
 // (the panel around the part) or green, and a good share of it is green. Checked at every
-// item of both designs, so a picture drawn elsewhere than the layout says shows up.
+// item of both designs at 1x and 2x, so a picture drawn elsewhere than the layout says
+// shows up.
 TEST(ImageTable, HighlightsMatchTheDesignsAtEveryItem) {
   const auto isGreen = [](const wxImage& im, int x, int y) {
     const int r = im.GetRed(x, y), g = im.GetGreen(x, y), b = im.GetBlue(x, y);
     return g > r + 20 && g > b + 20;
   };
-  for (bool infrared : {true, false}) {
-    const wxImage design =
-        GetImageByName(infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name)
-            .ConvertToImage();
-    const auto places = layout::ItemPlaces(infrared);
-    for (int i = 0; i < layout::kItemCount; ++i) {
-      const layout::Place& p = places[i];
-      const wxImage hl = GetImageByName(layout::PictureOf(p.part).name).ConvertToImage();
-      const int px = p.x - layout::kDesignOffsetX;
-      ASSERT_TRUE(px >= 0 && p.y >= 0 && px + hl.GetWidth() <= design.GetWidth() &&
-                  p.y + hl.GetHeight() <= design.GetHeight())
-          << "item " << i << " lies outside the picture";
-      int green = 0, other = 0;
-      for (int y = 0; y < hl.GetHeight(); ++y)
-        for (int x = 0; x < hl.GetWidth(); ++x) {
-          if (isGreen(hl, x, y) && !isGreen(design, px + x, p.y + y)) {
-            ++green;
-          } else if (hl.GetRed(x, y) != design.GetRed(px + x, p.y + y) ||
-                     hl.GetGreen(x, y) != design.GetGreen(px + x, p.y + y) ||
-                     hl.GetBlue(x, y) != design.GetBlue(px + x, p.y + y)) {
-            ++other;
+  // The picture of `name` at `scale`.
+  const auto picture = [](const char* name, int scale) {
+    const wxBitmapBundle bundle = GetImageBundleByName(name);
+    return bundle.GetBitmap(bundle.GetDefaultSize() * scale).ConvertToImage();
+  };
+  for (int scale : {1, 2})
+    for (bool infrared : {true, false}) {
+      const std::string at =
+          std::string(infrared ? " infrared" : " ribbon") + " at " + std::to_string(scale) + "x";
+      const wxImage design =
+          picture(infrared ? layout::kInfraredDesign.name : layout::kRibbonDesign.name, scale);
+      const auto places = layout::ItemPlaces(infrared);
+      for (int i = 0; i < layout::kItemCount; ++i) {
+        const layout::Place& p = places[i];
+        const wxImage hl = picture(layout::PictureOf(p.part).name, scale);
+        const int px = (p.x - layout::kDesignOffsetX) * scale, py = p.y * scale;
+        ASSERT_TRUE(px >= 0 && py >= 0 && px + hl.GetWidth() <= design.GetWidth() &&
+                    py + hl.GetHeight() <= design.GetHeight())
+            << "item " << i << " lies outside the picture" << at;
+        int green = 0, other = 0;
+        for (int y = 0; y < hl.GetHeight(); ++y)
+          for (int x = 0; x < hl.GetWidth(); ++x) {
+            if (isGreen(hl, x, y) && !isGreen(design, px + x, py + y)) {
+              ++green;
+            } else if (hl.GetRed(x, y) != design.GetRed(px + x, py + y) ||
+                       hl.GetGreen(x, y) != design.GetGreen(px + x, py + y) ||
+                       hl.GetBlue(x, y) != design.GetBlue(px + x, py + y)) {
+              ++other;
+            }
           }
-        }
-      EXPECT_EQ(other, 0) << "item " << i << (infrared ? " infrared" : " ribbon");
-      EXPECT_GE(green * 4, hl.GetWidth() * hl.GetHeight()) << "item " << i;
+        EXPECT_EQ(other, 0) << "item " << i << at;
+        EXPECT_GE(green * 4, hl.GetWidth() * hl.GetHeight()) << "item " << i << at;
+      }
+      // The LED spots: the lit LED covers an unlit one.
+      const wxImage led = picture(layout::kLitLed.name, scale);
+      for (const auto& spot : layout::kActivityLeds) {
+        int differ = 0;
+        for (int y = 0; y < led.GetHeight(); ++y)
+          for (int x = 0; x < led.GetWidth(); ++x)
+            differ +=
+                led.GetBlue(x, y) !=
+                design.GetBlue((spot.x - layout::kDesignOffsetX) * scale + x, spot.y * scale + y);
+        EXPECT_GE(differ * 2, led.GetWidth() * led.GetHeight()) << at;
+      }
     }
-    // The LED spots: the lit LED covers an unlit one.
-    const wxImage led = GetImageByName(layout::kLitLed.name).ConvertToImage();
-    for (const auto& at : layout::kActivityLeds) {
-      int differ = 0;
-      for (int y = 0; y < led.GetHeight(); ++y)
-        for (int x = 0; x < led.GetWidth(); ++x)
-          differ +=
-              led.GetBlue(x, y) != design.GetBlue(at.x - layout::kDesignOffsetX + x, at.y + y);
-      EXPECT_GE(differ * 2, led.GetWidth() * led.GetHeight());
-    }
-  }
 }
 
 // The image table reads the built-in XPM data itself; it gives the pixels the toolkit's
 // own reader gives.
 TEST(ImageTable, PicturesReadAsTheToolkitReadsThem) {
   for (int i = 0; i < kGeneratedPictureCount; ++i) {
-    const wxImage ours = GetImageByName(kGeneratedPictures[i].name).ConvertToImage();
-    const wxImage toolkit = wxBitmap(kGeneratedPictures[i].xpm).ConvertToImage();
     const char* name = kGeneratedPictures[i].name;
+    const wxBitmapBundle bundle = GetImageBundleByName(name);
+    const wxImage ours =
+        bundle.GetBitmap(bundle.GetDefaultSize() * kGeneratedPictures[i].scale).ConvertToImage();
+    const wxImage toolkit = wxBitmap(kGeneratedPictures[i].xpm).ConvertToImage();
     ASSERT_EQ(ours.GetSize(), toolkit.GetSize()) << name;
     int differ = 0;
     for (int y = 0; y < ours.GetHeight(); ++y)

@@ -1,8 +1,8 @@
 // Every text of the editor reads on what it is drawn on, under whatever GTK theme the test
 // runs with (ctest runs it under the light, the dark and the high-contrast theme): each
-// label, tab title, check box, radio item, button, list and field of the five pages and
-// the bottom bar is measured, its text colour as GTK resolves it against its background as
-// GTK draws it, and must reach a contrast of 4.5 : 1.
+// label, tab title, check box, radio item, button, list and field of the five pages, the
+// bottom bar and the user curves dialog is measured, its text colour as GTK resolves it against its
+// background as GTK draws it, and must reach a contrast of 4.5 : 1.
 //
 // With KRV_SCREENSHOT_DIR set, the window as drawn for each page is written there as
 // page-N.png (to look at; nothing is compared).
@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "dialogs/user_curves_edition.h"
 #include "editor/theme_colours.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -225,6 +226,24 @@ TEST_F(Contrast, EveryTextReadsOnItsBackground) {
   Editor()->ShowCurrentControl();
   const std::vector<Measure> selection = MeasurePages("selection");
   all.insert(all.end(), selection.begin(), selection.end());
+
+  // The user curves dialog, with the point under the pointer shown.
+  UserCurvesedition* curves = App().UserCurves();
+  curves->ShowCurve(0);
+  mpWindow* plot = curves->Plot();
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(wxPoint(plot->x2p(64), plot->y2p(64)));
+  motion.SetEventObject(plot);
+  plot->GetEventHandler()->ProcessEvent(motion);
+  WaitForFrame(curves);
+  {
+    GtkWidget* top = static_cast<GtkWidget*>(curves->GetHandle());
+    const Drawing drawing(top);
+    if (const char* dir = getenv("KRV_SCREENSHOT_DIR"))
+      drawing.Save(std::string(dir) + "/curves.png");
+    Walk(top, drawing, "curves dialog", all);
+  }
+  curves->Hide();
 
   ASSERT_GT(all.size(), 100u) << "the walk found the texts";
   const auto lowest = std::min_element(all.begin(), all.end(),

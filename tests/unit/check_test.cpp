@@ -59,6 +59,8 @@ TEST(ClassifyRecord, RulesInTheirOrder) {
          r.setMinValue(200);
        },
        8, 3},
+      {"a string longer than a frame carries, even without delay",
+       [](ControlRecord& r) { r.setMidiLength(30); }, 8, 8},
       {"long string with delay is checked",
        [](ControlRecord& r) {
          r.setMidiLength(12);
@@ -264,11 +266,15 @@ TEST_F(CheckFixture, FindProblemsListsEveryBrokenRule) {
   RecordAt(lib, 7, 9).setMinValue(128);
   RecordAt(lib, 7, 9).setMaxValue(200);  // a second rule of the same control
   LcdTextAt(lib, 20, 66) = "\x01";
+  lib.globals.setOperatingMode(7);
   fields.tempoText = "300";
   const Library before = lib;
   const int group = ed.currentGroup, control = ed.currentControl;
   const std::vector<std::pair<int, std::string>> expected = {
       {kCheckTempoHigh, "Tempo value is out of range\n30 < Tempo < 255 BPMs"},
+      {kCheckGlobalRange,
+       "operatingMode 7: out of range (firmware 1.8 takes 0 to 4 (Standard, Reason 3, Mackie, "
+       "User, Logic))"},
       {kCheckFaderHook,
        "Group 2 - Control 43\nMackie/Logic fader feedback requires all faders configured in hook "
        "mode"},

@@ -142,7 +142,8 @@ TEST(KrvtoolManners, WhatIsNoLibraryIsRefusedByEveryCommand) {
     for (const auto& args : commands) {
       SCOPED_TRACE(args[0] + " " + in.file);
       const ToolRun run = RunKrvtool(args);
-      EXPECT_EQ(run.status, 1);
+      // diff, as diff(1): 2 when the files could not be compared.
+      EXPECT_EQ(run.status, args[0] == "diff" ? 2 : 1);
       EXPECT_EQ(run.err, "krvtool: cannot read " + in.file + ": " + in.reason + "\n");
       EXPECT_EQ(run.out, "");
     }
@@ -239,7 +240,7 @@ TEST(KrvtoolManners, ConvertAndImportRefuseToWriteWhatWasNotMeant) {
   WriteBytes(dir.File("notes.txt"), {'k', 'e', 'e', 'p'});
   const ToolRun slip = RunKrvtool({"convert", dir.File("d.krv"), dir.File("notes.txt")});
   EXPECT_EQ(slip.status, 2);
-  EXPECT_NE(slip.err.find("not a .krv name (--force writes it anyway)"), std::string::npos);
+  EXPECT_NE(slip.err.find("not a .krv or .syx name (--force writes it anyway)"), std::string::npos);
   EXPECT_EQ(ReadText(dir.File("notes.txt")), "keep");
   EXPECT_EQ(RunKrvtool({"convert", dir.File("d.krv"), dir.File("notes.txt"), "--force"}).status, 0);
   EXPECT_EQ(ReadBytes(dir.File("notes.txt")).size(), kLibraryFileSize);
@@ -352,6 +353,11 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
       EXPECT_EQ((*name)["b"], decoded["groups"][5]["name"]);
     }
     WriteBytes(dir.File("d.json"), std::vector<uint8_t>(dumped.out.begin(), dumped.out.end()));
+    if (library == dir.File("accent.krv")) {
+      // Dumped as it is, but the device takes no such name: refused as set-global does.
+      EXPECT_NE(RunKrvtool({"load", dir.File("d.json"), dir.File("back.krv")}).status, 0);
+      continue;
+    }
     ASSERT_EQ(RunKrvtool({"load", dir.File("d.json"), dir.File("back.krv")}).status, 0);
     EXPECT_EQ(ReadBytes(dir.File("back.krv")), ReadBytes(library)) << library;
   }
@@ -433,7 +439,8 @@ TEST(KrvtoolEdits, TemplatesAndCheckAll) {
   EXPECT_EQ(RunKrvtool({"apply-template", lib, "1", "Slider 0", "CC#"}).status, 2);
 
   ASSERT_EQ(RunKrvtool({"set", lib, "3", "9", "maxValue=200", "--firmware=1.5"}).status, 3);
-  // Two problems written past the check: check reports the first, --all both.
+  // Two problems written past the check: check reports the first, --all both, as its
+  // output (one line each, naming the file), --json as a list.
   Library broken;
   EditorState ed;
   LoadDefault(broken, ed);
@@ -442,14 +449,68 @@ TEST(KrvtoolEdits, TemplatesAndCheckAll) {
   WriteBytes(lib, SerializeLibrary(broken));
   const ToolRun first = RunKrvtool({"check", lib});
   EXPECT_EQ(first.status, 3);
-  EXPECT_EQ(Lines(first.err).size(), 1u);
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(Lines(first.out).size(), 1u);
   const ToolRun all = RunKrvtool({"check", lib, "--all"});
   EXPECT_EQ(all.status, 3);
-  EXPECT_EQ(all.err,
-            "krvtool: check failed: Group 3 - Control 9 (Knob 1 (row 0 - col 1)): Control Max "
-            "value is out of range (0-127)\n"
-            "krvtool: check failed: Group 7 - Control 20 (Knob 12 (row 1 - col 4)): LCD string "
-            "contains un-allowed (non ascii) caracter(s)\n");
+  EXPECT_EQ(all.err, "");
+  EXPECT_EQ(all.out, lib +
+                         ": group 3, Knob 1 (row 0 - col 1): Control Max value is out of range "
+                         "(0-127)\n" +
+                         lib +
+                         ": group 7, Knob 12 (row 1 - col 4): LCD string contains un-allowed "
+                         "(non ascii) caracter(s)\n");
+  const ToolRun json = RunKrvtool({"check", lib, "--all", "--json"});
+  EXPECT_EQ(json.status, 3);
+  const auto problems = nlohmann::json::parse(json.out);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0]["file"], lib);
+  EXPECT_EQ(problems[0]["group"], 3);
+  EXPECT_EQ(problems[0]["control"], 9);
+  EXPECT_EQ(problems[1]["name"], "Knob 12 (row 1 - col 4)");
+  EXPECT_EQ(nlohmann::json::parse(RunKrvtool({"check", lib, "--json", "--groups", "0-2"}).out),
+            nlohmann::json::array());
+
+  // Edits of a library with problems: refused only when they bring in a new one.
+  const struct {
+    std::vector<std::string> edit;
+    int status;
+    std::string err;
+  } edits[] = {
+      // the other bad control stays as it was: written, with a note
+      {{"set", lib, "3", "9", "maxValue=100"},
+       0,
+       "krvtool: " + lib + ": written with 1 problem it had before (see 'krvtool check " + lib +
+           " --all')\n"},
+      // a control that was bad may stay bad
+      {{"set", lib, "7", "20", "lcd=ok", "maxValue=300"}, 2, ""},
+      {{"set", lib, "7", "Knob 12", "maxValue=220"},
+       0,
+       "krvtool: " + lib + ": written with 1 problem it had before (see 'krvtool check " + lib +
+           " --all')\n"},
+      // a new problem elsewhere is refused
+      {{"set", lib, "5", "Knob 0", "minValue=120", "maxValue=100"},
+       3,
+       "krvtool: check failed: Group 5 - Control 8 (Knob 0 (row 0 - col 0)): Control Min value is "
+       "higher than control Max value\n"},
+      {{"set-global", lib, "tempo=90"},
+       0,
+       "krvtool: " + lib + ": written with 1 problem it had before (see 'krvtool check " + lib +
+           " --all')\n"},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.edit[2] + " " + e.edit.back());
+    const auto before = ReadBytes(lib);
+    const ToolRun run = RunKrvtool(e.edit);
+    EXPECT_EQ(run.status, e.status);
+    if (e.status != 2) {
+      EXPECT_EQ(run.err, e.err);
+    }
+    if (e.status != 0) {
+      EXPECT_EQ(ReadBytes(lib), before);
+    }
+  }
+  EXPECT_EQ(Lines(RunKrvtool({"check", lib, "--all"}).out).size(), 1u);
 }
 
 }  // namespace

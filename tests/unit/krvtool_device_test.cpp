@@ -70,10 +70,11 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 1);
   const ToolRun send = Device({"send", lib});
   ASSERT_EQ(send.status, 0) << send.err;
-  // Not a terminal: progress as lines, one per phase and group.
-  EXPECT_NE(send.err.find("send: globals\nsend: controls\nsend: group 0\nsend: group 1\n"),
-            std::string::npos)
+  // Not a terminal: progress as lines, one per phase (in the order they happen, each once)
+  // and group.
+  EXPECT_EQ(send.err.rfind("send: globals\nsend: controls\nsend: group 0\nsend: group 1\n", 0), 0u)
       << send.err;
+  EXPECT_EQ(send.err.find("controls", send.err.find("controls") + 1), std::string::npos);
   EXPECT_NE(send.err.find("send: group 20\n"), std::string::npos);
   EXPECT_EQ(ReadBytes(memory).size(), kEmulatorMemoryFileSize);
   const ToolRun verify = Device({"verify", lib, "--quiet"});
@@ -93,6 +94,58 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   EXPECT_EQ(changed.out, "group 7, Knob 1 (row 0 - col 1): maxValue: 100 -> 127\n");
   EXPECT_EQ(Device({"verify", lib, "--quiet", "--groups", "8-9"}).status, 0);
   EXPECT_EQ(Device({"verify", lib, "--quiet", "--ignore-midi"}).status, 0);
+
+  // --no-globals leaves the device's tempo and group names alone; --groups alone does not.
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "tempo=70", "group-name=2:Keys"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7", "--no-globals"}).status, 0);
+  const ToolRun kept = Device({"verify", lib, "--quiet"});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.out, "group 2: name: \"Keys\" -> \"Drums         \"\nglobals: tempo: 70 -> 60\n");
+  EXPECT_EQ(Device({"verify", lib, "--quiet", "--no-globals"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7"}).status, 0);
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
+}
+
+// A library whose records carry bytes the device does not keep (past the MIDI string) goes
+// round through the device, also as a .syx backup: diff and verify agree that nothing
+// changed, --bytes shows the rest, and every reading command takes the .syx.
+TEST_F(KrvtoolDevice, RoundTripsCompareWhatTheDeviceKeeps) {
+  Library full;
+  EditorState ed;
+  LoadDefault(full, ed);
+  RecordAt(full, 2, 9).midiString()[10] = 0x55;  // after the string's 3 bytes
+  const std::string lib = dir.File("lib.krv"), syx = dir.File("back.syx");
+  WriteBytes(lib, SerializeLibrary(full));
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  ASSERT_EQ(Device({"receive", dir.File("back.krv"), "--quiet"}).status, 0);
+  const ToolRun received = Device({"receive", syx, "--quiet"});
+  ASSERT_EQ(received.status, 0) << received.err;
+  const auto frames = ReadBytes(syx);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front(), 0xF0);  // the form its name asks for
+  EXPECT_EQ(frames.back(), 0xF7);
+
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
+  EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("back.krv")}).status, 0);
+  EXPECT_EQ(RunKrvtool({"diff", lib, syx}).status, 0);
+  const ToolRun bytes = RunKrvtool({"diff", "--bytes", lib, dir.File("back.krv")});
+  EXPECT_EQ(bytes.status, 1);
+  EXPECT_EQ(bytes.out.rfind("group 2, Knob 1 (row 0 - col 1): bytes: ", 0), 0u) << bytes.out;
+
+  ASSERT_EQ(RunKrvtool({"convert", syx, dir.File("x.krv")}).status, 0);
+  EXPECT_EQ(RunKrvtool({"diff", lib, dir.File("x.krv")}).status, 0);
+  EXPECT_EQ(RunKrvtool({"check", syx}).status, 0);
+  EXPECT_EQ(RunKrvtool({"dump", syx}).status, 0);
+  EXPECT_EQ(RunKrvtool({"export", syx, dir.File("x.txt")}).status, 0);
+  EXPECT_EQ(Device({"verify", syx, "--quiet"}).status, 0);
+  const ToolRun sent = Device({"send", syx, "--quiet"});
+  EXPECT_EQ(sent.status, 0) << sent.err;
+  // An edit of the .syx writes a .syx again.
+  ASSERT_EQ(RunKrvtool({"set", syx, "4", "Knob 0", "maxValue=100"}).status, 0);
+  EXPECT_EQ(ReadBytes(syx).front(), 0xF0);
+  const ToolRun edited = RunKrvtool({"diff", lib, syx});
+  EXPECT_EQ(edited.status, 1);
+  EXPECT_EQ(edited.out, "group 4, Knob 0 (row 0 - col 0): maxValue: 127 -> 100\n");
 }
 
 // DEV is an index or a part of a name; without it the editor's stored choice, and where
@@ -153,6 +206,10 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   EXPECT_EQ(silent.status, 1);
   EXPECT_EQ(silent.err, "krvtool: No answer received\n");
   EXPECT_EQ(ReadBytes(out), std::vector<uint8_t>{});
+  // verify, as cmp(1): 2 when the device could not be compared at all.
+  const ToolRun unverified = Device({"verify", lib, "--quiet"});
+  EXPECT_EQ(unverified.status, 2);
+  EXPECT_EQ(unverified.err, "krvtool: No answer received\n");
 
   // Frame 1 reads the identity, 2..35 are the 34 global writes (no answer), 36.. the records
   // of the transport buttons: the fourth of them (Stop) is refused, and the transfer stops.
@@ -204,7 +261,7 @@ TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
   }
 }
 
-// Ctrl-C during a transfer ends it like Cancel: exit 1, the output file as it was, and the
+// Ctrl-C during a transfer ends it like Cancel: exit 130, the output file as it was, and the
 // ports closed (the emulator writes its memory at the last close).
 TEST_F(KrvtoolDevice, InterruptCancels) {
   setenv("KRV_EMULATOR_PACING", "3125", 1);  // a MIDI cable: some seconds per transfer
@@ -214,13 +271,13 @@ TEST_F(KrvtoolDevice, InterruptCancels) {
 
   const ToolRun receive =
       RunKrvtool({"receive", out, "--in", "emulator", "--out", "emulator", "--quiet"}, "", 1500);
-  EXPECT_EQ(receive.status, 1);
+  EXPECT_EQ(receive.status, 130);
   EXPECT_EQ(receive.err, "krvtool: receive: cancelled\n");
   EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 
   const ToolRun send =
       RunKrvtool({"send", lib, "--in", "emulator", "--out", "emulator", "--quiet"}, "", 1500);
-  EXPECT_EQ(send.status, 1);
+  EXPECT_EQ(send.status, 130);
   EXPECT_EQ(send.err, "krvtool: send: cancelled\n");
   EXPECT_EQ(ReadBytes(memory).size(), kEmulatorMemoryFileSize);  // saved at the close
   unsetenv("KRV_EMULATOR_PACING");

@@ -71,9 +71,10 @@ TEST(KrvtoolFiles, CheckExitsThreeWhenTheLibraryFails) {
 
   const auto all = Tool(dir, {"check", dir.File("bad.krv")});
   EXPECT_EQ(all.status, 3);
-  EXPECT_EQ(all.err,
-            "krvtool: check failed: Group 6 - Control 12 (Knob 4 (row 0 - col 4)): Control Min "
-            "value is higher than control Max value\n");
+  EXPECT_EQ(all.err, "");
+  EXPECT_EQ(all.out, dir.File("bad.krv") +
+                         ": group 6, Knob 4 (row 0 - col 4): Control Min value is higher than "
+                         "control Max value\n");
   EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "7-20"}).status, 0);
   EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "0-6"}).status, 3);
 

@@ -38,7 +38,14 @@ Library Distinctive() {
     }
   }
   for (int i = 0; i < kGlobalsSize; ++i) lib.globals.bytes[i] = static_cast<uint8_t>(i * 3);
-  lib.globals.bytes[32] = 100;  // tempo 130, within the check's range
+  // Within the ranges of every firmware: video mode Normal, operating mode Standard (no
+  // faders feedback), automation Arppeggio, tempo 130, no byte 33 or 34 (older firmware
+  // has none).
+  lib.globals.bytes[5] = 0x03;
+  lib.globals.bytes[11] = 2;
+  lib.globals.bytes[32] = 100;
+  lib.globals.bytes[33] = 0;
+  lib.globals.bytes[34] = 0;
   for (int i = 0; i < kCurveLength; ++i) {
     lib.userCurves[0][i] = static_cast<uint8_t>(127 - i);
     lib.userCurves[1][i] = static_cast<uint8_t>((i * 5) % 128);
@@ -108,6 +115,7 @@ TEST(LibraryFile, HeaderlessLayoutIsConverted) {
   TempDir dir;
   WriteBytes(dir.File("old.krv"), image);
   TestWorkspace t;
+  t.editor.firmwareVersion = kLatestFirmware;  // the conversion fills byte 33, which it has
   ASSERT_TRUE(ReadLibrary(t.ws, dir.File("old.krv")));
   ASSERT_EQ(t.reporter.messages.size(), 1u);
   EXPECT_EQ(t.reporter.messages[0].text, kConversionNotice);
@@ -152,8 +160,9 @@ TEST(LibraryFile, OldHeaderLayoutIsConvertedSilently) {
   TempDir dir;
   WriteBytes(dir.File("old.krv"), image);
   TestWorkspace t;
+  t.editor.firmwareVersion = kLatestFirmware;  // the conversion fills byte 33, which it has
   ASSERT_TRUE(ReadLibrary(t.ws, dir.File("old.krv")));
-  EXPECT_TRUE(t.reporter.messages.empty());
+  for (const auto& m : t.reporter.messages) ADD_FAILURE() << m.text;
 }
 
 // Files cut off anywhere: what the file reaches is read, records beyond it keep their

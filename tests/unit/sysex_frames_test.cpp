@@ -104,11 +104,11 @@ TEST(SysExFrames, RefusalsLeaveNothingToSend) {
   ControlRecord minAboveMax = ok;
   minAboveMax.setMinValue(100);
   minAboveMax.setMaxValue(10);
-  // Usable by the check (a long string without MIDI delay gives code 3), but 200 string
-  // bytes would run far past the 128-byte area.
+  // 200 string bytes would run far past the 128-byte area: the check gives code 8 even
+  // without MIDI delay, and the builder refuses it whatever the check says.
   ControlRecord tooLong = ok;
   tooLong.setMidiLength(200);
-  ASSERT_TRUE(IsUsable(ClassifyRecord(tooLong, 9)));
+  ASSERT_EQ(ClassifyRecord(tooLong, 9), kCheckLength);
   ControlRecord justFits = ok;
   justFits.setMidiLength(21);
   justFits.setMidiDelay(1);

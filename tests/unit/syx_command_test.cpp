@@ -68,11 +68,17 @@ TEST(KrvToolSyx, FramesOfDownloadAllRebuildTheLibrary) {
     EXPECT_EQ(device.memory, expected) << c.options;
   }
   EXPECT_EQ(RunTool("syx " + dir + "/missing.krv " + syx), 1);
-  // A record that passes the check but fits no frame: no file that stops half-way.
+  // A record that fits no frame (a string longer than 21 bytes, even without MIDI delay)
+  // fails the check: no file that stops half-way.
   RecordAt(f.lib, 7, 30).setMidiLength(22);
-  ASSERT_TRUE(WriteLibrary(f.ws, lib));
+  {
+    std::ofstream out(lib, std::ios::binary | std::ios::trunc);
+    const auto image = SerializeLibrary(f.lib);
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
+  }
   ASSERT_EQ(std::system(("rm -f " + syx).c_str()), 0);
-  EXPECT_EQ(RunTool("syx " + lib + " " + syx), 1);
+  EXPECT_EQ(RunTool("syx " + lib + " " + syx), 3);
   EXPECT_FALSE(std::ifstream(syx).good());
   EXPECT_EQ(RunTool("syx " + lib), 2);
   EXPECT_EQ(RunTool("syx " + lib + " " + syx + " --firmware 9"), 2);

@@ -126,9 +126,56 @@ TEST(AllTransfers, IgnoreOptionsSendNoControlFramesButStillCheck) {
   f.reporter.answers = {MessageAnswer::No};
   DownloadAll(f.link);
   EXPECT_TRUE(f.emu.received.empty());
-  EXPECT_EQ(f.view.groupWarnings, 1);
+  EXPECT_EQ(f.view.groupWarnings, 0);         // stopped before the transfer began
   ASSERT_EQ(f.reporter.messages.size(), 2u);  // the question, then the check's report
   EXPECT_EQ(f.reporter.messages[1].caption, "Parameter check");
+}
+
+// Download All with the globals checks everything it will write before its first frame:
+// one bad value anywhere, and the device is not touched.
+TEST(AllTransfers, NothingIsWrittenWhenAnythingWouldBeRefused) {
+  const struct {
+    const char* what;
+    Version firmware;
+    void (*spoil)(Library&);
+    const char* text;
+  } cases[] = {
+      {"the last control's string beyond 21 bytes", kLatestFirmware,
+       [](Library& lib) { RecordAt(lib, 20, 66).setMidiLength(30); },
+       "Group 20 - Control 66\nMIDI string lenght is out of range (1-21)"},
+      {"Mackie for firmware 1.2",
+       {1, 2},
+       [](Library& lib) { lib.globals.setOperatingMode(2); },
+       "operatingMode 2: out of range (firmware 1.2 has no operatingMode: 0 only)"},
+      {"an operating mode 1.8 lacks", kLatestFirmware,
+       [](Library& lib) { lib.globals.setOperatingMode(9); },
+       "operatingMode 9: out of range (firmware 1.8 takes 0 to 4 (Standard, Reason 3, Mackie, "
+       "User, Logic))"},
+      {"a group name with a line break", kLatestFirmware,
+       [](Library& lib) { lib.groupNames[20] = "Drums\nBass"; },
+       "groups[20].name \"Drums\\x0ABass\": out of range (at most 14 characters from space to ~)"},
+      {"a curve value above 127", kLatestFirmware,
+       [](Library& lib) { lib.userCurves[1][127] = 200; },
+       "curves[1][127] 200: out of range (0 to 127)"},
+      {"bit 7 of a global byte", kLatestFirmware,
+       [](Library& lib) { lib.globals.bytes[3] |= 0x80; },
+       "globals byte 3 156: out of range (a byte the device is sent takes 0 to 127)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinkFixture f;
+    f.ed.firmwareVersion = c.firmware;
+    LoadDefault(f.lib, f.ed);
+    c.spoil(f.lib);
+    f.reporter.answers = {MessageAnswer::Yes};
+    DownloadAll(f.link);
+    EXPECT_TRUE(f.emu.received.empty());
+    ASSERT_EQ(f.reporter.messages.size(), 2u);  // the question, then the check's report
+    EXPECT_EQ(f.reporter.messages[1].caption, "Parameter check");
+    EXPECT_EQ(f.reporter.messages[1].text, c.text);
+    EXPECT_TRUE(f.PortsClosed());
+    EXPECT_FALSE(f.state.transferBusy);
+  }
 }
 
 TEST(AllTransfers, GroupRangeLimitsTheSteps) {
@@ -180,16 +227,14 @@ TEST(SelectedTransfers, TransportButtonsInAnyGroup) {
 }
 
 // Control 6 cannot go: the loop stops there after exactly one message saying why.
-TEST(SelectedTransfers, UnsendableControlStopsTheLoopWithOneReport) {
+TEST(SelectedTransfers, UnsendableControlStopsTheTransferBeforeItsFirstFrame) {
   const struct {
     void (*breakRecord)(ControlRecord&);
     const char* caption;
   } cases[] = {
-      // The check finds it.
-      {[](ControlRecord& r) { r.setMinValue(100), r.setMaxValue(10); }, "Parameter check"},
-      // The check passes it (a long string without delay is usable) but its frame
-      // cannot be built: the refusal itself is reported.
-      {[](ControlRecord& r) { r.setMidiLength(22), r.setMidiDelay(0); }, "KRV MIDI Error"},
+      {[](ControlRecord& r) { r.setMinValue(100), r.setMaxValue(10); }, "min above max"},
+      // A long string without delay passes the rules after it, but not beyond 21 bytes.
+      {[](ControlRecord& r) { r.setMidiLength(22), r.setMidiDelay(0); }, "22 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -199,10 +244,12 @@ TEST(SelectedTransfers, UnsendableControlStopsTheLoopWithOneReport) {
     f.ed.selection = {5, 6, 7};
     f.ed.currentControl = 7;
     DownloadSelected(f.link);
-    EXPECT_EQ(f.emu.received.size(), 2u);  // control 5 only
+    // Every selected control is checked before the first frame: nothing went out, and
+    // the check showed the control it stopped at.
+    EXPECT_TRUE(f.emu.received.empty());
     ASSERT_EQ(f.reporter.messages.size(), 1u);
-    EXPECT_EQ(f.reporter.messages[0].caption, c.caption);
-    EXPECT_EQ(f.ed.currentControl, 7);
+    EXPECT_EQ(f.reporter.messages[0].caption, "Parameter check");
+    EXPECT_EQ(f.ed.currentControl, 6);
     EXPECT_FALSE(f.state.cancelRequested);
     EXPECT_TRUE(f.PortsClosed());
   }
@@ -328,6 +375,11 @@ TEST(SelectedTransfers, GlobalAnswersAreTakenOnlyWhenTwoReadsAgreeAndHold) {
       {"second read corrupted", 46, EmulatorFault::BadNibble, nullptr, kBadAnswer, 46},
       {"a group name with a control character", 0, EmulatorFault::None,
        [](Library& m) { m.groupNames[2] = "Bad\x01name     "; }, kBadAnswer, 2 + 6},
+      // An operating mode the firmware does not have; the device holds it all the same.
+      {"a value out of range", 0, EmulatorFault::None,
+       [](Library& m) { m.globals.setOperatingMode(9); }, kBadAnswer, 2 + 42 + 5 * 2 + 2},
+      {"a curve value above 127", 0, EmulatorFault::None,
+       [](Library& m) { m.userCurves[1][70] = 200; }, kBadAnswer, 2 * (1 + 21 + 7 + 4)},
       // The checksum slot of a global answer is not read: a wrong one changes nothing.
       {"wrong checksum slot", 1, EmulatorFault::WrongChecksum, nullptr, nullptr,
        2 * (1 + 21 + 7 + 4 + 1)},
@@ -371,11 +423,13 @@ TEST(SelectedTransfers, GlobalsTheDeviceCannotTakeStopWithOneReport) {
   f.lib.groupNames[3] = "Caf\xE9";
   f.view.page = kRealtimePage;
   DownloadSelected(f.link);
-  // Address 5 and the names of groups 0..2 went out; the rest of the globals did not.
-  EXPECT_EQ(f.emu.received.size(), 1u + 3u);
+  // Checked before the first frame: nothing went out.
+  EXPECT_TRUE(f.emu.received.empty());
   ASSERT_EQ(f.reporter.messages.size(), 1u);
-  EXPECT_EQ(f.reporter.messages[0].text, "Invalid request");
-  EXPECT_EQ(f.reporter.messages[0].caption, "KRV MIDI Error");
+  EXPECT_EQ(f.reporter.messages[0].text,
+            "groups[3].name \"Caf\\xE9\": out of range (at most 14 characters from space to ~)");
+  EXPECT_EQ(f.reporter.messages[0].caption, "Parameter check");
+  EXPECT_TRUE(f.PortsClosed());
 }
 
 // Every fault the device can show, on one control downloaded and uploaded: a failed

@@ -1,0 +1,204 @@
+#include "model/value_ranges.h"
+
+#include <cstring>
+
+#include "model/global_fields.h"
+
+namespace krv {
+
+namespace {
+
+constexpr unsigned kLargestDataByte = 127;
+
+// The global fields whose values are fewer than their bits hold, or which are in force
+// only with some firmware. Every field not listed takes every value of its bits: the
+// flags 0 or 1, lfoWave 0 to 3.
+enum class OutOfForce {
+  Zero,  // the firmware does not transfer the field's byte: it holds 0
+  Bits,  // the bits mean other fields with that firmware: any value of the bits
+};
+
+struct GlobalRule {
+  const char* field;
+  // The largest value, by firmware; the names of the values when they have names.
+  ValueRange (*range)(Version fw);
+  bool (*inForce)(Version fw);  // nullptr: every firmware
+  OutOfForce outOfForce;
+};
+
+ValueRange Upto(unsigned max) {
+  return {0, max, {}};
+}
+
+// The operating modes the firmware offers, stored as their index in its list.
+ValueRange OperatingModes(Version fw) {
+  std::vector<std::string> names = OperatingModeNames(fw);
+  const auto max = static_cast<unsigned>(names.size() - 1);
+  return {0, max, std::move(names)};
+}
+
+const GlobalRule kGlobalRules[] = {
+    {"inputFilter",
+     [](Version) {
+       return ValueRange{0, 2, {"Off", "Realtime", "All"}};
+     },
+     nullptr, OutOfForce::Bits},
+    // Bit 1 alone Normal, bit 2 alone Inverted; neither is what New leaves.
+    {"videoMode",
+     [](Version) {
+       return ValueRange{0, 2, {"none", "Normal", "Inverted"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"operatingModeOld", OperatingModes, UsesOperatingModeOld, OutOfForce::Bits},
+    {"operatingMode", OperatingModes, UsesOperatingMode, OutOfForce::Zero},
+    {"currentAutomation",
+     [](Version) {
+       return ValueRange{0, 2, {"Motion sampler", "LFO", "Arppeggio"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"tempo", [](Version) { return Upto(kTempoMaxBpm - kTempoMinBpm); }, nullptr, OutOfForce::Bits},
+    {"intSyncSmpte", [](Version) { return Upto(1); }, UsesSmpteByte, OutOfForce::Zero},
+    {"smpteRate", [](Version) { return Upto(3); }, UsesSmpteByte, OutOfForce::Zero},
+    {"scenesFromProgChange", [](Version) { return Upto(1); }, UsesSmpteByte, OutOfForce::Zero},
+};
+
+const GlobalRule* FindRule(const GlobalField& field) {
+  for (const GlobalRule& r : kGlobalRules)
+    if (std::strcmp(r.field, field.name) == 0) return &r;
+  return nullptr;
+}
+
+bool InForce(const GlobalRule& rule, Version fw) {
+  return rule.inForce == nullptr || rule.inForce(fw);
+}
+
+// A text as a fault shows it: quoted, every byte outside space..'~' as \xNN, so that the
+// message stays one line and nothing reaches the terminal as a control sequence.
+std::string QuotedText(const std::string& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u >= 32 && u <= 126 && ch != '"' && ch != '\\') {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += digits[u >> 4];
+      out += digits[u & 15];
+    }
+  }
+  return out + "\"";
+}
+
+// The global addresses whose bytes the fields of the table live in.
+int FieldByte(const GlobalField& field) {
+  GlobalParameters probe{};
+  field.set(probe, field.Max());
+  for (int i = 0; i < kGlobalsSize; ++i)
+    if (probe.bytes[static_cast<size_t>(i)] != 0) return i;
+  return -1;
+}
+
+bool FieldFault(const GlobalParameters& g, const GlobalField& f, Version fw, ValueFault& fault) {
+  const unsigned v = f.get(g);
+  if (GlobalRange(f, fw).Holds(v)) return false;
+  fault = {f.name, std::to_string(v), GlobalAllowedText(f, fw)};
+  return true;
+}
+
+// A byte sent as it stands (every global address but the tempo, which goes as two
+// nibbles) must stay below 128, also in the bits that belong to no field.
+bool SentByteFault(const GlobalParameters& g, int address, ValueFault& fault) {
+  if (address == FieldByte(*FindGlobalField("tempo")) ||
+      g.bytes[static_cast<size_t>(address)] <= kLargestDataByte)
+    return false;
+  fault = {"globals byte " + std::to_string(address),
+           std::to_string(g.bytes[static_cast<size_t>(address)]),
+           "a byte the device is sent takes 0 to 127"};
+  return true;
+}
+
+}  // namespace
+
+std::string ValueRange::Text() const {
+  std::string text = std::to_string(min);
+  if (max == min + 1)
+    text += " or " + std::to_string(max);
+  else if (max != min)
+    text += " to " + std::to_string(max);
+  if (!names.empty()) {
+    text += " (";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+    text += ")";
+  }
+  return text;
+}
+
+ValueRange GlobalRange(const GlobalField& field, Version fw) {
+  const GlobalRule* rule = FindRule(field);
+  if (rule == nullptr) return Upto(field.Max());
+  if (InForce(*rule, fw)) return rule->range(fw);
+  return rule->outOfForce == OutOfForce::Zero ? Upto(0) : Upto(field.Max());
+}
+
+std::string GlobalAllowedText(const GlobalField& field, Version fw) {
+  const GlobalRule* rule = FindRule(field);
+  if (rule != nullptr && !InForce(*rule, fw) && rule->outOfForce == OutOfForce::Zero)
+    return "firmware " + fw.Text() + " has no " + field.name + ": 0 only";
+  std::string text = GlobalRange(field, fw).Text();
+  if (std::strcmp(field.name, "tempo") == 0)
+    text += " (" + std::to_string(kTempoMinBpm) + " to " + std::to_string(kTempoMaxBpm) +
+            " BPM, stored less " + std::to_string(kTempoMinBpm) + ")";
+  if (rule != nullptr && rule->inForce != nullptr)
+    text = "firmware " + fw.Text() + " takes " + text;
+  return text;
+}
+
+ValueRange RecordRange(const RecordField& field) {
+  if (std::strcmp(field.name, "midiLength") == 0) return Upto(kMaxMidiLength);
+  return Upto(field.Max());
+}
+
+std::string ValueFault::Text() const {
+  return field + " " + value + ": out of range (" + allowed + ")";
+}
+
+bool GroupNameIsAllowed(const std::string& name) {
+  std::string sent = name.substr(0, name.find('\0'));
+  if (sent.size() > static_cast<size_t>(kGroupNameLength)) sent.resize(kGroupNameLength);
+  for (const char ch : sent) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u < 32 || u > 126) return false;
+  }
+  return true;
+}
+
+bool FindGlobalFault(const Library& lib, Version fw, ValueFault& fault) {
+  for (const GlobalField& f : GlobalFields())
+    if (FieldFault(lib.globals, f, fw, fault)) return true;
+  for (const GlobalField& f : GlobalFields())
+    if (SentByteFault(lib.globals, FieldByte(f), fault)) return true;
+  for (int g = 0; g < kGroupCount; ++g) {
+    const std::string& name = lib.groupNames[static_cast<size_t>(g)];
+    if (!GroupNameIsAllowed(name)) {
+      fault = {"groups[" + std::to_string(g) + "].name", QuotedText(name), kGroupNameAllowed};
+      return true;
+    }
+  }
+  for (size_t c = 0; c < lib.userCurves.size(); ++c)
+    for (size_t i = 0; i < lib.userCurves[c].size(); ++i)
+      if (lib.userCurves[c][i] > kLargestDataByte) {
+        fault = {"curves[" + std::to_string(c) + "][" + std::to_string(i) + "]",
+                 std::to_string(lib.userCurves[c][i]), "0 to 127"};
+        return true;
+      }
+  return false;
+}
+
+bool FindAddressFault(const GlobalParameters& g, Version fw, int address, ValueFault& fault) {
+  for (const GlobalField& f : GlobalFields())
+    if (FieldByte(f) == address && FieldFault(g, f, fw, fault)) return true;
+  return address >= 0 && address < kGlobalsSize && SentByteFault(g, address, fault);
+}
+
+}  // namespace krv
