@@ -1,4 +1,13 @@
-// Entry point of the editor.
+// Entry point of the editor: its own command line first, then the toolkit.
+#include <cstdio>
+
+#include "app/editor_command_line.h"
 #include "app/krv_app.h"
 
-wxIMPLEMENT_APP(KRVApp);
+wxIMPLEMENT_APP_NO_MAIN(KRVApp);
+
+int main(int argc, char** argv) {
+  const int exitCode = krv::EarlyCommandLine(argc, argv, stdout, stderr);
+  if (exitCode >= 0) return exitCode;
+  return wxEntry(argc, argv);
+}

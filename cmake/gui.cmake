@@ -38,6 +38,19 @@ target_link_options(krvgui PUBLIC "-Wl,-rpath,${WXMATHPLOT_LIBRARY_DIRS}")
 
 add_executable(krv-editor ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(krv-editor PRIVATE krvgui)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/editor_command_line.cpp PROPERTIES
+                            COMPILE_DEFINITIONS KRV_VERSION="${PROJECT_VERSION}")
+# --help and --version print and end the program without a display (none is given here);
+# a wrong command line is one line on standard error, exit 2.
+add_test(NAME editor_command_line
+         COMMAND sh -c "unset DISPLAY WAYLAND_DISPLAY
+           [ \"$(\"$1\" --version)\" = 'krv-editor ${PROJECT_VERSION}' ] || exit 1
+           \"$1\" --help | grep -q '^usage: krv-editor \\[LIBRARY\\]$' || exit 1
+           \"$1\" --bogus a.krv >out 2>err; [ $? -eq 2 ] && [ ! -s out ] || exit 1
+           [ \"$(cat err)\" = \"krv-editor: unknown option '--bogus' (see 'krv-editor --help')\" ] || exit 1
+           \"$1\" a.krv b.krv 2>err; [ $? -eq 2 ] && [ $(wc -l <err) -eq 1 ]" sh $<TARGET_FILE:krv-editor>)
+set_tests_properties(editor_command_line PROPERTIES LABELS unit
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 
 file(GLOB GUI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
 if(GUI_TEST_SOURCES)

@@ -11,6 +11,7 @@
 #include "device/emulator_memory.h"
 #include "device/link_clock.h"
 #include "device/sysex_frames.h"
+#include "model/printable_text.h"
 
 namespace krv {
 
@@ -121,10 +122,11 @@ KorvaneEmulator::KorvaneEmulator(LinkClock* clock) : clock_(clock) {
 namespace {
 
 // What tells that another process has written the file since: device, inode, size and
-// modification time; all zero when there is no file.
+// modification time; all zero when there is no file. A link counts as itself (the memory
+// file is never read through one).
 std::array<int64_t, 5> FileStamp(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
   return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino),
           static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
           static_cast<int64_t>(st.st_mtim.tv_nsec)};
@@ -163,7 +165,7 @@ void KorvaneEmulator::LoadMemoryIfChanged() {
   FreshEmulatorMemory(memory, currentGroup);
   savedMemory_.clear();
   if (warn_)
-    warn_(memoryPath_ + ": " + problem + "; the emulator starts as a fresh device" +
+    warn_(PrintableText(memoryPath_) + ": " + problem + "; the emulator starts as a fresh device" +
           (memoryWritable_ ? "" : " and leaves the file as it is"));
 }
 
@@ -172,7 +174,7 @@ void KorvaneEmulator::SaveMemoryIfChanged() {
   std::vector<uint8_t> bytes = SerializeEmulatorMemory(memory, currentGroup);
   if (bytes == savedMemory_) return;
   if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
-    if (warn_) warn_("cannot write " + memoryPath_ + ": " + std::strerror(errno));
+    if (warn_) warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno));
     return;
   }
   savedMemory_ = std::move(bytes);

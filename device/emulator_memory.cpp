@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/file_ops.h"
 #include "files/library_file.h"
+#include "files/own_file.h"
 #include "model/library.h"
 
 namespace krv {
@@ -70,10 +70,14 @@ bool ParseEmulatorMemory(const std::vector<uint8_t>& bytes, Library& memory, int
 MemoryReadStatus ReadEmulatorMemory(const std::string& path, Library& memory, int& currentGroup,
                                     std::string& problem) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileHead(path, kEmulatorMemoryFileSize + 1, bytes)) {
-    if (errno == ENOENT) return MemoryReadStatus::Missing;
-    problem = std::strerror(errno);
-    return MemoryReadStatus::Bad;
+  switch (ReadOwnFile(path, kEmulatorMemoryFileSize + 1, bytes, problem)) {
+    case OwnFileStatus::Ok:
+      break;
+    case OwnFileStatus::Missing:
+      return MemoryReadStatus::Missing;
+    case OwnFileStatus::NotOurs:
+    case OwnFileStatus::Failed:
+      return MemoryReadStatus::Bad;
   }
   if (!ParseEmulatorMemory(bytes, memory, currentGroup)) {
     problem = bytes.size() > kEmulatorMemoryFileSize
@@ -86,16 +90,18 @@ MemoryReadStatus ReadEmulatorMemory(const std::string& path, Library& memory, in
 }
 
 bool IsOursToReplace(const std::string& path) {
-  std::vector<uint8_t> head;
-  if (!ReadFileHead(path, sizeof kSignature, head)) return false;
-  return head.empty() ||
-         (head.size() == sizeof kSignature && std::equal(head.begin(), head.end(), kSignature));
+  std::string problem;
+  const OwnFileStatus status =
+      CheckOwnFile(path, std::string(kSignature, sizeof kSignature), problem);
+  return status == OwnFileStatus::Ok || status == OwnFileStatus::Missing;
 }
 
 bool WriteEmulatorMemory(const std::string& path, const Library& memory, int currentGroup) {
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
-  return WriteFileAtomically(path, SerializeEmulatorMemory(memory, currentGroup));
+  std::string problem;
+  return ReplaceOwnFile(path, SerializeEmulatorMemory(memory, currentGroup),
+                        std::string(kSignature, sizeof kSignature), problem) == OwnFileStatus::Ok;
 }
 
 std::string EmulatorMemoryPath(const char* memoryVariable, const char* xdgStateHome,

@@ -25,17 +25,20 @@ std::vector<uint8_t> SerializeEmulatorMemory(const Library& memory, int currentG
 bool ParseEmulatorMemory(const std::vector<uint8_t>& bytes, Library& memory, int& currentGroup);
 
 enum class MemoryReadStatus { Read, Missing, Bad };
-// Reads the file, at most one byte more than a memory file. Missing: no such file (a fresh
-// device, nothing to say). Bad: the file cannot be read or is not a memory file; `problem`
-// then says why ("not an emulator memory (N bytes)" or the system's reason). Only Read
-// changes memory and currentGroup.
+// Reads the file, at most one byte more than a memory file, as a file of the program's own
+// (files/own_file.h: no link followed, never blocking). Missing: no such file (a fresh
+// device, nothing to say). Bad: the file cannot be read, is not a regular file or is not a
+// memory file; `problem` then says why ("not an emulator memory (N bytes)", "a pipe, not a
+// regular file", or the system's reason). Only Read changes memory and currentGroup.
 MemoryReadStatus ReadEmulatorMemory(const std::string& path, Library& memory, int& currentGroup,
                                     std::string& problem);
-// True when the file may be replaced by a memory file: it is empty or starts with the
-// memory file's signature (a cut or damaged memory file, not some other file of the user).
+// True when the file may be replaced by a memory file: it is missing, or a regular file that
+// is empty or starts with the memory file's signature (a cut or damaged memory file, not
+// some other file of the user, nor a link, pipe or device).
 bool IsOursToReplace(const std::string& path);
-// Writes through the atomic writer, creating the file's folder when it is missing. False
-// when it failed; errno holds the reason and an existing file keeps its contents.
+// Replaces the file when IsOursToReplace allows it (files/own_file.h), creating the file's
+// folder when it is missing. False when it failed or the file is not ours (errno EEXIST);
+// errno holds the reason and an existing file keeps its contents.
 bool WriteEmulatorMemory(const std::string& path, const Library& memory, int currentGroup);
 
 // KRV_EMULATOR_MEMORY when set and not empty, else "emulator-memory" in the user's state

@@ -113,7 +113,7 @@ wxRadioBox* Radio(wxWindow* parent, int id, const wxString& title,
       new wxRadioBox(parent, id, title, wxDefaultPosition, wxDefaultSize, choices, 0, style);
   // Black where black reads on the page, else the theme's text.
   if (const wxColour black = ReadableOr(*wxBLACK, DrawnOn(box)); black.IsOk())
-    box->SetForegroundColour(black);
+    SetTextColour(box, black);
   box->SetToolTip(tip);
   return box;
 }

@@ -358,7 +358,7 @@ bool krv_config_ui::Paint(bool agree, std::initializer_list<wxWindow*> windows) 
     const AgreementColours pair = AgreementColoursOn(DrawnOn(w));
     const wxColour& colour = agree ? pair.agree : pair.differ;
     if (w->GetForegroundColour() != colour) {
-      w->SetForegroundColour(colour);
+      SetTextColour(w, colour);
       w->Refresh();
     }
   }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -13,8 +14,8 @@
 #include <gtk/gtk.h>
 #endif
 
-#include "files/file_ops.h"
 #include "files/notebook_size_file.h"
+#include "files/own_file.h"
 
 namespace {
 
@@ -60,9 +61,29 @@ wxString NotebookSizeCache::Key() {
   return key;
 }
 
+namespace {
+
+// Set once a file that is not ours stands at the path: told once, then left alone this run.
+bool s_leftAlone = false;
+
+void LeaveAlone(const std::string& path, const std::string& problem) {
+  if (s_leftAlone) return;
+  s_leftAlone = true;
+  wxLogWarning("%s", wxString::FromUTF8(krv::OwnFileWarning(path, problem)));
+}
+
+}  // namespace
+
 bool NotebookSizeCache::Read(wxSize* size) {
   std::vector<uint8_t> bytes;
-  if (!krv::ReadFileHead(Path().utf8_string(), krv::kNotebookSizeFileMax + 1, bytes)) return false;
+  std::string problem;
+  const std::string path = Path().utf8_string();
+  // The size is read once, as the editor starts: a run looks at the file afresh.
+  s_leftAlone = false;
+  const krv::OwnFileStatus status =
+      krv::ReadOwnFile(path, krv::kNotebookSizeFileMax + 1, bytes, problem);
+  if (status == krv::OwnFileStatus::NotOurs) LeaveAlone(path, problem);
+  if (status != krv::OwnFileStatus::Ok) return false;
   krv::NotebookSize stored;
   if (!krv::ParseNotebookSizeFile(std::string(bytes.begin(), bytes.end()), Key().utf8_string(),
                                   &stored))
@@ -73,11 +94,15 @@ bool NotebookSizeCache::Read(wxSize* size) {
 
 void NotebookSizeCache::Write(const wxSize& size) {
   // Nothing to tell when it fails: the next start measures again.
+  if (s_leftAlone) return;
   const wxFileName path(Path());
   if (!path.DirExists() && !wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
     return;
   const std::string text =
       krv::FormatNotebookSizeFile(Key().utf8_string(), krv::NotebookSize{size.x, size.y});
-  krv::WriteFileAtomically(path.GetFullPath().utf8_string(),
-                           std::vector<uint8_t>(text.begin(), text.end()));
+  std::string problem;
+  const std::string file = path.GetFullPath().utf8_string();
+  if (krv::ReplaceOwnFile(file, std::vector<uint8_t>(text.begin(), text.end()),
+                          krv::kNotebookSizeFileSignature, problem) == krv::OwnFileStatus::NotOurs)
+    LeaveAlone(file, problem);
 }

@@ -14,10 +14,12 @@ class NotebookSizeCache {
   // ~/.cache).
   static wxString Path();
   // The size stored under this run's key; false when there is none, it was stored under
-  // another key or it is not a size a notebook can have.
+  // another key or it is not a size a notebook can have. Called once as the editor starts.
   static bool Read(wxSize* size);
   // Stores `size` under this run's key. A cache that cannot be written is no error: the
-  // next start builds every page again.
+  // next start builds every page again. The file is the program's own (files/own_file.h):
+  // a link, a pipe or a file without the size file's signature at its place is never read
+  // or replaced; one warning says so, and the run goes on as without a stored size.
   static void Write(const wxSize& size);
   // What the size depends on, besides the program's code: the build of the executable, the
   // toolkit's version, theme, font and resolution.

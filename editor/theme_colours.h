@@ -36,6 +36,11 @@ AgreementColours AgreementColoursOn(const wxColour& background);
 wxColour ReadableOr(const wxColour& preferred, const wxColour& background);
 
 class wxWindow;
+// Sets `window`'s text colour; while the window is disabled its text keeps the theme's
+// disabled colour (a colour set through wx holds in every state under GTK, and a disabled
+// field would look usable).
+void SetTextColour(wxWindow* window, const wxColour& colour);
+
 // What `window`'s text is drawn on: a field's own background (text fields, spin
 // controls, lists), otherwise the colour of the nearest parent that fixes one (the
 // notebook), otherwise the theme's.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -167,6 +168,27 @@ void OpenCommandLineLibrary(FileCommandContext& ctx) {
   if (ctx.state.commandLineFile.empty()) return;
   const std::string path = NormalisePath(ctx.state.commandLineFile);
   ctx.state.commandLineFile = path;
+  // A Lorrisant library (opened from the file manager) is imported as Import Lorrisant lib
+  // does, into a new library that belongs to no file: modified, so that Save asks for a
+  // name and Exit offers to save it. A faulty entry has been reported; what came before
+  // it stays, as with the menu's import.
+  if (path.size() > 4) {
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".lrs") {
+      FileStep step(ctx, "Import");
+      ImportSiblingLibrary(ctx.ws, path);
+      ctx.state.libraryFileName.clear();
+      ctx.state.defaultsLoaded = false;
+      ctx.ws.editor.modified = true;
+      step.Commit();
+      ctx.ui.ShowFileName();
+      ctx.ui.EnableLibraryButtons();
+      ctx.ui.UpdateTitle();
+      ShowLibrary(ctx);
+      return;
+    }
+  }
   AfterOpen(ctx, path, ReadWithUi(ctx, path));
 }
 

@@ -105,7 +105,7 @@ void LoadAllFromLibrary(FileCommandContext& ctx);
 // Save All to library: the Save command.
 bool SaveAllToLibrary(FileCommandContext& ctx);
 // At the end of start-up, when commandLineFile is not empty: make it an absolute,
-// normalised path and open it.
+// normalised path and open it; a .lrs file is imported into a new, unsaved library.
 void OpenCommandLineLibrary(FileCommandContext& ctx);
 // Import Lorrisant lib: file dialog, ImportSiblingLibrary, then (on result 0) Save As,
 // modified cleared, refreshes. Returns the import's result, or -1 when cancelled.

@@ -1,23 +1,92 @@
 #include "files/file_ops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace krv {
 
-int FileOps::Create(const std::string& path) {
+namespace {
+
+constexpr char kTempPrefix[] = ".krv-";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr size_t kTempRandomLength = 12;
+
+// A name no one else can guess: the process id (to tell whose it is once the process is
+// gone) and 12 random letters and digits (71 bits). About 30 bytes, whatever the target's
+// name, so that a file with the longest name the system allows can still be saved.
+std::string NewTemporaryName() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[kTempRandomLength];
+  size_t got = 0;
+  while (got < sizeof random) {
+    const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < sizeof random) {
+    std::random_device device;
+    for (auto& byte : random) byte = static_cast<unsigned char>(device());
+  }
+  std::string name = kTempPrefix + std::to_string(::getpid()) + "-";
+  for (unsigned char byte : random) name += kChars[byte % (sizeof kChars - 1)];
+  return name + kTempSuffix;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+}  // namespace
+
+int FileOps::Create(const std::string& dir, std::string& name) {
   int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+#ifdef O_TMPFILE
+  // Naming the file later goes through /proc; without it, a named file from the start.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    do {
+      fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      name.clear();
+      return fd;
+    }
+  }
+#endif
+  fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    name = NewTemporaryName();
+    do {
+      fd = ::open(Join(dir, name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   return fd;
+}
+
+bool FileOps::Link(int fd, const std::string& dir, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = NewTemporaryName();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, Join(dir, name).c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST) break;
+  }
+  name.clear();
+  return false;
 }
 
 bool FileOps::Write(int fd, const uint8_t* data, size_t size) {
@@ -79,6 +148,93 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
+bool IsTemporaryFileName(const std::string& name, pid_t* pid) {
+  const size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
+  if (name.size() < prefix + 2 + kTempRandomLength + suffix ||
+      name.compare(0, prefix, kTempPrefix) != 0 ||
+      name.compare(name.size() - suffix, suffix, kTempSuffix) != 0)
+    return false;
+  const size_t dash = name.size() - suffix - kTempRandomLength - 1;
+  if (name[dash] != '-' || dash == prefix || dash - prefix > 9) return false;
+  long number = 0;
+  for (size_t i = prefix; i < dash; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    number = number * 10 + (name[i] - '0');
+  }
+  for (size_t i = dash + 1; i < dash + 1 + kTempRandomLength; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  if (pid != nullptr) *pid = static_cast<pid_t>(number);
+  return true;
+}
+
+namespace {
+
+// A save killed half way leaves its temporary file behind (only in the moment between naming
+// and renaming it, where the file system has unnamed files). Ours to remove: a regular file
+// of this user under a temporary name whose process no longer runs.
+void RemoveStaleTemporaries(const std::string& dir) {
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return;
+  const int dirFd = ::dirfd(folder);
+  while (const dirent* entry = ::readdir(folder)) {
+    pid_t pid = 0;
+    if (!IsTemporaryFileName(entry->d_name, &pid) || pid == ::getpid()) continue;
+    if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    struct stat st;
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(folder);
+}
+
+// The new file takes the old one's owner and group where the process may set them (root may
+// set both, an owner the group when a member of it), then its permissions: a change of owner
+// clears the set-id bits.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+  struct stat now;
+  if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
+// Writes a temporary file in the target's folder and renames it over the target. `old`: the
+// file being replaced, whose owner, group and mode the new one keeps; null for none.
+bool ReplaceThroughTemporary(const std::string& target, const struct stat* old,
+                             const std::vector<uint8_t>& data, FileOps& ops) {
+  const std::string dir = DirectoryOf(target);
+  RemoveStaleTemporaries(dir);
+  std::string name;
+  const int fd = ops.Create(dir, name);
+  if (fd < 0) return false;
+  if (old != nullptr) KeepOwnerAndMode(fd, *old);
+
+  bool ok = ops.Write(fd, data.data(), data.size());
+  ok = ok && ops.Sync(fd);
+  // An unnamed file gets its name only now, so that a kill before leaves nothing behind.
+  if (ok && name.empty()) ok = ops.Link(fd, dir, name);
+  int error = errno;
+  ok = ops.Close(fd) && ok;
+  if (ok) error = errno;
+  const std::string temp = name.empty() ? std::string() : Join(dir, name);
+  if (ok) {
+    ok = ops.Rename(temp, target);
+    error = errno;
+  }
+  if (!ok) {
+    if (!temp.empty()) ops.Remove(temp);
+    errno = error;  // the failed step's reason, for the caller's message
+    return false;
+  }
+  SyncDirectory(dir);
+  return true;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data, FileOps& ops) {
   const std::string target = ResolveLink(path);
   struct stat st;
@@ -102,30 +258,20 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
     if (!written) errno = error;
     return closed && written;
   }
+  return ReplaceThroughTemporary(target, exists ? &st : nullptr, data, ops);
+}
 
-  static unsigned counter = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ops.Create(temp);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return false;
-  if (exists) ::fchmod(fd, st.st_mode & 07777);  // keep the old file's permissions
-
-  bool ok = ops.Write(fd, data.data(), data.size());
-  ok = ok && ops.Sync(fd);
-  ok = ops.Close(fd) && ok;
-  ok = ok && ops.Rename(temp, target);
-  if (!ok) {
-    const int error = errno;
-    ops.Remove(temp);
-    errno = error;  // the failed step's reason, for the caller's message
+bool ReplaceFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                           FileOps& ops) {
+  struct stat st;
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
     return false;
   }
-  SyncDirectory(DirectoryOf(target));
-  return true;
+  const bool regular = exists && S_ISREG(st.st_mode);
+  if (regular && ::access(path.c_str(), W_OK) != 0) return false;  // errno says why
+  return ReplaceThroughTemporary(path, regular ? &st : nullptr, data, ops);
 }
 
 bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
@@ -134,10 +280,16 @@ bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
+  const bool ok = ReadDescriptorHead(fd, maxBytes, out);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return ok;
+}
+
+bool ReadDescriptorHead(int fd, size_t maxBytes, std::vector<uint8_t>& out) {
   // Grows as the file does, so a large limit costs nothing for a small file.
   std::vector<uint8_t> data;
-  bool ok = true;
-  int readError = 0;
   while (data.size() < maxBytes) {
     const size_t got = data.size();
     const size_t want = std::min<size_t>(maxBytes - got, 65536);
@@ -147,15 +299,10 @@ bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>
     data.resize(got + (n > 0 ? static_cast<size_t>(n) : 0));
     if (n < 0 && error == EINTR) continue;
     if (n < 0) {  // a directory or an I/O error
-      ok = false;
-      readError = error;
+      errno = error;
+      return false;
     }
-    if (n <= 0) break;
-  }
-  ::close(fd);
-  if (!ok) {
-    errno = readError;
-    return false;
+    if (n == 0) break;
   }
   out = std::move(data);
   return true;

@@ -26,14 +26,17 @@ bool ReadSide(const std::string& text, size_t& pos, int* side) {
 }  // namespace
 
 std::string FormatNotebookSizeFile(const std::string& key, NotebookSize size) {
-  return OneLine(key) + "\n" + std::to_string(size.width) + " " + std::to_string(size.height) +
-         "\n";
+  return kNotebookSizeFileSignature + OneLine(key) + "\n" + std::to_string(size.width) + " " +
+         std::to_string(size.height) + "\n";
 }
 
 bool ParseNotebookSizeFile(const std::string& text, const std::string& key, NotebookSize* size) {
   if (text.size() > kNotebookSizeFileMax) return false;
-  const size_t end = text.find('\n');
-  if (end == std::string::npos || text.compare(0, end, OneLine(key)) != 0) return false;
+  const std::string signature = kNotebookSizeFileSignature;
+  if (text.compare(0, signature.size(), signature) != 0) return false;
+  const size_t start = signature.size();
+  const size_t end = text.find('\n', start);
+  if (end == std::string::npos || text.compare(start, end - start, OneLine(key)) != 0) return false;
   size_t pos = end + 1;
   NotebookSize read;
   if (!ReadSide(text, pos, &read.width)) return false;

@@ -1,9 +1,11 @@
 #pragma once
-// The file in which the editor keeps its notebook's size between runs: the key the size
-// holds for on the first line (the program's build, the toolkit, theme and font), then
-// the width and the height in pixels:
+// The file in which the editor keeps its notebook's size between runs: the signature line,
+// the key the size holds for (the program's build, the toolkit, theme and font), then the
+// width and the height in pixels:
+//   krv-editor notebook size
 //   exe 14565120 1797150045; font Sans 10; ...
 //   1054 298
+// The editor replaces only a file that starts with the signature (files/own_file.h).
 
 #include <string>
 
@@ -11,6 +13,8 @@ namespace krv {
 
 // No screen holds a larger notebook; a larger size is a damaged file.
 constexpr int kLargestNotebookSide = 16384;
+// The file's first line, by which the editor knows the file for its own.
+constexpr char kNotebookSizeFileSignature[] = "krv-editor notebook size\n";
 // A longer file is no size file.
 constexpr size_t kNotebookSizeFileMax = 4096;
 

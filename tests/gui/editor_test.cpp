@@ -4,12 +4,17 @@
 // presets, and transfers against the device emulator.
 
 #include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/valtext.h>
 
+#include <functional>
 #include <set>
 
 #include "dialogs/user_curves_edition.h"
@@ -191,8 +196,8 @@ TEST_F(EditorPages, EditsOnThePagesAreExactlyWhatTheSavedFileChanges) {
   Type(ID_MIDI_STRING, "B02000");
   saveAs(dir + "/after.krv");
 
-  const krv::testing_tool::ToolRun diff = krv::testing_tool::RunKrvtool(
-      {"diff", dir + "/before.krv", dir + "/after.krv"});
+  const krv::testing_tool::ToolRun diff =
+      krv::testing_tool::RunKrvtool({"diff", dir + "/before.krv", dir + "/after.krv"});
   EXPECT_EQ(diff.status, 1) << diff.err;
   std::string expected;
   for (const char* knob :
@@ -925,9 +930,9 @@ TEST_F(LazyPages, AStoredSizeThatDoesNotHoldIsMendedWhenThePageComesUp) {
   // Stored under another key, out of range, or a damaged file: every page is built at
   // start-up, and this run's size stored.
   const char* const files[] = {
-      "Key=another build\nNotebookWidth=1000\nNotebookHeight=300\n",
+      "krv-editor notebook size\nKey=another build\nNotebookWidth=1000\nNotebookHeight=300\n",
       nullptr,  // this run's key, a width of 99999
-      "\x01\xff[[[=\n\nKey\n=",
+      "krv-editor notebook size\n\x01\xff[[[=\n\nKey\n=",
   };
   for (const char* text : files) {
     SCOPED_TRACE(text ? text : "too wide");
@@ -958,6 +963,73 @@ TEST_F(LazyPages, AStoredSizeThatDoesNotHoldIsMendedWhenThePageComesUp) {
   wxSize stored;
   ASSERT_TRUE(NotebookSizeCache::Read(&stored));
   EXPECT_EQ(stored, needed);
+}
+
+// What stands at the stored size's place and is not the editor's (a link to a file of the
+// user, a pipe, a file of the user) is neither read nor replaced: one warning, every page
+// built at start-up as without a stored size, and the editor comes up (a pipe would block it).
+TEST_F(LazyPages, AFileNotOursAtTheStoredSizesPlaceIsLeftAlone) {
+  struct Capture : wxLog {
+    std::vector<wxString> warnings;
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+      if (level == wxLOG_Warning) warnings.push_back(text);
+    }
+  };
+  const std::string path = NotebookSizeCache::Path().utf8_string();
+  const std::string notes =
+      wxFileName(NotebookSizeCache::Path()).GetPath().utf8_string() + "/notes.txt";
+  const struct {
+    const char* what;
+    std::function<int()> make;
+    const char* problem;
+  } places[] = {
+      {"link", [&] { return ::symlink(notes.c_str(), path.c_str()); },
+       "a symbolic link, not a regular file"},
+      {"pipe", [&] { return ::mkfifo(path.c_str(), 0600); }, "a pipe, not a regular file"},
+      {"the user's file",
+       [&] {
+         wxFile file(NotebookSizeCache::Path(), wxFile::write);
+         return file.Write("my notes\n1054 298\n") ? 0 : -1;
+       },
+       "not a file of this program"},
+  };
+  Start();
+  const wxSize needed = Editor()->Notebook()->GetMinSize();
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.what);
+    Stop();
+    {
+      wxFile file(wxString::FromUTF8(notes), wxFile::write);
+      ASSERT_TRUE(file.Write("my notes\n"));
+    }
+    wxRemoveFile(NotebookSizeCache::Path());
+    ASSERT_EQ(place.make(), 0);
+    struct stat before;
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    auto* capture = new Capture;
+    wxLog* previous = wxLog::SetActiveTarget(capture);
+    Restart();
+    for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "page " << p;
+    EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
+    // The first page coming up again stores nothing either, and says nothing more.
+    Editor()->Notebook()->SetSelection(krv::kUserPage);
+    Pump();
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(
+        capture->warnings,
+        std::vector<wxString>{wxString::FromUTF8(path + ": " + place.problem + "; left as it is")});
+    delete capture;
+    struct stat after;
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    wxFile file(wxString::FromUTF8(notes));
+    wxString text;
+    ASSERT_TRUE(file.ReadAll(&text));
+    EXPECT_EQ(text, "my notes\n");
+  }
+  wxRemoveFile(wxString::FromUTF8(notes));
 }
 
 // With KRV_SCREENSHOT_DIR set, a picture of the main window per page is left there, and

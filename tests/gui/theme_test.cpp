@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -220,6 +221,18 @@ TEST_F(Contrast, EveryTextReadsOnItsBackground) {
   Pump();
   std::vector<Measure> all = MeasurePages("default");
 
+  // A disabled field keeps the theme's disabled look, whatever colour tells agreement: the
+  // fixed channel is disabled while the channel goes into the MIDI string.
+  wxWindow* channel = Find<wxWindow>(ID_FIXED_CHANNEL);
+  ASSERT_FALSE(channel->IsEnabled());
+  GtkWidget* entry = gtk_bin_get_child(GTK_BIN(channel->GetHandle()));
+  ASSERT_TRUE(entry && GTK_IS_ENTRY(entry));
+  GtkStyleContext* entryStyle = gtk_widget_get_style_context(entry);
+  GdkRGBA shown;
+  gtk_style_context_get_color(entryStyle, gtk_style_context_get_state(entryStyle), &shown);
+  EXPECT_NE(FromRgba(shown, DrawnOn(channel)), channel->GetForegroundColour())
+      << "a disabled field drawn in the agreement's colour";
+
   // A knob and a slider: their values differ, the labels and fields show it in colour.
   App().EditorState().selection = {16, 41};
   App().EditorState().currentControl = 41;
@@ -246,10 +259,19 @@ TEST_F(Contrast, EveryTextReadsOnItsBackground) {
   curves->Hide();
 
   ASSERT_GT(all.size(), 100u) << "the walk found the texts";
-  const auto lowest = std::min_element(all.begin(), all.end(),
-                                       [](auto& a, auto& b) { return a.contrast < b.contrast; });
+  // The figures: the lowest contrast of all, and of the single selection alone.
+  const auto byContrast = [](auto& a, auto& b) { return a.contrast < b.contrast; };
+  const auto lowest = std::min_element(all.begin(), all.end(), byContrast);
   std::printf("lowest contrast under %s: %.2f : 1 (%s), %zu texts measured\n", ThemeName().c_str(),
               lowest->contrast, lowest->what.c_str(), all.size());
+  std::vector<Measure> single;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(single),
+               [](const Measure& m) { return m.what.rfind("default", 0) == 0; });
+  if (!single.empty()) {
+    const auto low = std::min_element(single.begin(), single.end(), byContrast);
+    std::printf("lowest with one control selected: %.2f : 1 (%s)\n", low->contrast,
+                low->what.c_str());
+  }
   std::vector<std::string> unreadable;
   for (const Measure& m : all)
     if (m.contrast < kMinimumContrast)

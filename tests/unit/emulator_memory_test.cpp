@@ -116,6 +116,44 @@ TEST(EmulatorMemory, BadFilesGiveAFreshDevice) {
     }
   }
 
+  // Neither read through nor replaced, nor waited for: a link (even to a memory file) and a
+  // pipe.
+  WriteBytes(dir.File("real"), good);
+  const struct {
+    const char* name;
+    std::function<int(const std::string&)> make;
+    std::string problem;
+  } places[] = {
+      {"link",
+       [&dir](const std::string& p) { return ::symlink(dir.File("real").c_str(), p.c_str()); },
+       "a symbolic link, not a regular file"},
+      {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600); },
+       "a pipe, not a regular file"},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    const std::string path = dir.File(place.name);
+    ASSERT_EQ(place.make(path), 0);
+    struct stat before;
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    std::vector<std::string> warnings;
+    KorvaneEmulator emu;
+    emu.KeepMemoryIn(path, [&warnings](const std::string& t) { warnings.push_back(t); });
+    Touch(emu, [&emu] { RecordAt(emu.memory, 2, 9).setMaxValue(99); });
+    Touch(emu, [&emu] { RecordAt(emu.memory, 2, 9).setMaxValue(98); });
+    KorvaneEmulator fresh;
+    RecordAt(fresh.memory, 2, 9).setMaxValue(98);
+    EXPECT_EQ(emu.memory, fresh.memory);
+    EXPECT_EQ(warnings, std::vector<std::string>{path + ": " + place.problem +
+                                                 "; the emulator starts as a fresh device and "
+                                                 "leaves the file as it is"});
+    struct stat after;
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
+  EXPECT_EQ(ReadBytes(dir.File("real")), good);
+
   // A file that cannot be written is said at the close; the device goes on in memory.
   std::vector<std::string> warnings;
   KorvaneEmulator emu;

@@ -346,6 +346,25 @@ TEST(FileCommands, ImportOffersSaveAsAndStaysModifiedWhenNotSaved) {
   EXPECT_EQ(ReadBytes(g.dir.File("out.krv")), SerializeLibrary(g.t.library));
 }
 
+// A Lorrisant library named on the command line (the file manager opens .lrs files with
+// the editor) is imported into a new library that belongs to no file and is unsaved.
+TEST(FileCommands, CommandLineImportsALorrisantLibrary) {
+  for (const char* name : {"in.lrs", "IN.LRS"}) {
+    SCOPED_TRACE(name);
+    Fixture f;
+    f.WriteText(name, kSmallLrs);
+    f.state.libraryFileName = f.dir.File("earlier.krv");
+    f.state.commandLineFile = f.dir.File(name);
+    OpenCommandLineLibrary(f.ctx);
+    EXPECT_EQ(LcdTextAt(f.t.library, 1, 8), "Cutoff");
+    EXPECT_TRUE(f.state.libraryFileName.empty());
+    EXPECT_TRUE(f.t.editor.modified);
+    EXPECT_TRUE(f.ui.requests.empty());  // no dialog: Save asks for the name later
+    EXPECT_TRUE(f.t.reporter.messages.empty());
+    EXPECT_FALSE(ReadBytes(f.dir.File(name)).empty());  // the .lrs is left as it was
+  }
+}
+
 TEST(FileCommands, ExportAsksForATextFile) {
   Fixture f;
   LoadDefaultCommand(f.ctx);

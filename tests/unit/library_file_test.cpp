@@ -269,15 +269,15 @@ TEST(LibraryFile, FilesOfTheWrongLengthAreRefused) {
 // Fails one step of the save and records which steps ran.
 class FailingFileOps : public FileOps {
  public:
-  enum Step { kNone, kCreate, kWrite, kSync, kClose, kRename };
+  enum Step { kNone, kCreate, kWrite, kSync, kLink, kClose, kRename };
   explicit FailingFileOps(Step fail) : fail_(fail) {}
 
-  int Create(const std::string& path) override {
+  int Create(const std::string& dir, std::string& name) override {
     if (fail_ == kCreate) {
       errno = EACCES;
       return -1;
     }
-    return FileOps::Create(path);
+    return FileOps::Create(dir, name);
   }
   bool Write(int fd, const uint8_t* data, size_t size) override {
     if (fail_ == kWrite) {  // a disk that fills up half way
@@ -287,6 +287,10 @@ class FailingFileOps : public FileOps {
     return FileOps::Write(fd, data, size);
   }
   bool Sync(int fd) override { return fail_ != kSync && FileOps::Sync(fd); }
+  // The file gets its name from the last step, on file systems with unnamed files.
+  bool Link(int fd, const std::string& dir, std::string& name) override {
+    return FileOps::Link(fd, dir, name) && fail_ != kLink;
+  }
   bool Close(int fd) override { return FileOps::Close(fd) && fail_ != kClose; }
   bool Rename(const std::string& from, const std::string& to) override {
     return fail_ != kRename && FileOps::Rename(from, to);
@@ -299,7 +303,7 @@ class FailingFileOps : public FileOps {
 TEST(LibraryFile, FailedSaveLeavesTheOldFileByteForByte) {
   const std::vector<uint8_t> old = {'o', 'l', 'd', 0, 1, 2, 3};
   for (auto step : {FailingFileOps::kCreate, FailingFileOps::kWrite, FailingFileOps::kSync,
-                    FailingFileOps::kClose, FailingFileOps::kRename}) {
+                    FailingFileOps::kLink, FailingFileOps::kClose, FailingFileOps::kRename}) {
     SCOPED_TRACE(step);
     TempDir dir;
     const std::string path = dir.File("lib.krv");

@@ -10,10 +10,11 @@
 namespace {
 
 const std::string kKey = "exe 123 456; font Sans 10; gtk 3.24.38; theme Adwaita";
+const std::string kSignature = krv::kNotebookSizeFileSignature;
 
 TEST(NotebookSizeFile, WhatIsWrittenReadsBackUnderItsKeyOnly) {
   const std::string text = krv::FormatNotebookSizeFile(kKey, {1054, 298});
-  EXPECT_EQ(text, kKey + "\n1054 298\n");
+  EXPECT_EQ(text, "krv-editor notebook size\n" + kKey + "\n1054 298\n");
   krv::NotebookSize size;
   ASSERT_TRUE(krv::ParseNotebookSizeFile(text, kKey, &size));
   EXPECT_EQ(size.width, 1054);
@@ -24,7 +25,7 @@ TEST(NotebookSizeFile, WhatIsWrittenReadsBackUnderItsKeyOnly) {
   // A key with a line break is written on one line and still matches itself.
   const std::string twoLines = "theme\nAdwaita";
   const std::string written = krv::FormatNotebookSizeFile(twoLines, {800, 200});
-  EXPECT_EQ(written, "theme Adwaita\n800 200\n");
+  EXPECT_EQ(written, "krv-editor notebook size\ntheme Adwaita\n800 200\n");
   EXPECT_TRUE(krv::ParseNotebookSizeFile(written, twoLines, &size));
 }
 
@@ -43,7 +44,7 @@ TEST(NotebookSizeFile, AnythingButTheFormIsNoSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sizes);
     krv::NotebookSize size{7, 7};
-    EXPECT_EQ(krv::ParseNotebookSizeFile(kKey + "\n" + c.sizes, kKey, &size), c.ok);
+    EXPECT_EQ(krv::ParseNotebookSizeFile(kSignature + kKey + "\n" + c.sizes, kKey, &size), c.ok);
     if (!c.ok) {
       EXPECT_EQ(size.width, 7) << "a size that does not read leaves the target alone";
     }
@@ -52,7 +53,10 @@ TEST(NotebookSizeFile, AnythingButTheFormIsNoSize) {
   EXPECT_FALSE(krv::ParseNotebookSizeFile(kKey, kKey, &size));
   EXPECT_FALSE(krv::ParseNotebookSizeFile("", "", &size));
   EXPECT_FALSE(krv::ParseNotebookSizeFile(
-      kKey + "\n1054 298\n" + std::string(krv::kNotebookSizeFileMax, ' '), kKey, &size));
+      kSignature + kKey + "\n1054 298\n" + std::string(krv::kNotebookSizeFileMax, ' '), kKey,
+      &size));
+  // Without its signature line the file is not the editor's.
+  EXPECT_FALSE(krv::ParseNotebookSizeFile(kKey + "\n1054 298\n", kKey, &size));
 }
 
 }  // namespace
