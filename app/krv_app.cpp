@@ -17,6 +17,7 @@
 #include "app/command_ids.h"
 #include "app/idle_signal.h"
 #include "app/krv_main_frame.h"
+#include "app/wx_editor_seams.h"
 #include "app/wx_file_commands_ui.h"
 #include "app/wx_link_clock.h"
 #include "device/midi_devices.h"
@@ -93,22 +94,38 @@ krv::FileCommandContext& KRVApp::FileCommands() {
 }
 
 bool KRVApp::Startup(const std::vector<wxString>& args) {
+  OpenSettingsStore();
+  ResetRunState();
+  FindProgramDirectory();
+  CreateCoreLinks();
+  CreateWindows();
+  ConnectHooks();
+  ListMidiDevicesAndShow();
+  ApplyStoredSettings();
+  PrepareHelp();
+  // A library named on the command line is read last, into the finished window.
+  ParseCommandLine(args);
+  if (!m_files.commandLineFile.empty()) krv::OpenCommandLineLibrary(*m_fileCommands);
+  return true;
+}
+
+void KRVApp::OpenSettingsStore() {
   // The settings store comes first: the editor and the restored preferences read it.
   m_config = new wxConfig(krv::kSettingsStoreName);
   m_settings.SetConfig(m_config);
+}
 
+void KRVApp::ResetRunState() {
   // A run starts with no device, no defaults, no transfer and no selection.
   m_link = krv::LinkState{};
   m_files = krv::FileState{};
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
-  // The Edit menu names the steps of the undo history as they come and go.
   m_commandMemory = krv::CommandMemory{};
-  m_editor.undo.SetListener([this] {
-    if (m_frame) m_frame->UpdateUndoItems();
-    UpdateCommandStates();
-  });
+  m_devices = krv::MidiDeviceList{};
+}
 
+void KRVApp::FindProgramDirectory() {
   // The program directory (the preset library lies there): that of the executable itself, links
   // resolved, so that the editor started through a link in another folder (bin/krv-editor) finds
   // its files.
@@ -118,65 +135,125 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
     free(resolved);
   }
   m_programDirectory = wxFileName(executable).GetPath();
+}
 
+void KRVApp::CreateCoreLinks() {
+  // The core's operations reach the windows through the seams, which forward to the
+  // windows once they exist.
+  m_seams.reset(new WxEditorSeams);
+  m_workspace.reset(new krv::Workspace{m_library, m_editor, *m_seams, m_reporter, *m_seams});
+  m_fileUi.reset(new WxFileCommandsUi);
+  m_fileCommands.reset(
+      new krv::FileCommandContext{*m_workspace, m_files, *m_fileUi, krv::SystemFileOps()});
+  // The emulator, when KRV_EMULATOR offers it, keeps its memory in the file the tool uses
+  // too; trouble with that file, or a setting not understood, is told once in a box over
+  // the main window (CreateWindows).
+  m_portWarnings.clear();
+  m_port.reset(
+      new krv::SystemMidiPort(krv::EmulatorEnvironment::FromProcess(), nullptr,
+                              [this](const std::string& text) { m_portWarnings.push_back(text); }));
+  m_clock.reset(new WxLinkClock(&m_link.cancelRequested));
+  m_deviceLink.reset(new krv::DeviceLink{*m_workspace, m_link, m_port->Port(), *m_clock, *m_seams,
+                                         *m_seams, m_settings, m_devices});
+  m_context.reset(new WindowContext{m_library, m_editor, m_link, m_files, m_settings, m_reporter,
+                                    *m_workspace, *m_deviceLink, *m_fileCommands, m_devices,
+                                    m_programDirectory, m_groupWarningEnabled});
+}
+
+void KRVApp::CreateWindows() {
   // The main frame, sized for the design; it grows below if GTK needs more room.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
                      std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X));
-  m_frame =
-      new KRVMainFrame(KRVMainFrame::kTitle, wxDefaultPosition, wxSize(2 * border + 794, 720),
-                       wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN);
+  m_frame = new KRVMainFrame(
+      *m_context, KRVMainFrame::kTitle, wxDefaultPosition, wxSize(2 * border + 794, 720),
+      wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN);
   m_frame->SetAutoLayout(true);
   wxIconBundle icons;
   icons.AddIcon(wxIcon(IDI_ICON1_xpm));
   icons.AddIcon(wxIcon(IDI_ICON1_64_xpm));  // for a screen at 2x
   m_frame->SetIcons(icons);
   m_reporter.SetParent(m_frame);
+  for (const std::string& text : m_portWarnings)
+    m_reporter.Show(text, "MIDI error", krv::MessageButtons::Ok, krv::MessageIcon::Warning);
 
   // Menus, toolbar and group selector before the panels.
-  if (!m_frame->BuildMenus() || !m_frame->BuildToolBar()) return false;
+  m_frame->BuildMenus();
+  m_frame->BuildToolBar();
 
-  // Front panel above, editor below; the core reaches the editor through its seams.
-  m_view = new KRVView(m_frame);
-  m_editorPanel = new krv_config_ui(m_frame, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
+  // Front panel above, editor below.
+  m_view = new KRVView(m_frame, *m_context);
+  m_editorPanel =
+      new krv_config_ui(m_frame, *m_context, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
   m_editorPanel->SetLabel("Korvane configuration software");
+}
+
+void KRVApp::ConnectHooks() {
+  // The undo history's steps: the Edit menu names them, the command states follow.
+  m_editor.undo.SetListener([this] {
+    if (m_frame) m_frame->UpdateUndoItems();
+    UpdateCommandStates();
+  });
+  m_seams->Attach(m_view, m_editorPanel,
+                  {/*currentControlChanged=*/
+                   [this] {
+                     m_frame->GroupSelector()->SetSelection(m_editor.currentGroup);
+                     UpdateCommandStates();
+                   },
+                   /*busyStateChanged=*/[this] { NoteBusyState(); },
+                   /*groupWarning=*/[this] { return GroupWarning(); }});
+  m_frame->Connect({/*clipboardFilled=*/[this] { UpdateCommandStates(); },
+                    /*historyMoved=*/
+                    [this] {
+                      if (m_userCurves) m_userCurves->ShowLibraryCurves();
+                    },
+                    /*help=*/[this] { ShowHelp(); },
+                    /*exiting=*/[this] { ReleasePresets(); },
+                    /*destroyed=*/
+                    [this] {
+                      // Nothing is switched or shown in windows being deleted.
+                      m_commandSwitches.Detach();
+                      m_seams->Detach();
+                      m_fileUi->Attach(nullptr, nullptr, nullptr);
+                    }});
+  m_fileUi->Attach(m_frame, m_editorPanel, [this] { OpenLibraryAccess(); });
+  m_view->Connect({/*selectionChanged=*/[this] {
+    UpdateCommandStates();
+    m_editorPanel->ResetTemplateSelector();
+    m_editorPanel->ShowCurrentControl();
+  }});
+  m_editorPanel->Connect({/*titleChanged=*/[this] { m_frame->UpdateTitle(); },
+                          /*deviceStateApplied=*/[this] { NoteDeviceStateApplied(); },
+                          /*busyStateChanged=*/[this] { NoteBusyState(); },
+                          /*runCommand=*/[this](int command) { RunControlCommand(command); },
+                          /*editCurve=*/
+                          [this](int curve) {
+                            if (UserCurvesedition* curves = UserCurves()) curves->ShowCurve(curve);
+                          },
+                          /*sizeChanged=*/[this] { FitFrameToEditor(); }});
   // Every command's places, switched together from here on; nothing but Exit, Help and
   // About can be used before a device state.
-  m_commandSwitches.Attach(m_frame, m_view->ContextMenu(), m_editorPanel,
-                           m_editorPanel->Notebook(), m_frame->GroupSelector(),
+  m_commandSwitches.Attach(m_frame, m_view->ContextMenu(), m_editorPanel, m_editorPanel->Notebook(),
+                           m_frame->GroupSelector(),
                            [this](bool on) { m_editorPanel->EnableOperatingMode(on); });
   UpdateCommandStates();
-  m_workspace.reset(
-      new krv::Workspace{m_library, m_editor, *m_editorPanel, m_reporter, *m_editorPanel});
-  m_fileUi.reset(new WxFileCommandsUi);
-  m_fileCommands.reset(
-      new krv::FileCommandContext{*m_workspace, m_files, *m_fileUi, krv::SystemFileOps()});
-  // The emulator, when KRV_EMULATOR offers it, keeps its memory in the file the tool uses
-  // too; trouble with that file, or a setting not understood, is told once in a box.
-  if (!m_port)
-    m_port.reset(new krv::SystemMidiPort(
-        krv::EmulatorEnvironment::FromProcess(), nullptr, [this](const std::string& text) {
-          m_reporter.Show(text, "MIDI error", krv::MessageButtons::Ok, krv::MessageIcon::Warning);
-        }));
-  m_clock.reset(new WxLinkClock(&m_link.cancelRequested));
-  m_devices = krv::MidiDeviceList{};
-  m_deviceLink.reset(new krv::DeviceLink{*m_workspace, m_link, m_port->Port(), *m_clock,
-                                         *m_editorPanel, *m_editorPanel, m_settings, m_devices});
-  // Creating the editor lists the MIDI devices; a direction without any switches
+}
+
+void KRVApp::ListMidiDevicesAndShow() {
+  // The MIDI devices are listed with the editor made; a direction without any switches
   // offline mode on.
   krv::ListMidiDevices(*m_deviceLink);
   m_editorPanel->ShowMidiDevices();
-
   FitFrameToEditor();
-
   // Shown before the library and the settings are applied, so their refreshes draw.
   m_frame->Centre(wxBOTH);
   m_frame->Show(true);
   m_view->Show(true);
   SetTopWindow(m_frame);
+}
 
+void KRVApp::ApplyStoredSettings() {
   // The empty library, until a file or the defaults fill it.
   krv::StartupLibrary(m_library);
-
   // The stored preferences and the last current group and control, then one refresh
   // of everything that depends on them.
   ReadSettings();
@@ -187,7 +264,9 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   m_view->SelectCurrentOnly();
   m_editorPanel->ShowCurrentControl();
   m_editorPanel->ShowGlobalParameters();
+}
 
+void KRVApp::PrepareHelp() {
   // The help book is a zip archive; the toolkit's own configuration object is made here
   // so that it is named after the vendor and application names.
   static bool handlersInstalled = false;
@@ -199,16 +278,10 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   SetVendorName("Quillane");
   SetAppName("Korvane Configuration software Help");
   wxConfigBase::Get();
-
   // The help controller. Reading the book is left to the first Help: it is a third
   // of the start-up time otherwise, and nothing shows it before.
   m_help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
   m_helpBookAdded = false;
-
-  // A library named on the command line is read last, into the finished window.
-  ParseCommandLine(args);
-  if (!m_files.commandLineFile.empty()) krv::OpenCommandLineLibrary(*m_fileCommands);
-  return true;
 }
 
 void KRVApp::ReadSettings() {
@@ -256,6 +329,8 @@ void KRVApp::Shutdown() {
   delete wxConfigBase::Set(nullptr);
   m_editor.undo.SetListener(nullptr);
   m_commandSwitches.Detach();
+  if (m_seams) m_seams->Detach();
+  if (m_fileUi) m_fileUi->Attach(nullptr, nullptr, nullptr);
   m_editor.undo.Clear();
   for (auto& name : m_library.groupNames) std::string().swap(name);
   for (auto& group : m_library.lcdText)
@@ -265,7 +340,9 @@ void KRVApp::Shutdown() {
   m_port.reset();
   m_fileCommands.reset();
   m_fileUi.reset();
+  m_context.reset();
   m_workspace.reset();
+  m_seams.reset();
   m_frame = nullptr;
   m_view = nullptr;
   m_editorPanel = nullptr;
@@ -289,17 +366,20 @@ void KRVApp::FitFrameToEditor() {
 }
 
 UserCurvesedition* KRVApp::UserCurves() {
-  if (!m_userCurves && m_frame)
-    m_userCurves = new UserCurvesedition(m_frame, ID_USER_CURVES_DIALOG, "User Curves edition",
-                                         wxDefaultPosition, wxSize(450, 410));
+  if (!m_userCurves && m_frame) {
+    m_userCurves =
+        new UserCurvesedition(m_frame, *m_context, ID_USER_CURVES_DIALOG, "User Curves edition",
+                              wxDefaultPosition, wxSize(450, 410));
+    m_userCurves->Connect({/*modified=*/[this] { m_frame->UpdateTitle(); }});
+  }
   return m_userCurves;
 }
 
 Grouprangewarning* KRVApp::GroupWarning() {
   if (!m_groupWarning && m_frame)
-    m_groupWarning = new Grouprangewarning(m_frame, ID_GROUP_WARNING_DIALOG,
-                                           "Group range warning", wxDefaultPosition,
-                                           wxSize(330, 180));
+    m_groupWarning =
+        new Grouprangewarning(m_frame, *m_context, ID_GROUP_WARNING_DIALOG, "Group range warning",
+                              wxDefaultPosition, wxSize(330, 180));
   return m_groupWarning;
 }
 

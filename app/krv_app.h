@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_switches.h"
+#include "app/window_context.h"
 #include "app/wx_reporter.h"
 #include "app/wx_settings.h"
 #include "device/command_states.h"
@@ -97,6 +98,20 @@ class KRVApp : public wxApp {
   wxHtmlHelpController* Help() const { return m_help; }
 
  private:
+  // The steps of Startup, in their order.
+  void OpenSettingsStore();
+  void ResetRunState();
+  void FindProgramDirectory();
+  // The core's contexts and the seams they reach the windows through, the MIDI port, the
+  // device link, and the context the windows are made with.
+  void CreateCoreLinks();
+  void CreateWindows();
+  // What the windows tell each other, connected in this one place.
+  void ConnectHooks();
+  void ListMidiDevicesAndShow();
+  void ApplyStoredSettings();
+  void PrepareHelp();
+
   void ReadSettings();
   void ParseCommandLine(const std::vector<wxString>& args);
 
@@ -113,13 +128,16 @@ class KRVApp : public wxApp {
   WxReporter m_reporter;
   krv::PlainProgress m_noProgress;
   krv::PlainEditorFields m_noFields;
+  std::unique_ptr<class WxEditorSeams> m_seams;
   std::unique_ptr<krv::Workspace> m_workspace;
   std::unique_ptr<class WxFileCommandsUi> m_fileUi;
   std::unique_ptr<krv::SystemMidiPort> m_port;
+  std::vector<std::string> m_portWarnings;  // told once the main frame exists
   std::unique_ptr<krv::LinkClock> m_clock;
   krv::MidiDeviceList m_devices;
   std::unique_ptr<krv::DeviceLink> m_deviceLink;
   std::unique_ptr<krv::FileCommandContext> m_fileCommands;
+  std::unique_ptr<WindowContext> m_context;
 
   wxConfig* m_config = nullptr;
   wxHtmlHelpController* m_help = nullptr;

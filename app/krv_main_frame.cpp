@@ -10,9 +10,6 @@
 #endif
 
 #include "app/command_ids.h"
-#include "app/krv_app.h"
-#include "dialogs/user_curves_edition.h"
-#include "editor/krv_config_ui.h"
 #include "files/file_commands.h"
 #include "files/undo_commands.h"
 #include "images/image_table.h"
@@ -200,11 +197,15 @@ void AddTools(wxToolBar* bar, const Tool (&tools)[N]) {
 
 }  // namespace
 
-KRVMainFrame::KRVMainFrame(const wxString& title, const wxPoint& pos, const wxSize& size,
-                           long style)
-    : wxFrame(nullptr, wxID_ANY, title, pos, size, style, "frame") {}
+KRVMainFrame::KRVMainFrame(WindowContext& context, const wxString& title, const wxPoint& pos,
+                           const wxSize& size, long style)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, style, "frame"), m_ctx(context) {}
 
-bool KRVMainFrame::BuildMenus() {
+KRVMainFrame::~KRVMainFrame() {
+  if (m_hooks.destroyed) m_hooks.destroyed();
+}
+
+void KRVMainFrame::BuildMenus() {
   m_libraryMenu = MakeMenu(kLibraryItems);
   m_editMenu = MakeEditMenu();
   m_controlMenu = MakeMenu(kControlItems);
@@ -217,7 +218,6 @@ bool KRVMainFrame::BuildMenus() {
   bar->Append(m_groupMenu, "&Group");
   bar->Append(m_helpMenu, "&Help");
   SetMenuBar(bar);
-  return true;
 }
 
 bool KRVMainFrame::BuildToolBar() {
@@ -245,21 +245,20 @@ bool KRVMainFrame::BuildToolBar() {
 }
 
 void KRVMainFrame::UpdateTitle() {
-  KRVApp& app = wxGetApp();
   wxString title = kTitle;
-  const std::string& file = app.Files().libraryFileName;
+  const std::string& file = m_ctx.files.libraryFileName;
   if (!file.empty()) {
     const size_t slash = file.find_last_of("/\\");
     title << " - "
           << wxString::FromUTF8(slash == std::string::npos ? file : file.substr(slash + 1));
-    if (app.EditorState().modified) title << " *";
+    if (m_ctx.editor.modified) title << " *";
   }
   SetTitle(title);
 }
 
 void KRVMainFrame::UpdateUndoItems() {
   if (!m_editMenu) return;
-  const krv::UndoHistory& history = wxGetApp().EditorState().undo;
+  const krv::UndoHistory& history = m_ctx.editor.undo;
   for (const UndoItem& u : kUndoItems) {
     const bool undo = u.id == wxID_UNDO;
     const std::string step = undo ? history.UndoName() : history.RedoName();
@@ -274,31 +273,30 @@ void KRVMainFrame::UpdateUndoItems() {
 // ---- library file commands ----
 
 void KRVMainFrame::OnNew(wxCommandEvent&) {
-  krv::NewLibraryCommand(wxGetApp().FileCommands());
+  krv::NewLibraryCommand(m_ctx.fileCommands);
 }
 void KRVMainFrame::OnOpen(wxCommandEvent&) {
-  krv::OpenLibraryCommand(wxGetApp().FileCommands());
+  krv::OpenLibraryCommand(m_ctx.fileCommands);
 }
 void KRVMainFrame::OnSave(wxCommandEvent&) {
-  krv::SaveLibraryCommand(wxGetApp().FileCommands());
+  krv::SaveLibraryCommand(m_ctx.fileCommands);
 }
 void KRVMainFrame::OnSaveAs(wxCommandEvent&) {
-  krv::SaveLibraryAsCommand(wxGetApp().FileCommands());
+  krv::SaveLibraryAsCommand(m_ctx.fileCommands);
 }
 void KRVMainFrame::OnLoadDefault(wxCommandEvent&) {
-  krv::LoadDefaultCommand(wxGetApp().FileCommands());
+  krv::LoadDefaultCommand(m_ctx.fileCommands);
 }
 void KRVMainFrame::OnImport(wxCommandEvent&) {
-  krv::ImportSiblingCommand(wxGetApp().FileCommands());
+  krv::ImportSiblingCommand(m_ctx.fileCommands);
 }
 void KRVMainFrame::OnExport(wxCommandEvent&) {
-  krv::ExportSummary(wxGetApp().FileCommands());
+  krv::ExportSummary(m_ctx.fileCommands);
 }
 
 void KRVMainFrame::OnExit(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  if (!krv::SaveBeforeExit(app.FileCommands())) return;  // the failed save was reported
-  app.ReleasePresets();
+  if (!krv::SaveBeforeExit(m_ctx.fileCommands)) return;  // the failed save was reported
+  if (m_hooks.exiting) m_hooks.exiting();
   Close(true);
 }
 
@@ -307,14 +305,13 @@ void KRVMainFrame::OnExit(wxCommandEvent&) {
 // keeps the window open with the edits. A close that cannot be refused (Exit's own, the
 // end of the session) goes through.
 void KRVMainFrame::OnCloseWindow(wxCloseEvent& event) {
-  KRVApp& app = wxGetApp();
   if (event.CanVeto()) {
     // During a transfer Exit is disabled; closing would pull the window from under it.
-    if (app.Link().transferBusy || !krv::SaveBeforeExit(app.FileCommands())) {
+    if (m_ctx.link.transferBusy || !krv::SaveBeforeExit(m_ctx.fileCommands)) {
       event.Veto();
       return;
     }
-    app.ReleasePresets();
+    if (m_hooks.exiting) m_hooks.exiting();
   }
   event.Skip();  // the frame is destroyed and the program ends with it
 }
@@ -322,61 +319,53 @@ void KRVMainFrame::OnCloseWindow(wxCloseEvent& event) {
 // ---- undo and redo ----
 
 void KRVMainFrame::OnUndo(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  if (app.Link().transferBusy) return;
-  krv::UndoCommand(app.FileCommands());
-  if (UserCurvesedition* curves = app.MadeUserCurves()) curves->ShowLibraryCurves();
+  if (m_ctx.link.transferBusy) return;
+  krv::UndoCommand(m_ctx.fileCommands);
+  if (m_hooks.historyMoved) m_hooks.historyMoved();
 }
 
 void KRVMainFrame::OnRedo(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  if (app.Link().transferBusy) return;
-  krv::RedoCommand(app.FileCommands());
-  if (UserCurvesedition* curves = app.MadeUserCurves()) curves->ShowLibraryCurves();
+  if (m_ctx.link.transferBusy) return;
+  krv::RedoCommand(m_ctx.fileCommands);
+  if (m_hooks.historyMoved) m_hooks.historyMoved();
 }
 
 // ---- clipboard commands ----
 
 void KRVMainFrame::OnCopyControl(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  krv::CopyControl(app.Library(), app.EditorState());
-  app.UpdateCommandStates();
+  krv::CopyControl(m_ctx.library, m_ctx.editor);
+  if (m_hooks.clipboardFilled) m_hooks.clipboardFilled();
 }
 
 void KRVMainFrame::OnPasteControl(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  krv::PasteControl(app.Library(), app.EditorState());
-  app.Editor()->ShowCurrentControl();
+  krv::PasteControl(m_ctx.library, m_ctx.editor);
+  m_ctx.workspace.fields.ShowCurrentControl();
 }
 
 void KRVMainFrame::OnClearControl(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  krv::ClearControl(app.Library(), app.EditorState());
-  app.Editor()->ShowCurrentControl();
+  krv::ClearControl(m_ctx.library, m_ctx.editor);
+  m_ctx.workspace.fields.ShowCurrentControl();
 }
 
 void KRVMainFrame::OnCopyGroup(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  krv::CopyGroup(app.EditorState());
-  app.UpdateCommandStates();
+  krv::CopyGroup(m_ctx.editor);
+  if (m_hooks.clipboardFilled) m_hooks.clipboardFilled();
 }
 
 void KRVMainFrame::OnPasteGroup(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  krv::PasteGroup(app.Library(), app.EditorState());
-  app.Editor()->ShowCurrentControl();
+  krv::PasteGroup(m_ctx.library, m_ctx.editor);
+  m_ctx.workspace.fields.ShowCurrentControl();
 }
 
 void KRVMainFrame::OnClearGroup(wxCommandEvent&) {
-  KRVApp& app = wxGetApp();
-  krv::ClearGroup(app.Library(), app.EditorState());
-  app.Editor()->ShowCurrentControl();
+  krv::ClearGroup(m_ctx.library, m_ctx.editor);
+  m_ctx.workspace.fields.ShowCurrentControl();
 }
 
 // ---- help ----
 
 void KRVMainFrame::OnHelp(wxCommandEvent&) {
-  wxGetApp().ShowHelp();
+  if (m_hooks.help) m_hooks.help();
 }
 
 void KRVMainFrame::OnAbout(wxCommandEvent&) {

@@ -7,14 +7,29 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <functional>
+
+#include "app/window_context.h"
+
 class KRVMainFrame : public wxFrame {
  public:
   static const char kTitle[];  // "Quillane KRV Configuration software"
 
-  KRVMainFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style);
+  // What the frame tells the rest of the program; KRVApp::Startup connects them.
+  struct Hooks {
+    std::function<void()> clipboardFilled;  // Copy control or Copy group: Paste opens
+    std::function<void()> historyMoved;     // Undo or Redo changed the library
+    std::function<void()> help;             // the Help command
+    std::function<void()> exiting;          // the program ends with the frame
+    std::function<void()> destroyed;        // the frame and its windows are going
+  };
 
-  // False when a menu or the menu bar could not be created.
-  bool BuildMenus();
+  KRVMainFrame(WindowContext& context, const wxString& title, const wxPoint& pos,
+               const wxSize& size, long style);
+  ~KRVMainFrame() override;
+  void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
+
+  void BuildMenus();
   // False when the group label or the group selector could not be created.
   bool BuildToolBar();
 
@@ -52,6 +67,8 @@ class KRVMainFrame : public wxFrame {
   void OnHelp(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
 
+  WindowContext& m_ctx;
+  Hooks m_hooks;
   wxMenu* m_libraryMenu = nullptr;
   wxMenu* m_editMenu = nullptr;
   wxMenu* m_controlMenu = nullptr;

@@ -4,7 +4,6 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "editor/krv_config_ui.h"
 
@@ -21,7 +20,7 @@ bool WxFileCommandsUi::ChooseFile(const krv::FileDialogRequest& request, std::st
       style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
       break;
   }
-  wxFileDialog dialog(wxGetApp().Frame(), wxString::FromUTF8(request.message),
+  wxFileDialog dialog(m_frame, wxString::FromUTF8(request.message),
                       wxString::FromUTF8(request.defaultDirectory), wxEmptyString,
                       wxString::FromUTF8(request.filter), style);
   if (dialog.ShowModal() != wxID_OK) return false;
@@ -43,14 +42,14 @@ void WxFileCommandsUi::SetBusy(bool busy) {
 }
 
 void WxFileCommandsUi::ShowFileName() {
-  wxGetApp().Editor()->ShowFileName();
+  if (m_editor) m_editor->ShowFileName();
 }
 void WxFileCommandsUi::EnableLibraryButtons() {
-  wxGetApp().OpenLibraryAccess();
+  if (m_libraryAccessOpened) m_libraryAccessOpened();
 }
 void WxFileCommandsUi::UpdateTitle() {
-  wxGetApp().Frame()->UpdateTitle();
+  if (m_frame) m_frame->UpdateTitle();
 }
 void WxFileCommandsUi::ShowGlobalParameters() {
-  wxGetApp().Editor()->ShowGlobalParameters();
+  if (m_editor) m_editor->ShowGlobalParameters();
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/musician_fields.h"
 #include "cli/session.h"
 #include "files/preset_library.h"
 #include "files/standard_templates.h"
@@ -65,7 +66,17 @@ bool Place(const char* command, const std::string& groupText, const std::string&
   }
   const int c = krv::FindControl(controlText);
   if (c == krv::kAmbiguousControl) {
-    UsageError(command, "CONTROL '" + controlText + "': names more than one control");
+    // The names it could mean, short ("Knob 0" for "Knob 0 (row 0 - col 0)").
+    const auto matches = krv::ControlsStartingWith(controlText);
+    std::string names;
+    for (size_t i = 0; i < matches.size(); ++i) {
+      const std::string name = krv::ControlName(matches[i]);
+      names += (i == 0                    ? ""
+                : i + 1 == matches.size() ? " or "
+                                          : ", ") +
+               name.substr(0, name.find(" ("));
+    }
+    UsageError(command, "CONTROL '" + controlText + "' is " + names);
     return false;
   }
   if (c == krv::kNoSuchControl) {
@@ -95,10 +106,21 @@ int RunSet(const Args& args) {
   if (!s.Read(path)) return kExitFailure;
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   krv::ControlRecord& record = krv::RecordAt(s.library, group, control);
-  for (size_t i = 3; i < o.positional.size(); ++i) {
-    std::string name, value;
-    if (!SplitAssignment("set", o.positional[i], name, value)) return kExitUsage;
-    if (name == "lcd") {
+  // What makes the MIDI string first (midiString=, cc=), then the fields that adjust it
+  // (channel=, value1Pos=, ...), whatever order they were given in.
+  std::vector<std::string> assignments;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 3; i < o.positional.size(); ++i) {
+      const std::string& a = o.positional[i];
+      const bool makesString = a.rfind("midiString=", 0) == 0 || a.rfind("cc=", 0) == 0;
+      if (makesString == (pass == 0)) assignments.push_back(a);
+    }
+  for (const std::string& assignment : assignments) {
+    std::string name, value, error;
+    if (!SplitAssignment("set", assignment, name, value)) return kExitUsage;
+    if (SetMusicianRecordField(record, name, value, error)) {
+      if (!error.empty()) return UsageError("set", name + "=" + value + ": " + error);
+    } else if (name == "lcd") {
       if (!krv::IsGroupControl(control))
         return UsageError("set", "lcd: the transport buttons have no LCD text");
       if (value.size() > static_cast<size_t>(krv::kLcdTextLength) || !krv::LcdTextIsAllowed(value))
@@ -121,7 +143,7 @@ int RunSet(const Args& args) {
         return UsageError("set", name + "=" + value + ": not a value " + range.Text());
       field->set(record, v);
     } else {
-      return UsageError("set", name + ": no such field of 'krvtool dump --decoded'");
+      return UsageError("set", name + ": no such field (see 'krvtool fields')");
     }
   }
   MakeCurrent(s, group, control);
@@ -151,6 +173,9 @@ int RunSetGlobal(const Args& args) {
         return UsageError("set-global", "group-name=" + value + ": not a group name (" +
                                             krv::kGroupNameAllowed + ")");
       s.library.groupNames[g] = text;
+    } else if (std::string error; SetMusicianGlobalField(
+                   s.library.globals, s.editor.firmwareVersion, name, value, error)) {
+      if (!error.empty()) return UsageError("set-global", name + "=" + value + ": " + error);
     } else if (const krv::GlobalField* field = krv::FindGlobalField(name)) {
       const krv::Version fw = s.editor.firmwareVersion;
       unsigned v = 0;
@@ -159,7 +184,7 @@ int RunSetGlobal(const Args& args) {
                                             krv::GlobalAllowedText(*field, fw) + ")");
       field->set(s.library.globals, v);
     } else {
-      return UsageError("set-global", name + ": no such global field of 'krvtool dump --decoded'");
+      return UsageError("set-global", name + ": no such global field (see 'krvtool fields')");
     }
   }
   return s.Write(path, &before);
@@ -235,18 +260,21 @@ const Registration kSet{
      "  GROUP     0 to 20 (ignored for the transport buttons 0 to 4)\n"
      "  CONTROL   0 to 66, or a control's name (\"Knob 0\", \"slider 3\", any case, or the\n"
      "            start of one name only)\n"
-     "  FIELD     a record field as 'krvtool dump --decoded' names it (channelPos,\n"
-     "            minValue, maxValue, latchMode, ...), midiString=HEX or lcd=TEXT\n"
+     "  FIELD     channel=1..16|device, cc=N, note=N, midiString=HEX, lcd=TEXT, or a\n"
+     "            stored field (channelPos, minValue, maxValue, latchMode, ...); see\n"
+     "            'krvtool fields'. midiString= and cc= go first, the others adjust them\n"
      "  VALUE     a number (decimal or 0x hex), true or false\n"
      "an edit that brings in a problem of the check is refused: the file is not touched and\n"
      "krvtool exits 3; the problems the library had before may stay (a note says so)\n",
-     "krvtool set my.krv 0 'Knob 0' midiString=B04A00 value1Pos=3 lcd=Cutoff", &RunSet}};
+     "krvtool set my.krv 0 'Slider 0' cc=70 channel=2 lcd=Cutoff", &RunSet}};
 const Registration kSetGlobal{
     {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y]",
      "change global parameters or group names and save the library",
-     "  FIELD   a global field as 'krvtool dump --decoded' names it (tempo is BPM - 30)\n"
+     "  FIELD   bpm=30..255, or a stored global field (see 'krvtool fields'; tempo is the\n"
+     "          stored BPM - 30); a field with named values takes the name too\n"
+     "          (operatingMode=user)\n"
      "  group-name=GROUP:NAME   the name of a group (at most 14 characters)\n",
-     "krvtool set-global my.krv tempo=90 group-name=2:Drums", &RunSetGlobal}};
+     "krvtool set-global my.krv bpm=120 operatingMode=user group-name=2:Drums", &RunSetGlobal}};
 const Registration kApplyTemplate{
     {"apply-template", "LIB.krv GROUP CONTROL INDEX|TEXT [--firmware X.Y]",
      "give a control a standard template, as the editor's standard event selector does",

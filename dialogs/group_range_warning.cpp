@@ -6,7 +6,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/krv_app.h"
 #include "images/image_table.h"
 #include "model/group_range_notes.h"
 #include "model/startup_settings.h"
@@ -25,10 +24,11 @@ constexpr int kNotesWrap = 315;
 
 }  // namespace
 
-Grouprangewarning::Grouprangewarning(wxWindow* parent, wxWindowID id, const wxString& title,
-                                     const wxPoint& pos, const wxSize& size)
+Grouprangewarning::Grouprangewarning(wxWindow* parent, WindowContext& context, wxWindowID id,
+                                     const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxDialog(parent, id, title, pos, size,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP) {
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP),
+      m_ctx(context) {
   const wxBitmapBundle picture = GetImageBundleByName("warning_ico.gif");
   if (picture.IsOk()) {
     wxIconBundle icons;
@@ -58,7 +58,7 @@ Grouprangewarning::Grouprangewarning(wxWindow* parent, wxWindowID id, const wxSt
 
 void Grouprangewarning::ShowGroupRangeWarning(bool ignoreMidi, bool ignoreLcd, int firstGroup,
                                               int lastGroup) {
-  if (!wxGetApp().GroupWarningEnabled()) return;
+  if (!m_ctx.groupWarningEnabled) return;
   const krv::GroupRangeNotes notes =
       krv::GroupRangeWarningNotes(ignoreMidi, ignoreLcd, firstGroup, lastGroup);
   if (notes.text.empty()) return;
@@ -77,9 +77,8 @@ void Grouprangewarning::ShowGroupRangeWarning(bool ignoreMidi, bool ignoreLcd, i
 
 void Grouprangewarning::OnOk(wxCommandEvent&) {
   if (m_disable->GetValue()) {
-    KRVApp& app = wxGetApp();
-    app.SetGroupWarningEnabled(false);
-    krv::WriteFlag(app.Settings(), krv::key::kGroupWarning, false);
+    m_ctx.groupWarningEnabled = false;
+    krv::WriteFlag(m_ctx.settings, krv::key::kGroupWarning, false);
   }
   EndModal(GetId());
 }

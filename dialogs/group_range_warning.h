@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 
 #include "app/command_ids.h"
+#include "app/window_context.h"
 
 class wxButton;
 class wxCheckBox;
@@ -13,8 +14,8 @@ class wxStaticText;
 
 class Grouprangewarning : public wxDialog {
  public:
-  Grouprangewarning(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                    const wxSize& size);
+  Grouprangewarning(wxWindow* parent, WindowContext& context, wxWindowID id, const wxString& title,
+                    const wxPoint& pos, const wxSize& size);
 
   // Shows the notes that apply to these preferences, modally, unless the reminder is off
   // or nothing is skipped; returns when the user closed it (or at once).
@@ -27,6 +28,7 @@ class Grouprangewarning : public wxDialog {
  private:
   void OnOk(wxCommandEvent& event);
 
+  WindowContext& m_ctx;
   wxStaticText* m_notes = nullptr;
   wxCheckBox* m_disable = nullptr;
   wxButton* m_ok = nullptr;

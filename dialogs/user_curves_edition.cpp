@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/krv_app.h"
-#include "app/krv_main_frame.h"
 #include "app/wx_reporter.h"
 #include "editor/theme_colours.h"
 #include "model/undo_history.h"
@@ -128,10 +126,11 @@ double MyPlot::GetY(double x) {
   return krv::CurvePlotValue(m_curve, x);
 }
 
-UserCurvesedition::UserCurvesedition(wxWindow* parent, wxWindowID id, const wxString& title,
-                                     const wxPoint& pos, const wxSize& size)
+UserCurvesedition::UserCurvesedition(wxWindow* parent, WindowContext& context, wxWindowID id,
+                                     const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxDialog(parent, id, title, pos, size,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
+      m_ctx(context) {
   CreateControls();
   Centre();
 }
@@ -216,7 +215,7 @@ void UserCurvesedition::ShowCurve(int curve) {
 }
 
 void UserCurvesedition::FillCurveTexts() {
-  const krv::Library& lib = wxGetApp().Library();
+  const krv::Library& lib = m_ctx.library;
   for (int page = 0; page < krv::kCurveCount; ++page) {
     m_texts[page]->Clear();
     m_texts[page]->SetValue(krv::CurveText(lib.userCurves[page]));
@@ -235,23 +234,21 @@ int UserCurvesedition::SelectedPage() const {
 }
 
 void UserCurvesedition::StoreCurve(int curve, const krv::Curve& values, bool complete) {
-  KRVApp& app = wxGetApp();
   // Reading back the values a text box was filled with is no edit: opening the dialog or
   // drawing a curve leaves the library unmodified.
-  if (app.Library().userCurves[curve] == values) return;
-  krv::PendingStep step(app.Library(), app.EditorState(),
-                        curve == 0 ? "User curve 1" : "User curve 2");
-  app.Library().userCurves[curve] = values;
-  step.Commit(app.Library(), app.EditorState());
+  if (m_ctx.library.userCurves[curve] == values) return;
+  krv::PendingStep step(m_ctx.library, m_ctx.editor, curve == 0 ? "User curve 1" : "User curve 2");
+  m_ctx.library.userCurves[curve] = values;
+  step.Commit(m_ctx.library, m_ctx.editor);
   if (!complete) return;
-  app.EditorState().modified = true;
-  if (app.Frame()) app.Frame()->UpdateTitle();
+  m_ctx.editor.modified = true;
+  if (m_hooks.modified) m_hooks.modified();
 }
 
 bool UserCurvesedition::ParseCurveText(int page) {
   // The messages stand on their own, not over the main window.
   WxReporter reporter;
-  krv::Curve values = wxGetApp().Library().userCurves[page];
+  krv::Curve values = m_ctx.library.userCurves[page];
   const bool ok = krv::ParseCurveText(m_texts[page]->GetValue().utf8_string(), values, reporter);
   StoreCurve(page, values, ok);
   return ok;
@@ -269,7 +266,7 @@ void UserCurvesedition::UpdateGraph() {
   if (page < 0) return;
   if (!ParseCurveText(page)) return;
   RemoveLayer();
-  m_layer = new MyPlot(wxGetApp().Library().userCurves[page]);
+  m_layer = new MyPlot(m_ctx.library.userCurves[page]);
   m_layer->SetPen(wxPen(*wxBLUE, 1, wxPENSTYLE_SOLID));
   m_plot->AddLayer(m_layer);
   m_pointer->SetCurve(&m_layer->Curve());
@@ -278,7 +275,7 @@ void UserCurvesedition::UpdateGraph() {
 
 void UserCurvesedition::GenerateCurveModel() {
   const int curve = m_notebook->GetSelection() == 0 ? 0 : 1;
-  krv::Curve values = wxGetApp().Library().userCurves[curve];
+  krv::Curve values = m_ctx.library.userCurves[curve];
   // A typed name that is no model changes nothing; the texts are shown again all the same.
   if (krv::GenerateCurveModel(m_model->GetValue().utf8_string(), values))
     StoreCurve(curve, values, true);
@@ -291,7 +288,7 @@ void UserCurvesedition::OnPageChanged(wxBookCtrlEvent& event) {
   const int page = SelectedPage();
   if (page < 0) return;
   const int lines = krv::CurveTextLineCount(m_texts[page]->GetValue().utf8_string());
-  if (lines == krv::kCurveLength && krv::CurveInRange(wxGetApp().Library().userCurves[page]))
+  if (lines == krv::kCurveLength && krv::CurveInRange(m_ctx.library.userCurves[page]))
     UpdateGraph();
 }
 

@@ -7,7 +7,10 @@
 #include <wx/dialog.h>
 #include <wxMathPlot/mathplot.h>
 
+#include <functional>
+
 #include "app/command_ids.h"
+#include "app/window_context.h"
 #include "model/library.h"
 
 class wxComboBox;
@@ -63,8 +66,14 @@ class CurvePointer : public mpInfoLayer {
 
 class UserCurvesedition : public wxDialog {
  public:
-  UserCurvesedition(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                    const wxSize& size);
+  // What the dialog tells the rest of the program; KRVApp::Startup connects it.
+  struct Hooks {
+    std::function<void()> modified;  // a complete curve was stored: the title marks it
+  };
+
+  UserCurvesedition(wxWindow* parent, WindowContext& context, wxWindowID id, const wxString& title,
+                    const wxPoint& pos, const wxSize& size);
+  void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
 
   // Opens the dialog, modeless, on the page of user curve `curve` (0 = "User 1";
   // 1 = "User 2", as any other number), with both texts refilled from the library and
@@ -111,6 +120,8 @@ class UserCurvesedition : public wxDialog {
   void OnCheckAndExit(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
 
+  WindowContext& m_ctx;
+  Hooks m_hooks;
   wxNotebook* m_notebook = nullptr;
   wxTextCtrl* m_texts[krv::kCurveCount] = {nullptr, nullptr};
   wxComboBox* m_model = nullptr;

@@ -18,7 +18,6 @@
 #include <gtk/gtk.h>
 #endif
 
-#include "app/krv_app.h"
 #include "editor/krv_config_ui.h"
 #include "editor/notebook_size_cache.h"
 #include "editor/radio_items.h"
@@ -214,20 +213,15 @@ wxFont FixedPitchFont() {
 
 }  // namespace
 
-krv_config_ui::krv_config_ui(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style) {
-  Create(parent, id, pos, size, style);
-}
-
-bool krv_config_ui::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                           long style) {
+krv_config_ui::krv_config_ui(wxWindow* parent, WindowContext& context, wxWindowID id,
+                             const wxPoint& pos, const wxSize& size, long style)
+    : m_ctx(context) {
   // Control references start cleared (member initialisers); command events stop here
   // instead of travelling on to the main window.
   SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-  if (!wxPanel::Create(parent, id, pos, size, style)) return false;
+  wxPanel::Create(parent, id, pos, size, style);
   CreateControls();
   Centre(wxBOTH);
-  return true;
 }
 
 krv_config_ui::~krv_config_ui() {
@@ -284,8 +278,7 @@ void krv_config_ui::CreateControls() {
 #endif
 
   // The preset library lies beside the program; without it the editor offers no presets.
-  m_presets =
-      krv::LoadPresetFile(wxGetApp().ProgramDirectory().utf8_string(), wxGetApp().Reporter());
+  m_presets = krv::LoadPresetFile(m_ctx.programDirectory.utf8_string(), m_ctx.reporter);
 }
 
 wxSize krv_config_ui::NotebookSizeNeeded() const {
@@ -352,7 +345,7 @@ void krv_config_ui::BuildPage(size_t index) {
   if (needed != m_notebook->GetMinSize()) {
     m_notebook->SetMinSize(needed);
     NotebookSizeCache::Write(needed);
-    wxGetApp().FitFrameToEditor();
+    if (m_hooks.sizeChanged) m_hooks.sizeChanged();
   }
 }
 

@@ -4,13 +4,9 @@
 
 #include <algorithm>
 
-#include "app/krv_app.h"
-#include "app/krv_main_frame.h"
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
-#include "dialogs/group_range_warning.h"
-#include "dialogs/user_curves_edition.h"
 #include "editor/radio_items.h"
 #include "editor/theme_colours.h"
 #include "files/standard_templates.h"
@@ -18,7 +14,6 @@
 #include "model/midi_string.h"
 #include "model/selection.h"
 #include "model/version.h"
-#include "panel/krv_view.h"
 
 wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
   // Preferences page.
@@ -307,16 +302,15 @@ void krv_config_ui::BeginLibraryChange(const char* what) {
   // The one place where every change of the pages passes before it is made: the library
   // as it is becomes an undo step. Typing into a text field is one step until the field
   // loses the focus (see EndTypingOnFocusLoss) or another field changes.
-  KRVApp& app = wxGetApp();
   const bool typing = wxDynamicCast(wxWindow::FindFocus(), wxTextCtrl) != nullptr;
-  krv::RecordChange(app.Library(), app.EditorState(), what, typing ? what : "");
+  krv::RecordChange(m_ctx.library, m_ctx.editor, what, typing ? what : "");
 }
 
 void krv_config_ui::EndTypingOnFocusLoss(wxWindow* window) {
   for (wxWindow* child : window->GetChildren()) {
     if (wxDynamicCast(child, wxTextCtrl))
-      child->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) {
-        wxGetApp().EditorState().undo.EndMerge();
+      child->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        m_ctx.editor.undo.EndMerge();
         event.Skip();
       });
     EndTypingOnFocusLoss(child);
@@ -325,9 +319,8 @@ void krv_config_ui::EndTypingOnFocusLoss(wxWindow* window) {
 
 template <class Change>
 void krv_config_ui::ChangeSelection(const char* what, Change&& change) {
-  KRVApp& app = wxGetApp();
-  krv::Library& lib = app.Library();
-  const krv::EditorState& ed = app.EditorState();
+  krv::Library& lib = m_ctx.library;
+  const krv::EditorState& ed = m_ctx.editor;
   // A change that leaves every record as it was is no change.
   bool changes = false;
   krv::ApplyToSelection(lib, ed.currentGroup, ed.selection, [&](ControlRecord& r, int control) {
@@ -342,7 +335,7 @@ void krv_config_ui::ChangeSelection(const char* what, Change&& change) {
 
 template <class Change>
 void krv_config_ui::ChangeGlobals(const char* what, Change&& change) {
-  GlobalParameters& globals = wxGetApp().Library().globals;
+  GlobalParameters& globals = m_ctx.library.globals;
   GlobalParameters copy = globals;
   change(copy);
   if (copy == globals) return;
@@ -366,10 +359,9 @@ bool krv_config_ui::Paint(bool agree, std::initializer_list<wxWindow*> windows) 
 }
 
 uint32_t krv_config_ui::CompareSelection() {
-  KRVApp& app = wxGetApp();
-  krv::EditorState& ed = app.EditorState();
+  krv::EditorState& ed = m_ctx.editor;
   const uint32_t mask =
-      krv::AgreementMask(app.Library(), ed.currentGroup, ed.currentControl, ed.selection);
+      krv::AgreementMask(m_ctx.library, ed.currentGroup, ed.currentControl, ed.selection);
   ed.selection.erase(std::remove(ed.selection.begin(), ed.selection.end(), ed.currentControl),
                      ed.selection.end());
   ed.selection.push_back(ed.currentControl);
@@ -387,11 +379,10 @@ void krv_config_ui::EnableOperatingMode(bool on) {
 }
 
 void krv_config_ui::ShowControlFields() {
-  KRVApp& app = wxGetApp();
-  const krv::EditorState& ed = app.EditorState();
+  const krv::EditorState& ed = m_ctx.editor;
   const int control = ed.currentControl;
   if (!krv::IsValidControl(control) || !krv::IsValidGroup(ed.currentGroup)) return;
-  const ControlRecord r = krv::RecordAt(app.Library(), ed.currentGroup, control);
+  const ControlRecord r = krv::RecordAt(m_ctx.library, ed.currentGroup, control);
 
   uint32_t mask = krv::kAgreeAll;
   if (ed.selection.size() < 2) {
@@ -457,7 +448,7 @@ void krv_config_ui::ShowControlFields() {
   if (Paint(agree(krv::kAgreeLcdText), {m_lcdString, m_lcdStringLabel})) {
     const bool hasText = groupControl && control != kCrossfaderRight;
     ShowValue(m_lcdString,
-              hasText ? wxString::FromUTF8(krv::LcdTextAt(app.Library(), ed.currentGroup, control))
+              hasText ? wxString::FromUTF8(krv::LcdTextAt(m_ctx.library, ed.currentGroup, control))
                       : wxString());
     SetEnabled(m_lcdString, hasText);
   }
@@ -471,17 +462,16 @@ void krv_config_ui::ShowControlFields() {
   Paint(agree(krv::kAgreeFixedChannel), {m_fixedChannel, m_fixedChannelLabel});
 
   Refresh(false);
-  if (KRVMainFrame* frame = app.Frame()) frame->UpdateTitle();
+  if (m_hooks.titleChanged) m_hooks.titleChanged();
   ShowChannelSelector();
 }
 
 void krv_config_ui::ShowButtonMode(bool agree) {
   if (!Paint(agree, {m_buttonModeLabel, m_buttonMode})) return;
-  KRVApp& app = wxGetApp();
-  const int control = app.EditorState().currentControl;
-  const ControlRecord& r = krv::RecordAt(app.Library(), app.EditorState().currentGroup, control);
+  const int control = m_ctx.editor.currentControl;
+  const ControlRecord& r = krv::RecordAt(m_ctx.library, m_ctx.editor.currentGroup, control);
   if (krv::isAnalogControl(control)) {
-    if (krv::UsesPerControlHook(app.EditorState().firmwareVersion)) {
+    if (krv::UsesPerControlHook(m_ctx.editor.firmwareVersion)) {
       ShowValue(m_buttonModeLabel, "Control mode");
       SetItems(m_buttonMode, "&Jump", "&Hook");
       SetTip(m_buttonMode, kControlModeTip);
@@ -504,10 +494,9 @@ void krv_config_ui::ShowButtonMode(bool agree) {
 
 void krv_config_ui::ShowChannelSelector() {
   if (!m_midiString) return;
-  KRVApp& app = wxGetApp();
-  const krv::EditorState& ed = app.EditorState();
+  const krv::EditorState& ed = m_ctx.editor;
   const int channelPos =
-      krv::RecordAt(app.Library(), ed.currentGroup, ed.currentControl).channelPos();
+      krv::RecordAt(m_ctx.library, ed.currentGroup, ed.currentControl).channelPos();
   const krv::ChannelSelector s =
       krv::TextChannel(m_midiString->GetValue().utf8_string(), channelPos);
   using State = krv::ChannelSelector::State;
@@ -535,13 +524,12 @@ void krv_config_ui::ShowChannelSelector() {
 }
 
 void krv_config_ui::ShowGlobalParameters() {
-  KRVApp& app = wxGetApp();
-  const GlobalParameters& g = app.Library().globals;
-  const Version fw = app.EditorState().firmwareVersion;
-  const int group = app.EditorState().currentGroup;
+  const GlobalParameters& g = m_ctx.library.globals;
+  const Version fw = m_ctx.editor.firmwareVersion;
+  const int group = m_ctx.editor.currentGroup;
   m_showing = true;
   ShowValue(m_groupName, krv::IsValidGroup(group)
-                             ? wxString::FromUTF8(app.Library().groupNames[group])
+                             ? wxString::FromUTF8(m_ctx.library.groupNames[group])
                              : wxString());
   ShowValue(m_mergeUsbIn, g.mergeFromUsbIn());
   ShowValue(m_mergeUsbOut1, g.mergeToUsbOut1());
@@ -582,20 +570,18 @@ void krv_config_ui::ShowGlobalParameters() {
     ShowValue(m_smpteRate, g.smpteRate());
   }
   m_showing = false;
-  if (KRVMainFrame* frame = app.Frame()) frame->UpdateTitle();
+  if (m_hooks.titleChanged) m_hooks.titleChanged();
 }
 
 void krv_config_ui::ApplyDeviceState() {
-  KRVApp& app = wxGetApp();
-  app.NoteDeviceStateApplied();
-  if (!app.Link().connected && !app.Link().offline) return;
-  m_appliedVersions = {app.EditorState().firmwareVersion, app.EditorState().hardwareVersion};
+  if (m_hooks.deviceStateApplied) m_hooks.deviceStateApplied();
+  if (!m_ctx.link.connected && !m_ctx.link.offline) return;
+  m_appliedVersions = {m_ctx.editor.firmwareVersion, m_ctx.editor.hardwareVersion};
   ApplyVersionFields(m_appliedVersions->first, m_appliedVersions->second);
   ShowGlobalParameters();
 }
 
 void krv_config_ui::ApplyVersionFields(const Version& fw, const Version& hw) {
-  KRVApp& app = wxGetApp();
   for (wxWindow* w :
        std::initializer_list<wxWindow*>{m_shiftLocksOutputs, m_shiftLocksChannel, m_nibbles})
     SetEnabled(w, krv::UsesShiftLocks(fw));
@@ -609,7 +595,7 @@ void krv_config_ui::ApplyVersionFields(const Version& fw, const Version& hw) {
     m_operatingMode->Clear();
     for (const std::string& mode : modes) m_operatingMode->Append(mode);
   }
-  ShowValue(m_operatingMode, krv::OperatingModeIndex(app.Library().globals, fw));
+  ShowValue(m_operatingMode, krv::OperatingModeIndex(m_ctx.library.globals, fw));
 
   const bool smpte = krv::UsesSmpteByte(fw);
   SetEnabled(m_scenesFromProgChange, smpte);
@@ -627,11 +613,11 @@ void krv_config_ui::ApplyVersionFields(const Version& fw, const Version& hw) {
 void krv_config_ui::UpdateBusyState() {
   // The buttons, menus and toolbar follow the command states; the transfer closes the
   // library commands, and so does the preferences page.
-  wxGetApp().NoteBusyState();
+  if (m_hooks.busyStateChanged) m_hooks.busyStateChanged();
 }
 
 void krv_config_ui::ShowFileName() {
-  const std::string& file = wxGetApp().Files().libraryFileName;
+  const std::string& file = m_ctx.files.libraryFileName;
   m_libraryDisplay->SetLabel(file.empty() ? wxString("-") : wxString::FromUTF8(file));
 }
 
@@ -668,15 +654,6 @@ void krv_config_ui::SetTempoText(const std::string& text) {
   ChangeGlobals("Internal tempo", [&text](GlobalParameters& g) { krv::SetTempoFromText(g, text); });
 }
 
-void krv_config_ui::CurrentControlChanged() {
-  KRVApp& app = wxGetApp();
-  if (KRVMainFrame* frame = app.Frame())
-    frame->GroupSelector()->SetSelection(app.EditorState().currentGroup);
-  app.UpdateCommandStates();
-  if (app.View()) app.View()->SelectCurrentOnly();
-  ShowCurrentControl();
-}
-
 void krv_config_ui::RestorePreferences(const krv::StartupSettings& s) {
   // SetValue and SetSelection raise no change events, so nothing is written back.
   m_progUndef->SetValue(s.progUndef);
@@ -688,14 +665,6 @@ void krv_config_ui::RestorePreferences(const krv::StartupSettings& s) {
   SelectVersionChoices(s.offlineFwVersion, s.offlineHwVersion);
 }
 
-void krv_config_ui::ApplyHardwareDesign() {
-  wxGetApp().View()->ApplyHardwareDesign();
-}
-
-void krv_config_ui::FlashActivity(int indicator) {
-  wxGetApp().View()->FlashActivity(true, indicator);
-}
-
 krv::TransferOptions krv_config_ui::Options() const {
   krv::TransferOptions o;
   o.ignoreMidiProg = m_ignoreMidiProg->GetValue();
@@ -703,13 +672,6 @@ krv::TransferOptions krv_config_ui::Options() const {
   o.progUndef = m_progUndef->GetValue();
   o.syncGroups = m_syncGroups->GetValue();
   return o;
-}
-
-void krv_config_ui::ShowGroupRangeWarning() {
-  // The notes follow the preferences as they stand at the moment of the transfer.
-  if (Grouprangewarning* warning = wxGetApp().GroupWarning())
-    warning->ShowGroupRangeWarning(m_ignoreMidiProg->GetValue(), m_ignoreLcdProg->GetValue(),
-                                   FirstGroup(), LastGroup());
 }
 
 void krv_config_ui::SetDeviceField(krv::DeviceField field, const std::string& text) {
@@ -741,7 +703,7 @@ void krv_config_ui::SelectVersionChoices(const std::string& firmware, const std:
 }
 
 void krv_config_ui::ShowMidiDevices() {
-  const krv::MidiDeviceList& devices = wxGetApp().Devices();
+  const krv::MidiDeviceList& devices = m_ctx.devices;
   const std::pair<wxComboBox*, const krv::MidiDeviceTable*> lists[] = {{m_midiIn, &devices.in},
                                                                        {m_midiOut, &devices.out}};
   for (const auto& [combo, table] : lists) {
@@ -756,14 +718,14 @@ void krv_config_ui::ShowMidiDevices() {
 
 void krv_config_ui::OnMidiDevice(wxCommandEvent& event) {
   if (event.GetId() == ID_MIDI_IN)
-    krv::ChooseMidiInDevice(wxGetApp().DeviceLink(), event.GetSelection());
+    krv::ChooseMidiInDevice(m_ctx.deviceLink, event.GetSelection());
   else
-    krv::ChooseMidiOutDevice(wxGetApp().DeviceLink(), event.GetSelection());
+    krv::ChooseMidiOutDevice(m_ctx.deviceLink, event.GetSelection());
   event.Skip();
 }
 
 void krv_config_ui::OnConnect(wxCommandEvent& event) {
-  krv::ConnectDevice(wxGetApp().DeviceLink());
+  krv::ConnectDevice(m_ctx.deviceLink);
   event.Skip();
 }
 
@@ -783,12 +745,12 @@ void krv_config_ui::OnOption(wxCommandEvent& event) {
       key = krv::key::kSyncGroups;
       break;
   }
-  if (key) krv::WriteFlag(wxGetApp().Settings(), key, event.IsChecked());
+  if (key) krv::WriteFlag(m_ctx.settings, key, event.IsChecked());
   event.Skip();
 }
 
 void krv_config_ui::OnGroupRange(wxSpinEvent& event) {
-  wxGetApp().Settings().WriteInt(
+  m_ctx.settings.WriteInt(
       event.GetId() == ID_START_GROUP ? krv::key::kStartGroup : krv::key::kEndGroup,
       event.GetPosition());
   event.Skip();
@@ -801,17 +763,17 @@ void krv_config_ui::OnGroupRangeText(wxCommandEvent& event) {
 }
 
 void krv_config_ui::OnOfflineMode(wxCommandEvent& event) {
-  krv::SetOfflineMode(wxGetApp().DeviceLink(), event.IsChecked());
+  krv::SetOfflineMode(m_ctx.deviceLink, event.IsChecked());
   event.Skip();
 }
 
 void krv_config_ui::OnOfflineFirmware(wxCommandEvent& event) {
-  krv::ChooseOfflineFirmware(wxGetApp().DeviceLink());
+  krv::ChooseOfflineFirmware(m_ctx.deviceLink);
   event.Skip();
 }
 
 void krv_config_ui::OnOfflineHardware(wxCommandEvent& event) {
-  krv::ChooseOfflineHardware(wxGetApp().DeviceLink());
+  krv::ChooseOfflineHardware(m_ctx.deviceLink);
   event.Skip();
 }
 
@@ -820,11 +782,10 @@ void krv_config_ui::OnOfflineHardware(wxCommandEvent& event) {
 void krv_config_ui::OnGroupName(wxCommandEvent& event) {
   event.Skip();
   if (m_showing) return;
-  KRVApp& app = wxGetApp();
-  const int group = app.EditorState().currentGroup;
+  const int group = m_ctx.editor.currentGroup;
   if (!krv::IsValidGroup(group)) return;
   const std::string name = m_groupName->GetValue().utf8_string();
-  std::string& stored = app.Library().groupNames[group];
+  std::string& stored = m_ctx.library.groupNames[group];
   if (stored == name) return;
   BeginLibraryChange("Group name");
   stored = name;
@@ -832,7 +793,7 @@ void krv_config_ui::OnGroupName(wxCommandEvent& event) {
 
 void krv_config_ui::OnGlobalCheck(wxCommandEvent& event) {
   event.Skip();
-  const Version fw = wxGetApp().EditorState().firmwareVersion;
+  const Version fw = m_ctx.editor.firmwareVersion;
   const bool on = event.IsChecked();
   if (event.GetId() == ID_ARP_ENABLE) {
     ChangeGlobals("Enable Arpp", [fw, on](GlobalParameters& g) { krv::SetArpEnabled(g, fw, on); });
@@ -845,7 +806,7 @@ void krv_config_ui::OnGlobalCheck(wxCommandEvent& event) {
 
 void krv_config_ui::OnGlobalChoice(wxCommandEvent& event) {
   event.Skip();
-  const Version fw = wxGetApp().EditorState().firmwareVersion;
+  const Version fw = m_ctx.editor.firmwareVersion;
   const int index = event.GetSelection();
   if (index < 0) return;
   const auto i = static_cast<unsigned>(index);
@@ -892,7 +853,7 @@ void krv_config_ui::OnCurvesEdit(wxCommandEvent& event) {
   // page's button asks page 4 even before it was ever shown.
   BuildPage(krv::kUserPage);
   const bool user1 = m_curve->GetSelection() == static_cast<int>(krv::CurveModel::User1);
-  if (UserCurvesedition* curves = wxGetApp().UserCurves()) curves->ShowCurve(user1 ? 0 : 1);
+  if (m_hooks.editCurve) m_hooks.editCurve(user1 ? 0 : 1);
 }
 
 // ---- assignment pages ----
@@ -923,15 +884,14 @@ void krv_config_ui::OnRecordSpin(wxSpinEvent& event) {
   const int value = event.GetPosition();
   if (value < 0) return;
   if (event.GetId() == ID_CHANNEL_POS) {
-    KRVApp& app = wxGetApp();
-    krv::EditorState& ed = app.EditorState();
+    krv::EditorState& ed = m_ctx.editor;
     bool changes = false;
-    krv::ApplyToSelection(app.Library(), ed.currentGroup, ed.selection, [&](ControlRecord& r, int) {
+    krv::ApplyToSelection(m_ctx.library, ed.currentGroup, ed.selection, [&](ControlRecord& r, int) {
       changes = changes || r.channelPos() != value;
     });
     if (changes) {
       BeginLibraryChange("MIDI channel position");
-      krv::SetChannelPosition(app.Library(), ed.currentGroup, ed.selection, value);
+      krv::SetChannelPosition(m_ctx.library, ed.currentGroup, ed.selection, value);
     }
     // The string may have changed its channel nibbles, and the selector its state.
     ShowCurrentControl();
@@ -1000,24 +960,22 @@ void krv_config_ui::OnFixedChannel(wxCommandEvent& event) {
   event.Skip();
   long channel = 0;
   if (!m_fixedChannel->GetStringSelection().ToLong(&channel) || channel < 1 || channel > 16) return;
-  KRVApp& app = wxGetApp();
-  krv::EditorState& ed = app.EditorState();
+  krv::EditorState& ed = m_ctx.editor;
   BeginLibraryChange("Channel");
-  krv::SetFixedChannel(app.Library(), ed.currentGroup, ed.selection, static_cast<int>(channel));
-  krv::SetChannelPosition(app.Library(), ed.currentGroup, ed.selection, m_channelPos->GetValue());
+  krv::SetFixedChannel(m_ctx.library, ed.currentGroup, ed.selection, static_cast<int>(channel));
+  krv::SetChannelPosition(m_ctx.library, ed.currentGroup, ed.selection, m_channelPos->GetValue());
   ShowCurrentControl();
 }
 
 void krv_config_ui::OnMidiString(wxCommandEvent& event) {
   event.Skip();
   if (m_showing) return;
-  KRVApp& app = wxGetApp();
-  krv::EditorState& ed = app.EditorState();
+  krv::EditorState& ed = m_ctx.editor;
   const std::string text = m_midiString->GetValue().utf8_string();
   // Only an even count of digits forms a string; until then nothing is stored.
   if (!text.empty() && text.size() % 2 == 0) {
     BeginLibraryChange("MIDI string");
-    const int length = krv::ParseMidiString(text, app.Library(), ed.currentGroup, ed.selection);
+    const int length = krv::ParseMidiString(text, m_ctx.library, ed.currentGroup, ed.selection);
     ShowValue(m_midiLength, wxString::Format("%d", length));
   }
   ShowChannelSelector();
@@ -1026,18 +984,17 @@ void krv_config_ui::OnMidiString(wxCommandEvent& event) {
 void krv_config_ui::OnLcdString(wxCommandEvent& event) {
   event.Skip();
   if (m_showing) return;
-  KRVApp& app = wxGetApp();
-  krv::EditorState& ed = app.EditorState();
+  krv::EditorState& ed = m_ctx.editor;
   const std::string text = m_lcdString->GetValue().utf8_string();
   bool changes = false;
   for (const int control : ed.selection)
     if (krv::IsGroupControl(control))
-      changes = changes || krv::LcdTextAt(app.Library(), ed.currentGroup, control) != text;
+      changes = changes || krv::LcdTextAt(m_ctx.library, ed.currentGroup, control) != text;
   if (!changes) return;
   BeginLibraryChange("LCD string");
   for (const int control : ed.selection)
     if (krv::IsGroupControl(control))
-      krv::LcdTextAt(app.Library(), ed.currentGroup, control) = text;
+      krv::LcdTextAt(m_ctx.library, ed.currentGroup, control) = text;
 }
 
 void krv_config_ui::OnUsePreset(wxCommandEvent& event) {
@@ -1051,7 +1008,7 @@ void krv_config_ui::OnUsePreset(wxCommandEvent& event) {
   m_presetParameter->Clear();
   m_presetGear->ChangeValue("Select from preset ...");
   m_presetParameter->ChangeValue("Select parameter ...");
-  const std::vector<std::string> names = krv::ListPresets(m_presets, wxGetApp().Reporter());
+  const std::vector<std::string> names = krv::ListPresets(m_presets, m_ctx.reporter);
   wxArrayString shown;
   for (const std::string& name : names) shown.Add(wxString::FromUTF8(krv::PresetShownName(name)));
   if (!shown.empty()) m_presetGear->Append(shown);
@@ -1062,8 +1019,7 @@ void krv_config_ui::OnPresetGear(wxCommandEvent& event) {
   m_presetParameter->Clear();
   m_presetParameter->ChangeValue("Select parameter ...");
   const std::string preset = m_presetGear->GetValue().utf8_string().substr(0, krv::kPresetNameMax);
-  const std::vector<std::string> names =
-      krv::ListParameters(m_presets, preset, wxGetApp().Reporter());
+  const std::vector<std::string> names = krv::ListParameters(m_presets, preset, m_ctx.reporter);
   wxArrayString shown;
   for (const std::string& name : names)
     shown.Add(wxString::FromUTF8(name.substr(0, krv::kPresetNameMax)));
@@ -1073,8 +1029,7 @@ void krv_config_ui::OnPresetGear(wxCommandEvent& event) {
 void krv_config_ui::OnPresetParameter(wxCommandEvent& event) {
   event.Skip();
   BeginLibraryChange("Preset");
-  krv::ApplyPresetParameter(wxGetApp().Workspace(), m_presets,
-                            m_presetGear->GetValue().utf8_string(),
+  krv::ApplyPresetParameter(m_ctx.workspace, m_presets, m_presetGear->GetValue().utf8_string(),
                             m_presetParameter->GetValue().utf8_string());
 }
 
@@ -1092,39 +1047,26 @@ void krv_config_ui::OnTemplate(wxCommandEvent& event) {
   const int index = event.GetSelection();
   if (index < 0) return;
   BeginLibraryChange("Standard template");
-  krv::ApplyStandardTemplate(wxGetApp().Workspace(), index);
+  krv::ApplyStandardTemplate(m_ctx.workspace, index);
 }
 
 // ---- bottom bar, notebook, window ----
 
 void krv_config_ui::OnBarButton(wxCommandEvent& event) {
-  KRVApp& app = wxGetApp();
-  switch (event.GetId()) {
-    case ID_CANCEL_BUTTON:
-      krv::CancelTransfer(app.DeviceLink());
-      break;
-    case ID_UPLOAD_SELECTED_BUTTON:
-      app.RunControlCommand(ID_UPLOAD_CURRENT);
-      break;
-    case ID_DOWNLOAD_SELECTED_BUTTON:
-      app.RunControlCommand(ID_DOWNLOAD_CURRENT);
-      break;
-    case ID_UPLOAD_ALL_BUTTON:
-      app.RunControlCommand(ID_UPLOAD_ALL);
-      break;
-    case ID_DOWNLOAD_ALL_BUTTON:
-      app.RunControlCommand(ID_DOWNLOAD_ALL);
-      break;
-    case ID_CHECK_ALL_BUTTON:
-      app.RunControlCommand(ID_CHECK_ALL);
-      break;
-    case ID_LOAD_ALL_BUTTON:
-      app.RunControlCommand(ID_LOAD_ALL_FROM_LIBRARY);
-      break;
-    case ID_SAVE_ALL_BUTTON:
-      app.RunControlCommand(ID_SAVE_ALL_TO_LIBRARY);
-      break;
-  }
+  // Each button runs the Control menu's command of the same meaning; Cancel only asks the
+  // running transfer to stop.
+  static const std::pair<int, int> kButtonCommands[] = {
+      {ID_UPLOAD_SELECTED_BUTTON, ID_UPLOAD_CURRENT},
+      {ID_DOWNLOAD_SELECTED_BUTTON, ID_DOWNLOAD_CURRENT},
+      {ID_UPLOAD_ALL_BUTTON, ID_UPLOAD_ALL},
+      {ID_DOWNLOAD_ALL_BUTTON, ID_DOWNLOAD_ALL},
+      {ID_CHECK_ALL_BUTTON, ID_CHECK_ALL},
+      {ID_LOAD_ALL_BUTTON, ID_LOAD_ALL_FROM_LIBRARY},
+      {ID_SAVE_ALL_BUTTON, ID_SAVE_ALL_TO_LIBRARY},
+  };
+  if (event.GetId() == ID_CANCEL_BUTTON) krv::CancelTransfer(m_ctx.deviceLink);
+  for (const auto& [button, command] : kButtonCommands)
+    if (event.GetId() == button && m_hooks.runCommand) m_hooks.runCommand(command);
   event.Skip();
 }
 

@@ -19,38 +19,44 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
 
 #include "app/command_ids.h"
+#include "app/window_context.h"
 #include "device/link_view.h"
 #include "files/preset_library.h"
 #include "model/editor_fields.h"
 #include "model/startup_settings.h"
 #include "model/version.h"
 
-class krv_config_ui : public wxPanel,
-                      public krv::EditorFields,
-                      public krv::Progress,
-                      public krv::LinkView,
-                      public krv::DevicePanel {
+class krv_config_ui : public wxPanel {
  public:
-  krv_config_ui() = default;
-  krv_config_ui(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                long style = wxTAB_TRAVERSAL);
-  bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-              long style = wxTAB_TRAVERSAL);
+  // What the editor tells the rest of the program; KRVApp::Startup connects them.
+  struct Hooks {
+    std::function<void()> titleChanged;        // the title's modified mark may have changed
+    std::function<void()> deviceStateApplied;  // the command states follow the device state
+    std::function<void()> busyStateChanged;    // a transfer started or ended, or the page changed
+    std::function<void(int command)> runCommand;  // a bottom-bar button: a Control menu id
+    std::function<void(int curve)> editCurve;     // an "Edit" button: user curve 0 or 1
+    std::function<void()> sizeChanged;            // a page built later needs a larger notebook
+  };
+
+  krv_config_ui(wxWindow* parent, WindowContext& context, wxWindowID id, const wxPoint& pos,
+                const wxSize& size, long style = wxTAB_TRAVERSAL);
   ~krv_config_ui() override;
+  void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
 
   // The preferences of the settings store, set without change events.
   void RestorePreferences(const krv::StartupSettings& s);
 
   // The refreshes other parts of the program call.
-  void ShowCurrentControl() override;
-  void ShowGlobalParameters() override;
-  void ApplyDeviceState() override;
-  void UpdateBusyState() override;
+  void ShowCurrentControl();
+  void ShowGlobalParameters();
+  void ApplyDeviceState();
+  void UpdateBusyState();
   // The agreement of the selected controls with the current one (one bit per shown
   // value); moves currentControl to the end of the selection list.
   uint32_t CompareSelection();
@@ -65,7 +71,7 @@ class krv_config_ui : public wxPanel,
   void BeginLibraryChange(const char* what);
   // A typing run of the undo history ends when its text field, a child of `window`,
   // loses the focus.
-  static void EndTypingOnFocusLoss(wxWindow* window);
+  void EndTypingOnFocusLoss(wxWindow* window);
 
   // The preset library read at creation, and its release when the program exits.
   const krv::PresetImage& Presets() const { return m_presets; }
@@ -86,35 +92,25 @@ class krv_config_ui : public wxPanel,
   bool PageBuilt(size_t page) const { return page < kPageCount && m_pageBuilt[page]; }
   void BuildPage(size_t page);
 
-  // krv::EditorFields
-  std::string MidiStringText() const override;
-  std::string TempoText() const override;
-  void SetTempoText(const std::string& text) override;
-  int FirstGroup() const override { return m_startGroup->GetValue(); }
-  int LastGroup() const override { return m_endGroup->GetValue(); }
-  void CurrentControlChanged() override;
-
-  // krv::LinkView
-  krv::TransferOptions Options() const override;
-  int CurrentPage() const override { return m_notebook->GetSelection(); }
-  void SetCurrentPage(int page) override { m_notebook->ChangeSelection(page); }
-  void ShowGroupRangeWarning() override;
-
-  // krv::DevicePanel
-  void SetDeviceField(krv::DeviceField field, const std::string& text) override;
-  void SetOfflineChecked(bool on) override { m_offline->SetValue(on); }
-  void EnableOfflineControls(bool offline) override;
-  std::string FirmwareChoiceText() const override;
-  std::string HardwareChoiceText() const override;
-  void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
-  void ApplyHardwareDesign() override;
-
-  // krv::Progress
-  void SetGaugeRange(int range) override { m_gauge->SetRange(range); }
-  void SetGaugeValue(int value) override { m_gauge->SetValue(value); }
-  void ShowTransferControl(int control) override;
-  void ShowTransferGroup(int group) override;
-  void FlashActivity(int indicator) override;
+  // What the core's seams read and show (the application's WxEditorSeams forwards them).
+  std::string MidiStringText() const;
+  std::string TempoText() const;
+  void SetTempoText(const std::string& text);
+  int FirstGroup() const { return m_startGroup->GetValue(); }
+  int LastGroup() const { return m_endGroup->GetValue(); }
+  krv::TransferOptions Options() const;
+  int CurrentPage() const { return m_notebook->GetSelection(); }
+  void SetCurrentPage(int page) { m_notebook->ChangeSelection(page); }
+  void SetDeviceField(krv::DeviceField field, const std::string& text);
+  void SetOfflineChecked(bool on) { m_offline->SetValue(on); }
+  void EnableOfflineControls(bool offline);
+  std::string FirmwareChoiceText() const;
+  std::string HardwareChoiceText() const;
+  void SelectVersionChoices(const std::string& firmware, const std::string& hardware);
+  void SetGaugeRange(int range) { m_gauge->SetRange(range); }
+  void SetGaugeValue(int value) { m_gauge->SetValue(value); }
+  void ShowTransferControl(int control);
+  void ShowTransferGroup(int group);
 
  private:
   // Page and bar construction (editor_pages.cpp).
@@ -189,6 +185,9 @@ class krv_config_ui : public wxPanel,
   void OnBarButton(wxCommandEvent& event);
   void OnPageChanged(wxBookCtrlEvent& event);
   void OnPaint(wxPaintEvent& event);
+
+  WindowContext& m_ctx;
+  Hooks m_hooks;
 
   // Notebook.
   wxNotebook* m_notebook = nullptr;

@@ -53,4 +53,12 @@ int FindControl(const std::string& text) {
   return prefixMatch;
 }
 
+std::vector<int> ControlsStartingWith(const std::string& text) {
+  std::vector<int> found;
+  for (int c = 0; c <= kLastControl; ++c)
+    if (!text.empty() && ::strncasecmp(ControlName(c).c_str(), text.c_str(), text.size()) == 0)
+      found.push_back(c);
+  return found;
+}
+
 }  // namespace krv

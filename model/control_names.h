@@ -2,6 +2,7 @@
 // The names of the device's controls, one table for the editor, the export and the tool.
 
 #include <string>
+#include <vector>
 
 namespace krv {
 
@@ -15,5 +16,7 @@ constexpr int kAmbiguousControl = -2;
 // place ("Knob 0" for "Knob 0 (row 0 - col 0)") or the start of one name only; any case.
 // kNoSuchControl or kAmbiguousControl otherwise.
 int FindControl(const std::string& text);
+// The controls whose name starts with `text` (any case): what an ambiguous name names.
+std::vector<int> ControlsStartingWith(const std::string& text);
 
 }  // namespace krv

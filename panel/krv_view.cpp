@@ -6,9 +6,6 @@
 #include <string>
 
 #include "app/command_ids.h"
-#include "app/krv_app.h"
-#include "app/krv_main_frame.h"
-#include "editor/krv_config_ui.h"
 #include "images/image_table.h"
 #include "model/check.h"
 #include "model/library.h"
@@ -61,7 +58,7 @@ wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
   EVT_DPI_CHANGED(KRVView::OnDpiChanged)
 wxEND_EVENT_TABLE()
 
-KRVView::KRVView(wxWindow* parent) {
+KRVView::KRVView(wxWindow* parent, WindowContext& context) : m_ctx(context) {
   // The window; every item starts with an empty rectangle.
   Create(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, 0);
   // The design is drawn by the background handler; GTK must not clear it first.
@@ -70,7 +67,7 @@ KRVView::KRVView(wxWindow* parent) {
   for (GraphicalItem& item : m_items) item = GraphicalItem{};
 
   // The stored hardware choice and the lit LED picture.
-  const std::string hardware = wxGetApp().Settings().ReadString(krv::key::kHardwareVersion, "0");
+  const std::string hardware = m_ctx.settings.ReadString(krv::key::kHardwareVersion, "0");
   m_litLedBundle = GetImageBundleByName(layout::kLitLed.name);
   m_designs[0] = GetImageBundleByName(layout::kInfraredDesign.name);
   m_designs[1] = GetImageBundleByName(layout::kRibbonDesign.name);
@@ -143,17 +140,16 @@ void KRVView::PlaceSensor(bool infrared) {
 
 void KRVView::SelectCurrentOnly() {
   m_highlight.Clear();
-  const int current = wxGetApp().EditorState().currentControl;
+  const int current = m_ctx.editor.currentControl;
   if (current >= 0 && current < layout::kItemCount) m_highlight.Add(&m_items[current]);
   Refresh(true);
 }
 
 void KRVView::ApplyHardwareDesign() {
-  KRVApp& app = wxGetApp();
-  m_infrared = !krv::ShowsRibbonDesign(app.EditorState().hardwareVersion);
+  m_infrared = !krv::ShowsRibbonDesign(m_ctx.editor.hardwareVersion);
   m_design = m_designs[m_infrared ? 0 : 1].GetBitmapFor(this);
   PlaceSensor(m_infrared);
-  app.Settings().WriteString(krv::key::kHardwareVersion,
+  m_ctx.settings.WriteString(krv::key::kHardwareVersion,
                              m_infrared ? kInfraredSetting : kRibbonSetting);
   Refresh(true);
 }
@@ -229,15 +225,14 @@ bool KRVView::Hit(int control, const wxPoint& p) const {
 }
 
 void KRVView::OnLeftDown(wxMouseEvent& event) {
-  KRVApp& app = wxGetApp();
-  if (app.Link().transferBusy) return;
-  krv::EditorState& ed = app.EditorState();
+  if (m_ctx.link.transferBusy) return;
+  krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   bool processed = false;
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      app.Reporter().Show("Select Group 0 to assign Transport Buttons", krv::kInfoCaption);
+      m_ctx.reporter.Show("Select Group 0 to assign Transport Buttons", krv::kInfoCaption);
       return;
     }
     processed = true;
@@ -260,26 +255,20 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
       }
     }
     if (changed && !m_highlight.Remove(item)) m_highlight.Add(item);
-    // The transport buttons exist once, in group 0: no group choice while one is current.
-    app.UpdateCommandStates();
-    app.Settings().WriteInt(krv::key::kControlIndex, ed.currentControl);
-    if (krv_config_ui* editor = app.Editor()) {
-      editor->ResetTemplateSelector();
-      editor->ShowCurrentControl();
-    }
+    m_ctx.settings.WriteInt(krv::key::kControlIndex, ed.currentControl);
+    if (m_hooks.selectionChanged) m_hooks.selectionChanged();
   }
   if (processed) Refresh(true);
 }
 
 void KRVView::OnRightDown(wxMouseEvent& event) {
-  KRVApp& app = wxGetApp();
-  if (app.Link().transferBusy) return;
-  krv::EditorState& ed = app.EditorState();
+  if (m_ctx.link.transferBusy) return;
+  krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      app.Reporter().Show("Select Group 0 to manage Transport Buttons", krv::kInfoCaption);
+      m_ctx.reporter.Show("Select Group 0 to manage Transport Buttons", krv::kInfoCaption);
       return;
     }
     ed.currentControl = i;
@@ -289,17 +278,16 @@ void KRVView::OnRightDown(wxMouseEvent& event) {
 
 void KRVView::OnMouse(wxMouseEvent& event) {
   event.Skip();
-  KRVApp& app = wxGetApp();
-  if (app.Link().transferBusy) return;
-  const krv::EditorState& ed = app.EditorState();
+  if (m_ctx.link.transferBusy) return;
+  const krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   for (int i = krv::kTransportCount; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     const int group = ed.currentGroup;
     const bool undefined =
-        krv::ClassifyRecord(krv::RecordAt(app.Library(), group, i), i) == krv::kCheckUndefined;
+        krv::ClassifyRecord(krv::RecordAt(m_ctx.library, group, i), i) == krv::kCheckUndefined;
     const wxString tip =
-        undefined ? wxString("Undefined") : LcdToolTip(krv::LcdTextAt(app.Library(), group, i));
+        undefined ? wxString("Undefined") : LcdToolTip(krv::LcdTextAt(m_ctx.library, group, i));
     // Setting the same tip again would make GTK hide and show it on every move.
     if (!GetToolTip() || GetToolTipText() != tip) SetToolTip(tip);
   }

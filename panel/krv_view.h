@@ -13,8 +13,10 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <vector>
 
+#include "app/window_context.h"
 #include "panel/front_panel_layout.h"
 
 // One clickable item: its highlight picture (one of the view's bitmaps) and where it lies.
@@ -48,7 +50,15 @@ class KRVView : public wxWindow {
   static constexpr int kOutTimerId = 1000011;
   static constexpr int kFlashMs = 30;
 
-  explicit KRVView(wxWindow* parent);
+  // What the view tells the rest of the program; KRVApp::Startup connects it.
+  struct Hooks {
+    // A click changed the selection and the current control: the editor shows it, with
+    // the template selector back on "User Defined", and the command states follow.
+    std::function<void()> selectionChanged;
+  };
+
+  KRVView(wxWindow* parent, WindowContext& context);
+  void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
   ~KRVView() override;
 
   // Shows the current control as the only highlighted one; the selection list stays.
@@ -88,6 +98,8 @@ class KRVView : public wxWindow {
   void OnInTimer(wxTimerEvent& event);
   void OnOutTimer(wxTimerEvent& event);
 
+  WindowContext& m_ctx;
+  Hooks m_hooks;
   wxBitmap m_design;
   bool m_infrared = false;
   wxBitmap m_litLed;

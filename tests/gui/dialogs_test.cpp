@@ -454,11 +454,11 @@ TEST_F(Dialogs, WarningShowsTheNotesThatApply) {
     WarningShown shown;
     if (c.notes == 0) {
       CountModal count;
-      App().Editor()->ShowGroupRangeWarning();
+      App().DeviceLink().view.ShowGroupRangeWarning();
       EXPECT_EQ(count.shown, 0);
       continue;
     }
-    wxTEST_DIALOG(App().Editor()->ShowGroupRangeWarning(), ExpectWarning(&shown));
+    wxTEST_DIALOG(App().DeviceLink().view.ShowGroupRangeWarning(), ExpectWarning(&shown));
     EXPECT_EQ(shown.size.x, 330);
     // 140 and 30 a note, or taller where the toolkit's font needs it.
     EXPECT_GE(shown.size.y, 140 + 30 * c.notes);
@@ -530,21 +530,21 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
       dlg->DisableBox()->SetValue(true);
       dlg->Close();
     });
-    App().Editor()->ShowGroupRangeWarning();
+    App().DeviceLink().view.ShowGroupRangeWarning();
     ASSERT_TRUE(closeBox.done);
   }
   EXPECT_FALSE(dlg->IsShown());
   EXPECT_TRUE(App().GroupWarningEnabled());
   EXPECT_EQ(StoredNumber("GroupWarning", 7), 7);
   WarningShown shown;
-  wxTEST_DIALOG(App().Editor()->ShowGroupRangeWarning(), ExpectWarning(&shown));
+  wxTEST_DIALOG(App().DeviceLink().view.ShowGroupRangeWarning(), ExpectWarning(&shown));
   EXPECT_TRUE(shown.boxChecked);
 
   // "Ok" with the box checked: off, stored, and the next transfer shows nothing.
   int code = 0;
   {
     WhenModal ok(dlg, [dlg] { Press(dlg, ID_GROUP_WARNING_OK); });
-    App().Editor()->ShowGroupRangeWarning();
+    App().DeviceLink().view.ShowGroupRangeWarning();
     ASSERT_TRUE(ok.done);
     code = dlg->GetReturnCode();
   }
@@ -553,7 +553,7 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   EXPECT_EQ(StoredNumber("GroupWarning", 7), 0);
   {
     CountModal count;
-    App().Editor()->ShowGroupRangeWarning();
+    App().DeviceLink().view.ShowGroupRangeWarning();
     EXPECT_EQ(count.shown, 0);
   }
 
@@ -562,7 +562,7 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   EXPECT_FALSE(App().GroupWarningEnabled());
   Click(ID_IGNORE_MIDI_PROG, true);
   CountModal count;
-  App().Editor()->ShowGroupRangeWarning();
+  App().DeviceLink().view.ShowGroupRangeWarning();
   EXPECT_EQ(count.shown, 0);
 }
 
@@ -571,7 +571,7 @@ TEST_F(Dialogs, OkWithTheBoxClearKeepsTheWarning) {
   GroupRange(2, 20);
   Grouprangewarning* dlg = Warning();
   WhenModal ok(dlg, [dlg] { Press(dlg, ID_GROUP_WARNING_OK); });
-  App().Editor()->ShowGroupRangeWarning();
+  App().DeviceLink().view.ShowGroupRangeWarning();
   ASSERT_TRUE(ok.done);
   EXPECT_TRUE(App().GroupWarningEnabled());
   EXPECT_EQ(StoredNumber("GroupWarning", 7), 7);

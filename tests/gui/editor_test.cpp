@@ -491,7 +491,7 @@ TEST_F(EditorPages, GroupSelectorOnlyWhileAGroupControlIsCurrent) {
   for (const auto& c : cases) {
     App().EditorState().currentControl = c.control;
     App().EditorState().selection = {c.control};
-    Editor()->CurrentControlChanged();
+    App().Workspace().fields.CurrentControlChanged();
     EXPECT_EQ(groups->IsThisEnabled(), c.usable) << "moved to " << c.control;
     App().Link().transferBusy = true;
     Editor()->UpdateBusyState();

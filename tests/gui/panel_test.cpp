@@ -383,7 +383,7 @@ TEST_F(Panel, TwoFlashesWithin30msKeepTheLedLitUntil30msAfterTheSecond) {
   EXPECT_GE(clock.Time() - second, 29);
 
   // A transfer flashes both indicators before its requests: the editor forwards them.
-  App().Editor()->FlashActivity(1);
+  App().Workspace().progress.FlashActivity(1);
   EXPECT_TRUE(View()->ActivityTimer(1).IsRunning());
 }
 

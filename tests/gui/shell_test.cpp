@@ -350,7 +350,7 @@ TEST_F(UndoKeys, EditsOnThePagesUndoAndRedoAsSteps) {
   const auto pick = [&](int control) {
     ed.currentControl = control;
     ed.selection = {control};
-    Editor()->CurrentControlChanged();
+    App().Workspace().fields.CurrentControlChanged();
     Pump();
   };
   // Typing into the LCD text: one step for the whole word.

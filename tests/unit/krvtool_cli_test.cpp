@@ -515,3 +515,88 @@ TEST(KrvtoolEdits, TemplatesAndCheckAll) {
 
 }  // namespace
 }  // namespace krv
+
+namespace krv {
+namespace {
+
+// The fields as a musician names them: set writes them into the stored fields, get shows
+// them back as set takes them, and a wrong value or an ambiguous name is one line, exit 2.
+TEST(KrvtoolMusicianFields, SetAndGet) {
+  TempDir dir;
+  const std::string lib = dir.File("m.krv");
+  ASSERT_EQ(RunKrvtool({"new", lib}).status, 0);
+  const auto get = [&](const std::string& control, const std::vector<std::string>& fields) {
+    std::vector<std::string> args = {"get", lib, "0", control};
+    args.insert(args.end(), fields.begin(), fields.end());
+    const ToolRun run = RunKrvtool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+  // The order given does not matter: cc= makes the string, channel= then sets it.
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Slider 3", "channel=2", "cc=73"}).status, 0);
+  EXPECT_EQ(get("Slider 3",
+                {"channel", "cc", "midiString", "channelPos", "value1Pos", "maxValue", "toUsbOut"}),
+            "channel=2\ncc=73\nmidiString=B14900\nchannelPos=0\nvalue1Pos=3\nmaxValue=127\n"
+            "toUsbOut=1\n");
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Slider 3", "channel=device"}).status, 0);
+  EXPECT_EQ(get("Slider 3", {"channel", "channelPos"}), "channel=device\nchannelPos=1\n");
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Button 0", "note=60", "cc=1"}).status, 0);
+  EXPECT_EQ(get("Button 0", {"note", "stdNumber", "stdIsNote"}),
+            "note=60\nstdNumber=60\nstdIsNote=1\n");
+  const auto json = nlohmann::json::parse(
+      RunKrvtool({"get", lib, "0", "Slider 3", "cc", "midiString", "--json"}).out);
+  EXPECT_EQ(json, nlohmann::json({{"cc", 73}, {"midiString", "B14900"}}));
+  // What get prints, set takes back unchanged.
+  std::vector<std::string> again = {"set", lib, "0", "Slider 3"};
+  for (const auto& line : Lines(get("Slider 3", {}))) again.push_back(line);
+  const auto before = ReadBytes(lib);
+  ASSERT_EQ(RunKrvtool(again).status, 0);
+  EXPECT_EQ(ReadBytes(lib), before);
+
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "bpm=120", "operatingMode=user"}).status, 0);
+  const auto d = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out);
+  EXPECT_EQ(d["globalFields"]["tempo"], 90);
+  EXPECT_EQ(d["globalFields"]["operatingMode"], 3);
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "operatingMode=Reason 3"}).status, 0);
+  EXPECT_EQ(nlohmann::json::parse(
+                RunKrvtool({"dump", "--decoded", lib}).out)["globalFields"]["operatingMode"],
+            1);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"set", lib, "0", "Slider 3", "channel=17"},
+       "set: channel=17: not a channel (1 to 16, or device)"},
+      {{"set", lib, "0", "Knob 0", "channel=2"},
+       "set: channel=2: the control's MIDI string has no status byte (set midiString= or cc= "
+       "first)"},
+      {{"set", lib, "0", "Knob 0", "cc=128"}, "set: cc=128: not a controller number (0 to 127)"},
+      {{"set", lib, "0", "Knob 0", "note=x"}, "set: note=x: not a note number (0 to 127)"},
+      {{"set-global", lib, "bpm=20"}, "set-global: bpm=20: not a tempo (30 to 255 BPM)"},
+      {{"set", lib, "0", "crossfader", "cc=1"},
+       "set: CONTROL 'crossfader' is Crossfader L or Crossfader R"},
+      {{"get", lib, "0", "Knob 0", "tempo"}, "get: tempo: no such field (see 'krvtool fields')"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.args[r.args.size() - 1]);
+    const auto unchanged = ReadBytes(lib);
+    const ToolRun run = RunKrvtool(r.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
+    EXPECT_EQ(ReadBytes(lib), unchanged);
+  }
+
+  // The listings: every control by number, every field that set and set-global take.
+  const auto controls = Lines(RunKrvtool({"controls"}).out);
+  ASSERT_EQ(controls.size(), 67u);
+  EXPECT_EQ(controls[66], "66\tLFO");
+  const std::string fields = RunKrvtool({"fields"}).out;
+  for (const char* name :
+       {"  channel ", "  cc ", "  note ", "  bpm ", "  maxValue ", "  operatingMode "})
+    EXPECT_NE(fields.find(name), std::string::npos) << name;
+  EXPECT_NE(fields.find("Standard, Reason 3, Mackie, User, Logic"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace krv

@@ -1,0 +1,118 @@
+#include "app/wx_editor_seams.h"
+
+#include "dialogs/group_range_warning.h"
+#include "editor/krv_config_ui.h"
+#include "panel/krv_view.h"
+
+void WxEditorSeams::Attach(KRVView* view, krv_config_ui* editor, Hooks hooks) {
+  m_view = view;
+  m_editor = editor;
+  m_hooks = std::move(hooks);
+}
+
+void WxEditorSeams::Detach() {
+  m_view = nullptr;
+  m_editor = nullptr;
+  m_hooks = Hooks{};
+}
+
+// ---- krv::EditorFields ----
+
+std::string WxEditorSeams::MidiStringText() const {
+  return m_editor ? m_editor->MidiStringText() : std::string();
+}
+std::string WxEditorSeams::TempoText() const {
+  return m_editor ? m_editor->TempoText() : std::string();
+}
+void WxEditorSeams::SetTempoText(const std::string& text) {
+  if (m_editor) m_editor->SetTempoText(text);
+}
+int WxEditorSeams::FirstGroup() const {
+  return m_editor ? m_editor->FirstGroup() : 0;
+}
+int WxEditorSeams::LastGroup() const {
+  return m_editor ? m_editor->LastGroup() : 0;
+}
+
+void WxEditorSeams::CurrentControlChanged() {
+  if (m_hooks.currentControlChanged) m_hooks.currentControlChanged();
+  if (m_view) m_view->SelectCurrentOnly();
+  ShowCurrentControl();
+}
+
+void WxEditorSeams::ShowCurrentControl() {
+  if (m_editor) m_editor->ShowCurrentControl();
+}
+
+// ---- krv::Progress ----
+
+void WxEditorSeams::SetGaugeRange(int range) {
+  if (m_editor) m_editor->SetGaugeRange(range);
+}
+void WxEditorSeams::SetGaugeValue(int value) {
+  if (m_editor) m_editor->SetGaugeValue(value);
+}
+void WxEditorSeams::ShowTransferControl(int control) {
+  if (m_editor) m_editor->ShowTransferControl(control);
+}
+void WxEditorSeams::ShowTransferGroup(int group) {
+  if (m_editor) m_editor->ShowTransferGroup(group);
+}
+void WxEditorSeams::FlashActivity(int indicator) {
+  if (m_view) m_view->FlashActivity(true, indicator);
+}
+
+// ---- krv::LinkView ----
+
+krv::TransferOptions WxEditorSeams::Options() const {
+  return m_editor ? m_editor->Options() : krv::TransferOptions{};
+}
+int WxEditorSeams::CurrentPage() const {
+  return m_editor ? m_editor->CurrentPage() : krv::kPreferencesPage;
+}
+void WxEditorSeams::SetCurrentPage(int page) {
+  if (m_editor) m_editor->SetCurrentPage(page);
+}
+void WxEditorSeams::UpdateBusyState() {
+  if (m_hooks.busyStateChanged) m_hooks.busyStateChanged();
+}
+
+void WxEditorSeams::ShowGroupRangeWarning() {
+  if (!m_editor || !m_hooks.groupWarning) return;
+  // The notes follow the preferences as they stand at the moment of the transfer.
+  const krv::TransferOptions o = m_editor->Options();
+  if (Grouprangewarning* warning = m_hooks.groupWarning())
+    warning->ShowGroupRangeWarning(o.ignoreMidiProg, o.ignoreLcdProg, m_editor->FirstGroup(),
+                                   m_editor->LastGroup());
+}
+
+void WxEditorSeams::ShowGlobalParameters() {
+  if (m_editor) m_editor->ShowGlobalParameters();
+}
+
+// ---- krv::DevicePanel ----
+
+void WxEditorSeams::SetDeviceField(krv::DeviceField field, const std::string& text) {
+  if (m_editor) m_editor->SetDeviceField(field, text);
+}
+void WxEditorSeams::SetOfflineChecked(bool on) {
+  if (m_editor) m_editor->SetOfflineChecked(on);
+}
+void WxEditorSeams::EnableOfflineControls(bool offline) {
+  if (m_editor) m_editor->EnableOfflineControls(offline);
+}
+std::string WxEditorSeams::FirmwareChoiceText() const {
+  return m_editor ? m_editor->FirmwareChoiceText() : std::string();
+}
+std::string WxEditorSeams::HardwareChoiceText() const {
+  return m_editor ? m_editor->HardwareChoiceText() : std::string();
+}
+void WxEditorSeams::SelectVersionChoices(const std::string& firmware, const std::string& hardware) {
+  if (m_editor) m_editor->SelectVersionChoices(firmware, hardware);
+}
+void WxEditorSeams::ApplyHardwareDesign() {
+  if (m_view) m_view->ApplyHardwareDesign();
+}
+void WxEditorSeams::ApplyDeviceState() {
+  if (m_editor) m_editor->ApplyDeviceState();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The core's four window seams (EditorFields, Progress, LinkView, DevicePanel), forwarded to
+// the windows that show them: the editor panel, the front panel and the main frame. The
+// application makes it before the windows (the core's contexts refer to it) and attaches
+// the windows once they exist; until then the seams do nothing.
+
+#include <functional>
+
+#include "device/link_view.h"
+#include "model/editor_fields.h"
+
+class KRVView;
+class krv_config_ui;
+class Grouprangewarning;
+
+class WxEditorSeams : public krv::EditorFields,
+                      public krv::Progress,
+                      public krv::LinkView,
+                      public krv::DevicePanel {
+ public:
+  struct Hooks {
+    // The current control moved (the group selector and the command states follow).
+    std::function<void()> currentControlChanged;
+    // A transfer started or ended, or the page changed.
+    std::function<void()> busyStateChanged;
+    // The group range warning dialog, made at its first use.
+    std::function<Grouprangewarning*()> groupWarning;
+  };
+
+  void Attach(KRVView* view, krv_config_ui* editor, Hooks hooks);
+  void Detach();
+
+  // krv::EditorFields
+  std::string MidiStringText() const override;
+  std::string TempoText() const override;
+  void SetTempoText(const std::string& text) override;
+  int FirstGroup() const override;
+  int LastGroup() const override;
+  void CurrentControlChanged() override;
+  void ShowCurrentControl() override;
+
+  // krv::Progress
+  void SetGaugeRange(int range) override;
+  void SetGaugeValue(int value) override;
+  void ShowTransferControl(int control) override;
+  void ShowTransferGroup(int group) override;
+  void FlashActivity(int indicator) override;
+
+  // krv::LinkView
+  krv::TransferOptions Options() const override;
+  int CurrentPage() const override;
+  void SetCurrentPage(int page) override;
+  void UpdateBusyState() override;
+  void ShowGroupRangeWarning() override;
+  void ShowGlobalParameters() override;
+
+  // krv::DevicePanel
+  void SetDeviceField(krv::DeviceField field, const std::string& text) override;
+  void SetOfflineChecked(bool on) override;
+  void EnableOfflineControls(bool offline) override;
+  std::string FirmwareChoiceText() const override;
+  std::string HardwareChoiceText() const override;
+  void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
+  void ApplyHardwareDesign() override;
+  void ApplyDeviceState() override;
+
+ private:
+  KRVView* m_view = nullptr;
+  krv_config_ui* m_editor = nullptr;
+  Hooks m_hooks;
+};

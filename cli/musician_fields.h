@@ -1,0 +1,40 @@
+#pragma once
+// The fields of a control and of the globals as a musician names them, over the stored
+// ones: channel=1..16|device, cc=N, note=N on a record; bpm=30..255 and named values
+// (operatingMode=user) on the globals. `set`, `set-global`, `get` and `fields` use them.
+
+#include <string>
+#include <vector>
+
+#include "model/control_record.h"
+#include "model/global_parameters.h"
+#include "model/version.h"
+
+namespace krvtool {
+
+// One field a musician sets: its name, what it takes and what it does.
+struct MusicianField {
+  const char* name;
+  const char* values;
+  const char* meaning;
+};
+const std::vector<MusicianField>& MusicianRecordFields();
+const std::vector<MusicianField>& MusicianGlobalFields();
+
+// Sets a musician field of a record. True when `name` is one (false: not one, left to the
+// stored fields); `error` is empty on success, else why the value was refused.
+bool SetMusicianRecordField(krv::ControlRecord& record, const std::string& name,
+                            const std::string& value, std::string& error);
+// The musician fields a record shows ("channel" -> "2" or "device", "cc", "note"), as
+// NAME=VALUE texts that set takes back; those that do not apply are left out.
+std::vector<std::pair<std::string, std::string>> MusicianRecordValues(
+    const krv::ControlRecord& record);
+
+// bpm=, and a global field's value by its name (any case; "reason 3" or "reason3"). True
+// when handled; `error` as above.
+bool SetMusicianGlobalField(krv::GlobalParameters& globals, krv::Version firmware,
+                            const std::string& name, const std::string& value, std::string& error);
+// A global field's value given by a name of its range, or -1.
+long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value);
+
+}  // namespace krvtool
