@@ -336,6 +336,10 @@ int Outcome(const char* command, DeviceSession& s) {
   }
   // The core reports the failure that ended the transfer; this is the count of it.
   if (s.state.failed && s.reporter.failures == 0) ++s.reporter.failures;
+  // The emulator's memory file could not take what the device received (said once, when
+  // it failed): the next run finds a device without it, so the command did not succeed.
+  const krv::KorvaneEmulator* emulator = s.system.Emulator();
+  if (emulator != nullptr && emulator->MemoryNotKept()) ++s.reporter.failures;
   if (s.reporter.failures > 0) return kExitFailure;
   if (s.reporter.checkFailures > 0) return kExitCheck;
   return kExitOk;

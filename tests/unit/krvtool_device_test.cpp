@@ -261,6 +261,34 @@ TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
   }
 }
 
+// An emulator memory that cannot be written: said once, and a command that changed the
+// device (send) fails, for the next run finds the device without it; one that changed
+// nothing succeeds.
+TEST_F(KrvtoolDevice, MemoryThatCannotBeKeptFailsTheCommandThatChangedIt) {
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  WriteBytes(dir.File("plain"), {'x'});
+  const std::string unwritable = dir.File("plain/emulator-memory");
+  setenv("KRV_EMULATOR_MEMORY", unwritable.c_str(), 1);
+  const std::string told = "krvtool: cannot write " + unwritable +
+                           ": Not a directory; the emulator does not keep what it received\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"send", lib, "--quiet"}, 1, told},
+      {{"receive", dir.File("back.krv"), "--quiet"}, 0, ""},
+      {{"device", "info"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ToolRun run = Device(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 // Ctrl-C during a transfer ends it like Cancel: exit 130, the output file as it was, and the
 // ports closed (the emulator writes its memory at the last close).
 TEST_F(KrvtoolDevice, InterruptCancels) {
