@@ -17,6 +17,7 @@
 #include "model/control_names.h"
 #include "model/defaults.h"
 #include "model/hex_text.h"
+#include "model/printable_text.h"
 #include "model/workspace.h"
 
 namespace krvtool {
@@ -32,8 +33,10 @@ const Command* FindCommand(const std::string& name) {
   return nullptr;
 }
 
+// Every error line goes out here or through UsageError: names and values from outside in
+// it are shown escaped, so that the line stays one line and no control reaches the terminal.
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "krvtool: %s\n", text.c_str());
+  std::fprintf(stderr, "krvtool: %s\n", krv::PrintableText(text).c_str());
   return kExitFailure;
 }
 
@@ -62,7 +65,8 @@ bool FinishStandardOutput() {
 }
 
 int UsageError(const char* command, const std::string& text) {
-  std::fprintf(stderr, "krvtool: %s: %s (see 'krvtool help %s')\n", command, text.c_str(), command);
+  std::fprintf(stderr, "krvtool: %s: %s (see 'krvtool help %s')\n", command,
+               krv::PrintableText(text).c_str(), command);
   return kExitUsage;
 }
 
@@ -122,7 +126,10 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
       continue;
     }
     const auto eq = a.find('=');
-    const std::string name = a.substr(0, eq);
+    std::string name = a.substr(0, eq);
+    // The short forms of the common options.
+    if (name == "-q") name = "--quiet";
+    if (name == "-a") name = "--all";
     const OptionDef* def = nullptr;
     for (const auto& s : known)
       if (name == s.name) def = &s;
@@ -368,7 +375,7 @@ bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image
   }
   // A conversion is a notice, not a failure.
   if (krv::ParseLibraryImage(image.data(), image.size(), lib) == krv::LibraryLayout::Headerless)
-    std::fprintf(stderr, "krvtool: %s: %s\n", ShownPath(path).c_str(),
+    std::fprintf(stderr, "krvtool: %s: %s\n", krv::PrintableText(ShownPath(path)).c_str(),
                  OneLine(krv::kConversionNotice).c_str());
   return true;
 }
@@ -448,7 +455,8 @@ int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version 
       std::fprintf(stderr,
                    "krvtool: %s: written with %zu problem%s it had before (see 'krvtool check %s "
                    "--all')\n",
-                   ShownPath(path).c_str(), kept, kept == 1 ? "" : "s", path.c_str());
+                   krv::PrintableText(ShownPath(path)).c_str(), kept, kept == 1 ? "" : "s",
+                   krv::PrintableText(path).c_str());
   }
   std::vector<uint8_t> bytes;
   if (IsSyxName(path)) {

@@ -20,6 +20,7 @@
 #include "model/check.h"
 #include "model/defaults.h"
 #include "model/library_diff.h"
+#include "model/printable_text.h"
 #include "model/settings_file.h"
 #include "model/startup_settings.h"
 
@@ -49,7 +50,7 @@ class Console {
   bool Terminal() const { return terminal_; }
   void Line(const std::string& text) {
     EndBar();
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", krv::PrintableText(text).c_str());
   }
   void Bar(const std::string& text) {
     std::fprintf(stderr, "\r%s\033[K", text.c_str());

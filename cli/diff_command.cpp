@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "model/control_names.h"
+#include "model/printable_text.h"
 
 namespace krvtool {
 
@@ -60,8 +61,9 @@ int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bo
   } else {
     for (const auto& d : differences) {
       const char* quote = IsText(d) ? "\"" : "";
-      std::printf("%s: %s: %s%s%s -> %s%s%s\n", Place(d).c_str(), d.field.c_str(), quote,
-                  d.a.c_str(), quote, quote, d.b.c_str(), quote);
+      const std::string line =
+          Place(d) + ": " + d.field + ": " + quote + d.a + quote + " -> " + quote + d.b + quote;
+      std::printf("%s\n", krv::PrintableText(line).c_str());
     }
   }
   return differences.empty() ? kExitOk : kExitDiffers;

@@ -14,6 +14,7 @@
 #include "model/check.h"
 #include "model/control_names.h"
 #include "model/defaults.h"
+#include "model/printable_text.h"
 
 namespace krvtool {
 namespace {
@@ -72,7 +73,7 @@ int RunCheck(const Args& args) {
   } else {
     for (const auto& problem : problems) {
       const ProblemPlace p = PlaceOfProblem(s.library, problem);
-      std::printf("%s: %s: %s\n", file.c_str(), p.place.c_str(), p.message.c_str());
+      std::printf("%s\n", krv::PrintableText(file + ": " + p.place + ": " + p.message).c_str());
     }
   }
   return problems.empty() ? kExitOk : kExitCheck;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "model/printable_text.h"
 
 #ifndef KRV_VERSION
 #define KRV_VERSION "0"
@@ -32,8 +33,9 @@ void PrintUsage(FILE* out) {
   for (const auto* c : commands) std::fprintf(out, "  %-*s  %s\n", width, c->name, c->summary);
   std::fputs(
       "\nOptions:\n"
-      "  --help     this list; COMMAND --help: that command's usage\n"
-      "  --version  the program's version\n\n"
+      "  -h, --help     this list; COMMAND --help: that command's usage\n"
+      "  -V, --version  the program's version\n"
+      "  -q, -a         --quiet and --all of the commands that have them\n\n"
       "A data file named \"-\" is standard input or output. Options take their value as\n"
       "--name VALUE or --name=VALUE. The firmware is 1.8 unless --firmware says otherwise.\n\n"
       "Exit codes: 0 success, 1 failure (I/O, device, differences found), 2 usage error,\n"
@@ -44,7 +46,7 @@ void PrintUsage(FILE* out) {
 int Help(const std::string& name) {
   const krvtool::Command* c = krvtool::FindCommand(name);
   if (!c) {
-    std::fprintf(stderr, "krvtool: help: unknown command '%s'\n", name.c_str());
+    std::fprintf(stderr, "krvtool: help: unknown command '%s'\n", krv::PrintableText(name).c_str());
     return krvtool::kExitUsage;
   }
   krvtool::PrintCommandHelp(*c, stdout);
@@ -61,7 +63,7 @@ int Run(std::vector<std::string> args) {
     PrintUsage(stdout);
     return krvtool::kExitOk;
   }
-  if (command == "--version") {
+  if (command == "--version" || command == "-V") {
     std::printf("krvtool %s\n", KRV_VERSION);
     return krvtool::kExitOk;
   }
@@ -73,7 +75,8 @@ int Run(std::vector<std::string> args) {
   args.erase(args.begin());
   const krvtool::Command* c = krvtool::FindCommand(command);
   if (!c) {
-    std::fprintf(stderr, "krvtool: unknown command '%s' (see 'krvtool --help')\n", command.c_str());
+    std::fprintf(stderr, "krvtool: unknown command '%s' (see 'krvtool --help')\n",
+                 krv::PrintableText(command).c_str());
     return krvtool::kExitUsage;
   }
   for (const auto& a : args) {

@@ -37,6 +37,10 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("krvtool ", 0), 0u) << version.out;
 
+  EXPECT_EQ(RunKrvtool({"-V"}).out, version.out);  // the short forms
+  EXPECT_EQ(RunKrvtool({"-h"}).out, RunKrvtool({"--help"}).out);
+  EXPECT_EQ(RunKrvtool({"check", "-h"}).out, RunKrvtool({"help", "check"}).out);
+
   const ToolRun help = RunKrvtool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("3 the library fails the parameter check"), std::string::npos);
@@ -101,6 +105,44 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
     }
     EXPECT_EQ(run.out, "");
   }
+}
+
+// An error line stays one line, and nothing of a name or value reaches the terminal as a
+// control: whatever the command, the argument shows escaped.
+TEST(KrvtoolManners, ControlsInNamesAndValuesAreShownEscaped) {
+  TempDir dir;
+  Library lib;
+  EditorState ed;
+  LoadDefault(lib, ed);
+  WriteBytes(dir.File("good.krv"), SerializeLibrary(lib));
+  const std::string good = dir.File("good.krv");
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;  // what the line shows of the bad argument
+  } cases[] = {
+      {{"check", "no\nsuch.krv"}, "no\\nsuch.krv"},
+      {{"check", "\x1b[2J\x1b]0;title\x07.krv"}, "\\x1b[2J\\x1b]0;title\\x07.krv"},
+      {{"dump", "x\ry.krv"}, "x\\ry.krv"},
+      {{"frob\x1b[31m"}, "frob\\x1b[31m"},
+      {{"help", "frob\n"}, "frob\\n"},
+      {{"set", good, "0", "Knob\n0", "minValue=1"}, "Knob\\n0"},
+      {{"set", good, "0", "Knob 0", "minValue=1\x1b"}, "1\\x1b"},
+      {{"check", "--firmware", "1.\n8", good}, "1.\\n8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const ToolRun run = RunKrvtool(c.args);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_EQ(std::count_if(run.err.begin(), run.err.end() - 1,
+                            [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }),
+              0)
+        << run.err;
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(RunKrvtool({"check", "no\nsuch.krv"}).err,
+            "krvtool: cannot read no\\nsuch.krv: No such file or directory\n");
 }
 
 // Bad input is refused with one line naming the file and the reason, exit 1, for every
@@ -460,6 +502,7 @@ TEST(KrvtoolEdits, TemplatesAndCheckAll) {
                          lib +
                          ": group 7, Knob 12 (row 1 - col 4): LCD string contains un-allowed "
                          "(non ascii) caracter(s)\n");
+  EXPECT_EQ(RunKrvtool({"check", lib, "-a"}).out, all.out);  // -a is --all
   const ToolRun json = RunKrvtool({"check", lib, "--all", "--json"});
   EXPECT_EQ(json.status, 3);
   const auto problems = nlohmann::json::parse(json.out);
