@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -420,23 +421,50 @@ int RunDevice(const Args& args) {
   return UsageError("device", what + ": not list or info");
 }
 
-// Upload All into a library that starts as New's: the globals, then every control of the
-// group range. kExitOk or the exit code after the message.
-int ReadBack(const char* command, DeviceSession& s) {
-  krv::NewLibrary(s.library, s.editor);
+// Upload All into a library that starts as New's (or, with `fresh` false, into the one
+// already read): the globals, then every control of the group range. kExitOk or the exit
+// code after the message.
+int ReadBack(const char* command, DeviceSession& s, bool fresh = true) {
+  if (fresh) krv::NewLibrary(s.library, s.editor);
   PlanProgress(s, true);
   krv::UploadAll(s.link);
   return Outcome(command, s);
 }
 
+// True when the transfer options leave part of the device unread: a group range, records or
+// texts ignored, the globals left out.
+bool PartialReceive(const DeviceSession& s) {
+  return s.fields.firstGroup != 0 || s.fields.lastGroup != krv::kGroupCount - 1 ||
+         s.view.options.ignoreMidiProg || s.view.options.ignoreLcdProg || !s.reporter.globals;
+}
+
 int RunReceive(const Args& args) {
   Options o;
-  if (!ParseOptions("receive", args, TransferOptionDefs(false), 1, 1, o)) return kExitUsage;
+  std::vector<OptionDef> known = TransferOptionDefs(false);
+  known.push_back({"--force", false});
+  if (!ParseOptions("receive", args, known, 1, 1, o)) return kExitUsage;
   DeviceSession s("receive");
   if (!ApplyTransferOptions("receive", o, s)) return kExitUsage;
+  // A partial receive written as a whole library would hold empty controls where the device
+  // was not read, and a later send would erase them on the device: it goes into the library
+  // OUT already holds, and makes a new one only when asked to.
+  const std::string& out = o.positional[0];
+  bool fresh = true;
+  if (PartialReceive(s)) {
+    struct stat st {};
+    if (::stat(out.c_str(), &st) == 0) {
+      if (!ReadLibraryInput(out, s.library)) return kExitFailure;
+      fresh = false;
+    } else if (!o.Has("--force")) {
+      return Fail("receive: " + out +
+                  " does not exist: a partial receive (--groups, --ignore-midi, --ignore-lcd or "
+                  "--no-globals) goes into an existing library; give --force to make a new one "
+                  "whose other controls are empty");
+    }
+  }
   int code = ChooseDevices("receive", o, s);
   if (code == kExitOk) code = Connect("receive", s);
-  if (code == kExitOk) code = ReadBack("receive", s);
+  if (code == kExitOk) code = ReadBack("receive", s, fresh);
   if (code != kExitOk) return code;
   return WriteLibraryOutput(o.positional[0], s.library, s.editor.firmwareVersion);
 }
@@ -509,6 +537,10 @@ const Registration kReceive{
     {"receive", "OUT.krv [DEVICE OPTIONS]",
      "Upload All from the device into a new library (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
+     "  --force               with a partial receive (--groups, --ignore-midi, --ignore-lcd,\n"
+     "                        --no-globals) and no OUT yet: make a new library whose other\n"
+     "                        controls are empty; an existing OUT takes what was read, the\n"
+     "                        rest of it kept\n"
      "OUT.syx gets the frames of Download All, any other name a library file\n"
      "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer; OUT is not written;\n"
      "data that fail the check are not written either (exit 3)\n",

@@ -106,6 +106,46 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
 }
 
+// A partial receive never becomes a whole library of empty controls (a later send would
+// erase the device's other groups): it goes into the library OUT holds, and makes a new
+// file only with --force.
+TEST_F(KrvtoolDevice, PartialReceiveMergesIntoTheExistingLibrary) {
+  const std::string lib = dir.File("my.krv"), part = dir.File("part.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "knob 0", "minValue=10"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "5", "knob 0", "minValue=20"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+
+  // No OUT yet: each kind of partial receive is refused, naming --force; nothing written.
+  for (const std::vector<std::string>& partial : {std::vector<std::string>{"--groups", "0-0"},
+                                                  {"--ignore-midi"},
+                                                  {"--ignore-lcd"},
+                                                  {"--no-globals"}}) {
+    std::vector<std::string> args = {"receive", part, "--quiet"};
+    args.insert(args.end(), partial.begin(), partial.end());
+    const ToolRun refused = Device(args);
+    EXPECT_EQ(refused.status, 1) << partial[0];
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_TRUE(ReadBytes(part).empty()) << partial[0];
+  }
+
+  // An existing library takes group 0 from the device; its other groups stay as they were.
+  ASSERT_EQ(RunKrvtool({"defaults", part}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", part, "0", "knob 0", "minValue=99"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", part, "5", "knob 0", "minValue=30"}).status, 0);
+  const ToolRun merged = Device({"receive", part, "--quiet", "--groups", "0-0"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  const ToolRun kept = RunKrvtool({"diff", lib, part});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.out, "group 5, Knob 0 (row 0 - col 0): minValue: 20 -> 30\n");
+
+  // With --force a new file is made from the range alone.
+  const std::string fresh = dir.File("fresh.krv");
+  const ToolRun forced = Device({"receive", fresh, "--quiet", "--groups", "0-0", "--force"});
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  EXPECT_FALSE(ReadBytes(fresh).empty());
+}
+
 // A library whose records carry bytes the device does not keep (past the MIDI string) goes
 // round through the device, also as a .syx backup: diff and verify agree that nothing
 // changed, --bytes shows the rest, and every reading command takes the .syx.
