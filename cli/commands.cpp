@@ -126,7 +126,10 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
       continue;
     }
     const auto eq = a.find('=');
-    const std::string name = a.substr(0, eq);
+    std::string name = a.substr(0, eq);
+    // The short forms of the common options.
+    if (name == "-q") name = "--quiet";
+    if (name == "-a") name = "--all";
     const OptionDef* def = nullptr;
     for (const auto& s : known)
       if (name == s.name) def = &s;

@@ -33,8 +33,9 @@ void PrintUsage(FILE* out) {
   for (const auto* c : commands) std::fprintf(out, "  %-*s  %s\n", width, c->name, c->summary);
   std::fputs(
       "\nOptions:\n"
-      "  --help     this list; COMMAND --help: that command's usage\n"
-      "  --version  the program's version\n\n"
+      "  -h, --help     this list; COMMAND --help: that command's usage\n"
+      "  -V, --version  the program's version\n"
+      "  -q, -a         --quiet and --all of the commands that have them\n\n"
       "A data file named \"-\" is standard input or output. Options take their value as\n"
       "--name VALUE or --name=VALUE. The firmware is 1.8 unless --firmware says otherwise.\n\n"
       "Exit codes: 0 success, 1 failure (I/O, device, differences found), 2 usage error,\n"
@@ -62,7 +63,7 @@ int Run(std::vector<std::string> args) {
     PrintUsage(stdout);
     return krvtool::kExitOk;
   }
-  if (command == "--version") {
+  if (command == "--version" || command == "-V") {
     std::printf("krvtool %s\n", KRV_VERSION);
     return krvtool::kExitOk;
   }

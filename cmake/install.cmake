@@ -12,6 +12,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS krvtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Completion of krvtool's commands, options, control, field and template names in bash.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/krvtool.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME krvtool)
 
 if(TARGET krv-editor)
   install(TARGETS krv-editor RUNTIME DESTINATION ${KRV_PROGRAM_DIR})

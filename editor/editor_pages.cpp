@@ -48,7 +48,6 @@ const char kChannelTip[] =
     "Select here the fixed MIDI channel where the Korvane will send MIDI.\nThis option makes "
     "sense only if the MIDI channel position is set to 0 (fixed MIDI channel).\nIf the MIDI "
     "channel position is not 0, the Korvane MIDI channel will be inserted in the MIDI string.";
-const char kButtonModeTip[] = "Select here the switch behavior (push-button type, toggle)";
 const char kSyncTipEnd[] =
     " synchronization mode\n- Internal: from the internal timebase\n- External: from the "
     "selected external input ";
@@ -791,8 +790,8 @@ void krv_config_ui::FillUserPage(wxPanel* page) {
   m_midiDelay->SetToolTip("Select Midi delay to insert between events");
   wxArrayString chain;
   chain.Add("None");
-  for (int control = krv::kFirstGroupControl; control < krv::kLastControl; ++control)
-    chain.Add(krv::ControlName(control));
+  for (int entry = 1; ChainedControl(entry) < static_cast<unsigned>(krv::kLastControl); ++entry)
+    chain.Add(krv::ControlName(static_cast<int>(ChainedControl(entry))));
   m_chainedControl = new LongListComboBox(page, ID_CHAINED_CONTROL, "None", chain);
   m_chainedControl->SetSelection(0);
   m_chainedControl->SetToolTip("Select the control to chain");

@@ -257,7 +257,6 @@ const GlobalChoice kGlobalChoices[] = {
 constexpr int kCrossfaderRight = 49;
 
 const char kControlModeTip[] = "Select here the control behavior (Jump or Hook mode)";
-const char kButtonModeTip[] = "Select here the switch behavior (push-button type, toggle)";
 
 // Setters that touch the widget only when the shown value changes: showing a control
 // sets some eighty values, most of them unchanged. The windows of a page not built yet
@@ -412,7 +411,7 @@ void krv_config_ui::ShowControlFields() {
     ShowValue(m_midiEvent, r.stdIsNote() ? 1 : 0);
   if (Paint(agree(krv::kAgreeStdNumber), {m_stdNumberLabel})) ShowValue(m_stdNumber, r.stdNumber());
   if (Paint(agree(krv::kAgreeChainedControl), {m_chainedControl, m_chainedControlLabel}))
-    ShowValue(m_chainedControl, r.chainedControl() == 0 ? 0 : r.chainedControl() - 4);
+    ShowValue(m_chainedControl, ChainedEntry(r.chainedControl()));
   if (Paint(agree(krv::kAgreeChainCrossfade), {m_chainCrossfade, m_chainCrossfadeLabel})) {
     SetEnabled(m_chainCrossfade, r.chainedControl() != 0);
     if (r.chainedControl() != 0) ShowValue(m_chainCrossfade, r.chainCrossfade());
@@ -928,8 +927,7 @@ void krv_config_ui::OnChainedControl(wxCommandEvent& event) {
   event.Skip();
   const int index = event.GetSelection();
   if (index < 0) return;
-  // Entry k names control number k + 4; entry 0 is "None".
-  const unsigned chained = index == 0 ? 0u : static_cast<unsigned>(index + 4);
+  const unsigned chained = ChainedControl(index);
   ChangeSelection("Chained control",
                   [chained](ControlRecord& r, int) { r.setChainedControl(chained); });
   m_chainCrossfade->Enable(index != 0);

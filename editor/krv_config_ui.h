@@ -29,11 +29,24 @@
 #include "device/link_view.h"
 #include "files/preset_library.h"
 #include "model/editor_fields.h"
+#include "model/library.h"
 #include "model/startup_settings.h"
 #include "model/version.h"
 
 class krv_config_ui : public wxPanel {
  public:
+  // The button mode radio box's tool tip for buttons (the page builds it with this one).
+  static constexpr const char* kButtonModeTip =
+      "Select here the switch behavior (push-button type, toggle)";
+  // The chained-control list: entry 0 is "None", entry k names control number
+  // k + kFirstGroupControl - 1 (the group controls in order).
+  static int ChainedEntry(unsigned chained) {
+    return chained == 0 ? 0 : static_cast<int>(chained) - (krv::kFirstGroupControl - 1);
+  }
+  static unsigned ChainedControl(int entry) {
+    return entry <= 0 ? 0u : static_cast<unsigned>(entry + krv::kFirstGroupControl - 1);
+  }
+
   // What the editor tells the rest of the program; KRVApp::Startup connects them.
   struct Hooks {
     std::function<void()> titleChanged;        // the title's modified mark may have changed

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "dialogs/user_curves_edition.h"
+#include "files/notebook_size_file.h"
 #include "files/preset_library.h"
 #include "files/standard_templates.h"
 #include "model/check.h"
@@ -929,8 +930,12 @@ TEST_F(LazyPages, AStoredSizeThatDoesNotHoldIsMendedWhenThePageComesUp) {
 
   // Stored under another key, out of range, or a damaged file: every page is built at
   // start-up, and this run's size stored.
+  // The first file is well formed, with a size that would hold, but written for another
+  // build: only its key keeps it from being used.
+  const std::string otherKey =
+      krv::FormatNotebookSizeFile("another build", krv::NotebookSize{needed.x + 10, needed.y + 10});
   const char* const files[] = {
-      "krv-editor notebook size\nKey=another build\nNotebookWidth=1000\nNotebookHeight=300\n",
+      otherKey.c_str(),
       nullptr,  // this run's key, a width of 99999
       "krv-editor notebook size\n\x01\xff[[[=\n\nKey\n=",
   };

@@ -37,6 +37,10 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("krvtool ", 0), 0u) << version.out;
 
+  EXPECT_EQ(RunKrvtool({"-V"}).out, version.out);  // the short forms
+  EXPECT_EQ(RunKrvtool({"-h"}).out, RunKrvtool({"--help"}).out);
+  EXPECT_EQ(RunKrvtool({"check", "-h"}).out, RunKrvtool({"help", "check"}).out);
+
   const ToolRun help = RunKrvtool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("3 the library fails the parameter check"), std::string::npos);
@@ -498,6 +502,7 @@ TEST(KrvtoolEdits, TemplatesAndCheckAll) {
                          lib +
                          ": group 7, Knob 12 (row 1 - col 4): LCD string contains un-allowed "
                          "(non ascii) caracter(s)\n");
+  EXPECT_EQ(RunKrvtool({"check", lib, "-a"}).out, all.out);  // -a is --all
   const ToolRun json = RunKrvtool({"check", lib, "--all", "--json"});
   EXPECT_EQ(json.status, 3);
   const auto problems = nlohmann::json::parse(json.out);

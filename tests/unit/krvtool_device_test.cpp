@@ -77,7 +77,7 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   EXPECT_EQ(send.err.find("controls", send.err.find("controls") + 1), std::string::npos);
   EXPECT_NE(send.err.find("send: group 20\n"), std::string::npos);
   EXPECT_EQ(ReadBytes(memory).size(), kEmulatorMemoryFileSize);
-  const ToolRun verify = Device({"verify", lib, "--quiet"});
+  const ToolRun verify = Device({"verify", lib, "-q"});  // -q is --quiet
   EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
   EXPECT_EQ(verify.out, "");
   EXPECT_EQ(verify.err, "");
