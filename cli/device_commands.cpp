@@ -209,15 +209,14 @@ class ToolView : public krv::PlainLinkView {
   StderrProgress& progress_;
 };
 
-// Real time; Ctrl-C, and with stopAtFirstFailure a failed exchange, press Cancel. The
-// flag is set again whenever a wait asks, so a transfer that starts after the press (the
-// controls after the globals) ends at its first wait too.
+// Real time; Ctrl-C presses Cancel. The flag is set again whenever a wait asks, so a
+// transfer that starts after the press (the controls after the globals) ends at its first
+// wait too.
 class ToolClock : public krv::SteadyLinkClock {
  public:
   explicit ToolClock(krv::LinkState& state) : state_(state) {}
   bool CancelRequested() const override {
-    if (g_interrupted || state_.firstFailure != krv::LinkResult::Accepted)
-      state_.cancelRequested = true;
+    if (g_interrupted) state_.cancelRequested = true;
     return state_.cancelRequested;
   }
 
@@ -230,7 +229,6 @@ struct DeviceSession {
   explicit DeviceSession(const char* verb) : progress(console, verb) {
     CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
     krv::StartupLibrary(library);
-    view.options.stopAtFirstFailure = true;
     view.options.progUndef = true;  // everything goes, so that verify compares everything
   }
 
@@ -337,11 +335,12 @@ int Outcome(const char* command, DeviceSession& s) {
     Fail(std::string(command) + ": cancelled");
     return kExitInterrupted;
   }
-  // A failed upload is not reported by the core (the editor keeps the old data): say it.
-  if (s.state.firstFailure != krv::LinkResult::Accepted && s.reporter.failures == 0) {
-    s.console.Line(std::string("krvtool: ") + krv::LinkErrorText(s.state.firstFailure));
-    ++s.reporter.failures;
-  }
+  // The core reports the failure that ended the transfer; this is the count of it.
+  if (s.state.failed && s.reporter.failures == 0) ++s.reporter.failures;
+  // The emulator's memory file could not take what the device received (said once, when
+  // it failed): the next run finds a device without it, so the command did not succeed.
+  const krv::KorvaneEmulator* emulator = s.system.Emulator();
+  if (emulator != nullptr && emulator->MemoryNotKept()) ++s.reporter.failures;
   if (s.reporter.failures > 0) return kExitFailure;
   if (s.reporter.checkFailures > 0) return kExitCheck;
   return kExitOk;
@@ -377,9 +376,10 @@ bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& 
 }
 
 // The plan of the progress display, once the device's firmware is known.
-void PlanProgress(DeviceSession& s) {
-  s.progress.Plan(s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion) : 0,
-                  krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
+void PlanProgress(DeviceSession& s, bool upload) {
+  s.progress.Plan(
+      s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion, upload) : 0,
+      krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
 }
 
 int RunDevice(const Args& args) {
@@ -424,7 +424,7 @@ int RunDevice(const Args& args) {
 // group range. kExitOk or the exit code after the message.
 int ReadBack(const char* command, DeviceSession& s) {
   krv::NewLibrary(s.library, s.editor);
-  PlanProgress(s);
+  PlanProgress(s, true);
   krv::UploadAll(s.link);
   return Outcome(command, s);
 }
@@ -454,7 +454,7 @@ int RunSend(const Args& args) {
   // is sent: Download All would stop at the first bad control, half sent.
   s.fields.TempoFromLibrary();
   if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
-  PlanProgress(s);
+  PlanProgress(s, false);
   krv::DownloadAll(s.link);
   return Outcome("send", s);
 }

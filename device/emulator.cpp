@@ -142,6 +142,7 @@ void KorvaneEmulator::KeepMemoryIn(const std::string& path,
   // Without a file the memory as it stands is the device's: written once it changes.
   savedMemory_ = SerializeEmulatorMemory(memory, currentGroup);
   memoryWritable_ = true;
+  memoryLost_ = false;
 }
 
 void KorvaneEmulator::LoadMemoryIfChanged() {
@@ -170,13 +171,23 @@ void KorvaneEmulator::LoadMemoryIfChanged() {
 }
 
 void KorvaneEmulator::SaveMemoryIfChanged() {
-  if (memoryPath_.empty() || !memoryWritable_) return;
+  if (memoryPath_.empty()) return;
   std::vector<uint8_t> bytes = SerializeEmulatorMemory(memory, currentGroup);
   if (bytes == savedMemory_) return;
-  if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
-    if (warn_) warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno));
+  // A file that is not ours was told of when it was read; what changed since is lost.
+  if (!memoryWritable_) {
+    memoryLost_ = true;
     return;
   }
+  if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
+    // Told once: every further transfer would fail the same way.
+    if (warn_ && !memoryLost_)
+      warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno) +
+            "; the emulator does not keep what it received");
+    memoryLost_ = true;
+    return;
+  }
+  memoryLost_ = false;
   savedMemory_ = std::move(bytes);
   memoryStamp_ = FileStamp(memoryPath_);
 }

@@ -226,6 +226,69 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   EXPECT_EQ(first.rfind("transport, Stop button: ", 0), 0u) << verify.out;
 }
 
+// One fault, one report: the first failure of a receive is said once and ends it (exit 1,
+// OUT as it was). What the link can live with is no failure: stale events that the drain
+// empties before each request, every answer having arrived; the checksum slot of a global
+// answer, which is not read. Global answers are read twice (frames 2, 3 read address 5;
+// 46, 47 address 0), so one corrupted answer is caught whichever read it was.
+TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
+  const std::string lib = dir.File("my.krv"), out = dir.File("out.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  const struct {
+    const char* fault;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"flood", 0, ""},
+      {"flood@5", 0, ""},
+      {"checksum@2", 0, ""},
+      {"nibble@2", 1, "krvtool: Invalid answer received\n"},
+      {"nibble@47", 1, "krvtool: Invalid answer received\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    WriteBytes(out, {'k', 'e', 'e', 'p'});
+    setenv("KRV_EMULATOR_FAULT", c.fault, 1);
+    const ToolRun run = Device({"receive", out, "--quiet"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(RunKrvtool({"diff", lib, out}).status, 0);
+    } else {
+      EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    }
+  }
+}
+
+// An emulator memory that cannot be written: said once, and a command that changed the
+// device (send) fails, for the next run finds the device without it; one that changed
+// nothing succeeds.
+TEST_F(KrvtoolDevice, MemoryThatCannotBeKeptFailsTheCommandThatChangedIt) {
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  WriteBytes(dir.File("plain"), {'x'});
+  const std::string unwritable = dir.File("plain/emulator-memory");
+  setenv("KRV_EMULATOR_MEMORY", unwritable.c_str(), 1);
+  const std::string told = "krvtool: cannot write " + unwritable +
+                           ": Not a directory; the emulator does not keep what it received\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"send", lib, "--quiet"}, 1, told},
+      {{"receive", dir.File("back.krv"), "--quiet"}, 0, ""},
+      {{"device", "info"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ToolRun run = Device(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 // Ctrl-C during a transfer ends it like Cancel: exit 130, the output file as it was, and the
 // ports closed (the emulator writes its memory at the last close).
 TEST_F(KrvtoolDevice, InterruptCancels) {
