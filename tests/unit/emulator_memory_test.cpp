@@ -267,6 +267,11 @@ TEST(SettingsFile, RootEntriesAsTheToolkitWritesThem) {
   EXPECT_EQ(store.ReadString("Quoted", ""), " a \"b\" ");
   EXPECT_EQ(SettingsFilePath("/home/u"), "/home/u/.krv_config_soft");
   EXPECT_FALSE(ReadSettingsFile("/nonexistent/.krv_config_soft", store));
+  // A pipe (or a folder) in the store's place is no store, and never waited for.
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadSettingsFile(dir.File("pipe"), store));
+  EXPECT_FALSE(ReadSettingsFile(dir.Path(), store));
 }
 
 }  // namespace
