@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,11 +132,12 @@ int Outcome(const char* command, DeviceSession& s) {
     Fail(std::string(command) + ": cancelled");
     return kExitInterrupted;
   }
-  // A failed upload is not reported by the core (the editor keeps the old data): say it.
-  if (s.state.firstFailure != krv::LinkResult::Accepted && s.reporter.failures == 0) {
-    s.console.Line(std::string("krvtool: ") + krv::LinkErrorText(s.state.firstFailure));
-    ++s.reporter.failures;
-  }
+  // The core reports the failure that ended the transfer; this is the count of it.
+  if (s.state.failed && s.reporter.failures == 0) ++s.reporter.failures;
+  // The emulator's memory file could not take what the device received (said once, when
+  // it failed): the next run finds a device without it, so the command did not succeed.
+  const krv::KorvaneEmulator* emulator = s.system.Emulator();
+  if (emulator != nullptr && emulator->MemoryNotKept()) ++s.reporter.failures;
   if (s.reporter.failures > 0) return kExitFailure;
   if (s.reporter.checkFailures > 0) return kExitCheck;
   return kExitOk;
@@ -171,9 +173,10 @@ bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& 
 }
 
 // The plan of the progress display, once the device's firmware is known.
-void PlanProgress(DeviceSession& s) {
-  s.progress.Plan(s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion) : 0,
-                  krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
+void PlanProgress(DeviceSession& s, bool upload) {
+  s.progress.Plan(
+      s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion, upload) : 0,
+      krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
 }
 
 int RunDevice(const Args& args) {
@@ -214,23 +217,50 @@ int RunDevice(const Args& args) {
   return UsageError("device", what + ": not list or info");
 }
 
-// Upload All into a library that starts as New's: the globals, then every control of the
-// group range. kExitOk or the exit code after the message.
-int ReadBack(const char* command, DeviceSession& s) {
-  krv::NewLibrary(s.library, s.editor);
-  PlanProgress(s);
+// Upload All into a library that starts as New's (or, with `fresh` false, into the one
+// already read): the globals, then every control of the group range. kExitOk or the exit
+// code after the message.
+int ReadBack(const char* command, DeviceSession& s, bool fresh = true) {
+  if (fresh) krv::NewLibrary(s.library, s.editor);
+  PlanProgress(s, true);
   krv::UploadAll(s.link);
   return Outcome(command, s);
 }
 
+// True when the transfer options leave part of the device unread: a group range, records or
+// texts ignored, the globals left out.
+bool PartialReceive(const DeviceSession& s) {
+  return s.fields.firstGroup != 0 || s.fields.lastGroup != krv::kGroupCount - 1 ||
+         s.view.options.ignoreMidiProg || s.view.options.ignoreLcdProg || !s.reporter.globals;
+}
+
 int RunReceive(const Args& args) {
   Options o;
-  if (!ParseOptions("receive", args, TransferOptionDefs(false), 1, 1, o)) return kExitUsage;
+  std::vector<OptionDef> known = TransferOptionDefs(false);
+  known.push_back({"--force", false});
+  if (!ParseOptions("receive", args, known, 1, 1, o)) return kExitUsage;
   DeviceSession s("receive");
   if (!ApplyTransferOptions("receive", o, s)) return kExitUsage;
+  // A partial receive written as a whole library would hold empty controls where the device
+  // was not read, and a later send would erase them on the device: it goes into the library
+  // OUT already holds, and makes a new one only when asked to.
+  const std::string& out = o.positional[0];
+  bool fresh = true;
+  if (PartialReceive(s)) {
+    struct stat st {};
+    if (::stat(out.c_str(), &st) == 0) {
+      if (!ReadLibraryInput(out, s.library)) return kExitFailure;
+      fresh = false;
+    } else if (!o.Has("--force")) {
+      return Fail("receive: " + out +
+                  " does not exist: a partial receive (--groups, --ignore-midi, --ignore-lcd or "
+                  "--no-globals) goes into an existing library; give --force to make a new one "
+                  "whose other controls are empty");
+    }
+  }
   int code = ChooseDevices("receive", o, s);
   if (code == kExitOk) code = Connect("receive", s);
-  if (code == kExitOk) code = ReadBack("receive", s);
+  if (code == kExitOk) code = ReadBack("receive", s, fresh);
   if (code != kExitOk) return code;
   return WriteLibraryOutput(o.positional[0], s.library, s.editor.firmwareVersion);
 }
@@ -248,7 +278,7 @@ int RunSend(const Args& args) {
   // is sent: Download All would stop at the first bad control, half sent.
   s.fields.TempoFromLibrary();
   if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
-  PlanProgress(s);
+  PlanProgress(s, false);
   krv::DownloadAll(s.link);
   return Outcome("send", s);
 }
@@ -303,6 +333,10 @@ const Registration kReceive{
     {"receive", "OUT.krv [DEVICE OPTIONS]",
      "Upload All from the device into a new library (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
+     "  --force               with a partial receive (--groups, --ignore-midi, --ignore-lcd,\n"
+     "                        --no-globals) and no OUT yet: make a new library whose other\n"
+     "                        controls are empty; an existing OUT takes what was read, the\n"
+     "                        rest of it kept\n"
      "OUT.syx gets the frames of Download All, any other name a library file\n"
      "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer; OUT is not written;\n"
      "data that fail the check are not written either (exit 3)\n",

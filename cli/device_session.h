@@ -196,15 +196,14 @@ class ToolView : public krv::PlainLinkView {
   StderrProgress& progress_;
 };
 
-// Real time; Ctrl-C, and with stopAtFirstFailure a failed exchange, press Cancel. The
-// flag is set again whenever a wait asks, so a transfer that starts after the press (the
-// controls after the globals) ends at its first wait too.
+// Real time; Ctrl-C presses Cancel. The flag is set again whenever a wait asks, so a
+// transfer that starts after the press (the controls after the globals) ends at its first
+// wait too.
 class ToolClock : public krv::SteadyLinkClock {
  public:
   explicit ToolClock(krv::LinkState& state) : state_(state) {}
   bool CancelRequested() const override {
-    if (Interrupted() || state_.firstFailure != krv::LinkResult::Accepted)
-      state_.cancelRequested = true;
+    if (Interrupted()) state_.cancelRequested = true;
     return state_.cancelRequested;
   }
 
@@ -217,7 +216,6 @@ struct DeviceSession {
   explicit DeviceSession(const char* verb) : progress(console, verb) {
     CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
     krv::StartupLibrary(library);
-    view.options.stopAtFirstFailure = true;
     view.options.progUndef = true;  // everything goes, so that verify compares everything
   }
 

@@ -12,6 +12,7 @@
 #include "device/link_clock.h"
 #include "device/sysex_frames.h"
 #include "model/control_message.h"
+#include "model/number_text.h"
 #include "model/printable_text.h"
 
 namespace krv {
@@ -100,11 +101,8 @@ bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator) {
     return true;
   }
   const std::string number = text.substr(at + 1);
-  if (number.empty() || number.size() > 7 ||
-      number.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  const int n = std::stoi(number);
-  if (n < 1) return false;
+  long n = 0;
+  if (!ParseWholeNumber(number, 1, 9999999, n)) return false;
   emulator.nextFaults.assign(static_cast<size_t>(n - 1), EmulatorFault::None);
   emulator.nextFaults.push_back(found->fault);
   return true;
@@ -143,6 +141,7 @@ void KorvaneEmulator::KeepMemoryIn(const std::string& path,
   // Without a file the memory as it stands is the device's: written once it changes.
   savedMemory_ = SerializeEmulatorMemory(memory, currentGroup);
   memoryWritable_ = true;
+  memoryLost_ = false;
 }
 
 void KorvaneEmulator::LoadMemoryIfChanged() {
@@ -171,13 +170,23 @@ void KorvaneEmulator::LoadMemoryIfChanged() {
 }
 
 void KorvaneEmulator::SaveMemoryIfChanged() {
-  if (memoryPath_.empty() || !memoryWritable_) return;
+  if (memoryPath_.empty()) return;
   std::vector<uint8_t> bytes = SerializeEmulatorMemory(memory, currentGroup);
   if (bytes == savedMemory_) return;
-  if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
-    if (warn_) warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno));
+  // A file that is not ours was told of when it was read; what changed since is lost.
+  if (!memoryWritable_) {
+    memoryLost_ = true;
     return;
   }
+  if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
+    // Told once: every further transfer would fail the same way.
+    if (warn_ && !memoryLost_)
+      warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno) +
+            "; the emulator does not keep what it received");
+    memoryLost_ = true;
+    return;
+  }
+  memoryLost_ = false;
   savedMemory_ = std::move(bytes);
   memoryStamp_ = FileStamp(memoryPath_);
 }

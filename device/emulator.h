@@ -103,6 +103,10 @@ class KorvaneEmulator : public MidiPort {
   // is a fresh device too, after `warn` was told; one that is not even ours (another
   // signature) is then never written over. A failed write is told to `warn` as well.
   void KeepMemoryIn(const std::string& path, std::function<void(const std::string&)> warn);
+  // True when the memory changed and the file could not take it (a write failed, or the
+  // file is not ours): the next run finds the device without those changes. A failed
+  // write is told to `warn` once, until a write succeeds again.
+  bool MemoryNotKept() const { return memoryLost_; }
 
   // ---- playing moves, as a user turning the device's controls would: each move is sent
   // (what the device sends for the control's record in its memory, on `midiChannel`,
@@ -165,6 +169,7 @@ class KorvaneEmulator : public MidiPort {
   std::vector<uint8_t> savedMemory_;      // the file's contents as last read or written here
   std::array<int64_t, 5> memoryStamp_{};  // device, inode, size, modification time
   bool memoryWritable_ = true;
+  bool memoryLost_ = false;
   int bytesPerSecond_ = 0;
   bool inputOpen_ = false;
   bool outputOpen_ = false;

@@ -18,10 +18,6 @@ struct TransferOptions {
   bool ignoreLcdProg = false;   // IgnoreLcdProg: no LCD frames
   bool progUndef = true;        // ProgUndef: undefined records and empty texts go too
   bool syncGroups = true;       // SyncGroups: a group change selects the device's group
-  // Not a preference: the tool's transfers end at the first failed exchange, as if Cancel
-  // had been pressed, where the editor's loops go on with the next control. A script
-  // wants the first error at once, not one time-out per control of a silent device.
-  bool stopAtFirstFailure = false;
 };
 
 // Notebook pages by index.

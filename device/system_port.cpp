@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device/emulator_memory.h"
+#include "model/number_text.h"
 
 namespace krv {
 
@@ -37,9 +38,8 @@ SystemMidiPort::SystemMidiPort(const EmulatorEnvironment& env, LinkClock* clock,
     if (warn) warn(text);
   };
   if (env.pacing != nullptr && *env.pacing != '\0') {
-    char* end = nullptr;
-    const long rate = std::strtol(env.pacing, &end, 10);
-    if (*end != '\0' || rate < 0 || rate > 100000000)
+    long rate = 0;
+    if (!ParseWholeNumber(env.pacing, 0, 100000000, rate))
       tell(std::string("KRV_EMULATOR_PACING ") + env.pacing +
            ": not a byte rate (bytes per second, 0 for none); the emulator is unpaced");
     else {

@@ -22,7 +22,9 @@
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "device/emulator.h"
 #include "device/emulator_memory.h"
+#include "device/midi_devices.h"
 #include "editor/krv_config_ui.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
@@ -473,6 +475,43 @@ TEST_F(Shell, UploadAllFromTheEmulatorThenUndo) {
   EXPECT_EQ(lib, before);
   EXPECT_TRUE(App().EditorState().modified);
   EXPECT_EQ(Frame()->EditMenu()->GetLabelText(wxID_REDO), "Redo Upload All");
+}
+
+// A device fault during Upload All is one message box, whatever the loops would meet
+// after it: a corrupted global answer (caught by reading each address twice) leaves the
+// library and the undo history as they were; stale events that the drain empties are no
+// fault at all; an input that keeps streaming is one box and ends the transfer.
+TEST_F(Shell, UploadAllWithAFaultyDeviceShowsOneBox) {
+  StartConnectedWithDefaults();
+  ASSERT_TRUE(App().Link().connected);
+  krv::Library& lib = App().Library();
+  const krv::Library before = lib;
+  krv::KorvaneEmulator& emulator = *App().Emulator();
+  emulator.memory = before;
+  emulator.memory.globals.setTempo(100);
+  krv::RecordAt(emulator.memory, 2, 9).setMaxValue(64);
+
+  emulator.nextFaults = {krv::EmulatorFault::None, krv::EmulatorFault::BadNibble};
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES),
+                ExpectMessage("Invalid answer received", "KRV MIDI Error"));
+  EXPECT_EQ(lib, before);
+  EXPECT_FALSE(Frame()->EditMenu()->IsEnabled(wxID_UNDO) &&
+               Frame()->EditMenu()->GetLabelText(wxID_UNDO) == "Undo Upload All");
+
+  emulator.staleFloodSize = krv::kFlushLimit + 1;
+  emulator.steadyFault = krv::EmulatorFault::StaleFlood;
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_NO),
+                ExpectMessage("There are still data into the input buffer", "MIDI error"));
+  EXPECT_FALSE(App().Link().transferBusy);
+
+  emulator.staleFloodSize = 1200;
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES));
+  emulator.steadyFault = krv::EmulatorFault::None;
+  EXPECT_EQ(lib.globals.tempo(), 100);
+  EXPECT_EQ(krv::RecordAt(lib, 2, 9).maxValue(), 64);
 }
 
 // The emulator's memory lives in a file that another program (krvtool) writes too: the
