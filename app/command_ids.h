@@ -38,6 +38,11 @@ enum ShellId {
   ID_CHECK_CURRENT = 10052,
   ID_CHECK_ALL = 10053,
 
+  // The MIDI menu: the monitor window, following the device, learning an assignment.
+  ID_MIDI_MONITOR = 1100,
+  ID_FOLLOW_DEVICE = 1101,
+  ID_LEARN = 1102,
+
   ID_USER_CURVES_DIALOG = 10095,
   ID_GROUP_WARNING_DIALOG = 10111,
 };

@@ -58,6 +58,7 @@ const PlaceRow kPlaces[] = {
     {Command::SaveAllButton, Where::Editor, ID_SAVE_ALL_BUTTON},
     {Command::CheckAllButton, Where::Editor, ID_CHECK_ALL_BUTTON},
     {Command::CancelButton, Where::Editor, ID_CANCEL_BUTTON},
+    {Command::Learn, Where::Menu, ID_LEARN},
 };
 
 bool HasToolRow(int id) {

@@ -24,10 +24,13 @@
 #include "device/offline_mode.h"
 #include "device/transfers.h"
 #include "dialogs/group_range_warning.h"
+#include "dialogs/learn_dialog.h"
+#include "dialogs/midi_monitor_window.h"
 #include "dialogs/user_curves_edition.h"
 #include "editor/krv_config_ui.h"
 #include "images/program_icon.h"
 #include "model/check.h"
+#include "model/control_names.h"
 #include "model/defaults.h"
 #include "model/settings.h"
 #include "model/startup_settings.h"
@@ -49,6 +52,9 @@ wxBEGIN_EVENT_TABLE(KRVApp, wxApp)
   EVT_MENU(ID_SAVE_ALL_TO_LIBRARY, KRVApp::OnControlMenu)
   EVT_MENU(ID_CHECK_CURRENT, KRVApp::OnControlMenu)
   EVT_MENU(ID_CHECK_ALL, KRVApp::OnControlMenu)
+  EVT_MENU(ID_MIDI_MONITOR, KRVApp::OnMidiMenu)
+  EVT_MENU(ID_FOLLOW_DEVICE, KRVApp::OnMidiMenu)
+  EVT_MENU(ID_LEARN, KRVApp::OnMidiMenu)
 wxEND_EVENT_TABLE()
 
 KRVApp::KRVApp() = default;
@@ -157,8 +163,11 @@ void KRVApp::CreateCoreLinks() {
       new krv::SystemMidiPort(krv::EmulatorEnvironment::FromProcess(), nullptr,
                               [this](const std::string& text) { m_portWarnings.push_back(text); }));
   m_clock.reset(new WxLinkClock(&m_link.cancelRequested));
-  m_deviceLink.reset(new krv::DeviceLink{*m_workspace, m_link, m_port->Port(), *m_clock, *m_seams,
+  // The transfers go through the port that listens between them.
+  m_listeningPort.reset(new krv::ListeningPort(m_port->Port(), *m_clock));
+  m_deviceLink.reset(new krv::DeviceLink{*m_workspace, m_link, *m_listeningPort, *m_clock, *m_seams,
                                          *m_seams, m_settings, m_devices});
+  m_listening.reset(new MidiListening(*m_listeningPort, m_devices, m_library, m_editor));
   m_context.reset(new WindowContext{m_library, m_editor, m_link, m_files, m_settings, m_reporter,
                                     *m_workspace, *m_deviceLink, *m_fileCommands, m_devices,
                                     m_programDirectory, m_groupWarningEnabled});
@@ -192,6 +201,7 @@ void KRVApp::CreateWindows() {
 }
 
 void KRVApp::ConnectHooks() {
+  ConnectListening();
   // The undo history's steps: the Edit menu names them, the command states follow.
   m_editor.undo.SetListener([this] {
     if (m_frame) m_frame->UpdateUndoItems();
@@ -339,7 +349,9 @@ void KRVApp::Shutdown() {
   for (auto& name : m_library.groupNames) std::string().swap(name);
   for (auto& group : m_library.lcdText)
     for (auto& text : group) std::string().swap(text);
+  m_listening.reset();
   m_deviceLink.reset();
+  m_listeningPort.reset();
   m_clock.reset();
   m_port.reset();
   m_fileCommands.reset();
@@ -352,6 +364,8 @@ void KRVApp::Shutdown() {
   m_editorPanel = nullptr;
   m_userCurves = nullptr;
   m_groupWarning = nullptr;
+  m_monitor = nullptr;
+  m_learnDialog = nullptr;
 }
 
 void KRVApp::FitFrameToEditor() {
@@ -492,4 +506,118 @@ void KRVApp::OnGroupSelected(wxCommandEvent& event) {
   m_editorPanel->ShowCurrentControl();
   m_editorPanel->ShowGlobalParameters();
   krv::SyncDeviceGroup(*m_deviceLink);
+}
+
+// ---- listening to the device ----
+
+void KRVApp::ConnectListening() {
+  MidiListening& listening = *m_listening;
+  listening.onMessages = [this](const std::vector<krv::MonitorEntry>& entries) {
+    if (m_monitor) m_monitor->AddEntries(entries);
+  };
+  listening.onHeard = [this] {
+    if (m_view) m_view->FlashActivity(true, 0);
+  };
+  listening.onFollow = [this](int control) { FollowControl(control); };
+  listening.onLearn = [this](krv::LearnSession::Outcome outcome,
+                             const krv::LearnedAssignment& learned) {
+    LearnOutcome(outcome, learned);
+  };
+  listening.onError = [this](const std::string& text, const char* caption) {
+    m_reporter.Show(text, caption, krv::MessageButtons::Ok, krv::MessageIcon::None);
+  };
+  // The windows go with the main window: nothing listens for them afterwards.
+  m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != m_frame) return;
+    if (m_listening) {
+      m_listening->StopLearn();
+      m_listening->Want(MidiListening::Listener::Monitor, false);
+      m_listening->Want(MidiListening::Listener::Follow, false);
+    }
+    m_monitor = nullptr;
+    m_learnDialog = nullptr;
+  });
+}
+
+MidiMonitorWindow* KRVApp::Monitor() {
+  if (!m_monitor && m_frame) {
+    m_monitor = new MidiMonitorWindow(m_frame);
+    m_monitor->onShown = [this](bool shown) {
+      if (!m_listening->Want(MidiListening::Listener::Monitor, shown) && m_monitor)
+        m_monitor->Hide();
+    };
+  }
+  return m_monitor;
+}
+
+void KRVApp::ShowMidiMonitor() {
+  if (MidiMonitorWindow* monitor = Monitor()) monitor->ShowMonitor();
+}
+
+bool KRVApp::SetFollowDevice(bool on) {
+  const bool heard = m_listening->Want(MidiListening::Listener::Follow, on);
+  if (m_frame && m_frame->MidiMenu()) m_frame->MidiMenu()->Check(ID_FOLLOW_DEVICE, on && heard);
+  return heard;
+}
+
+void KRVApp::FollowControl(int control) {
+  // As a plain click on it would; not while a transfer runs, as the panel takes no clicks.
+  if (m_link.transferBusy || !m_editorPanel) return;
+  if (m_editor.currentControl == control && m_editor.selection.size() == 1) return;
+  m_editor.selection.assign(1, control);
+  m_editor.currentControl = control;
+  m_settings.WriteInt(krv::key::kControlIndex, control);
+  m_editorPanel->ResetTemplateSelector();
+  m_seams->CurrentControlChanged();
+}
+
+void KRVApp::StartLearn() {
+  if (!m_frame || m_link.transferBusy) return;
+  std::string names;
+  for (int c : m_editor.selection) names += (names.empty() ? "" : ", ") + krv::ControlName(c);
+  if (!m_learnDialog) {
+    m_learnDialog = new LearnDialog(m_frame);
+    m_learnDialog->onCancel = [this] { m_listening->StopLearn(); };
+  }
+  if (!m_listening->StartLearn()) return;
+  m_learnDialog->StartWaiting(names);
+}
+
+void KRVApp::LearnOutcome(krv::LearnSession::Outcome outcome,
+                          const krv::LearnedAssignment& learned) {
+  using Outcome = krv::LearnSession::Outcome;
+  if (outcome == Outcome::Learned) {
+    m_listening->StopLearn();
+    if (m_learnDialog) m_learnDialog->Finish();
+    if (krv::LearnIntoSelection(learned, m_library, m_editor)) {
+      m_editorPanel->ShowCurrentControl();
+      m_frame->UpdateTitle();
+    }
+    return;
+  }
+  if (!m_learnDialog) return;
+  if (outcome == Outcome::WaitingSecond)
+    m_learnDialog->SetStatus(
+        "System exclusive received: move the control again, the byte that changes is the "
+        "value");
+  else if (outcome == Outcome::Refused)
+    m_learnDialog->SetStatus(std::string("Not assigned: ") + learned.problem +
+                             "; waiting for another message");
+}
+
+void KRVApp::OnMidiMenu(wxCommandEvent& event) {
+  switch (event.GetId()) {
+    case ID_MIDI_MONITOR:
+      ShowMidiMonitor();
+      break;
+    case ID_FOLLOW_DEVICE:
+      SetFollowDevice(event.IsChecked());
+      break;
+    case ID_LEARN:
+      StartLearn();
+      break;
+    default:
+      break;
+  }
 }

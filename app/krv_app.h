@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_switches.h"
+#include "app/midi_listening.h"
 #include "app/window_context.h"
 #include "app/wx_reporter.h"
 #include "app/wx_settings.h"
@@ -16,6 +17,7 @@
 #include "device/device_link.h"
 #include "device/link_clock.h"
 #include "device/link_state.h"
+#include "device/listening_port.h"
 #include "device/system_port.h"
 #include "files/file_commands.h"
 #include "model/editor_fields.h"
@@ -28,6 +30,8 @@ class KRVView;
 class krv_config_ui;
 class UserCurvesedition;
 class Grouprangewarning;
+class MidiMonitorWindow;
+class LearnDialog;
 class wxHtmlHelpController;
 class wxConfig;
 
@@ -97,6 +101,17 @@ class KRVApp : public wxApp {
   UserCurvesedition* MadeUserCurves() const { return m_userCurves; }
   wxHtmlHelpController* Help() const { return m_help; }
 
+  // Listening to the device: the MIDI menu's monitor window (made at its first use),
+  // Follow the device and Learn.
+  MidiListening* Listening() const { return m_listening.get(); }
+  MidiMonitorWindow* Monitor();
+  MidiMonitorWindow* MadeMonitor() const { return m_monitor; }
+  LearnDialog* MadeLearnDialog() const { return m_learnDialog; }
+  void ShowMidiMonitor();
+  // False when the device cannot be heard (the reason was shown).
+  bool SetFollowDevice(bool on);
+  void StartLearn();
+
  private:
   // The steps of Startup, in their order.
   void OpenSettingsStore();
@@ -117,6 +132,10 @@ class KRVApp : public wxApp {
 
   void OnGroupSelected(wxCommandEvent& event);
   void OnControlMenu(wxCommandEvent& event);
+  void OnMidiMenu(wxCommandEvent& event);
+  void ConnectListening();
+  void FollowControl(int control);
+  void LearnOutcome(krv::LearnSession::Outcome outcome, const krv::LearnedAssignment& learned);
 
   krv::Library m_library;
   krv::EditorState m_editor;
@@ -135,6 +154,8 @@ class KRVApp : public wxApp {
   std::vector<std::string> m_portWarnings;  // told once the main frame exists
   std::unique_ptr<krv::LinkClock> m_clock;
   krv::MidiDeviceList m_devices;
+  std::unique_ptr<krv::ListeningPort> m_listeningPort;
+  std::unique_ptr<MidiListening> m_listening;
   std::unique_ptr<krv::DeviceLink> m_deviceLink;
   std::unique_ptr<krv::FileCommandContext> m_fileCommands;
   std::unique_ptr<WindowContext> m_context;
@@ -150,6 +171,8 @@ class KRVApp : public wxApp {
   krv_config_ui* m_editorPanel = nullptr;
   UserCurvesedition* m_userCurves = nullptr;
   Grouprangewarning* m_groupWarning = nullptr;
+  MidiMonitorWindow* m_monitor = nullptr;
+  LearnDialog* m_learnDialog = nullptr;
 
   wxDECLARE_EVENT_TABLE();
 };

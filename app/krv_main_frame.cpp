@@ -84,6 +84,14 @@ const MenuItem kGroupItems[] = {
     {ID_CLEAR_GROUP, "&Clear", "Clear"},
 };
 
+// Listening to the device: the monitor window, Follow (a check item) and Learn.
+const MenuItem kMidiItems[] = {
+    {ID_MIDI_MONITOR, "MIDI &monitor", "Show what arrives on the MIDI In device"},
+    {ID_FOLLOW_DEVICE, "&Follow the device",
+     "A control moved on the device becomes the current control"},
+    {ID_LEARN, "&Learn ...", "Assign the next message from the device to the selected controls"},
+};
+
 const MenuItem kHelpItems[] = {
     {wxID_HELP, "&Help", "Help"},
     {0, nullptr, nullptr},
@@ -122,6 +130,8 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
   for (const MenuItem& item : items) {
     if (item.id == 0)
       menu->AppendSeparator();
+    else if (item.id == ID_FOLLOW_DEVICE)
+      RemoveKeyboardAccelerators(menu->AppendCheckItem(item.id, item.label, item.help));
     else
       RemoveKeyboardAccelerators(
           menu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help)));
@@ -186,6 +196,8 @@ const Tool kToolsAfterGroup[] = {
     {ID_COPY_GROUP, "Copy", "copy.bmp", "Copy current group"},
     {ID_PASTE_GROUP, "Paste", "paste.bmp", "Paste current group"},
     {ID_CLEAR_GROUP, "Clear", "clear.bmp", "Clear current group"},
+    {0, nullptr, nullptr, nullptr},
+    {ID_MIDI_MONITOR, "MIDI monitor", "monitor.bmp", "MIDI monitor"},
 };
 
 template <size_t N>
@@ -213,12 +225,14 @@ void KRVMainFrame::BuildMenus() {
   m_editMenu = MakeEditMenu();
   m_controlMenu = MakeMenu(kControlItems);
   m_groupMenu = MakeMenu(kGroupItems);
+  m_midiMenu = MakeMenu(kMidiItems);
   m_helpMenu = MakeMenu(kHelpItems);
   auto* bar = new wxMenuBar;
   bar->Append(m_libraryMenu, "&Library file");
   bar->Append(m_editMenu, "&Edit");
   bar->Append(m_controlMenu, "&Control");
   bar->Append(m_groupMenu, "&Group");
+  bar->Append(m_midiMenu, "&MIDI");
   bar->Append(m_helpMenu, "&Help");
   SetMenuBar(bar);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The program's only top-level window: the Library file, Edit, Control, Group and Help
+// The program's main window: the Library file, Edit, Control, Group, MIDI and Help
 // menus, the toolbar with the group selector, the front panel above and the editor below.
 
 #include <wx/combobox.h>
@@ -43,6 +43,7 @@ class KRVMainFrame : public wxFrame {
   wxMenu* EditMenu() const { return m_editMenu; }
   wxMenu* ControlMenu() const { return m_controlMenu; }
   wxMenu* GroupMenu() const { return m_groupMenu; }
+  wxMenu* MidiMenu() const { return m_midiMenu; }
   wxToolBar* ToolBar() const { return m_toolBar; }
   wxComboBox* GroupSelector() const { return m_groupSelector; }
 
@@ -73,6 +74,7 @@ class KRVMainFrame : public wxFrame {
   wxMenu* m_editMenu = nullptr;
   wxMenu* m_controlMenu = nullptr;
   wxMenu* m_groupMenu = nullptr;
+  wxMenu* m_midiMenu = nullptr;
   wxMenu* m_helpMenu = nullptr;
   wxToolBar* m_toolBar = nullptr;
   wxComboBox* m_groupSelector = nullptr;

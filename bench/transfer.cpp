@@ -103,6 +103,10 @@ void Run(bool paced, bool virtualTime) {
   s.lib = Library{};
   const Figures up = Measure(s, UploadAll);
   const bool upOk = s.lib == s.device.memory;
+  // The globals alone, as Upload selected on the global page reads them.
+  s.view.page = kGlobalPage;
+  const Figures globals = Measure(s, UploadSelected);
+  s.view.page = kStandardPage;
   if (paced) {
     const auto wire = [](const Figures& f, double pauses) {
       return static_cast<double>(f.toDevice + f.fromDevice) / kDinBytesPerSecond + pauses;
@@ -111,6 +115,8 @@ void Run(bool paced, bool virtualTime) {
           wire(down, kDownloadPausesS), "wire limit");
     Print(("Upload All, DIN paced" + std::string(suffix)).c_str(), up, wire(up, kUploadPausesS),
           "wire limit");
+    Print(("Upload globals, DIN paced" + std::string(suffix)).c_str(), globals,
+          wire(globals, kUploadPausesS), "wire limit");
   } else {
     // Unpaced, an exchange costs at least the one tick of its wait.
     const auto ticks = [](const Figures& f, double pauses) {
@@ -120,6 +126,8 @@ void Run(bool paced, bool virtualTime) {
           ticks(down, kDownloadPausesS), "tick limit");
     Print(("Upload All, unpaced" + std::string(suffix)).c_str(), up, ticks(up, kUploadPausesS),
           "tick limit");
+    Print(("Upload globals, unpaced" + std::string(suffix)).c_str(), globals,
+          ticks(globals, kUploadPausesS), "tick limit");
   }
   std::printf(
       "  device memory after Download All %s the library; library after Upload All %s "

@@ -14,10 +14,8 @@ int RunClassify(const Args& args) {
   std::vector<unsigned char> bytes;
   if (args.size() != 2 || !FromHex(args[0], bytes) || bytes.size() != krv::kRecordSize)
     return UsageError("classify", "expects a record of 64 hex digits and a control number");
-  char* end = nullptr;
-  const long control = std::strtol(args[1].c_str(), &end, 10);
-  // Range-checked as a long: a cast first would turn 4294967304 into control 8.
-  if (end == args[1].c_str() || *end != '\0' || control < 0 || control > krv::kLastControl)
+  long control = 0;
+  if (!ParseInt(args[1], 0, krv::kLastControl, control))
     return UsageError("classify", args[1] + ": not a control number (0 to 66)");
   krv::ControlRecord record;
   std::copy(bytes.begin(), bytes.end(), record.bytes.begin());

@@ -17,6 +17,7 @@
 #include "model/control_names.h"
 #include "model/defaults.h"
 #include "model/hex_text.h"
+#include "model/number_text.h"
 #include "model/printable_text.h"
 #include "model/workspace.h"
 
@@ -177,13 +178,7 @@ bool FirmwareOption(const char* command, const Options& o, krv::Version& firmwar
 }
 
 bool ParseInt(const std::string& text, long min, long max, long& value) {
-  if (text.empty() || text.size() > 12) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || errno != 0 || v < min || v > max) return false;
-  value = v;
-  return true;
+  return krv::ParseWholeNumber(text, min, max, value);
 }
 
 bool GroupsOption(const char* command, const Options& o, int& first, int& last) {
@@ -200,40 +195,6 @@ bool GroupsOption(const char* command, const Options& o, int& first, int& last) 
   }
   first = static_cast<int>(a);
   last = static_cast<int>(b);
-  return true;
-}
-
-// Texts of the library (group names, LCD texts) are bytes the device shows; JSON holds
-// characters. Each byte is the character of the same number (U+0000 to U+00FF), so that
-// every text, ASCII or not, whole UTF-8 or not, goes to JSON and comes back unchanged.
-std::string TextToJson(const std::string& bytes) {
-  std::string out;
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
-// The way back; false for a character above U+00FF, which no byte holds.
-bool TextFromJson(const std::string& utf8, std::string& bytes) {
-  bytes.clear();
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      bytes += utf8[i];
-    } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {
-      const auto next = static_cast<unsigned char>(utf8[++i]);
-      bytes += static_cast<char>(((b & 0x03) << 6) | (next & 0x3F));
-    } else {
-      return false;  // U+0100 and above (the parser has made sure the text is UTF-8)
-    }
-  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/library_json.h"
 #include "files/preset_library.h"
 #include "model/check.h"
 #include "model/hex_text.h"
@@ -91,7 +92,9 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
 bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware);
 // --groups FIRST-LAST within 0..20; the whole range when absent.
 bool GroupsOption(const char* command, const Options& o, int& first, int& last);
-// A whole number in [min, max]; false for anything else.
+// A whole number in [min, max] as every number of the program is read
+// (krv::ParseWholeNumber: digits with an optional '-', no blank, no '+'); false for
+// anything else.
 bool ParseInt(const std::string& text, long min, long max, long& value);
 
 // Message boxes of the core become "krvtool: TEXT" lines on stderr (a check failure as
@@ -158,11 +161,9 @@ ProblemPlace PlaceOfProblem(const krv::Library& lib, const krv::CheckProblem& pr
 // package installs it (../lib/krv-editor/ from krvtool's folder); the first that exists.
 std::string ShippedPresetPath();
 
-// Texts of the library (group names, LCD texts) in JSON: each byte is the character of the
-// same number (U+0000 to U+00FF), so that any text goes to JSON and comes back unchanged.
-std::string TextToJson(const std::string& bytes);
-// The way back; false for a character above U+00FF, which no byte holds.
-bool TextFromJson(const std::string& utf8, std::string& bytes);
+// Texts of the library in JSON, as dump writes them (files/library_json.h).
+using krv::TextFromJson;
+using krv::TextToJson;
 // The text in lower case (ASCII), for matching names in any case.
 std::string Lower(std::string text);
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,15 +27,20 @@
 #include "model/startup_settings.h"
 
 namespace krvtool {
-namespace {
 
+namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) {
   g_interrupted = 1;
 }
+}  // namespace
 
-// Ctrl-C presses Cancel; a second one ends the program at once (SA_RESETHAND).
+bool Interrupted() {
+  return g_interrupted != 0;
+}
+
+// A second Ctrl-C ends the program at once (SA_RESETHAND).
 void CatchInterrupt() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
@@ -43,220 +49,6 @@ void CatchInterrupt() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-// Stderr shared by the progress display and the messages: a message first ends a bar
-// that is drawn on the line.
-class Console {
- public:
-  Console() : terminal_(isatty(STDERR_FILENO) == 1) {}
-  bool Terminal() const { return terminal_; }
-  void Line(const std::string& text) {
-    EndBar();
-    std::fprintf(stderr, "%s\n", krv::PrintableText(text).c_str());
-  }
-  void Bar(const std::string& text) {
-    std::fprintf(stderr, "\r%s\033[K", text.c_str());
-    barDrawn_ = true;
-  }
-  void EndBar() {
-    if (barDrawn_) std::fputc('\n', stderr);
-    barDrawn_ = false;
-  }
-
- private:
-  bool terminal_;
-  bool barDrawn_ = false;
-};
-
-// The core's message boxes: the globals question is answered Yes; the firmware notice is
-// a note (shown only when asked for); everything else is a failure, printed in the
-// editor's words. After Ctrl-C the waits that it ended are not reported: the user knows.
-class DeviceReporter : public krv::Reporter {
- public:
-  explicit DeviceReporter(Console& console) : console_(console) {}
-  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
-                          krv::MessageButtons buttons, krv::MessageIcon icon) override {
-    // The one question of the "all" transfers: whether the globals go too.
-    if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
-      return globals ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
-    if (caption == krv::kInfoCaption) {
-      if (showNotices) {
-        std::string line = text;  // a sentence broken before its address: one line again
-        for (char& c : line)
-          if (c == '\n') c = ' ';
-        console_.Line("krvtool: " + line);
-      }
-      return krv::MessageAnswer::Ok;
-    }
-    if (g_interrupted && caption == krv::kLinkErrorCaption) return krv::MessageAnswer::Ok;
-    if (caption == "Parameter check")
-      ++checkFailures;
-    else
-      ++failures;
-    console_.EndBar();
-    return stderr_.Show(text, caption, buttons, icon);
-  }
-  bool showNotices = false;
-  bool globals = true;  // the globals go with the "all" transfers
-  int failures = 0;
-  int checkFailures = 0;
-
- private:
-  Console& console_;
-  StderrReporter stderr_;
-};
-
-// One display over the whole "all" transfer: a bar on a terminal, else a line per phase
-// and group. The transfer is planned first (the global frames, 0 without the globals, and
-// the controls of the group range); the globals count by their frames, the controls by
-// the core's counter after them, so the bar runs once from 0 to 100 % with the phases in
-// the order they happen. The core's other gauges (of each wait, of the globals' own
-// transfer) are not shown.
-class StderrProgress : public krv::Progress {
- public:
-  StderrProgress(Console& console, const char* verb) : console_(console), verb_(verb) {}
-  void Plan(int globalFrames, int controls) {
-    globals_ = globalFrames;
-    controls_ = controls;
-  }
-  // The globals go first, with the editor switched to the global page.
-  void GlobalsStarted() {
-    inGlobals_ = true;
-    Phase("globals");
-  }
-  void GlobalsEnded() {
-    inGlobals_ = false;
-    done_ = std::max(done_, globals_);
-  }
-  void FlashActivity(int indicator) override {
-    if (inGlobals_ && indicator == 0 && done_ < globals_) Advance(done_ + 1);
-  }
-  // The "all" transfers' controls start with their range.
-  void SetGaugeRange(int range) override {
-    if (!inGlobals_ && range == controls_ && phase_ != "controls") Phase("controls");
-  }
-  void SetGaugeValue(int value) override {
-    if (phase_ == "controls" && value > 0 && value <= controls_) Advance(globals_ + value);
-  }
-  void ShowTransferGroup(int group) override {
-    if (!enabled || phase_ != "controls" || group == group_) return;
-    group_ = group;
-    if (console_.Terminal())
-      Draw();
-    else
-      console_.Line(std::string(verb_) + ": group " + std::to_string(group));
-  }
-  void Finish() {
-    if (!enabled) return;
-    if (console_.Terminal() && !phase_.empty()) {
-      done_ = Total();
-      Draw();
-    }
-    console_.EndBar();
-  }
-  bool enabled = true;
-
- private:
-  int Total() const { return std::max(globals_ + controls_, 1); }
-  void Phase(const char* phase) {
-    phase_ = phase;
-    group_ = -1;
-    if (!enabled) return;
-    if (console_.Terminal())
-      Draw();
-    else
-      console_.Line(std::string(verb_) + ": " + phase);
-  }
-  void Advance(int done) {
-    if (done <= done_ || done > Total()) return;
-    done_ = done;
-    if (enabled && console_.Terminal()) Draw();
-  }
-  void Draw() {
-    constexpr int kWidth = 30;
-    const int filled = done_ * kWidth / Total();
-    const int percent = done_ * 100 / Total();
-    std::string text = std::string(verb_) + " [" + std::string(static_cast<size_t>(filled), '#') +
-                       std::string(static_cast<size_t>(kWidth - filled), '-') + "] " +
-                       std::to_string(percent) + "% " + phase_;
-    if (group_ >= 0) text += ", group " + std::to_string(group_);
-    if (text == drawn_) return;
-    drawn_ = text;
-    console_.Bar(text);
-  }
-
-  Console& console_;
-  const char* verb_;
-  std::string phase_;
-  std::string drawn_;
-  int globals_ = 0;
-  int controls_ = 0;
-  int done_ = 0;
-  int group_ = -1;
-  bool inGlobals_ = false;
-};
-
-// The editor's side of the link: the preferences given as flags; the switch to the
-// global page and back (the globals part of the "all" transfers) is shown as progress.
-class ToolView : public krv::PlainLinkView {
- public:
-  explicit ToolView(StderrProgress& progress) : progress_(progress) {}
-  void SetCurrentPage(int p) override {
-    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.GlobalsStarted();
-    if (p != krv::kGlobalPage && page == krv::kGlobalPage) progress_.GlobalsEnded();
-    page = p;
-  }
-
- private:
-  StderrProgress& progress_;
-};
-
-// Real time; Ctrl-C, and with stopAtFirstFailure a failed exchange, press Cancel. The
-// flag is set again whenever a wait asks, so a transfer that starts after the press (the
-// controls after the globals) ends at its first wait too.
-class ToolClock : public krv::SteadyLinkClock {
- public:
-  explicit ToolClock(krv::LinkState& state) : state_(state) {}
-  bool CancelRequested() const override {
-    if (g_interrupted || state_.firstFailure != krv::LinkResult::Accepted)
-      state_.cancelRequested = true;
-    return state_.cancelRequested;
-  }
-
- private:
-  krv::LinkState& state_;
-};
-
-// A library, the link to the device and the tool's seams, as the editor holds them.
-struct DeviceSession {
-  explicit DeviceSession(const char* verb) : progress(console, verb) {
-    CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
-    krv::StartupLibrary(library);
-    view.options.stopAtFirstFailure = true;
-    view.options.progUndef = true;  // everything goes, so that verify compares everything
-    view.options.readFirst = krv::TransferOptions::ReadFirst::Never;  // --read-first
-    state.image.stateFolder =
-        krv::ProgramStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-  }
-
-  Console console;
-  krv::Library library;
-  krv::EditorState editor;
-  krv::PlainEditorFields fields{&library};
-  DeviceReporter reporter{console};
-  StderrProgress progress;
-  krv::Workspace ws{library, editor, fields, reporter, progress};
-  krv::LinkState state;
-  ToolClock clock{state};
-  krv::SystemMidiPort system{krv::EmulatorEnvironment::FromProcess(), &clock,
-                             [this](const std::string& text) { console.Line("krvtool: " + text); }};
-  ToolView view{progress};
-  krv::PlainDevicePanel panel;
-  krv::MemorySettings settings;
-  krv::MidiDeviceList devices;
-  krv::DeviceLink link{ws, state, system.Port(), clock, view, panel, settings, devices};
-};
-
-// Both lists, the selection of each the device the editor's settings name, else the first.
 void ListDevices(DeviceSession& s) {
   krv::ReadSettingsFile(krv::SettingsFilePath(std::getenv("HOME")), s.settings);
   // An empty direction is told by the command that needs it, not as the editor's box.
@@ -285,9 +77,6 @@ void ListDevices(DeviceSession& s) {
   if (s.settings.ReadInt(krv::key::kMidiOutDev, -1) < 0) s.devices.out.selection = 0;
 }
 
-// DEV: an index of the list, or a part of a device's name (any case) that only one entry
-// has; a name that is whole wins over the parts of others. kExitOk or the exit code after
-// the message.
 int ChooseDevice(const char* command, const char* option, const char* direction,
                  krv::MidiDeviceTable& table, const std::string* text) {
   if (!text) return kExitOk;
@@ -325,6 +114,8 @@ int ChooseDevice(const char* command, const char* option, const char* direction,
               " device with that name (see 'krvtool device list')");
 }
 
+namespace {
+
 // The devices of --in and --out (or the defaults); kExitOk or the exit code after the
 // message.
 int ChooseDevices(const char* command, const Options& o, DeviceSession& s) {
@@ -339,15 +130,16 @@ int ChooseDevices(const char* command, const Options& o, DeviceSession& s) {
 // The exit code after a transfer, with what went wrong said once.
 int Outcome(const char* command, DeviceSession& s) {
   s.progress.Finish();
-  if (g_interrupted) {
+  if (Interrupted()) {
     Fail(std::string(command) + ": cancelled");
     return kExitInterrupted;
   }
-  // A failed upload is not reported by the core (the editor keeps the old data): say it.
-  if (s.state.firstFailure != krv::LinkResult::Accepted && s.reporter.failures == 0) {
-    s.console.Line(std::string("krvtool: ") + krv::LinkErrorText(s.state.firstFailure));
-    ++s.reporter.failures;
-  }
+  // The core reports the failure that ended the transfer; this is the count of it.
+  if (s.state.failed && s.reporter.failures == 0) ++s.reporter.failures;
+  // The emulator's memory file could not take what the device received (said once, when
+  // it failed): the next run finds a device without it, so the command did not succeed.
+  const krv::KorvaneEmulator* emulator = s.system.Emulator();
+  if (emulator != nullptr && emulator->MemoryNotKept()) ++s.reporter.failures;
   if (s.reporter.failures > 0) return kExitFailure;
   if (s.reporter.checkFailures > 0) return kExitCheck;
   return kExitOk;
@@ -383,9 +175,10 @@ bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& 
 }
 
 // The plan of the progress display, once the device's firmware is known.
-void PlanProgress(DeviceSession& s) {
-  s.progress.Plan(s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion) : 0,
-                  krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
+void PlanProgress(DeviceSession& s, bool upload) {
+  s.progress.Plan(
+      s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion, upload) : 0,
+      krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
 }
 
 int RunDevice(const Args& args) {
@@ -426,23 +219,50 @@ int RunDevice(const Args& args) {
   return UsageError("device", what + ": not list or info");
 }
 
-// Upload All into a library that starts as New's: the globals, then every control of the
-// group range. kExitOk or the exit code after the message.
-int ReadBack(const char* command, DeviceSession& s) {
-  krv::NewLibrary(s.library, s.editor);
-  PlanProgress(s);
+// Upload All into a library that starts as New's (or, with `fresh` false, into the one
+// already read): the globals, then every control of the group range. kExitOk or the exit
+// code after the message.
+int ReadBack(const char* command, DeviceSession& s, bool fresh = true) {
+  if (fresh) krv::NewLibrary(s.library, s.editor);
+  PlanProgress(s, true);
   krv::UploadAll(s.link);
   return Outcome(command, s);
 }
 
+// True when the transfer options leave part of the device unread: a group range, records or
+// texts ignored, the globals left out.
+bool PartialReceive(const DeviceSession& s) {
+  return s.fields.firstGroup != 0 || s.fields.lastGroup != krv::kGroupCount - 1 ||
+         s.view.options.ignoreMidiProg || s.view.options.ignoreLcdProg || !s.reporter.globals;
+}
+
 int RunReceive(const Args& args) {
   Options o;
-  if (!ParseOptions("receive", args, TransferOptionDefs(false), 1, 1, o)) return kExitUsage;
+  std::vector<OptionDef> known = TransferOptionDefs(false);
+  known.push_back({"--force", false});
+  if (!ParseOptions("receive", args, known, 1, 1, o)) return kExitUsage;
   DeviceSession s("receive");
   if (!ApplyTransferOptions("receive", o, s)) return kExitUsage;
+  // A partial receive written as a whole library would hold empty controls where the device
+  // was not read, and a later send would erase them on the device: it goes into the library
+  // OUT already holds, and makes a new one only when asked to.
+  const std::string& out = o.positional[0];
+  bool fresh = true;
+  if (PartialReceive(s)) {
+    struct stat st {};
+    if (::stat(out.c_str(), &st) == 0) {
+      if (!ReadLibraryInput(out, s.library)) return kExitFailure;
+      fresh = false;
+    } else if (!o.Has("--force")) {
+      return Fail("receive: " + out +
+                  " does not exist: a partial receive (--groups, --ignore-midi, --ignore-lcd or "
+                  "--no-globals) goes into an existing library; give --force to make a new one "
+                  "whose other controls are empty");
+    }
+  }
   int code = ChooseDevices("receive", o, s);
   if (code == kExitOk) code = Connect("receive", s);
-  if (code == kExitOk) code = ReadBack("receive", s);
+  if (code == kExitOk) code = ReadBack("receive", s, fresh);
   if (code != kExitOk) return code;
   return WriteLibraryOutput(o.positional[0], s.library, s.editor.firmwareVersion);
 }
@@ -465,7 +285,7 @@ int RunSend(const Args& args) {
   s.fields.TempoFromLibrary();
   if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
   if (o.Has("--changed")) return SendChanges(s.link, [&s] { return Outcome("send", s); });
-  PlanProgress(s);
+  PlanProgress(s, false);
   krv::DownloadAll(s.link);
   return Outcome("send", s);
 }
@@ -534,6 +354,10 @@ const Registration kReceive{
     {"receive", "OUT.krv [DEVICE OPTIONS]",
      "Upload All from the device into a new library (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
+     "  --force               with a partial receive (--groups, --ignore-midi, --ignore-lcd,\n"
+     "                        --no-globals) and no OUT yet: make a new library whose other\n"
+     "                        controls are empty; an existing OUT takes what was read, the\n"
+     "                        rest of it kept\n"
      "OUT.syx gets the frames of Download All, any other name a library file\n"
      "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer; OUT is not written;\n"
      "data that fail the check are not written either (exit 3)\n",

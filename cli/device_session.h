@@ -1,13 +1,255 @@
 #pragma once
-// What the device commands share with the commands on the device image (status, send
-// --changed, backups): a connected session of the tool, given to a piece of work.
+// What krvtool's device commands share: the session of a library with the link to the
+// device (the editor's transfers with the tool's seams: progress and messages on stderr,
+// Ctrl-C as the Cancel button) and the choice of the MIDI devices by --in and --out.
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "cli/commands.h"
+#include "cli/session.h"
+#include "device/answer_wait.h"
+#include "device/device_image.h"
 #include "device/device_link.h"
+#include "device/link_clock.h"
+#include "device/link_state.h"
+#include "device/link_view.h"
+#include "device/midi_devices.h"
+#include "device/system_port.h"
+#include "model/defaults.h"
+#include "model/printable_text.h"
+#include "model/settings.h"
 
 namespace krvtool {
+
+// Ctrl-C presses Cancel; a second one ends the program at once.
+void CatchInterrupt();
+// Ctrl-C was pressed.
+bool Interrupted();
+
+// Stderr shared by the progress display and the messages: a message first ends a bar
+// that is drawn on the line.
+class Console {
+ public:
+  Console() : terminal_(isatty(STDERR_FILENO) == 1) {}
+  bool Terminal() const { return terminal_; }
+  void Line(const std::string& text) {
+    EndBar();
+    std::fprintf(stderr, "%s\n", krv::PrintableText(text).c_str());
+  }
+  void Bar(const std::string& text) {
+    std::fprintf(stderr, "\r%s\033[K", text.c_str());
+    barDrawn_ = true;
+  }
+  void EndBar() {
+    if (barDrawn_) std::fputc('\n', stderr);
+    barDrawn_ = false;
+  }
+
+ private:
+  bool terminal_;
+  bool barDrawn_ = false;
+};
+
+// The core's message boxes: the globals question is answered Yes; the firmware notice is
+// a note (shown only when asked for); everything else is a failure, printed in the
+// editor's words. After Ctrl-C the waits that it ended are not reported: the user knows.
+class DeviceReporter : public krv::Reporter {
+ public:
+  explicit DeviceReporter(Console& console) : console_(console) {}
+  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
+                          krv::MessageButtons buttons, krv::MessageIcon icon) override {
+    // The one question of the "all" transfers: whether the globals go too.
+    if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
+      return globals ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
+    if (caption == krv::kInfoCaption) {
+      if (showNotices) {
+        std::string line = text;  // a sentence broken before its address: one line again
+        for (char& c : line)
+          if (c == '\n') c = ' ';
+        console_.Line("krvtool: " + line);
+      }
+      return krv::MessageAnswer::Ok;
+    }
+    if (Interrupted() && caption == krv::kLinkErrorCaption) return krv::MessageAnswer::Ok;
+    if (caption == "Parameter check")
+      ++checkFailures;
+    else
+      ++failures;
+    console_.EndBar();
+    return stderr_.Show(text, caption, buttons, icon);
+  }
+  bool showNotices = false;
+  bool globals = true;  // the globals go with the "all" transfers
+  int failures = 0;
+  int checkFailures = 0;
+
+ private:
+  Console& console_;
+  StderrReporter stderr_;
+};
+
+// One display over the whole "all" transfer: a bar on a terminal, else a line per phase
+// and group. The transfer is planned first (the global frames, 0 without the globals, and
+// the controls of the group range); the globals count by their frames, the controls by
+// the core's counter after them, so the bar runs once from 0 to 100 % with the phases in
+// the order they happen. The core's other gauges (of each wait, of the globals' own
+// transfer) are not shown.
+class StderrProgress : public krv::Progress {
+ public:
+  StderrProgress(Console& console, const char* verb) : console_(console), verb_(verb) {}
+  void Plan(int globalFrames, int controls) {
+    globals_ = globalFrames;
+    controls_ = controls;
+  }
+  // The globals go first, with the editor switched to the global page.
+  void GlobalsStarted() {
+    inGlobals_ = true;
+    Phase("globals");
+  }
+  void GlobalsEnded() {
+    inGlobals_ = false;
+    done_ = std::max(done_, globals_);
+  }
+  void FlashActivity(int indicator) override {
+    if (inGlobals_ && indicator == 0 && done_ < globals_) Advance(done_ + 1);
+  }
+  // The "all" transfers' controls start with their range.
+  void SetGaugeRange(int range) override {
+    if (!inGlobals_ && range == controls_ && phase_ != "controls") Phase("controls");
+  }
+  void SetGaugeValue(int value) override {
+    if (phase_ == "controls" && value > 0 && value <= controls_) Advance(globals_ + value);
+  }
+  void ShowTransferGroup(int group) override {
+    if (!enabled || phase_ != "controls" || group == group_) return;
+    group_ = group;
+    if (console_.Terminal())
+      Draw();
+    else
+      console_.Line(std::string(verb_) + ": group " + std::to_string(group));
+  }
+  void Finish() {
+    if (!enabled) return;
+    if (console_.Terminal() && !phase_.empty()) {
+      done_ = Total();
+      Draw();
+    }
+    console_.EndBar();
+  }
+  bool enabled = true;
+
+ private:
+  int Total() const { return std::max(globals_ + controls_, 1); }
+  void Phase(const char* phase) {
+    phase_ = phase;
+    group_ = -1;
+    if (!enabled) return;
+    if (console_.Terminal())
+      Draw();
+    else
+      console_.Line(std::string(verb_) + ": " + phase);
+  }
+  void Advance(int done) {
+    if (done <= done_ || done > Total()) return;
+    done_ = done;
+    if (enabled && console_.Terminal()) Draw();
+  }
+  void Draw() {
+    constexpr int kWidth = 30;
+    const int filled = done_ * kWidth / Total();
+    const int percent = done_ * 100 / Total();
+    std::string text = std::string(verb_) + " [" + std::string(static_cast<size_t>(filled), '#') +
+                       std::string(static_cast<size_t>(kWidth - filled), '-') + "] " +
+                       std::to_string(percent) + "% " + phase_;
+    if (group_ >= 0) text += ", group " + std::to_string(group_);
+    if (text == drawn_) return;
+    drawn_ = text;
+    console_.Bar(text);
+  }
+
+  Console& console_;
+  const char* verb_;
+  std::string phase_;
+  std::string drawn_;
+  int globals_ = 0;
+  int controls_ = 0;
+  int done_ = 0;
+  int group_ = -1;
+  bool inGlobals_ = false;
+};
+
+// The editor's side of the link: the preferences given as flags; the switch to the
+// global page and back (the globals part of the "all" transfers) is shown as progress.
+class ToolView : public krv::PlainLinkView {
+ public:
+  explicit ToolView(StderrProgress& progress) : progress_(progress) {}
+  void SetCurrentPage(int p) override {
+    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.GlobalsStarted();
+    if (p != krv::kGlobalPage && page == krv::kGlobalPage) progress_.GlobalsEnded();
+    page = p;
+  }
+
+ private:
+  StderrProgress& progress_;
+};
+
+// Real time; Ctrl-C presses Cancel. The flag is set again whenever a wait asks, so a
+// transfer that starts after the press (the controls after the globals) ends at its first
+// wait too.
+class ToolClock : public krv::SteadyLinkClock {
+ public:
+  explicit ToolClock(krv::LinkState& state) : state_(state) {}
+  bool CancelRequested() const override {
+    if (Interrupted()) state_.cancelRequested = true;
+    return state_.cancelRequested;
+  }
+
+ private:
+  krv::LinkState& state_;
+};
+
+// A library, the link to the device and the tool's seams, as the editor holds them.
+struct DeviceSession {
+  explicit DeviceSession(const char* verb) : progress(console, verb) {
+    CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
+    krv::StartupLibrary(library);
+    view.options.progUndef = true;  // everything goes, so that verify compares everything
+    view.options.readFirst = krv::TransferOptions::ReadFirst::Never;  // --read-first
+    state.image.stateFolder =
+        krv::ProgramStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  }
+
+  Console console;
+  krv::Library library;
+  krv::EditorState editor;
+  krv::PlainEditorFields fields{&library};
+  DeviceReporter reporter{console};
+  StderrProgress progress;
+  krv::Workspace ws{library, editor, fields, reporter, progress};
+  krv::LinkState state;
+  ToolClock clock{state};
+  krv::SystemMidiPort system{krv::EmulatorEnvironment::FromProcess(), &clock,
+                             [this](const std::string& text) { console.Line("krvtool: " + text); }};
+  ToolView view{progress};
+  krv::PlainDevicePanel panel;
+  krv::MemorySettings settings;
+  krv::MidiDeviceList devices;
+  krv::DeviceLink link{ws, state, system.Port(), clock, view, panel, settings, devices};
+};
+
+// Both lists, the selection of each the device the editor's settings name, else the first.
+void ListDevices(DeviceSession& s);
+// DEV: an index of the list, or a part of a device's name (any case) that only one entry
+// has; a name that is whole wins over the parts of others. kExitOk or the exit code after
+// the message.
+int ChooseDevice(const char* command, const char* option, const char* direction,
+                 krv::MidiDeviceTable& table, const std::string* text);
 
 // Chooses the devices of --in and --out, reads the device information (as "Connect to
 // KRV ..." does) and runs `work` on the link: its exit code, or the code after the

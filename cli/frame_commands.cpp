@@ -15,9 +15,8 @@ namespace krvtool {
 namespace {
 
 bool ParseNumber(const std::string& text, int& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < -1000 || v > 1000) return false;
+  long v = 0;
+  if (!ParseInt(text, -1000, 1000, v)) return false;
   value = static_cast<int>(v);
   return true;
 }

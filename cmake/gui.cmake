@@ -129,3 +129,10 @@ target_link_libraries(bench_editor PRIVATE krvgui)
 set_target_properties(bench_editor PROPERTIES OUTPUT_NAME editor
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_dependencies(bench_editor preset_library)
+
+# Hearing the device (not run by the tests): matching, Follow's latency, the monitor under
+# a thousand messages a second.
+add_executable(bench_listen ${CMAKE_SOURCE_DIR}/bench/listen.cpp)
+target_link_libraries(bench_listen PRIVATE krvgui)
+set_target_properties(bench_listen PROPERTIES OUTPUT_NAME listen
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -199,6 +199,8 @@ const char* LinkErrorText(LinkResult result) {
       return "Bad Acknoledge received";
     case LinkResult::NoAnswer:
       return "No answer received";
+    case LinkResult::BadAnswer:
+      return "Invalid answer received";
     default:
       return "";
   }

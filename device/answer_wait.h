@@ -65,8 +65,8 @@ LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& desti
 LinkResult DecodeAnswer(const uint8_t* frame, size_t length, WaitKind kind,
                         const AnswerDestination& destination, int address, int group);
 
-// "KRV MIDI Error": "Invalid request", "Bad Acknoledge received", "No answer received";
-// any other result an empty text.
+// "KRV MIDI Error": "Invalid request", "Bad Acknoledge received", "No answer received",
+// "Invalid answer received"; any other result an empty text.
 void ReportLinkError(Reporter& reporter, LinkResult result);
 // The text alone, for the tool.
 const char* LinkErrorText(LinkResult result);

@@ -113,6 +113,7 @@ constexpr CommandRule kCommandRules[] = {
     {Command::SaveAllButton, "SaveAllButton", SaveAllButton},
     {Command::CheckAllButton, "CheckAllButton", Idle},
     {Command::CancelButton, "CancelButton", Busy},
+    {Command::Learn, "Learn", DeviceState},
 };
 static_assert(sizeof kCommandRules / sizeof kCommandRules[0] == kCommandCount,
               "one rule per command");

@@ -59,6 +59,8 @@ enum class Command {
   SaveAllButton,
   CheckAllButton,
   CancelButton,
+  // MIDI menu: Learn edits the library (the monitor and Follow only listen: always usable).
+  Learn,
   Count
 };
 constexpr size_t kCommandCount = static_cast<size_t>(Command::Count);

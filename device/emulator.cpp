@@ -11,6 +11,8 @@
 #include "device/emulator_memory.h"
 #include "device/link_clock.h"
 #include "device/sysex_frames.h"
+#include "model/control_message.h"
+#include "model/number_text.h"
 #include "model/printable_text.h"
 
 namespace krv {
@@ -99,11 +101,8 @@ bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator) {
     return true;
   }
   const std::string number = text.substr(at + 1);
-  if (number.empty() || number.size() > 7 ||
-      number.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  const int n = std::stoi(number);
-  if (n < 1) return false;
+  long n = 0;
+  if (!ParseWholeNumber(number, 1, 9999999, n)) return false;
   emulator.nextFaults.assign(static_cast<size_t>(n - 1), EmulatorFault::None);
   emulator.nextFaults.push_back(found->fault);
   return true;
@@ -142,6 +141,7 @@ void KorvaneEmulator::KeepMemoryIn(const std::string& path,
   // Without a file the memory as it stands is the device's: written once it changes.
   savedMemory_ = SerializeEmulatorMemory(memory, currentGroup);
   memoryWritable_ = true;
+  memoryLost_ = false;
 }
 
 void KorvaneEmulator::LoadMemoryIfChanged() {
@@ -170,13 +170,23 @@ void KorvaneEmulator::LoadMemoryIfChanged() {
 }
 
 void KorvaneEmulator::SaveMemoryIfChanged() {
-  if (memoryPath_.empty() || !memoryWritable_) return;
+  if (memoryPath_.empty()) return;
   std::vector<uint8_t> bytes = SerializeEmulatorMemory(memory, currentGroup);
   if (bytes == savedMemory_) return;
-  if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
-    if (warn_) warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno));
+  // A file that is not ours was told of when it was read; what changed since is lost.
+  if (!memoryWritable_) {
+    memoryLost_ = true;
     return;
   }
+  if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
+    // Told once: every further transfer would fail the same way.
+    if (warn_ && !memoryLost_)
+      warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno) +
+            "; the emulator does not keep what it received");
+    memoryLost_ = true;
+    return;
+  }
+  memoryLost_ = false;
   savedMemory_ = std::move(bytes);
   memoryStamp_ = FileStamp(memoryPath_);
 }
@@ -203,6 +213,12 @@ int KorvaneEmulator::OpenInput(int id) {
   if (id != kEmulatorInputId) return pmInvalidDeviceId;
   if (failOpenInput) return pmHostError;
   if (!outputOpen_) LoadMemoryIfChanged();
+  // Moves due while nobody listened are gone; a play that ended starts again.
+  FeedPlay();
+  if (!play_.empty() && playNext_ >= play_.size()) {
+    playNext_ = 0;
+    playStartUs_ = Now();
+  }
   inputOpen_ = true;
   input_.clear();  // a fresh stream holds nothing from before
   ++opens;
@@ -241,11 +257,13 @@ int KorvaneEmulator::CloseOutput() {
 
 int KorvaneEmulator::Poll() {
   if (!inputOpen_) return pmBadPtr;
+  FeedPlay();
   return !input_.empty() && input_.front().availableUs <= Now() ? 1 : 0;
 }
 
 int KorvaneEmulator::Read(MidiEvent& event) {
   if (!inputOpen_) return pmBadPtr;
+  FeedPlay();
   if (input_.empty() || input_.front().availableUs > Now()) return 0;
   event = input_.front().event;
   input_.pop_front();
@@ -269,6 +287,31 @@ int KorvaneEmulator::WriteSysEx(int32_t, const std::vector<uint8_t>& frame) {
 
 std::string KorvaneEmulator::ErrorText(int result) {
   return Pm_GetErrorText(static_cast<PmError>(result));
+}
+
+void KorvaneEmulator::Play(std::vector<PlayMove> moves) {
+  play_ = std::move(moves);
+  playDueUs_.clear();
+  int64_t due = 0;
+  for (const PlayMove& m : play_) {
+    due += int64_t{m.pauseMs} * 1000;
+    playDueUs_.push_back(due);
+  }
+  // Not started: the next opening of the input starts it.
+  playNext_ = play_.size();
+  playStartUs_ = Now();
+}
+
+void KorvaneEmulator::FeedPlay() {
+  if (playNext_ >= play_.size()) return;
+  const int64_t now = Now();
+  while (playNext_ < play_.size() && playStartUs_ + playDueUs_[playNext_] <= now) {
+    const PlayMove& m = play_[playNext_++];
+    if (IsGroupControl(m.control)) currentGroup = m.group;
+    const std::vector<uint8_t> bytes = RenderMessage(RecordAt(memory, m.group, m.control), memory,
+                                                     identity.firmware, m.value, midiChannel);
+    if (!bytes.empty()) Deliver(bytes, playStartUs_ + playDueUs_[playNext_ - 1]);
+  }
 }
 
 void KorvaneEmulator::QueueStaleEvents(int count) {

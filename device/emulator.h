@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "device/emulator_play.h"
 #include "device/midi_port.h"
 #include "model/library.h"
 #include "model/version.h"
@@ -102,6 +103,21 @@ class KorvaneEmulator : public MidiPort {
   // is a fresh device too, after `warn` was told; one that is not even ours (another
   // signature) is then never written over. A failed write is told to `warn` as well.
   void KeepMemoryIn(const std::string& path, std::function<void(const std::string&)> warn);
+  // True when the memory changed and the file could not take it (a write failed, or the
+  // file is not ours): the next run finds the device without those changes. A failed
+  // write is told to `warn` once, until a write succeeds again.
+  bool MemoryNotKept() const { return memoryLost_; }
+
+  // ---- playing moves, as a user turning the device's controls would: each move is sent
+  // (what the device sends for the control's record in its memory, on `midiChannel`,
+  // RenderMessage) after its pause, counted from the opening of the input. The play
+  // starts at the next opening of the input and again at an opening after it ended;
+  // moves that fall due while the input is closed are lost, as on a real port. The
+  // emulator's current group follows the group of each move.
+  void Play(std::vector<PlayMove> moves);
+  int midiChannel = 0;  // 0..15
+  size_t playedMoves() const { return playNext_; }
+  bool playing() const { return playNext_ < play_.size(); }
 
   // ---- pacing: bytes per second on each direction of the wire; 0 = unpaced
   void SetPacing(int bytesPerSecond) { bytesPerSecond_ = bytesPerSecond; }
@@ -143,6 +159,7 @@ class KorvaneEmulator : public MidiPort {
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& frame, EmulatorFault fault,
                               bool& answered);
 
+  void FeedPlay();
   void LoadMemoryIfChanged();
   void SaveMemoryIfChanged();
 
@@ -152,12 +169,17 @@ class KorvaneEmulator : public MidiPort {
   std::vector<uint8_t> savedMemory_;      // the file's contents as last read or written here
   std::array<int64_t, 5> memoryStamp_{};  // device, inode, size, modification time
   bool memoryWritable_ = true;
+  bool memoryLost_ = false;
   int bytesPerSecond_ = 0;
   bool inputOpen_ = false;
   bool outputOpen_ = false;
   std::deque<Pending> input_;
   int64_t outFreeUs_ = 0;  // the output wire is busy until then
   int64_t inFreeUs_ = 0;   // the input wire likewise
+  std::vector<PlayMove> play_;
+  std::vector<int64_t> playDueUs_;  // each move's time after the start of the play
+  size_t playNext_ = 0;
+  int64_t playStartUs_ = 0;
 };
 
 }  // namespace krv

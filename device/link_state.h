@@ -26,13 +26,16 @@ struct LinkState {
   bool offline = false;    // the user works without a device; never set with connected
   bool transferBusy = false;
   bool cancelRequested = false;  // the editor's Cancel button; polled by waits and loops
-  // With TransferOptions::stopAtFirstFailure: the result of the failed exchange that ended
-  // the transfer (Accepted while none failed). Kept until its owner clears it.
+  // The first failure of the running operation ends it, as Cancel would, and is the only
+  // one reported: `failed` is set then, and `firstFailure` holds the result of the
+  // exchange that failed (Accepted when it was the port that failed). Both are cleared
+  // when the next operation starts.
+  bool failed = false;
   LinkResult firstFailure = LinkResult::Accepted;
   // Firmware major/minor, hardware major/minor, year - 2000, month, five serial digits;
   // bytes 0..3 also hold the assumed versions in offline mode.
   std::array<uint8_t, kDeviceInfoSize> deviceInfo{};
-  // The last transfer ended on Cancel (or, with stopAtFirstFailure, at a failure).
+  // The last transfer ended on Cancel or at its first failure.
   bool lastTransferStopped = false;
   DeviceImageState image;
 };

@@ -18,13 +18,9 @@ struct TransferOptions {
   bool ignoreLcdProg = false;   // IgnoreLcdProg: no LCD frames
   bool progUndef = true;        // ProgUndef: undefined records and empty texts go too
   bool syncGroups = true;       // SyncGroups: a group change selects the device's group
-  // Not a preference: the tool's transfers end at the first failed exchange, as if Cancel
-  // had been pressed, where the editor's loops go on with the next control. A script
-  // wants the first error at once, not one time-out per control of a silent device.
-  bool stopAtFirstFailure = false;
-  // Not a preference either: what Download All does when no image of the connected
-  // device exists: ask whether to read the device first (the editor), or not ask and
-  // read it first or not (the tool's --read-first).
+  // Not a preference: what Download All does when no image of the connected device
+  // exists: ask whether to read the device first (the editor), or not ask and read it
+  // first or not (the tool's --read-first).
   enum class ReadFirst { Ask, Always, Never };
   ReadFirst readFirst = ReadFirst::Ask;
 };

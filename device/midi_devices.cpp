@@ -9,8 +9,6 @@
 namespace krv {
 namespace {
 
-constexpr const char* kMidiErrorCaption = "MIDI error";
-constexpr const char* kPmErrorCaption = "MIDI Error... !";
 constexpr int32_t kSendTimestamp = 20;
 
 void Append(MidiDeviceTable& table, const std::string& name, int id) {
@@ -83,10 +81,18 @@ bool TransferDeviceIds(DeviceLink& link, int& inId, int& outId) {
   return true;
 }
 
+void ReportFailureOnce(DeviceLink& link, const std::string& text, const char* caption,
+                       MessageIcon icon) {
+  LinkState& st = link.state;
+  st.cancelRequested = true;
+  if (st.failed) return;
+  st.failed = true;
+  link.ws.reporter.Show(text, caption, MessageButtons::Ok, icon);
+}
+
 bool CheckPmResult(DeviceLink& link, int result) {
   if (result >= 0) return false;
-  link.ws.reporter.Show(link.port.ErrorText(result), kPmErrorCaption, MessageButtons::Ok,
-                        MessageIcon::None);
+  ReportFailureOnce(link, link.port.ErrorText(result), kPmErrorCaption);
   return true;
 }
 
@@ -113,17 +119,19 @@ bool CloseMidiOut(DeviceLink& link) {
   return CheckPmResult(link, link.port.CloseOutput());
 }
 
-void FlushMidiIn(DeviceLink& link) {
+bool FlushMidiIn(DeviceLink& link) {
   MidiEvent event;
-  int n = 0;
-  while (n < kFlushLimit && link.port.Read(event) > 0) ++n;
-  if (n == kFlushLimit)
-    link.ws.reporter.Show("There are still data into the input buffer", kMidiErrorCaption);
+  for (int n = 0; link.port.Read(event) > 0;)
+    if (++n > kFlushLimit) {
+      // The answer to come could not be told from what keeps arriving.
+      ReportFailureOnce(link, "There are still data into the input buffer", kMidiErrorCaption);
+      return false;
+    }
+  return true;
 }
 
 int SendSysEx(DeviceLink& link, const uint8_t* frame, int length) {
-  FlushMidiIn(link);
-  if (length <= 0) return 0;
+  if (link.state.failed || !FlushMidiIn(link) || length <= 0) return 0;
   return link.port.WriteSysEx(kSendTimestamp, std::vector<uint8_t>(frame, frame + length));
 }
 

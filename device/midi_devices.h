@@ -8,12 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "model/reporter.h"
+
 namespace krv {
 
 struct DeviceLink;
 
 constexpr int kMaxMidiDevices = 32;  // per direction; further devices are not listed
-constexpr int kFlushLimit = 1000;    // events FlushMidiIn reads before it gives up
+// Events FlushMidiIn reads before it gives up. The input buffer holds 1024 events; a
+// drain that reads four buffers full has met an input that streams faster than it is read.
+constexpr int kFlushLimit = 4 * 1024;
+constexpr const char* kMidiErrorCaption = "MIDI error";     // no device, input not empty
+constexpr const char* kPmErrorCaption = "MIDI Error... !";  // the MIDI library's errors
 
 // One direction's selector: the names shown and, entry for entry, the device ids.
 struct MidiDeviceTable {
@@ -46,19 +52,28 @@ void ChooseMidiOutDevice(DeviceLink& link, int index);
 // empty; a selection naming no entry falls back to the list's first device.
 bool TransferDeviceIds(DeviceLink& link, int& inId, int& outId);
 
+// The first failure of the running operation: shows the box (text, caption, OK button,
+// `icon`) unless a failure of the operation was shown already, sets `failed` and
+// cancelRequested so that its waits and loops end. One fault, one report.
+void ReportFailureOnce(DeviceLink& link, const std::string& text, const char* caption,
+                       MessageIcon icon = MessageIcon::None);
+
 // Each returns true when it FAILED; the failure has been reported by CheckPmResult.
 bool OpenMidiOut(DeviceLink& link, int id);
 bool OpenMidiIn(DeviceLink& link, int id);  // sets the filter and drops waiting input
 bool CloseMidiIn(DeviceLink& link);
 bool CloseMidiOut(DeviceLink& link);
-// Reads and drops waiting input, at most kFlushLimit events; reaching the limit shows
-// "There are still data into the input buffer" (caption "MIDI error").
-void FlushMidiIn(DeviceLink& link);
+// Reads and drops waiting input until none is left. True when the input is empty; false
+// when more than kFlushLimit events kept coming, after "There are still data into the
+// input buffer" (caption "MIDI error") went through ReportFailureOnce.
+bool FlushMidiIn(DeviceLink& link);
 // FlushMidiIn, then writes the F0..F7 frame with timestamp 20. Returns the port's result
 // (negative when the frame did not leave), unreported: exchanges leave it to the answer
-// wait to notice; the global download, which awaits no answer, reports it itself.
+// wait to notice; the global download, which awaits no answer, reports it itself. After
+// a failed drain, or once the operation has failed, nothing is written and 0 returned.
 int SendSysEx(DeviceLink& link, const uint8_t* frame, int length);
-// True (failed) for a negative result, after a "MIDI Error... !" box with its text.
+// True (failed) for a negative result, after a "MIDI Error... !" box with its text
+// (through ReportFailureOnce).
 bool CheckPmResult(DeviceLink& link, int result);
 
 }  // namespace krv

@@ -8,7 +8,9 @@
 // serve scripts and tests that try their handling of a slow or failing device:
 // KRV_EMULATOR_PACING (bytes per second on each direction of the wire; 3125 is a MIDI
 // cable) and KRV_EMULATOR_FAULT (a fault of every frame, "silence", or of the Nth frame
-// the emulator receives, "refuse@3"; the names are ParseEmulatorFault's).
+// the emulator receives, "refuse@3"; the names are ParseEmulatorFault's). KRV_EMULATOR_PLAY
+// names a file of moves (device/emulator_play.h) that the emulator plays at its input, so
+// that the MIDI monitor, following the device and learning can be tried without one.
 
 #include <functional>
 #include <memory>
@@ -27,6 +29,7 @@ struct EmulatorEnvironment {
   const char* memory = nullptr;   // KRV_EMULATOR_MEMORY
   const char* pacing = nullptr;   // KRV_EMULATOR_PACING
   const char* fault = nullptr;    // KRV_EMULATOR_FAULT
+  const char* play = nullptr;     // KRV_EMULATOR_PLAY
   const char* xdgStateHome = nullptr;
   const char* home = nullptr;
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -15,11 +16,14 @@
 #include "files/library_file.h"
 #include "model/check.h"
 #include "model/startup_settings.h"
+#include "model/value_ranges.h"
 
 namespace krv {
 namespace {
 
 constexpr int kRefused = static_cast<int>(LinkResult::InvalidRequest);
+// A global answer has no checksum that the device fills in: each address is read twice.
+constexpr int kReadsPerGlobal = 2;
 
 // Before every request both activity indicators flash.
 void Flash(DeviceLink& link) {
@@ -31,17 +35,29 @@ void Send(DeviceLink& link, const SysExFrame& frame) {
   SendSysEx(link, frame.bytes.data(), frame.length);
 }
 
+// The first failure of an operation is reported once and ends the operation (the link
+// state says so until the next one starts): one fault, one report, even when a loop
+// would meet it again at every control.
+void Failed(DeviceLink& link, LinkResult r) {
+  if (!link.state.failed) link.state.firstFailure = r;
+  ReportFailureOnce(link, LinkErrorText(r), kLinkErrorCaption, MessageIcon::Error);
+}
+
 LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest, bool showProgress,
                  int address, int group) {
+  if (link.state.failed) return LinkResult::NoAnswer;  // the operation ended: nothing went out
   LinkIo io{link.port, link.clock, link.ws.progress};
   const LinkResult r =
       AwaitAnswer(io, kind, dest, kAnswerTimeoutTicks, showProgress, address, group);
   // A wait that ended on Cancel is no failure of the device.
-  if (IsFailure(r) && !link.state.cancelRequested && link.view.Options().stopAtFirstFailure) {
-    link.state.firstFailure = r;
-    link.state.cancelRequested = true;
-  }
+  if (IsFailure(r) && !link.state.cancelRequested) Failed(link, r);
   return r;
+}
+
+// Every operation starts with no failure.
+void BeginOperation(DeviceLink& link) {
+  link.state.failed = false;
+  link.state.firstFailure = LinkResult::Accepted;
 }
 
 // Opens output then input; true when both are open. A failed input closes the output.
@@ -196,6 +212,7 @@ bool AskGlobals(DeviceLink& link, bool upload) {
 }
 
 void ConnectDevice(DeviceLink& link) {
+  BeginOperation(link);
   int inId = -1, outId = -1;
   if (!TransferDeviceIds(link, inId, outId)) return;
   LinkState& st = link.state;
@@ -216,7 +233,8 @@ void ConnectDevice(DeviceLink& link) {
     const LinkResult r = Await(link, WaitKind::DeviceInfo, {nullptr, info.data(), info.size()},
                                true, kAddressDeviceInfo, 0);
     if (IsFailure(r)) {
-      ReportLinkError(link.ws.reporter, r);
+      // A device failure was reported by the wait; the user's Cancel is said here.
+      if (!st.failed) ReportLinkError(link.ws.reporter, r);
     } else {
       st.deviceInfo = info;
       const std::string fw = Format("%1d.%1d", info[0], info[1]);
@@ -248,6 +266,7 @@ void ConnectDevice(DeviceLink& link) {
 }
 
 void SelectDeviceGroup(DeviceLink& link) {
+  BeginOperation(link);
   FrameOptions opt;
   opt.gauge = false;
   opt.showCurrentAtEnd = false;
@@ -271,8 +290,14 @@ namespace {
 // than a frame holds, without MIDI delay, classifies as usable): without this report the
 // loop that called would stop with no word about why.
 int Refused(DeviceLink& link) {
-  ReportLinkError(link.ws.reporter, LinkResult::InvalidRequest);
+  Failed(link, LinkResult::InvalidRequest);
   return kRefused;
+}
+
+// After a download's wait: a device failure was reported by the wait; a wait ended by the
+// user's Cancel is said here, once.
+void ReportCancelledWait(DeviceLink& link, LinkResult r) {
+  if (r != LinkResult::Accepted && !link.state.failed) ReportLinkError(link.ws.reporter, r);
 }
 
 }  // namespace
@@ -295,7 +320,7 @@ int SendControl(DeviceLink& link, bool showProgress, bool record, bool lcd) {
     Send(link, frame);
     const LinkResult r = Await(link, WaitKind::RecordWriteAck, {}, showProgress, c, g);
     NoteItem(link, {ImageItemKind::Record, g, c}, r == LinkResult::Accepted);
-    if (r != LinkResult::Accepted) ReportLinkError(link.ws.reporter, r);
+    ReportCancelledWait(link, r);
   }
   // Cancel pressed during the record's wait: that wait was the one reported.
   if (link.state.cancelRequested) return 0;
@@ -308,7 +333,7 @@ int SendControl(DeviceLink& link, bool showProgress, bool record, bool lcd) {
     Send(link, frame);
     const LinkResult r = Await(link, WaitKind::LcdWriteAck, {}, showProgress, c, g);
     NoteItem(link, {ImageItemKind::Lcd, g, c}, r == LinkResult::Accepted);
-    if (r != LinkResult::Accepted) ReportLinkError(link.ws.reporter, r);
+    ReportCancelledWait(link, r);
   }
   link.ws.progress.SetGaugeValue(0);
   return 0;
@@ -323,10 +348,12 @@ int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
 
 namespace {
 
+enum class Received { Read, Failed, Refused };
+
 // The record and the LCD text of currentControl in currentGroup into the library, as
-// UploadControl reads them, without the check. False when a request was refused (then
-// reported).
-bool ReceiveControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
+// UploadControl reads them, without the check. A failed exchange or a refused request has
+// been reported and ends the operation.
+Received ReceiveControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   const TransferOptions opt = link.view.Options();
   const int c = link.ws.editor.currentControl;
   const int g = FrameGroup(link.ws.editor.currentGroup, c);
@@ -354,18 +381,27 @@ bool ReceiveControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
         NoteItem(link, {ImageItemKind::Lcd, g, c}, true);
     }
   }
-  if (refused) {
-    ReportLinkError(link.ws.reporter, LinkResult::InvalidRequest);
+  if (refused) Refused(link);
+  // A failed exchange (reported) left the control as it was: nothing more to say of it.
+  if (link.state.failed) {
     link.ws.progress.SetGaugeValue(0);
+    return refused ? Received::Refused : Received::Failed;
   }
-  return !refused;
+  return Received::Read;
 }
 
 }  // namespace
 
 int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   if (link.state.cancelRequested) return 0;
-  if (!ReceiveControl(link, showProgress, lcdAllowed)) return kRefused;
+  switch (ReceiveControl(link, showProgress, lcdAllowed)) {
+    case Received::Refused:
+      return kRefused;
+    case Received::Failed:
+      return 0;  // the failure ends the operation: nothing more to say of this control
+    case Received::Read:
+      break;
+  }
   const int c = link.ws.editor.currentControl;
   const int code = CheckControl(link.ws, FrameGroup(link.ws.editor.currentGroup, c), c);
   link.ws.editor.modified = true;
@@ -404,10 +440,6 @@ void SelectedTransfer(DeviceLink& link, PerControl perControl, Globals globals) 
   });
 }
 
-}  // namespace
-
-namespace {
-
 // The controls of the selection list as the selected transfers walk them.
 std::vector<ControlRef> SelectedControls(const EditorState& ed) {
   std::vector<ControlRef> controls;
@@ -435,9 +467,7 @@ bool MayDownload(DeviceLink& link, bool globals, const std::vector<ControlRef>& 
   return IsUsable(CheckDownload(link.ws, globals, controls));
 }
 
-}  // namespace
-
-void DownloadSelected(DeviceLink& link) {
+void DownloadSelectedTransfer(DeviceLink& link) {
   if (!DevicesAvailable(link)) return;
   const bool globals = OnGlobalPage(link);
   if (!MayDownload(link, globals,
@@ -452,8 +482,6 @@ void DownloadSelected(DeviceLink& link) {
       DownloadGlobals);
 }
 
-namespace {
-
 void UploadSelectedTransfer(DeviceLink& link) {
   SelectedTransfer(
       link, [&link](int c) { return IsUsable(UploadControl(link, false, IsGroupControl(c))); },
@@ -463,7 +491,13 @@ void UploadSelectedTransfer(DeviceLink& link) {
 
 }  // namespace
 
+void DownloadSelected(DeviceLink& link) {
+  BeginOperation(link);
+  DownloadSelectedTransfer(link);
+}
+
 void UploadSelected(DeviceLink& link) {
+  BeginOperation(link);
   // One undo step: the library as it was before the device's data came in.
   PendingStep step(link.ws.library, link.ws.editor, "Upload selected");
   UploadSelectedTransfer(link);
@@ -508,18 +542,23 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
 }  // namespace
 
 void UploadAll(DeviceLink& link) {
+  BeginOperation(link);
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
   PendingStep step(link.ws.library, link.ws.editor, "Upload All");
   GlobalsFirst(link, true, UploadSelectedTransfer);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
-  link.view.ShowGroupRangeWarning();
-  AllTransfer(
-      link,
-      [&link](int c) {
-        return IsUsable(UploadControl(link, false, false)) && IsUsable(CheckControl(link.ws, 0, c));
-      },
-      [&link](int) { return IsUsable(UploadControl(link, false, true)); });
+  // A failure of the globals ends the whole operation.
+  if (!link.state.failed) {
+    link.view.ShowGroupRangeWarning();
+    AllTransfer(
+        link,
+        [&link](int c) {
+          return IsUsable(UploadControl(link, false, false)) &&
+                 IsUsable(CheckControl(link.ws, 0, c));
+        },
+        [&link](int) { return IsUsable(UploadControl(link, false, true)); });
+  }
   ed.modified = true;
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
@@ -532,12 +571,14 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading);
 }  // namespace
 
 void DownloadAll(DeviceLink& link) {
+  BeginOperation(link);
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
   const bool globals = AskGlobals(link, false);
   // Nothing is written when anything to be written would be refused.
   if (!MayDownload(link, globals, RangeControls(link))) return;
   if (!BeforeOverwrite(link, true)) return;
-  if (globals) OnPage(link, kGlobalPage, DownloadSelected);
+  if (globals) OnPage(link, kGlobalPage, DownloadSelectedTransfer);
+  if (link.state.failed) return;  // a failure of the globals ends the whole operation
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
   link.view.ShowGroupRangeWarning();
@@ -578,13 +619,11 @@ ImageItem GlobalItem(const GlobalStep& s, int group) {
 // DownloadGlobals for the items `wanted` accepts (all: nullptr); the others are neither
 // sent nor waited for.
 void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const ImageItem&)>& wanted) {
-  bool stopped = false;
-  int unsent = 0;  // PortMidi's result for the first frame that did not leave
   WalkGlobals(link, [&](const GlobalStep& s, int group) {
     if (wanted && !wanted(GlobalItem(s, group))) return;
-    // After the first refusal nothing more is sent, but the sleeps still run (the
+    // After the first failure nothing more is sent, but the sleeps still run (the
     // device's pacing does not depend on them then).
-    if (!stopped) {
+    if (!link.state.failed) {
       Flash(link);
       SysExFrame frame;
       int built;
@@ -598,32 +637,57 @@ void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const Image
         built = BuildGlobalWrite(frame, s.address, GlobalDataIn(link.ws.library, s.address),
                                  static_cast<size_t>(GlobalDataSize(s.address)), group);
       }
+      // A value the device cannot take (a group name outside printable ASCII, a byte
+      // above 127) ends the globals here; said once rather than stopping in silence.
       if (built == kRefused) {
-        // A value the device cannot take (a group name outside printable ASCII, a byte
-        // above 127) ends the globals here; say so once rather than stop in silence.
-        stopped = true;
-        ReportLinkError(link.ws.reporter, LinkResult::InvalidRequest);
+        Failed(link, LinkResult::InvalidRequest);
       } else {
-        const int sent = SendSysEx(link, frame.bytes.data(), frame.length);
-        if (sent < 0 && unsent == 0) unsent = sent;
-        // Global writes are not acknowledged: a frame that left is taken as stored.
-        NoteItem(link, GlobalItem(s, group), sent >= 0);
+        // Global writes have no answer that would tell a frame never left: said here.
+        // A frame that left is taken as stored.
+        const bool unsent = CheckPmResult(link, SendSysEx(link, frame.bytes.data(), frame.length));
+        NoteItem(link, GlobalItem(s, group), !unsent);
       }
     }
     link.clock.SleepMs(s.sleepAfterWriteMs);
   });
-  // Global writes have no answer that would tell a frame never left: say it once.
-  if (unsent != 0) CheckPmResult(link, unsent);
+}
+
+// The values a read of `address` brought into `read` (for the names, the name of
+// `group`) are ones the device can hold with firmware `fw`.
+bool GlobalAnswerHolds(const Library& read, Version fw, int address, int group) {
+  if (address == kAddressGroupName) return GroupNameIsAllowed(read.groupNames[group]);
+  if (address >= kAddressCurve1Low && address <= kAddressCurve2Low + 1) {
+    const uint8_t* values = GlobalDataIn(read, address);
+    return std::all_of(values, values + GlobalDataSize(address),
+                       [](uint8_t v) { return v <= 127; });  // a MIDI data byte
+  }
+  ValueFault fault;
+  return !FindAddressFault(read.globals, fw, address, fault);
+}
+
+// Reads one global address into `dest` (GlobalDataSize bytes). False after a failure,
+// which has been reported.
+bool ReadGlobalOnce(DeviceLink& link, int address, int group, uint8_t* dest) {
+  Flash(link);
+  SysExFrame frame;
+  if (BuildGlobalRead(frame, address, group) == kRefused) {
+    Failed(link, LinkResult::InvalidRequest);
+    return false;
+  }
+  Send(link, frame);
+  const LinkResult r =
+      Await(link, WaitKind::GlobalData,
+            {nullptr, dest, static_cast<size_t>(GlobalDataSize(address))}, true, address, group);
+  return !IsFailure(r);
 }
 
 }  // namespace
 
-int GlobalTransferFrames(Version firmware) {
+int GlobalTransferFrames(Version firmware, bool upload) {
   int frames = 0;
   for (const GlobalStep& s : kGlobalSequence)
-    if (StepInForce(s, firmware))
-      frames += s.address == kAddressGroupName ? kGroupCount : 1;
-  return frames;
+    if (StepInForce(s, firmware)) frames += s.address == kAddressGroupName ? kGroupCount : 1;
+  return upload ? kReadsPerGlobal * frames : frames;
 }
 
 int AllTransferControls(int firstGroup, int lastGroup) {
@@ -635,34 +699,39 @@ void DownloadGlobals(DeviceLink& link) {
 }
 
 void UploadGlobals(DeviceLink& link) {
-  bool stopped = false;
-  bool silent = false;  // some address did not answer (or the user cancelled)
-  LinkResult last = LinkResult::Nothing;
+  // A global answer has no checksum that the device fills in, so one corrupted on the
+  // way would pass for data: every address is read twice and taken only when both
+  // answers agree and hold values the device can have. The answers go into a copy; the
+  // library takes them only when every address was read, so a failure leaves it whole.
+  Library read = link.ws.library;
+  const Version fw = link.ws.editor.firmwareVersion;
+  std::vector<ImageItem> readItems;
   WalkGlobals(link, [&](const GlobalStep& s, int group) {
-    if (stopped) return;  // after the first refused request no more are made
+    if (link.state.cancelRequested) return;  // a failure, or the user's Cancel
     if (s.pauseBeforeReadMs > 0) link.clock.SleepMs(s.pauseBeforeReadMs);
-    Flash(link);
-    SysExFrame frame;
-    if (BuildGlobalRead(frame, s.address, group) == kRefused) {
-      stopped = true;
+    static_assert(kReadsPerGlobal == 2, "the two answers compared below");
+    std::array<uint8_t, kCurveHalf> first{}, second{};
+    if (!ReadGlobalOnce(link, s.address, group, first.data()) ||
+        !ReadGlobalOnce(link, s.address, group, second.data()))
       return;
-    }
-    Send(link, frame);
-    char name[kGroupNameLength];
-    uint8_t* dest = s.address == kAddressGroupName ? reinterpret_cast<uint8_t*>(name)
-                                                   : GlobalDataIn(link.ws.library, s.address);
-    last = Await(link, WaitKind::GlobalData,
-                 {nullptr, dest, static_cast<size_t>(GlobalDataSize(s.address))}, true, s.address,
-                 group);
-    if (last == LinkResult::NoAnswer) silent = true;
-    if (s.address == kAddressGroupName && !IsFailure(last))
-      link.ws.library.groupNames[group].assign(name, sizeof name);
-    if (!IsFailure(last)) NoteItem(link, GlobalItem(s, group), true);
+    const size_t size = static_cast<size_t>(GlobalDataSize(s.address));
+    if (s.address == kAddressGroupName)
+      read.groupNames[group].assign(first.begin(), first.begin() + kGroupNameLength);
+    else
+      std::copy(first.begin(), first.begin() + size, GlobalDataIn(read, s.address));
+    if (first != second || !GlobalAnswerHolds(read, fw, s.address, group))
+      Failed(link, LinkResult::BadAnswer);
+    else
+      readItems.push_back(GlobalItem(s, group));
   });
-  if (!stopped && last != LinkResult::InvalidRequest) link.view.ShowGlobalParameters();
+  if (link.state.cancelRequested) return;
+  link.ws.library.globals = read.globals;
+  link.ws.library.userCurves = read.userCurves;
+  link.ws.library.groupNames = read.groupNames;
+  // The image takes what was read once the library holds it.
+  for (const ImageItem& item : readItems) NoteItem(link, item, true);
+  link.view.ShowGlobalParameters();
   link.ws.editor.modified = true;
-  // Time-outs do not stop the sequence, but a silent device must not pass for success.
-  if (silent) ReportLinkError(link.ws.reporter, LinkResult::NoAnswer);
 }
 
 namespace {
@@ -720,8 +789,8 @@ bool ReadWholeDevice(DeviceLink& link) {
   if (link.state.lastTransferStopped) return false;
   // Without the check: what the device holds is kept as it is, valid or not.
   AllTransfer(
-      whole, [&whole](int) { return ReceiveControl(whole, false, false); },
-      [&whole](int) { return ReceiveControl(whole, false, true); });
+      whole, [&whole](int) { return ReceiveControl(whole, false, false) == Received::Read; },
+      [&whole](int) { return ReceiveControl(whole, false, true) == Received::Read; });
   return !link.state.lastTransferStopped;
 }
 
@@ -790,6 +859,7 @@ std::string BackupFolderToOffer(const LinkState& state) {
 }
 
 int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
+  BeginOperation(link);
   if (!DevicesAvailable(link)) return kNoDeviceImage;
   DeviceImageState& im = link.state.image;
   DeviceImage image;

@@ -7,6 +7,11 @@
 // (output, then input) and closed again on every path, the gauge prepared and reset, the
 // cancel flag cleared at both ends. The clock of the link must report the link state's
 // cancelRequested as its cancel flag, so that Cancel also ends a running wait.
+//
+// One fault, one report: the first failure of an operation (a failed exchange, a refused
+// frame, a port error, an input that cannot be drained) is reported once and ends the
+// operation as Cancel would, the "all" transfers' second part included; the link state
+// keeps it (`failed`, `firstFailure`) until the next operation starts.
 
 #include <vector>
 
@@ -30,8 +35,9 @@ void SyncDeviceGroup(DeviceLink& link);
 // record or LCD text; a failed exchange is reported once and still gives 0.
 int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed);
 // UploadControl: the check code of the control after the upload, or 254 (reported
-// "Invalid request") when a request was refused. Time-outs and invalid answers leave
-// the record and text as they were and are not reported.
+// "Invalid request") when a request was refused. A time-out (an invalid answer is never
+// taken, so it ends in one too) leaves the record and text as they were and is reported
+// as the operation's failure; the result is then 0.
 int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed);
 
 // The selection list, or the globals when the editor shows a global page.
@@ -69,11 +75,15 @@ extern const char* const kNothingChangedText;
 std::string BackupFolderToOffer(const LinkState& state);
 // The globals, group names and user curves; inside a running transfer.
 void DownloadGlobals(DeviceLink& link);
+// Every address is read twice and taken only when both answers agree and hold values
+// the device can have (else "Invalid answer received"); the library takes all of them
+// at once, after the last address, so a failure leaves its globals, names and curves
+// as they were.
 void UploadGlobals(DeviceLink& link);
 // What a display of a whole "all" transfer counts: the frames of the globals for a
-// firmware (the same number both ways), and the controls of a group range (the 67 of
-// group 0 with the transport buttons, 62 for each further group).
-int GlobalTransferFrames(Version firmware);
+// firmware (an upload reads every address twice), and the controls of a group range (the
+// 67 of group 0 with the transport buttons, 62 for each further group).
+int GlobalTransferFrames(Version firmware, bool upload);
 int AllTransferControls(int firstGroup, int lastGroup);
 // The "Info" question of the "all" transfers; true when the user answered Yes.
 bool AskGlobals(DeviceLink& link, bool upload);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "model/library.h"
+#include "model/number_text.h"
 
 namespace krv {
 
@@ -38,8 +39,11 @@ std::string ControlName(int c) {
 
 int FindControl(const std::string& text) {
   if (text.empty()) return kNoSuchControl;
-  if (text.find_first_not_of("0123456789") == std::string::npos)
-    return text.size() <= 2 && std::stoi(text) <= kLastControl ? std::stoi(text) : kNoSuchControl;
+  // A control number has one or two digits ("007" is no control).
+  long number = 0;
+  if (text.size() <= 2 && ParseWholeNumber(text, 0, kLastControl, number))
+    return static_cast<int>(number);
+  if (text.find_first_not_of("0123456789") == std::string::npos) return kNoSuchControl;
   int prefixMatch = kNoSuchControl;
   for (int c = 0; c <= kLastControl; ++c) {
     const std::string name = ControlName(c);

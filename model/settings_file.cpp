@@ -1,5 +1,9 @@
 #include "model/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -61,11 +65,25 @@ void ParseSettingsText(const std::string& text, MemorySettings& store) {
 
 bool ReadSettingsFile(const std::string& path, MemorySettings& store) {
   if (path.empty()) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  // Opened without blocking and read only when it is a regular file: a pipe or a device
+  // there would stop the tool (the toolkit's own store is a file, reached through a link
+  // when the user keeps it elsewhere).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
   std::string text(static_cast<size_t>(kMaxSettingsFile), '\0');
-  in.read(&text[0], kMaxSettingsFile);
-  text.resize(static_cast<size_t>(in.gcount()));
+  size_t got = 0;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  while (ok && got < text.size()) {
+    const ssize_t n = ::read(fd, &text[got], text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return false;
+  text.resize(got);
   ParseSettingsText(text, store);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/global_fields.h"
+#include "model/printable_text.h"
 
 namespace krv {
 
@@ -72,24 +73,6 @@ bool InForce(const GlobalRule& rule, Version fw) {
   return rule.inForce == nullptr || rule.inForce(fw);
 }
 
-// A text as a fault shows it: quoted, every byte outside space..'~' as \xNN, so that the
-// message stays one line and nothing reaches the terminal as a control sequence.
-std::string QuotedText(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto u = static_cast<unsigned char>(ch);
-    if (u >= 32 && u <= 126 && ch != '"' && ch != '\\') {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += digits[u >> 4];
-      out += digits[u & 15];
-    }
-  }
-  return out + "\"";
-}
-
 // The global addresses whose bytes the fields of the table live in.
 int FieldByte(const GlobalField& field) {
   GlobalParameters probe{};
@@ -119,6 +102,10 @@ bool SentByteFault(const GlobalParameters& g, int address, ValueFault& fault) {
 }
 
 }  // namespace
+
+std::string QuotedText(const std::string& text) {
+  return "\"" + PrintableText(text) + "\"";
+}
 
 std::string ValueRange::Text() const {
   std::string text = std::to_string(min);

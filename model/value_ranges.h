@@ -45,6 +45,10 @@ struct ValueFault {
   std::string Text() const;
 };
 
+// A text as a fault shows it: quoted, control characters and bytes that are no UTF-8
+// escaped (PrintableText), so that the message stays one line.
+std::string QuotedText(const std::string& text);
+
 // A group name the device takes: its characters up to the first NUL, at most the first 14
 // (what follows is never sent), from space to '~'. The tool's edits refuse longer names.
 bool GroupNameIsAllowed(const std::string& name);

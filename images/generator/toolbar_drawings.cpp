@@ -123,12 +123,24 @@ void Export(Canvas& c) {
   Arrow(c, 8, 15.7f, 6.5f, kGreen);
 }
 
+// The MIDI monitor: a screen listing what arrives, a green lamp of a message coming in.
+void Monitor(Canvas& c) {
+  Box(c, 0.5f, 0.5f, 15.5f, 11.5f, 1, kPaper);
+  Outline(c, 0.5f, 0.5f, 15.5f, 11.5f, 1, 1, kInk);
+  Line(c, 5, 3.5f, 13, 3.5f, 0.9f, kText);
+  Line(c, 5, 6, 11, 6, 0.9f, kText);
+  Line(c, 5, 8.5f, 12.5f, 8.5f, 0.9f, kText);
+  Disc(c, 3, 3.5f, 1.2f, kGreen);
+  Line(c, 8, 11.5f, 8, 13.5f, 1, kInk);
+  Line(c, 4.5f, 14, 11.5f, 14, 1, kInk);
+}
+
 }  // namespace
 
 const ToolbarDrawing kToolbarDrawings[] = {
-    {"new.bmp", New},       {"open.bmp", Open},     {"save.bmp", Save},   {"print.bmp", Print},
-    {"help.bmp", Help},     {"copy.bmp", Copy},     {"paste.bmp", Paste}, {"clear.bmp", Clear},
-    {"import.bmp", Import}, {"export.bmp", Export},
+    {"new.bmp", New},       {"open.bmp", Open},     {"save.bmp", Save},       {"print.bmp", Print},
+    {"help.bmp", Help},     {"copy.bmp", Copy},     {"paste.bmp", Paste},     {"clear.bmp", Clear},
+    {"import.bmp", Import}, {"export.bmp", Export}, {"monitor.bmp", Monitor},
 };
 const int kToolbarDrawingCount = sizeof kToolbarDrawings / sizeof kToolbarDrawings[0];
 

@@ -22,7 +22,9 @@
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "device/emulator.h"
 #include "device/emulator_memory.h"
+#include "device/midi_devices.h"
 #include "editor/krv_config_ui.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
@@ -180,11 +182,13 @@ TEST_F(Shell, CommandStatesFollowOfflineMode) {
 TEST_F(Shell, MenusAndToolbarAsLaidDown) {
   Start();
   wxMenuBar* bar = Frame()->GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 5u);
+  ASSERT_EQ(bar->GetMenuCount(), 6u);
   EXPECT_EQ(bar->GetMenuLabel(0), "&Library file");
   EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
   EXPECT_EQ(bar->GetMenuLabel(2), "&Control");
-  EXPECT_EQ(bar->GetMenuLabel(4), "&Help");
+  EXPECT_EQ(bar->GetMenuLabel(3), "&Group");
+  EXPECT_EQ(bar->GetMenuLabel(4), "&MIDI");
+  EXPECT_EQ(bar->GetMenuLabel(5), "&Help");
   EXPECT_EQ(bar->FindItem(ID_IMPORT)->GetItemLabel(), "&Import Lorrisant lib ...");
   EXPECT_EQ(bar->FindItem(ID_EXIT)->GetHelp(), "Exit");
   EXPECT_EQ(bar->FindItem(ID_DOWNLOAD_ALL)->GetItemLabel(), "&Download All controls to KRV");
@@ -212,7 +216,7 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
 
   wxToolBar* tools = Frame()->ToolBar();
   EXPECT_EQ(tools->GetId(), ID_TOOLBAR);
-  ASSERT_EQ(tools->GetToolsCount(), 24u);
+  ASSERT_EQ(tools->GetToolsCount(), 26u);
   // Position (from 1), id (0 for a separator, -1 for a control), short help.
   const struct {
     int position;
@@ -231,6 +235,8 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
       {21, 0, ""},
       {22, ID_COPY_GROUP, "Copy current group"},
       {24, ID_CLEAR_GROUP, "Clear current group"},
+      {25, 0, ""},
+      {26, ID_MIDI_MONITOR, "MIDI monitor"},
   };
   for (const auto& e : expected) {
     const wxToolBarToolBase* tool = tools->GetToolByPos(e.position - 1);
@@ -469,6 +475,43 @@ TEST_F(Shell, UploadAllFromTheEmulatorThenUndo) {
   EXPECT_EQ(lib, before);
   EXPECT_TRUE(App().EditorState().modified);
   EXPECT_EQ(Frame()->EditMenu()->GetLabelText(wxID_REDO), "Redo Upload All");
+}
+
+// A device fault during Upload All is one message box, whatever the loops would meet
+// after it: a corrupted global answer (caught by reading each address twice) leaves the
+// library and the undo history as they were; stale events that the drain empties are no
+// fault at all; an input that keeps streaming is one box and ends the transfer.
+TEST_F(Shell, UploadAllWithAFaultyDeviceShowsOneBox) {
+  StartConnectedWithDefaults();
+  ASSERT_TRUE(App().Link().connected);
+  krv::Library& lib = App().Library();
+  const krv::Library before = lib;
+  krv::KorvaneEmulator& emulator = *App().Emulator();
+  emulator.memory = before;
+  emulator.memory.globals.setTempo(100);
+  krv::RecordAt(emulator.memory, 2, 9).setMaxValue(64);
+
+  emulator.nextFaults = {krv::EmulatorFault::None, krv::EmulatorFault::BadNibble};
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES),
+                ExpectMessage("Invalid answer received", "KRV MIDI Error"));
+  EXPECT_EQ(lib, before);
+  EXPECT_FALSE(Frame()->EditMenu()->IsEnabled(wxID_UNDO) &&
+               Frame()->EditMenu()->GetLabelText(wxID_UNDO) == "Undo Upload All");
+
+  emulator.staleFloodSize = krv::kFlushLimit + 1;
+  emulator.steadyFault = krv::EmulatorFault::StaleFlood;
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_NO),
+                ExpectMessage("There are still data into the input buffer", "MIDI error"));
+  EXPECT_FALSE(App().Link().transferBusy);
+
+  emulator.staleFloodSize = 1200;
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES));
+  emulator.steadyFault = krv::EmulatorFault::None;
+  EXPECT_EQ(lib.globals.tempo(), 100);
+  EXPECT_EQ(krv::RecordAt(lib, 2, 9).maxValue(), 64);
 }
 
 // The emulator's memory lives in a file that another program (krvtool) writes too: the

@@ -40,7 +40,7 @@ const std::set<Command> kEditing = {C::MenuBar,        C::Notebook,      C::Tool
                                     C::Open,           C::LoadDefault,   C::Import,
                                     C::CopyControl,    C::ClearControl,  C::CheckCurrent,
                                     C::CheckAll,       C::CopyGroup,     C::ClearGroup,
-                                    C::CheckAllButton, C::RestoreBackup};
+                                    C::CheckAllButton, C::RestoreBackup, C::Learn};
 
 std::set<Command> With(std::set<Command> base, std::initializer_list<Command> more) {
   base.insert(more);
@@ -134,7 +134,7 @@ const Situation kSituations[] = {
      LibraryAccess::Closed,
      {C::CancelButton, C::OperatingMode, C::New, C::Open, C::RestoreBackup, C::Save, C::SaveAs,
       C::LoadDefault, C::Import, C::Export, C::CopyControl, C::ClearControl, C::CheckCurrent,
-      C::CheckAll, C::CopyGroup, C::ClearGroup, C::PasteControl, C::PasteGroup}},
+      C::CheckAll, C::CopyGroup, C::ClearGroup, C::PasteControl, C::PasteGroup, C::Learn}},
 };
 
 TEST(CommandStates, OneTableOfSituations) {

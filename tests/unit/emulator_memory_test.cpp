@@ -161,8 +161,59 @@ TEST(EmulatorMemory, BadFilesGiveAFreshDevice) {
                    [&warnings](const std::string& t) { warnings.push_back(t); });
   Touch(emu, [&emu] { emu.currentGroup = 4; });
   EXPECT_EQ(warnings, std::vector<std::string>{"cannot write " + dir.File("cut/emulator-memory") +
-                                               ": Not a directory"});
+                                               ": Not a directory; the emulator does not keep "
+                                               "what it received"});
   EXPECT_EQ(emu.currentGroup, 4);
+}
+
+// Memory that cannot be kept: a failed write is told once however many transfers meet
+// it, a file that is not ours was told of when it was read; either way the emulator says
+// that what it received is not kept, until a write succeeds. A transfer that changes
+// nothing loses nothing.
+TEST(EmulatorMemory, MemoryThatCannotBeKeptIsToldOnce) {
+  TempDir dir;
+  WriteBytes(dir.File("plain"), {'x'});
+  WriteBytes(dir.File("notes.txt"), {'n', 'o', 't', 'e', 's'});
+  const std::string unwritable = dir.File("plain/emulator-memory");
+  const struct {
+    const char* name;
+    std::string path;
+    bool change;
+    size_t warnings;
+    bool kept;
+  } cases[] = {
+      {"a folder that is a file", unwritable, true, 1, false},
+      {"a file that is not ours", dir.File("notes.txt"), true, 1, false},
+      {"nothing changed", unwritable, false, 0, true},
+      {"a file of ours", dir.File("emulator-memory"), true, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> warnings;
+    KorvaneEmulator emu;
+    emu.KeepMemoryIn(c.path, [&warnings](const std::string& t) { warnings.push_back(t); });
+    for (int group = 1; group <= 3; ++group)
+      Touch(emu, [&] {
+        if (c.change) emu.currentGroup = group;
+      });
+    EXPECT_EQ(warnings.size(), c.warnings);
+    EXPECT_EQ(emu.MemoryNotKept(), !c.kept);
+  }
+  EXPECT_EQ(ReadBytes(dir.File("notes.txt")), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
+
+  // The folder comes free: the next change is written, and kept.
+  std::vector<std::string> warnings;
+  KorvaneEmulator emu;
+  emu.KeepMemoryIn(unwritable, [&warnings](const std::string& t) { warnings.push_back(t); });
+  Touch(emu, [&emu] { emu.currentGroup = 2; });
+  EXPECT_EQ(warnings, std::vector<std::string>{"cannot write " + unwritable +
+                                               ": Not a directory; the emulator does not keep "
+                                               "what it received"});
+  ASSERT_EQ(::unlink(dir.File("plain").c_str()), 0);
+  Touch(emu, [&emu] { emu.currentGroup = 3; });
+  EXPECT_FALSE(emu.MemoryNotKept());
+  EXPECT_EQ(ReadBytes(unwritable).size(), kEmulatorMemoryFileSize);
+  EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST(EmulatorMemory, SettingsFromTheEnvironment) {
@@ -216,6 +267,11 @@ TEST(SettingsFile, RootEntriesAsTheToolkitWritesThem) {
   EXPECT_EQ(store.ReadString("Quoted", ""), " a \"b\" ");
   EXPECT_EQ(SettingsFilePath("/home/u"), "/home/u/.krv_config_soft");
   EXPECT_FALSE(ReadSettingsFile("/nonexistent/.krv_config_soft", store));
+  // A pipe (or a folder) in the store's place is no store, and never waited for.
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadSettingsFile(dir.File("pipe"), store));
+  EXPECT_FALSE(ReadSettingsFile(dir.Path(), store));
 }
 
 }  // namespace

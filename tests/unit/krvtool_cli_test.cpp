@@ -362,10 +362,21 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   EXPECT_EQ(RunKrvtool({"set", lib, "0", "8", "lcd=Seventeen letters"}).status, 2);
   EXPECT_EQ(RunKrvtool({"set", lib, "0", "8", "curve=8"}).status, 2);
   EXPECT_EQ(RunKrvtool({"set", lib, "0", "8", "colour=1"}).status, 2);
+  // Numbers are digits, as --firmware takes them: no sign, no blank, nothing after.
+  for (const std::string number : {"+5", " 5", "5 ", "", "-5", "5x", "0x+5", "0x 5"}) {
+    SCOPED_TRACE("'" + number + "'");
+    const ToolRun set = RunKrvtool({"set", lib, "0", "8", "maxValue=" + number});
+    EXPECT_EQ(set.status, 2);
+    EXPECT_EQ(set.err, "krvtool: set: maxValue=" + number +
+                           ": not a value 0 to 255 (see 'krvtool help set')\n");
+    EXPECT_EQ(RunKrvtool({"set-global", lib, "tempo=" + number}).status, 2);
+    EXPECT_EQ(RunKrvtool({"set", lib, number, "8", "maxValue=5"}).status, 2);
+    EXPECT_EQ(RunKrvtool({"classify", std::string(64, '0'), number}).status, 2);
+  }
   EXPECT_EQ(ReadBytes(lib), before);
 
-  // A group name of bytes that are not ASCII (read from a file) passes the check and is
-  // saved as it is; it travels as the characters U+0000 to U+00FF.
+  // A group name of bytes that are not ASCII (read from a file) is dumped as the characters
+  // U+0000 to U+00FF; the device takes no such name, so load refuses it.
   Library accented;
   EditorState ed;
   LoadDefault(accented, ed);
@@ -422,8 +433,8 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   const ToolRun refused = RunKrvtool({"load", "-", dir.File("f.krv")}, edited.dump());
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "krvtool: cannot read standard input: groups[1].controls[0].fields.maxValue: not a "
-            "number 0..255\n");
+            "krvtool: cannot read standard input: groups[1].controls[0].fields.maxValue 300: out "
+            "of range (0 to 255)\n");
 
   // The .syx of Download All converts back and equals the library.
   ASSERT_EQ(RunKrvtool({"syx", lib, dir.File("my.syx")}).status, 0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "device/emulator_memory.h"
@@ -35,10 +36,11 @@ class KrvtoolDevice : public ::testing::Test {
     setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);  // the device images
     unsetenv("KRV_EMULATOR_PACING");
     unsetenv("KRV_EMULATOR_FAULT");
+    unsetenv("KRV_EMULATOR_PLAY");
   }
   void TearDown() override {
     for (const char* v : {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING",
-                          "KRV_EMULATOR_FAULT", "XDG_STATE_HOME"})
+                          "KRV_EMULATOR_FAULT", "KRV_EMULATOR_PLAY", "XDG_STATE_HOME"})
       unsetenv(v);
   }
   // A run on the emulator's ports, named by a part of their name.
@@ -106,6 +108,46 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   EXPECT_EQ(Device({"verify", lib, "--quiet", "--no-globals"}).status, 0);
   ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7"}).status, 0);
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
+}
+
+// A partial receive never becomes a whole library of empty controls (a later send would
+// erase the device's other groups): it goes into the library OUT holds, and makes a new
+// file only with --force.
+TEST_F(KrvtoolDevice, PartialReceiveMergesIntoTheExistingLibrary) {
+  const std::string lib = dir.File("my.krv"), part = dir.File("part.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "knob 0", "minValue=10"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "5", "knob 0", "minValue=20"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+
+  // No OUT yet: each kind of partial receive is refused, naming --force; nothing written.
+  for (const std::vector<std::string>& partial : {std::vector<std::string>{"--groups", "0-0"},
+                                                  {"--ignore-midi"},
+                                                  {"--ignore-lcd"},
+                                                  {"--no-globals"}}) {
+    std::vector<std::string> args = {"receive", part, "--quiet"};
+    args.insert(args.end(), partial.begin(), partial.end());
+    const ToolRun refused = Device(args);
+    EXPECT_EQ(refused.status, 1) << partial[0];
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_TRUE(ReadBytes(part).empty()) << partial[0];
+  }
+
+  // An existing library takes group 0 from the device; its other groups stay as they were.
+  ASSERT_EQ(RunKrvtool({"defaults", part}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", part, "0", "knob 0", "minValue=99"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", part, "5", "knob 0", "minValue=30"}).status, 0);
+  const ToolRun merged = Device({"receive", part, "--quiet", "--groups", "0-0"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  const ToolRun kept = RunKrvtool({"diff", lib, part});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.out, "group 5, Knob 0 (row 0 - col 0): minValue: 20 -> 30\n");
+
+  // With --force a new file is made from the range alone.
+  const std::string fresh = dir.File("fresh.krv");
+  const ToolRun forced = Device({"receive", fresh, "--quiet", "--groups", "0-0", "--force"});
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  EXPECT_FALSE(ReadBytes(fresh).empty());
 }
 
 // A library whose records carry bytes the device does not keep (past the MIDI string) goes
@@ -279,6 +321,69 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   EXPECT_EQ(first.rfind("transport, Stop button: ", 0), 0u) << verify.out;
 }
 
+// One fault, one report: the first failure of a receive is said once and ends it (exit 1,
+// OUT as it was). What the link can live with is no failure: stale events that the drain
+// empties before each request, every answer having arrived; the checksum slot of a global
+// answer, which is not read. Global answers are read twice (frames 2, 3 read address 5;
+// 46, 47 address 0), so one corrupted answer is caught whichever read it was.
+TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
+  const std::string lib = dir.File("my.krv"), out = dir.File("out.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  const struct {
+    const char* fault;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"flood", 0, ""},
+      {"flood@5", 0, ""},
+      {"checksum@2", 0, ""},
+      {"nibble@2", 1, "krvtool: Invalid answer received\n"},
+      {"nibble@47", 1, "krvtool: Invalid answer received\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    WriteBytes(out, {'k', 'e', 'e', 'p'});
+    setenv("KRV_EMULATOR_FAULT", c.fault, 1);
+    const ToolRun run = Device({"receive", out, "--quiet"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(RunKrvtool({"diff", lib, out}).status, 0);
+    } else {
+      EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    }
+  }
+}
+
+// An emulator memory that cannot be written: said once, and a command that changed the
+// device (send) fails, for the next run finds the device without it; one that changed
+// nothing succeeds.
+TEST_F(KrvtoolDevice, MemoryThatCannotBeKeptFailsTheCommandThatChangedIt) {
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  WriteBytes(dir.File("plain"), {'x'});
+  const std::string unwritable = dir.File("plain/emulator-memory");
+  setenv("KRV_EMULATOR_MEMORY", unwritable.c_str(), 1);
+  const std::string told = "krvtool: cannot write " + unwritable +
+                           ": Not a directory; the emulator does not keep what it received\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"send", lib, "--quiet"}, 1, told},
+      {{"receive", dir.File("back.krv"), "--quiet"}, 0, ""},
+      {{"device", "info"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ToolRun run = Device(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 // Ctrl-C during a transfer ends it like Cancel: exit 130, the output file as it was, and the
 // ports closed (the emulator writes its memory at the last close).
 TEST_F(KrvtoolDevice, InterruptCancels) {
@@ -300,6 +405,59 @@ TEST_F(KrvtoolDevice, InterruptCancels) {
   EXPECT_EQ(ReadBytes(memory).size(), kEmulatorMemoryFileSize);  // saved at the close
   unsetenv("KRV_EMULATOR_PACING");
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 1);  // part of it only
+}
+
+TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
+  // The device holds the defaults (Standard mode: each control its Control Change) with a
+  // user-mode SysEx knob, in User mode.
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Knob 1", "midiString=F0431000002040F7", "channelPos=0",
+                        "value1Pos=7"})
+                .status,
+            0);
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "operatingMode=3"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  const std::string moves = dir.File("moves.txt");
+  std::ofstream(moves) << "0 8 100 20\n0 'Knob 1' 64 20\n0 'Slider 0' 127 20\n";
+  setenv("KRV_EMULATOR_PLAY", moves.c_str(), 1);
+
+  const ToolRun run = RunKrvtool(
+      {"monitor", "--in", "emulator", "--library", lib, "--count", "3", "--timeout", "20"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> rest;
+  for (std::string line; std::getline(lines, line);) rest.push_back(line.substr(line.find('\t')));
+  EXPECT_EQ(
+      rest,
+      (std::vector<std::string>{
+          "\tB0 08 64\tControl change 8 = 100, channel 1\tgroup 0: Knob 0 (row 0 - col 0)",
+          "\tF0 43 10 00 00 20 40 F7\tSystem exclusive, 8 bytes\tgroup 0: Knob 1 (row 0 - col 1)",
+          "\tB0 28 7F\tControl change 40 = 127, channel 1\tgroup 0: Slider 0 (col 0)"}));
+
+  const ToolRun json = RunKrvtool({"monitor", "--in", "emulator", "--json", "--count", "1"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"bytes\":\"B00864\",\"controls\":[],\"length\":3,"), std::string::npos)
+      << json.out;
+
+  // The play ends before the count: the time-out ends the run as a failure.
+  const ToolRun shortRun =
+      RunKrvtool({"monitor", "--in", "emulator", "--count", "4", "--timeout", "1"});
+  EXPECT_EQ(shortRun.status, 1);
+  EXPECT_EQ(shortRun.err, "krvtool: monitor: 3 of 4 messages in 1 s\n");
+
+  // A play file with a bad line is told, and nothing is played.
+  std::ofstream(moves) << "0 8 100\n0 99 1\n";
+  const ToolRun bad = RunKrvtool({"monitor", "--in", "emulator", "--count", "1", "--timeout", "1"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("KRV_EMULATOR_PLAY " + moves +
+                         ": line 2: '99' is not a control (0-66 or a name in quotes); the "
+                         "emulator plays nothing\n"),
+            std::string::npos)
+      << bad.err;
+
+  EXPECT_EQ(RunKrvtool({"monitor", "--group", "3"}).status, 2);
+  EXPECT_EQ(RunKrvtool({"monitor", "--in", "nothing like it", "--count", "1"}).status, 1);
 }
 
 }  // namespace

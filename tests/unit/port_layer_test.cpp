@@ -237,18 +237,37 @@ TEST(PortLayer, OpeningTheInputStopsDrainingOnAFailedRead) {
   EXPECT_EQ(port.reads, 1);
 }
 
-TEST(PortLayer, StaleFloodIsReportedOnceAndTheFrameStillGoes) {
-  LinkFixture f;
-  LoadDefault(f.lib, f.ed);
-  f.ed.selection = {5, 6};
-  f.emu.staleFloodSize = 1200;
-  f.emu.nextFaults = {EmulatorFault::StaleFlood};
-  DownloadSelected(f.link);
-  EXPECT_EQ(f.Texts(), (std::vector<std::string>{"There are still data into the input buffer"}));
-  EXPECT_EQ(f.reporter.messages[0].caption, "MIDI error");
-  EXPECT_EQ(f.emu.received.size(), 4u);  // record and LCD of both controls
-  EXPECT_EQ(RecordAt(f.emu.memory, 0, 6), RecordAt(f.lib, 0, 6));
-  EXPECT_TRUE(f.PortsClosed());
+// Stale events after an answer: a backlog the drain empties costs nothing (every answer
+// arrived); an input that keeps filling faster than it is drained is one report, and the
+// transfer ends before its next frame.
+TEST(PortLayer, StaleFloodEndsTheTransferOnlyWhenTheDrainCannotEmptyTheInput) {
+  const struct {
+    int floodSize;
+    std::vector<std::string> reports;
+    size_t framesSent;
+  } cases[] = {
+      {1200, {}, 4u},  // record and LCD of both controls
+      {kFlushLimit, {}, 4u},
+      {kFlushLimit + 1, {"There are still data into the input buffer"}, 1u},
+      {20000, {"There are still data into the input buffer"}, 1u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.floodSize);
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    f.ed.selection = {5, 6};
+    f.emu.staleFloodSize = c.floodSize;
+    f.emu.steadyFault = EmulatorFault::StaleFlood;
+    DownloadSelected(f.link);
+    EXPECT_EQ(f.Texts(), c.reports);
+    if (!c.reports.empty()) {
+      EXPECT_EQ(f.reporter.messages[0].caption, "MIDI error");
+    }
+    EXPECT_EQ(f.emu.received.size(), c.framesSent);
+    EXPECT_EQ(f.state.failed, !c.reports.empty());
+    EXPECT_EQ(RecordAt(f.emu.memory, 0, 6) == RecordAt(f.lib, 0, 6), c.reports.empty());
+    EXPECT_TRUE(f.PortsClosed());
+  }
 }
 
 TEST(OfflineMode, SwitchingOnAndOff) {

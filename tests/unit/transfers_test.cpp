@@ -12,6 +12,7 @@ namespace {
 
 const char* const kNoAnswer = "No answer received";
 const char* const kBadAck = "Bad Acknoledge received";
+const char* const kBadAnswer = "Invalid answer received";
 
 TEST(Connect, ReadsTheIdentity) {
   const struct {
@@ -106,8 +107,9 @@ TEST(AllTransfers, DownloadAllThenUploadAllLeaveLibraryAndDeviceIdentical) {
   EXPECT_EQ(f.reporter.messages.size(), 1u);  // the question only
   EXPECT_EQ(f.lib, f.emu.memory);
   // 1307 control steps: 5 transport records, then record and LCD of 62 controls in 21
-  // groups; the globals: 5, 21 names, 0 3 4 32 11 33 1, four curve halves, 34.
-  EXPECT_EQ(f.emu.received.size() - sent, 5u + 2u * 62u * 21u + 1u + 21u + 7u + 4u + 1u);
+  // groups; the globals, each read twice: 5, 21 names, 0 3 4 32 11 33 1, four curve
+  // halves, 34.
+  EXPECT_EQ(f.emu.received.size() - sent, 5u + 2u * 62u * 21u + 2u * (1u + 21u + 7u + 4u + 1u));
   EXPECT_TRUE(f.ed.modified);
   EXPECT_EQ(f.ed.currentControl, kDefaultControlIndex);
   EXPECT_TRUE(f.PortsClosed());
@@ -151,7 +153,7 @@ TEST(AllTransfers, NothingIsWrittenWhenAnythingWouldBeRefused) {
        "User, Logic))"},
       {"a group name with a line break", kLatestFirmware,
        [](Library& lib) { lib.groupNames[20] = "Drums\nBass"; },
-       "groups[20].name \"Drums\\x0ABass\": out of range (at most 14 characters from space to ~)"},
+       "groups[20].name \"Drums\\nBass\": out of range (at most 14 characters from space to ~)"},
       {"a curve value above 127", kLatestFirmware,
        [](Library& lib) { lib.userCurves[1][127] = 200; },
        "curves[1][127] 200: out of range (0 to 127)"},
@@ -253,23 +255,27 @@ TEST(SelectedTransfers, UnsendableControlStopsTheTransferBeforeItsFirstFrame) {
   }
 }
 
-TEST(SelectedTransfers, SilentDeviceOnUploadCostsFullWaitsAndReportsNothing) {
-  LinkFixture f;
-  LoadDefault(f.lib, f.ed);
-  const Library before = f.lib;
-  f.emu.steadyFault = EmulatorFault::Silence;
-  f.ed.selection = {5, 6, 7};
-  UploadSelected(f.link);
-  EXPECT_TRUE(f.reporter.messages.empty());
-  EXPECT_EQ(f.emu.received.size(), 6u);
-  EXPECT_GE(f.clock.sleptMs, 6 * kAnswerTimeoutTicks);
-  EXPECT_EQ(f.lib, before);
-  EXPECT_TRUE(f.ed.modified);
-
-  f.ed.modified = false;
-  DownloadSelected(f.link);
-  EXPECT_EQ(f.Texts(), std::vector<std::string>(6, kNoAnswer));
-  EXPECT_FALSE(f.ed.modified);
+// A silent device: the first wait runs out, is reported once, and nothing more is asked
+// of the device, in either direction.
+TEST(SelectedTransfers, SilentDeviceEndsTheTransferAtTheFirstWaitWithOneReport) {
+  for (const bool upload : {true, false}) {
+    SCOPED_TRACE(upload);
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    const Library before = f.lib;
+    f.ed.modified = false;
+    f.emu.steadyFault = EmulatorFault::Silence;
+    f.ed.selection = {5, 6, 7};
+    upload ? UploadSelected(f.link) : DownloadSelected(f.link);
+    EXPECT_EQ(f.Texts(), std::vector<std::string>{kNoAnswer});
+    EXPECT_EQ(f.emu.received.size(), 1u);
+    EXPECT_GE(f.clock.sleptMs, kAnswerTimeoutTicks);
+    EXPECT_LT(f.clock.sleptMs, 2 * kAnswerTimeoutTicks);
+    EXPECT_EQ(f.lib, before);
+    EXPECT_EQ(f.state.firstFailure, LinkResult::NoAnswer);
+    EXPECT_FALSE(f.state.cancelRequested);
+    EXPECT_TRUE(f.PortsClosed());
+  }
 }
 
 TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
@@ -292,11 +298,10 @@ TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
   EXPECT_TRUE(f.reporter.messages.empty());
 }
 
-// The globals against a device that hears nothing (upload: every read times out) or a
-// port that takes no frame (download: nothing answers to tell): the whole sequence
-// still runs, and the user is told once at the end instead of seeing success.
+// The globals against a device that hears nothing (upload: the first read times out) or
+// a port that takes no frame (download: nothing answers to tell): one report, and the
+// library's globals stay as they were.
 TEST(SelectedTransfers, GlobalsThatDidNotGoThroughAreReportedOnce) {
-  const size_t frames = 1 + 21 + 5 + 1 + 1 + 4 + 1;  // firmware 1.8: with 33 and 34
   {
     LinkFixture f;
     f.ed.firmwareVersion = {1, 8};
@@ -306,24 +311,28 @@ TEST(SelectedTransfers, GlobalsThatDidNotGoThroughAreReportedOnce) {
     f.view.page = kGlobalPage;
     f.emu.steadyFault = EmulatorFault::Silence;
     UploadSelected(f.link);
-    EXPECT_EQ(f.emu.received.size(), frames);
-    EXPECT_GE(f.clock.sleptMs, static_cast<int64_t>(frames) * kAnswerTimeoutTicks);
+    EXPECT_EQ(f.emu.received.size(), 1u);
     EXPECT_EQ(f.Texts(), std::vector<std::string>{kNoAnswer});
     EXPECT_EQ(f.reporter.messages[0].caption, "KRV MIDI Error");
     EXPECT_EQ(f.lib, before);
-    EXPECT_TRUE(f.ed.modified);
+    EXPECT_EQ(f.view.globalShows, 0);
     EXPECT_TRUE(f.PortsClosed());
 
-    // One silent address among answered ones is enough.
+    // One silent address among answered ones is enough: address 5 was read (twice),
+    // the first name was not; nothing of what came is taken.
     f.reporter.messages.clear();
     f.emu.steadyFault = EmulatorFault::None;
+    f.emu.memory.globals.setTempo(100);
     f.emu.nextFaults = {EmulatorFault::None, EmulatorFault::None, EmulatorFault::Silence};
     UploadSelected(f.link);
     EXPECT_EQ(f.Texts(), std::vector<std::string>{kNoAnswer});
+    EXPECT_EQ(f.lib, before);
 
     f.reporter.messages.clear();
     UploadSelected(f.link);
     EXPECT_TRUE(f.reporter.messages.empty());
+    EXPECT_EQ(f.lib.globals, f.emu.memory.globals);
+    EXPECT_EQ(f.view.globalShows, 1);
   }
   {
     LinkFixture f;
@@ -340,6 +349,73 @@ TEST(SelectedTransfers, GlobalsThatDidNotGoThroughAreReportedOnce) {
   }
 }
 
+// A global answer has no checksum to catch a corrupted byte: every address is read
+// twice and taken only when both answers agree and hold what the device can have.
+// Anything else is one "Invalid answer received", and the library keeps all its globals
+// (none of the addresses read before the fault is taken either).
+TEST(SelectedTransfers, GlobalAnswersAreTakenOnlyWhenTwoReadsAgreeAndHold) {
+  const Library device = [] {
+    Library lib;
+    EditorState ed;
+    ed.firmwareVersion = {1, 8};
+    LoadDefault(lib, ed);
+    lib.globals.setTempo(100);
+    lib.userCurves[0][5] = 9;
+    return AsOnDevice(lib);
+  }();
+  const struct {
+    const char* name;
+    int at;  // the frame with the fault: 1, 2 read address 5; 3..44 the names; 45, 46: 0
+    EmulatorFault fault;
+    void (*spoil)(Library& memory);  // the device's memory holds what it cannot
+    const char* report;              // null: the globals are taken
+    size_t frames;
+  } cases[] = {
+      {"first read corrupted", 1, EmulatorFault::BadNibble, nullptr, kBadAnswer, 2},
+      {"second read corrupted", 46, EmulatorFault::BadNibble, nullptr, kBadAnswer, 46},
+      {"a group name with a control character", 0, EmulatorFault::None,
+       [](Library& m) { m.groupNames[2] = "Bad\x01name     "; }, kBadAnswer, 2 + 6},
+      // An operating mode the firmware does not have; the device holds it all the same.
+      {"a value out of range", 0, EmulatorFault::None,
+       [](Library& m) { m.globals.setOperatingMode(9); }, kBadAnswer, 2 + 42 + 5 * 2 + 2},
+      {"a curve value above 127", 0, EmulatorFault::None,
+       [](Library& m) { m.userCurves[1][70] = 200; }, kBadAnswer, 2 * (1 + 21 + 7 + 4)},
+      // The checksum slot of a global answer is not read: a wrong one changes nothing.
+      {"wrong checksum slot", 1, EmulatorFault::WrongChecksum, nullptr, nullptr,
+       2 * (1 + 21 + 7 + 4 + 1)},
+      {"foreign traffic", 2, EmulatorFault::ForeignTraffic, nullptr, nullptr,
+       2 * (1 + 21 + 7 + 4 + 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkFixture f;
+    f.ed.firmwareVersion = {1, 8};
+    const Library before = f.lib;
+    f.emu.memory = device;
+    if (c.spoil) c.spoil(f.emu.memory);
+    if (c.at > 0) {
+      f.emu.nextFaults.assign(static_cast<size_t>(c.at - 1), EmulatorFault::None);
+      f.emu.nextFaults.push_back(c.fault);
+    }
+    f.view.page = kGlobalPage;
+    UploadSelected(f.link);
+    EXPECT_EQ(f.emu.received.size(), c.frames);
+    if (c.report) {
+      EXPECT_EQ(f.Texts(), std::vector<std::string>{c.report});
+      EXPECT_EQ(f.reporter.messages[0].caption, "KRV MIDI Error");
+      EXPECT_EQ(f.lib, before);
+      EXPECT_EQ(f.view.globalShows, 0);
+    } else {
+      EXPECT_TRUE(f.reporter.messages.empty());
+      EXPECT_EQ(f.lib.globals, device.globals);
+      EXPECT_EQ(f.lib.userCurves, device.userCurves);
+      EXPECT_EQ(f.lib.groupNames, device.groupNames);
+      EXPECT_EQ(f.view.globalShows, 1);
+    }
+    EXPECT_TRUE(f.PortsClosed());
+  }
+}
+
 TEST(SelectedTransfers, GlobalsTheDeviceCannotTakeStopWithOneReport) {
   LinkFixture f;
   f.ed.firmwareVersion = {1, 5};
@@ -351,14 +427,14 @@ TEST(SelectedTransfers, GlobalsTheDeviceCannotTakeStopWithOneReport) {
   EXPECT_TRUE(f.emu.received.empty());
   ASSERT_EQ(f.reporter.messages.size(), 1u);
   EXPECT_EQ(f.reporter.messages[0].text,
-            "groups[3].name \"Caf\\xE9\": out of range (at most 14 characters from space to ~)");
+            "groups[3].name \"Caf\\xe9\": out of range (at most 14 characters from space to ~)");
   EXPECT_EQ(f.reporter.messages[0].caption, "Parameter check");
   EXPECT_TRUE(f.PortsClosed());
 }
 
-// Every fault the device can show, on one control downloaded and uploaded: each failed
-// exchange reported exactly once (uploads report nothing), and no record or text in the
-// library changed by an answer that is not valid.
+// Every fault the device can show, on one control downloaded and uploaded: a failed
+// exchange reported exactly once and ending the transfer (the LCD step does not follow),
+// and no record or text in the library changed by an answer that is not valid.
 TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
   const struct {
     EmulatorFault fault;
@@ -383,7 +459,9 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
     f.emu.nextFaults = {c.fault};
     DownloadSelected(f.link);
     EXPECT_EQ(f.Texts(), c.downloadReports);
-    EXPECT_EQ(LcdTextAt(f.emu.memory, 4, 9), LcdTextAt(loaded, 4, 9));  // the LCD went too
+    EXPECT_EQ(LcdTextAt(f.emu.memory, 4, 9) == LcdTextAt(loaded, 4, 9),
+              c.downloadReports.empty());  // the LCD went unless the record failed
+    LcdTextAt(f.emu.memory, 4, 9) = "on the device   ";
 
     // The device now holds other contents; the library's copy must change only
     // with a valid answer.
@@ -392,11 +470,15 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
     onDevice.setMinValue(3);
     onDevice.setMaxValue(90);
     const ControlRecord before = RecordAt(f.lib, 4, 9);
+    const std::string textBefore = LcdTextAt(f.lib, 4, 9);
     f.emu.nextFaults = {c.fault};
     UploadSelected(f.link);
-    EXPECT_TRUE(f.reporter.messages.empty());
+    // A read that brought no valid answer ran out of time.
+    EXPECT_EQ(f.Texts(), c.uploadTakesRecord ? std::vector<std::string>{}
+                                             : std::vector<std::string>{kNoAnswer});
     EXPECT_EQ(RecordAt(f.lib, 4, 9), c.uploadTakesRecord ? onDevice : before);
-    EXPECT_EQ(LcdTextAt(f.lib, 4, 9), LcdTextAt(f.emu.memory, 4, 9));
+    EXPECT_EQ(LcdTextAt(f.lib, 4, 9),
+              c.uploadTakesRecord ? LcdTextAt(f.emu.memory, 4, 9) : textBefore);
     // Nothing but (4, 9) was touched by the foreign answers.
     EXPECT_EQ(RecordAt(f.lib, 3, 9), RecordAt(loaded, 3, 9));
     EXPECT_EQ(RecordAt(f.lib, 4, 10), RecordAt(loaded, 4, 10));
@@ -448,7 +530,7 @@ TEST(Cancel, EndsTheWaitReportsOnceAndStopsTheLoop) {
 
 // 1000 and more exchanges with random faults, uploads and downloads mixed: the library
 // only ever holds what a valid answer brought (the device's contents) or what it held
-// before, and every failed download exchange is reported exactly once.
+// before, and the first failed exchange of a transfer is reported exactly once.
 TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
@@ -458,12 +540,23 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
                                   EmulatorFault::RefuseAck, EmulatorFault::WrongChecksum,
                                   EmulatorFault::BadNibble, EmulatorFault::ForeignTraffic,
                                   EmulatorFault::StaleFlood};
-  const auto report = [&](EmulatorFault fault) -> std::vector<std::string> {
+  // What a fault on a write, and on a read, makes the transfer report.
+  const auto writeReport = [&](EmulatorFault fault) -> std::vector<std::string> {
     if (fault == EmulatorFault::Silence) return {kNoAnswer};
     if (fault == EmulatorFault::RefuseAck || fault == EmulatorFault::WrongChecksum ||
         fault == EmulatorFault::BadNibble)
       return {kBadAck};
     return {};
+  };
+  const auto readReport = [&](EmulatorFault fault) -> std::vector<std::string> {
+    if (fault == EmulatorFault::ForeignTraffic || fault == EmulatorFault::StaleFlood ||
+        fault == EmulatorFault::None)
+      return {};
+    return {kNoAnswer};
+  };
+  // The first failure only: the transfer ends there.
+  const auto first = [](std::vector<std::string> a, std::vector<std::string> b) {
+    return a.empty() ? b : a;
   };
   // The device holds a variant of the library: other ranges and texts.
   DownloadAll(f.link);
@@ -486,14 +579,12 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
     const size_t sent = f.emu.received.size();
     if (rng() % 4 == 0) {
       DownloadSelected(f.link);
-      std::vector<std::string> expected = report(recordFault);
-      for (const auto& t : report(lcdFault)) expected.push_back(t);
-      EXPECT_EQ(f.Texts(), expected);
+      EXPECT_EQ(f.Texts(), first(writeReport(recordFault), writeReport(lcdFault)));
       EXPECT_EQ(RecordAt(f.lib, g, c), libBefore);
       EXPECT_EQ(LcdTextAt(f.lib, g, c), textBefore);
     } else {
       UploadSelected(f.link);
-      EXPECT_TRUE(f.reporter.messages.empty());  // uploads report no failed exchange
+      EXPECT_EQ(f.Texts(), first(readReport(recordFault), readReport(lcdFault)));
       const ControlRecord& now = RecordAt(f.lib, g, c);
       const ControlRecord& device = RecordAt(f.emu.memory, g, c);
       EXPECT_TRUE(now == libBefore || now == device);
@@ -514,27 +605,25 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
 namespace krv {
 namespace {
 
-// The tool's transfers end at the first failed exchange (the editor's go on): one wait of a
-// silent device, one report, no further frame; a failed upload, which the editor does not
-// report, is kept for the caller; a wait ended by Cancel is no failure.
+// The "all" transfers end at the first failed exchange: one wait of a silent device, one
+// report, no further frame; a wait ended by Cancel is no failure of the device.
 TEST(StopAtFirstFailure, EndsTheTransferAtTheFirstFailedExchange) {
   for (const bool upload : {false, true}) {
     SCOPED_TRACE(upload);
     LinkFixture f;
     LoadDefault(f.lib, f.ed);
-    f.view.options.stopAtFirstFailure = true;
     f.reporter.answers = {MessageAnswer::No};
     f.emu.nextFaults = {EmulatorFault::None, EmulatorFault::Silence};
     upload ? UploadAll(f.link) : DownloadAll(f.link);
     EXPECT_EQ(f.emu.received.size(), 2u);
     EXPECT_EQ(f.state.firstFailure, LinkResult::NoAnswer);
-    EXPECT_EQ(f.Texts().size(), upload ? 1u : 2u);  // the question, and a download's report
+    EXPECT_EQ(f.Texts().size(), 2u);  // the question, and the report
+    EXPECT_EQ(f.Texts().back(), kNoAnswer);
     EXPECT_FALSE(f.state.cancelRequested);
     EXPECT_TRUE(f.PortsClosed());
   }
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
-  f.view.options.stopAtFirstFailure = true;
   f.emu.steadyFault = EmulatorFault::Silence;
   f.ed.selection = {5, 6};
   f.clock.onYield = [&] {
@@ -542,6 +631,8 @@ TEST(StopAtFirstFailure, EndsTheTransferAtTheFirstFailedExchange) {
   };
   UploadSelected(f.link);
   EXPECT_EQ(f.state.firstFailure, LinkResult::Accepted);
+  EXPECT_FALSE(f.state.failed);
+  EXPECT_TRUE(f.reporter.messages.empty());
 }
 
 }  // namespace

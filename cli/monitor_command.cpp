@@ -1,0 +1,125 @@
+// krvtool monitor: what arrives on a MIDI input, one line a message, with its meaning and
+// the controls of a library that send it, as the editor's MIDI monitor shows it.
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/device_session.h"
+#include "cli/session.h"
+#include "device/listening_port.h"
+#include "device/midi_monitor.h"
+#include "model/control_names.h"
+
+namespace krvtool {
+namespace {
+
+void PrintEntry(const krv::MonitorEntry& e, int64_t startUs, bool json) {
+  const krv::ReceivedMessage& m = e.message;
+  if (json) {
+    nlohmann::json line = {{"time", static_cast<double>((m.timeUs - startUs) / 1000) / 1000.0},
+                           {"bytes", ToHex(m.bytes.data(), m.bytes.size())},
+                           {"length", m.length},
+                           {"meaning", krv::MonitorMeaningText(m)}};
+    nlohmann::json controls = nlohmann::json::array();
+    for (int c : e.controls)
+      controls.push_back({{"group", e.group}, {"control", c}, {"name", krv::ControlName(c)}});
+    line["controls"] = controls;
+    std::printf("%s\n", line.dump().c_str());
+  } else {
+    std::string controls = krv::MonitorControlsText(e.controls);
+    if (!controls.empty()) controls = "group " + std::to_string(e.group) + ": " + controls;
+    std::printf("%s\t%s\t%s\t%s\n", krv::MonitorTimeText(m.timeUs, startUs).c_str(),
+                krv::MonitorBytesText(m).c_str(), krv::MonitorMeaningText(m).c_str(),
+                controls.c_str());
+  }
+  std::fflush(stdout);  // a line as it comes, also into a pipe
+}
+
+int RunMonitor(const Args& args) {
+  Options o;
+  if (!ParseOptions("monitor", args,
+                    {{"--in", true},
+                     {"--library", true},
+                     {"--group", true},
+                     {"--json", false},
+                     {"--count", true},
+                     {"--timeout", true}},
+                    0, 0, o))
+    return kExitUsage;
+  long group = 0, count = 0, timeout = 0;
+  if (const std::string* g = o.Value("--group")) {
+    if (!o.Has("--library")) return UsageError("monitor", "--group needs --library");
+    if (!ParseInt(*g, 0, krv::kGroupCount - 1, group))
+      return UsageError("monitor", "--group " + *g + ": not a group (0-20)");
+  }
+  if (const std::string* c = o.Value("--count"))
+    if (!ParseInt(*c, 1, 1000000000, count))
+      return UsageError("monitor", "--count " + *c + ": not a number of messages (1 or more)");
+  if (const std::string* t = o.Value("--timeout"))
+    if (!ParseInt(*t, 1, 86400, timeout))
+      return UsageError("monitor", "--timeout " + *t + ": not a number of seconds (1-86400)");
+
+  Session file;
+  const bool withLibrary = o.Has("--library");
+  if (withLibrary && !file.Read(*o.Value("--library"))) return kExitFailure;
+
+  DeviceSession s("monitor");
+  s.progress.enabled = false;
+  ListDevices(s);
+  if (s.devices.in.Empty()) return Fail("No MIDI In device detected");
+  const int chosen = ChooseDevice("monitor", "--in", "In", s.devices.in, o.Value("--in"));
+  if (chosen != kExitOk) return chosen;
+
+  krv::ListeningPort port(s.system.Port(), s.clock);
+  const int opened = port.StartListening(s.devices.in.DeviceId());
+  if (opened < 0)
+    return Fail("cannot listen to " +
+                s.devices.in.names[static_cast<size_t>(s.devices.in.EffectiveIndex())] + ": " +
+                port.ErrorText(opened));
+
+  const int64_t startUs = s.clock.NowUs();
+  const int64_t endUs = timeout > 0 ? startUs + timeout * 1000000 : INT64_MAX;
+  long heard = 0;
+  std::vector<krv::ReceivedMessage> messages;
+  // Until Ctrl-C, the count or the time is reached; a message read is printed at once.
+  while (!Interrupted() && (count == 0 || heard < count) && s.clock.NowUs() < endUs) {
+    messages.clear();
+    if (port.ReadMessages(messages) == 0) {
+      s.clock.SleepMs(1);
+      continue;
+    }
+    for (krv::ReceivedMessage& m : messages) {
+      if (count > 0 && heard >= count) break;
+      PrintEntry(krv::HearMessage(std::move(m), withLibrary ? &file.library : nullptr,
+                                  static_cast<int>(group), file.editor.firmwareVersion),
+                 startUs, o.Has("--json"));
+      ++heard;
+    }
+  }
+  port.StopListening();
+  if (!FinishStandardOutput()) return kExitFailure;
+  if (count > 0 && heard < count && !Interrupted())
+    return Fail("monitor: " + std::to_string(heard) + " of " + std::to_string(count) +
+                " messages in " + std::to_string(timeout) + " s");
+  return kExitOk;
+}
+
+const Registration kMonitor{
+    {"monitor", "[--in DEV] [--library LIB [--group G]] [--json] [--count N] [--timeout S]",
+     "print what arrives on a MIDI input, with its meaning and the controls sending it",
+     "  --in DEV              an index of 'device list' or a part of the name; by default\n"
+     "                        the editor's last choice, else the first\n"
+     "  --library LIB         name the controls of LIB that send each message\n"
+     "  --group G             in group G (0-20; default 0); the transport buttons in any\n"
+     "  --json                one JSON object a line: time, bytes, length, meaning, controls\n"
+     "  --count N             stop after N messages (exit 1 if --timeout ends it first)\n"
+     "  --timeout S           stop after S seconds\n"
+     "one tab-separated line a message: seconds since the start, the bytes in hexadecimal,\n"
+     "the meaning and 'group G: CONTROL'; Ctrl-C ends it (exit 0); with KRV_EMULATOR and\n"
+     "KRV_EMULATOR_PLAY set the built-in emulator plays the moves of a file\n",
+     "krvtool monitor --in emulator --library my.krv --timeout 2", &RunMonitor}};
+
+}  // namespace
+}  // namespace krvtool

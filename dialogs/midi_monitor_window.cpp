@@ -1,0 +1,233 @@
+#include "dialogs/midi_monitor_window.h"
+
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/sizer.h>
+
+#include "model/midi_message.h"
+
+const char MidiMonitorWindow::kTitle[] = "MIDI monitor";
+
+namespace {
+
+struct Column {
+  const char* title;
+  const char* widest;  // a text as wide as the column should be
+};
+const Column kColumns[] = {
+    {"Time", "00000.000"},
+    {"Bytes", "F0 43 10 00 00 20 40 F7"},
+    {"Meaning", "Note off C#-2 (note on velocity 0), channel 16"},
+    {"Control", "Knob 31 (row 3 - col 7)"},
+};
+
+}  // namespace
+
+// The list asks for the text of a line when it draws it: nothing is copied into it.
+class MidiMonitorList : public wxListCtrl {
+ public:
+  explicit MidiMonitorList(MidiMonitorWindow* owner)
+      : wxListCtrl(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                   wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES),
+        m_owner(owner) {}
+  wxString OnGetItemText(long item, long column) const override {
+    return m_owner->ShownText(static_cast<size_t>(item), static_cast<int>(column));
+  }
+
+ private:
+  MidiMonitorWindow* m_owner;
+};
+
+MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
+    : wxFrame(parent, wxID_ANY, kTitle, wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT) {
+  auto* panel = this;
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  m_pause = new wxToggleButton(panel, wxID_ANY, "Pause");
+  m_pause->SetToolTip("Freeze the list; messages are still counted and kept");
+  auto* clear = new wxButton(panel, wxID_CLEAR, "Clear");
+  auto* copy = new wxButton(panel, wxID_COPY, "Copy");
+  copy->SetToolTip("Copy the selected lines");
+  m_filter = new wxChoice(panel, wxID_ANY);
+  m_filter->Append("All messages");
+  for (const char* name : krv::kMidiMessageKindNames) m_filter->Append(name);
+  m_filter->SetSelection(0);
+  m_count = new wxStaticText(panel, wxID_ANY, "0 messages");
+  bar->Add(m_pause, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+  bar->Add(clear, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+  bar->Add(copy, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+  bar->Add(new wxStaticText(panel, wxID_ANY, "Show:"), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 12);
+  bar->Add(m_filter, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+  bar->AddStretchSpacer();
+  bar->Add(m_count, 0, wxALL | wxALIGN_CENTER_VERTICAL, 6);
+
+  m_list = new MidiMonitorList(this);
+  int width = 0;
+  for (size_t c = 0; c < sizeof kColumns / sizeof kColumns[0]; ++c) {
+    // Wide enough for the texts the column shows, in the font in force.
+    const int w = std::max(m_list->GetTextExtent(kColumns[c].widest).x,
+                           m_list->GetTextExtent(kColumns[c].title).x) +
+                  24;
+    m_list->AppendColumn(kColumns[c].title, wxLIST_FORMAT_LEFT, w);
+    width += w;
+  }
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(bar, 0, wxEXPAND);
+  sizer->Add(m_list, 1, wxEXPAND);
+  SetSizer(sizer);
+  SetClientSize(wxSize(std::max(width + 24, bar->GetMinSize().x), 360));
+  SetMinClientSize(wxSize(bar->GetMinSize().x, 160));
+
+  m_pause->Bind(wxEVT_TOGGLEBUTTON, &MidiMonitorWindow::OnPause, this);
+  clear->Bind(wxEVT_BUTTON, &MidiMonitorWindow::OnClear, this);
+  copy->Bind(wxEVT_BUTTON, &MidiMonitorWindow::OnCopy, this);
+  m_filter->Bind(wxEVT_CHOICE, &MidiMonitorWindow::OnFilter, this);
+  Bind(wxEVT_CLOSE_WINDOW, &MidiMonitorWindow::OnClose, this);
+  m_redraw.SetOwner(this);
+  Bind(wxEVT_TIMER, &MidiMonitorWindow::OnRedrawTimer, this);
+  // Ctrl+C copies as the button does.
+  wxAcceleratorEntry copyKey(wxACCEL_CTRL, 'C', wxID_COPY);
+  SetAcceleratorTable(wxAcceleratorTable(1, &copyKey));
+  Bind(wxEVT_MENU, &MidiMonitorWindow::OnCopy, this, wxID_COPY);
+}
+
+MidiMonitorWindow::~MidiMonitorWindow() {
+  m_redraw.Stop();
+}
+
+wxListCtrl* MidiMonitorWindow::List() const {
+  return m_list;
+}
+
+void MidiMonitorWindow::ShowMonitor() {
+  const bool wasShown = IsShown();
+  Show(true);
+  Raise();
+  if (!wasShown && onShown) onShown(true);
+}
+
+void MidiMonitorWindow::OnClose(wxCloseEvent& event) {
+  if (!event.CanVeto()) {
+    event.Skip();
+    return;
+  }
+  // The window lives as long as the main window; closing it hides it and stops listening.
+  Hide();
+  m_redraw.Stop();
+  if (onShown) onShown(false);
+}
+
+bool MidiMonitorWindow::Passes(const krv::MonitorEntry& e) const {
+  const int filter = m_filter->GetSelection();
+  return filter <= 0 || static_cast<int>(e.kind) == filter - 1;
+}
+
+const krv::MonitorEntry* MidiMonitorWindow::ShownEntry(size_t line) const {
+  if (line >= m_shown.size()) return nullptr;
+  const uint64_t number = m_shown[line];
+  if (number < m_log.dropped()) return nullptr;
+  return &m_log.at(static_cast<size_t>(number - m_log.dropped()));
+}
+
+wxString MidiMonitorWindow::ShownText(size_t line, int column) const {
+  const krv::MonitorEntry* e = ShownEntry(line);
+  if (!e) return wxString();
+  switch (column) {
+    case 0:
+      return krv::MonitorTimeText(e->message.timeUs, m_startUs);
+    case 1:
+      return krv::MonitorBytesText(e->message);
+    case 2:
+      return krv::MonitorMeaningText(e->message);
+    default:
+      return krv::MonitorControlsText(e->controls);
+  }
+}
+
+void MidiMonitorWindow::AddEntries(const std::vector<krv::MonitorEntry>& entries) {
+  for (const krv::MonitorEntry& e : entries) {
+    if (!m_started) {
+      m_startUs = e.message.timeUs;
+      m_started = true;
+    }
+    const uint64_t number = m_log.total();
+    m_log.Add(e);
+    if (!m_pause->GetValue() && Passes(e)) m_shown.push_back(number);
+  }
+  // The lines whose messages the log let go.
+  while (!m_shown.empty() && m_shown.front() < m_log.dropped()) m_shown.pop_front();
+  m_dirty = true;
+  if (!m_redraw.IsRunning()) m_redraw.StartOnce(kRedrawMs);
+}
+
+void MidiMonitorWindow::Rebuild() {
+  m_shown.clear();
+  for (size_t i = 0; i < m_log.size(); ++i)
+    if (Passes(m_log.at(i))) m_shown.push_back(m_log.dropped() + i);
+  m_dirty = true;
+  Redraw();
+}
+
+void MidiMonitorWindow::Redraw() {
+  if (!m_dirty) return;
+  m_dirty = false;
+  // Only the lines in view are drawn; the newest stays in view unless the user scrolled up.
+  const long count = static_cast<long>(m_shown.size());
+  const long before = m_list->GetItemCount();
+  const bool atEnd = before == 0 || m_list->GetTopItem() + m_list->GetCountPerPage() >= before - 1;
+  m_list->SetItemCount(count);
+  if (atEnd && count > 0) m_list->EnsureVisible(count - 1);
+  m_list->Refresh(false);
+  wxString text = wxString::Format("%llu messages", static_cast<unsigned long long>(m_log.total()));
+  if (m_pause->GetValue()) text += ", paused";
+  if (m_count->GetLabel() != text) {
+    m_count->SetLabel(text);
+    Layout();
+  }
+}
+
+void MidiMonitorWindow::OnRedrawTimer(wxTimerEvent&) {
+  Redraw();
+}
+
+void MidiMonitorWindow::OnPause(wxCommandEvent&) {
+  // Going on shows what came meanwhile.
+  if (!m_pause->GetValue()) Rebuild();
+  m_dirty = true;
+  Redraw();
+}
+
+void MidiMonitorWindow::ClearAll() {
+  m_log.Clear();
+  m_shown.clear();
+  m_started = false;
+  m_dirty = true;
+  Redraw();
+}
+
+void MidiMonitorWindow::OnClear(wxCommandEvent&) {
+  ClearAll();
+}
+
+void MidiMonitorWindow::OnFilter(wxCommandEvent&) {
+  Rebuild();
+}
+
+wxString MidiMonitorWindow::SelectedText() const {
+  wxString text;
+  for (long line = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); line >= 0;
+       line = m_list->GetNextItem(line, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+    for (int c = 0; c < 4; ++c) text << (c ? "\t" : "") << ShownText(static_cast<size_t>(line), c);
+    text << "\n";
+  }
+  return text;
+}
+
+void MidiMonitorWindow::OnCopy(wxCommandEvent&) {
+  const wxString text = SelectedText();
+  if (text.empty()) return;
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+  }
+}

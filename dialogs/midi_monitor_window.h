@@ -1,0 +1,74 @@
+#pragma once
+// The MIDI monitor: a window listing what arrives on the MIDI In device, newest last:
+// the time, the bytes in hexadecimal, the meaning and the controls of the current group
+// that send it. Pause freezes the list (messages are still counted and kept), Clear
+// empties it, Copy puts the selected lines on the clipboard, and a filter shows one
+// kind of message. It keeps the last 10 000 messages and redraws at most every 50 ms, so
+// a thousand messages a second do not hold the window up.
+
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+#include <wx/timer.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "device/midi_monitor.h"
+
+class MidiMonitorList;
+
+class MidiMonitorWindow : public wxFrame {
+ public:
+  static constexpr int kRedrawMs = 50;
+  static const char kTitle[];  // "MIDI monitor"
+
+  explicit MidiMonitorWindow(wxWindow* parent);
+  ~MidiMonitorWindow() override;
+
+  // Messages heard; shown at the next redraw.
+  void AddEntries(const std::vector<krv::MonitorEntry>& entries);
+  // The window was shown (true) or closed (false): whether the monitor should listen.
+  std::function<void(bool)> onShown;
+  void ShowMonitor();
+
+  // What the window holds, for the tests and the benchmark.
+  const krv::MidiMonitorLog& Log() const { return m_log; }
+  size_t ShownCount() const { return m_shown.size(); }
+  // The text of a shown line's column (0 time, 1 bytes, 2 meaning, 3 control).
+  wxString ShownText(size_t line, int column) const;
+  wxListCtrl* List() const;
+  wxToggleButton* PauseButton() const { return m_pause; }
+  wxChoice* Filter() const { return m_filter; }
+  void Redraw();  // what the redraw timer does
+  void ClearAll();
+  // The selected lines, tab-separated, one a line.
+  wxString SelectedText() const;
+
+ private:
+  bool Passes(const krv::MonitorEntry& e) const;
+  void Rebuild();
+  const krv::MonitorEntry* ShownEntry(size_t line) const;
+
+  void OnPause(wxCommandEvent& event);
+  void OnClear(wxCommandEvent& event);
+  void OnCopy(wxCommandEvent& event);
+  void OnFilter(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnRedrawTimer(wxTimerEvent& event);
+
+  friend class MidiMonitorList;
+  krv::MidiMonitorLog m_log;
+  std::deque<uint64_t> m_shown;  // the shown entries by their number since the last Clear
+  int64_t m_startUs = 0;
+  bool m_started = false;
+  bool m_dirty = false;
+  MidiMonitorList* m_list = nullptr;
+  wxToggleButton* m_pause = nullptr;
+  wxChoice* m_filter = nullptr;
+  wxStaticText* m_count = nullptr;
+  wxTimer m_redraw;
+};

@@ -1,0 +1,39 @@
+// Fuzzes the JSON reader of krvtool load, with its checks. A document that loads holds
+// only values the device takes, and its dump (both forms) loads back to the same library.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "files/library_json.h"
+#include "model/value_ranges.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+bool Load(const std::string& text, krv::Library& lib) {
+  std::string error;
+  const bool loaded =
+      krv::LibraryFromJson(text.data(), text.size(), krv::kLatestFirmware, lib, error);
+  Require(loaded == error.empty());
+  return loaded;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  krv::Library lib;
+  if (!Load(std::string(reinterpret_cast<const char*>(data), size), lib)) return 0;
+  for (const auto& name : lib.groupNames) Require(krv::GroupNameIsAllowed(name));
+  for (const auto& curve : lib.userCurves)
+    for (const uint8_t v : curve) Require(v <= 127);
+  for (const bool decoded : {false, true}) {
+    krv::Library again;
+    Require(Load(krv::LibraryToJson(lib, decoded), again));
+    Require(again == lib);
+  }
+  return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Received MIDI messages in words: the kind of a message (for the monitor's filter) and
+// its meaning as a musician reads it ("Control change 74 = 100, channel 2", "Note on C3
+// velocity 90", "System exclusive, 11 bytes").
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace krv {
+
+enum class MidiMessageKind {
+  Note,           // note on, note off, polyphonic pressure
+  ControlChange,  // control change (and the channel mode messages 120..127)
+  Program,        // program change
+  PitchBend,      // pitch bend and channel pressure
+  SysEx,          // F0 .. F7
+  System,         // system common and realtime
+  Other,          // data bytes without a status, unknown status bytes
+};
+constexpr int kMidiMessageKindCount = 7;
+// "Notes", "Control changes", ... in the order of MidiMessageKind: the filter's entries.
+extern const char* const kMidiMessageKindNames[kMidiMessageKindCount];
+
+MidiMessageKind KindOfMessage(const uint8_t* bytes, size_t size);
+
+// The number of bytes of a message that starts with `status` (1..3); 0 for F0 (System
+// Exclusive, ended by F7) and for a byte that is no status.
+int MessageLengthOf(uint8_t status);
+
+// The name of a note number; middle C (60) is C3, as most instruments show it.
+std::string NoteName(int note);
+
+// One line for the monitor's Meaning column; never empty.
+std::string DescribeMessage(const uint8_t* bytes, size_t size);
+
+}  // namespace krv

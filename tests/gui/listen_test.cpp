@@ -1,0 +1,218 @@
+// The editor hearing the device: the emulator plays moves of its controls (in virtual
+// time) and the MIDI monitor lists them, Follow the device makes them current, Learn
+// assigns them.
+
+#include "app/command_ids.h"
+#include "device/link_clock.h"
+#include "dialogs/learn_dialog.h"
+#include "dialogs/midi_monitor_window.h"
+#include "gui_test_support.h"
+#include "model/global_fields.h"
+#include "model/hex_text.h"
+#include "panel/krv_view.h"
+
+namespace {
+
+std::string HexOf(const uint8_t* bytes, size_t n) {
+  return krv::FormatHex(bytes, n);
+}
+
+class Listen : public EditorSession {
+ protected:
+  // Connected, the defaults loaded in the editor and in the device; the device plays in
+  // the test's time.
+  void StartWithDevice() {
+    Start();
+    wxTEST_DIALOG(Click(ID_CONNECT_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+    ASSERT_TRUE(App().Link().connected);
+    Command(ID_LOAD_DEFAULT);
+    Pump();
+    Device() = App().Library();
+    App().Emulator()->SetClock(&clock);
+  }
+  krv::Library& Device() { return App().Emulator()->memory; }
+  void Play(std::vector<krv::PlayMove> moves) { App().Emulator()->Play(std::move(moves)); }
+  // Time passes on the device, and the editor reads what came.
+  void Advance(int ms) {
+    clock.nowUs += int64_t{ms} * 1000;
+    App().Listening()->Poll();
+  }
+  void Wait(int ms) {
+    Advance(ms);
+    Pump();
+  }
+  // A menu command, with the windows it opens shown on the screen.
+  void ShowingCommand(int id) {
+    Command(id);
+    Pump();
+  }
+  void MenuCheck(int id, bool on) {
+    Frame()->MidiMenu()->Check(id, on);
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetInt(on);
+    event.SetEventObject(Frame());
+    Frame()->GetEventHandler()->ProcessEvent(event);
+  }
+  std::string StringOf(int group, int control) {
+    const krv::ControlRecord& r = krv::RecordAt(App().Library(), group, control);
+    return HexOf(r.midiString(), r.midiLength());
+  }
+
+  krv::VirtualLinkClock clock;
+};
+
+TEST_F(Listen, FollowMakesThePlayedControlsCurrentInOrder) {
+  StartWithDevice();
+  Play({{0, 9, 100, 10}, {0, 20, 50, 10}, {0, 45, 127, 10}, {3, 66, 1, 10}});
+  MenuCheck(ID_FOLLOW_DEVICE, true);
+  ASSERT_TRUE(App().Listening()->Hearing());
+  EXPECT_TRUE(Frame()->MidiMenu()->IsChecked(ID_FOLLOW_DEVICE));
+  const krv::EditorState& ed = App().EditorState();
+  for (int control : {9, 20, 45}) {
+    Advance(10);
+    EXPECT_TRUE(App().View()->ActivityTimer(0).IsRunning());  // the input LED is lit
+    Pump();
+    EXPECT_EQ(ed.currentControl, control);
+    EXPECT_EQ(ed.selection, std::vector<int>{control});
+    ASSERT_EQ(App().View()->Highlight().GetCount(), 1u);
+    EXPECT_EQ(App().View()->Highlight()[0], &App().View()->Item(control));
+    EXPECT_EQ(StoredNumber("ControlIndex", -1), control);
+  }
+  // A move in another group than the editor's names no control of the current group.
+  Wait(10);
+  EXPECT_EQ(ed.currentControl, 45);
+
+  // Off: the device is no longer heard and moves change nothing.
+  MenuCheck(ID_FOLLOW_DEVICE, false);
+  EXPECT_FALSE(App().Listening()->Hearing());
+  EXPECT_FALSE(App().Emulator()->inputOpen());
+}
+
+TEST_F(Listen, LearnAssignsAPlayedControlChangeAndSysEx) {
+  StartWithDevice();
+  // The device in User mode: a knob sending a Control Change on channel 4, one sending
+  // System Exclusive with its value in byte 7.
+  krv::SetOperatingModeIndex(Device().globals, krv::Version{1, 8}, 3);
+  krv::ControlRecord& cc = krv::RecordAt(Device(), 0, 31);
+  const uint8_t ccString[] = {0xB3, 0x11, 0x00};
+  std::copy(std::begin(ccString), std::end(ccString), cc.midiString());
+  cc.setMidiLength(3);
+  cc.setChannelPos(0);
+  cc.setValue1Pos(3);
+  krv::ControlRecord& sysex = krv::RecordAt(Device(), 0, 30);
+  const uint8_t sysexString[] = {0xF0, 0x43, 0x10, 0x00, 0x00, 0x20, 0x00, 0xF7};
+  std::copy(std::begin(sysexString), std::end(sysexString), sysex.midiString());
+  sysex.setMidiLength(8);
+  sysex.setChannelPos(0);
+  sysex.setValue1Pos(7);
+
+  App().EditorState().selection = {12};
+  App().EditorState().currentControl = 12;
+  Play({{0, 31, 77, 10}});
+  ShowingCommand(ID_LEARN);
+  LearnDialog* dialog = App().MadeLearnDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_TRUE(App().Listening()->Hearing());
+  Wait(10);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_FALSE(App().Listening()->Hearing());
+  EXPECT_EQ(StringOf(0, 12), "B3114D");
+  const krv::ControlRecord& learned = krv::RecordAt(App().Library(), 0, 12);
+  EXPECT_EQ(learned.channelPos(), 0);
+  EXPECT_EQ(learned.value1Pos(), 3);
+  EXPECT_EQ(Frame()->EditMenu()->GetLabelText(wxID_UNDO), "Undo Learn");
+  // The user-mode page shows the learned string.
+  EXPECT_EQ(Find<wxTextCtrl>(ID_MIDI_STRING)->GetValue(), "B3114D");
+
+  // System Exclusive: the first message waits for the second, whose changed byte is the
+  // value.
+  App().EditorState().selection = {13};
+  App().EditorState().currentControl = 13;
+  Play({{0, 30, 10, 10}, {0, 30, 20, 10}});
+  ShowingCommand(ID_LEARN);
+  Wait(10);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_TRUE(dialog->Status().StartsWith("System exclusive received")) << dialog->Status();
+  Wait(10);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_EQ(StringOf(0, 13), "F043100000200AF7");
+  EXPECT_EQ(krv::RecordAt(App().Library(), 0, 13).value1Pos(), 7);
+
+  // Cancel stops waiting; nothing is assigned.
+  const krv::Library before = App().Library();
+  App().EditorState().selection = {14};
+  ShowingCommand(ID_LEARN);
+  EXPECT_TRUE(dialog->IsShown());
+  wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+  cancel.SetEventObject(dialog);
+  dialog->GetEventHandler()->ProcessEvent(cancel);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_FALSE(App().Listening()->Hearing());
+  Play({{0, 31, 5, 10}});
+  Wait(10);
+  EXPECT_EQ(App().Library(), before);
+}
+
+TEST_F(Listen, TheMonitorListsWhatWasPlayed) {
+  StartWithDevice();
+  Play({{0, 8, 100, 10}, {0, 41, 64, 10}, {0, 8, 0, 10}});
+  ShowingCommand(ID_MIDI_MONITOR);
+  MidiMonitorWindow* monitor = App().MadeMonitor();
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_TRUE(monitor->IsShown());
+  EXPECT_TRUE(App().Listening()->Hearing());
+  for (int i = 0; i < 3; ++i) Wait(10);
+  monitor->Redraw();
+  ASSERT_EQ(monitor->ShownCount(), 3u);
+  EXPECT_EQ(monitor->List()->GetItemCount(), 3);
+  const char* expected[][3] = {
+      {"B0 08 64", "Control change 8 = 100, channel 1", "Knob 0 (row 0 - col 0)"},
+      {"B0 29 40", "Control change 41 = 64, channel 1", "Slider 1 (col 1)"},
+      {"B0 08 00", "Control change 8 = 0, channel 1", "Knob 0 (row 0 - col 0)"},
+  };
+  for (size_t line = 0; line < 3; ++line)
+    for (int column = 1; column < 4; ++column)
+      EXPECT_EQ(monitor->ShownText(line, column), expected[line][column - 1]);
+  // Seconds since the first message, to the millisecond.
+  EXPECT_EQ(monitor->ShownText(0, 0).utf8_string(), "0.000");
+
+  // A transfer takes the port and gives it back: the monitor hears on afterwards.
+  Command(ID_DOWNLOAD_CURRENT);
+  Pump();
+  EXPECT_TRUE(App().Listening()->Hearing());
+
+  // The filter shows one kind; pause freezes the list but counts on.
+  monitor->Filter()->SetSelection(1 + static_cast<int>(krv::MidiMessageKind::SysEx));
+  wxCommandEvent filter(wxEVT_CHOICE, monitor->Filter()->GetId());
+  filter.SetEventObject(monitor->Filter());
+  monitor->Filter()->GetEventHandler()->ProcessEvent(filter);
+  EXPECT_EQ(monitor->ShownCount(), 0u);
+  monitor->Filter()->SetSelection(0);
+  monitor->Filter()->GetEventHandler()->ProcessEvent(filter);
+  EXPECT_EQ(monitor->ShownCount(), 3u);
+  monitor->PauseButton()->SetValue(true);
+  Play({{0, 8, 1, 10}});
+  // The play starts at the next opening of the input.
+  App().Listening()->Want(MidiListening::Listener::Monitor, false);
+  App().Listening()->Want(MidiListening::Listener::Monitor, true);
+  Wait(10);
+  monitor->Redraw();
+  EXPECT_EQ(monitor->Log().total(), 4u);
+  EXPECT_EQ(monitor->ShownCount(), 3u);
+
+  // Copy takes the selected lines.
+  monitor->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  EXPECT_EQ(monitor->SelectedText(),
+            "0.000\tB0 08 64\tControl change 8 = 100, channel 1\t"
+            "Knob 0 (row 0 - col 0)\n");
+
+  // Closing the window stops listening; the window stays for the next time.
+  monitor->Close();
+  EXPECT_FALSE(monitor->IsShown());
+  EXPECT_FALSE(App().Listening()->Hearing());
+  monitor->ClearAll();
+  EXPECT_EQ(monitor->Log().total(), 0u);
+}
+
+}  // namespace
