@@ -56,6 +56,12 @@ std::string Squeezed(const std::string& text) {
 
 }  // namespace
 
+bool IsControlFieldName(const std::string& name) {
+  for (const auto& m : MusicianRecordFields())
+    if (name == m.name) return true;
+  return krv::FindRecordField(name) != nullptr;
+}
+
 bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
                             const std::string& value, std::string& error) {
   error.clear();

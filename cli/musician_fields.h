@@ -21,6 +21,10 @@ struct MusicianField {
 const std::vector<MusicianField>& MusicianRecordFields();
 const std::vector<MusicianField>& MusicianGlobalFields();
 
+// True for every field set takes for a control: a musician field, lcd, midiString or a
+// stored field of the record (any case, as FindRecordField).
+bool IsControlFieldName(const std::string& name);
+
 // Sets a musician field of a record. True when `name` is one (false: not one, left to the
 // stored fields); `error` is empty on success, else why the value was refused.
 bool SetMusicianRecordField(krv::ControlRecord& record, const std::string& name,
