@@ -191,7 +191,7 @@ bool GroupsOption(const char* command, const Options& o, int& first, int& last) 
   // The transfers take one run of groups: a list must be one, in order.
   std::vector<int> groups;
   std::string error;
-  bool run = krv::ParseGroupList(*text, groups, error);
+  bool run = text->find('-') != std::string::npos && krv::ParseGroupList(*text, groups, error);
   for (size_t i = 1; run && i < groups.size(); ++i) run = groups[i] == groups[i - 1] + 1;
   if (!run) {
     UsageError(command, "--groups " + *text + ": not a group range (FIRST-LAST within 0 to 20)");

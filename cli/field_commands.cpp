@@ -48,12 +48,14 @@ int RunGet(const Args& args) {
   const bool one = places.size() == 1;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const EditPlace& place : places) {
+    // The fields asked for in the order asked; channel, cc or note on a control that has
+    // none is not there.
+    const auto all = ControlFields(s.library, place);
     std::vector<std::pair<std::string, std::string>> shown;
-    for (const auto& field : ControlFields(s.library, place))
-      if (wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
-            return Lower(w) == Lower(field.first);
-          }))
-        shown.push_back(field);  // channel, cc or note on a control that has none: not there
+    if (wanted.empty()) shown = all;
+    for (const std::string& w : wanted)
+      for (const auto& field : all)
+        if (Lower(w) == Lower(field.first)) shown.push_back(field);
     if (o.Has("--json")) {
       nlohmann::ordered_json item = nlohmann::ordered_json::object();
       if (!one) {

@@ -23,12 +23,14 @@ bool IsAll(const std::string& text) {
          std::tolower(static_cast<unsigned char>(text[2])) == 'l';
 }
 
-std::vector<std::string> Parts(const std::string& text) {
+// The parts between commas, without the blanks around them when `trim`.
+std::vector<std::string> Parts(const std::string& text, bool trim) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
     const size_t comma = text.find(',', start);
-    parts.push_back(Trimmed(text.substr(start, comma - start)));
+    const std::string part = text.substr(start, comma - start);
+    parts.push_back(trim ? Trimmed(part) : part);
     if (comma == std::string::npos) return parts;
     start = comma + 1;
   }
@@ -60,7 +62,7 @@ bool SplitRange(const std::string& part, std::string& prefix, long& first, long&
 
 // The error about `bad`, a part of the whole text: the whole named too when it is more.
 std::string InPart(const std::string& whole, const std::string& bad, const std::string& error) {
-  return Trimmed(whole) == bad ? error : "'" + whole + "': " + error;
+  return whole == bad || Trimmed(whole) == bad ? error : "'" + whole + "': " + error;
 }
 
 }  // namespace
@@ -89,7 +91,8 @@ bool ParseGroupList(const std::string& text, std::vector<int>& groups, std::stri
   groups.clear();
   const long lastGroup = kGroupCount - 1;
   const std::string notAGroup = ": not a group (0 to " + std::to_string(lastGroup) + ")";
-  for (const std::string& part : Parts(text)) {
+  // Group numbers are digits as every number is read: no blank in them or around them.
+  for (const std::string& part : Parts(text, false)) {
     if (IsAll(part)) {
       for (int g = 0; g <= lastGroup; ++g) AddOnce(groups, g);
       continue;
@@ -103,7 +106,7 @@ bool ParseGroupList(const std::string& text, std::vector<int>& groups, std::stri
       }
       last = first;
     } else {
-      const std::string a = Trimmed(part.substr(0, dash)), b = Trimmed(part.substr(dash + 1));
+      const std::string a = part.substr(0, dash), b = part.substr(dash + 1);
       for (const std::string* end : {&a, &b})
         if (!ParseWholeNumber(*end, 0, lastGroup, end == &a ? first : last)) {
           error = InPart(text, *end, (end->empty() ? "''" : *end) + notAGroup);
@@ -121,7 +124,7 @@ bool ParseGroupList(const std::string& text, std::vector<int>& groups, std::stri
 
 bool ParseControlList(const std::string& text, std::vector<int>& controls, std::string& error) {
   controls.clear();
-  for (const std::string& part : Parts(text)) {
+  for (const std::string& part : Parts(text, true)) {
     if (IsAll(part)) {
       for (int c = 0; c <= kLastControl; ++c) AddOnce(controls, c);
       continue;

@@ -25,8 +25,9 @@ TEST(PlaceList, GroupsAndControlsNamedInBulk) {
       {"3", {3}, ""},
       {"0-20", Numbers(0, 20), ""},
       {"ALL", Numbers(0, 20), ""},
-      {" 1, 4 ,7-9,4", {1, 4, 7, 8, 9}, ""},  // blanks ignored, each group once
-      {"5 - 6", {5, 6}, ""},
+      {"1,4,7-9,4", {1, 4, 7, 8, 9}, ""},                   // each group once
+      {"5 - 6", {}, "'5 - 6': 5 : not a group (0 to 20)"},  // numbers have no blanks
+      {" 5", {}, " 5: not a group (0 to 20)"},
       {"21", {}, "21: not a group (0 to 20)"},
       {"0-21", {}, "'0-21': 21: not a group (0 to 20)"},
       {"7-3", {}, "7-3: not a range (FIRST-LAST, FIRST not above LAST)"},
@@ -56,9 +57,9 @@ TEST(PlaceList, GroupsAndControlsNamedInBulk) {
       {"Knob 8 - 15", Numbers(16, 23), ""},
       {"button 0-7", Numbers(58, 65), ""},
       {"all", all, ""},
-      {"Knob 0,slider 2-3,LFO,knob 0", {8, 42, 43, 66}, ""},
-      {"Foot-Switch", {56}, ""},            // a dash in a name is no range
-      {"Knob 0 (row 0 - col 0)", {8}, ""},  // nor is one in the bracketed place
+      {"Knob 0, slider 2-3 ,LFO,knob 0", {8, 42, 43, 66}, ""},  // each control once
+      {"Foot-Switch", {56}, ""},                                // a dash in a name is no range
+      {"Knob 0 (row 0 - col 0)", {8}, ""},                      // nor is one in the bracketed place
       {"5", {5}, ""},
       {"crossfader", {}, "'crossfader' is Crossfader L or Crossfader R"},
       {"slider 0-9", {}, "'slider 0-9': 'slider 8': no such control (0 to 66 or a name)"},
