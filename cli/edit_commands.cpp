@@ -67,8 +67,18 @@ void MakeCurrent(Session& s, const EditPlace& place) {
   s.editor.selection.assign(1, place.control);
 }
 
-// The options every edit takes.
-const std::vector<OptionDef> kEditOptions = {{"--firmware", true}, {"--dry-run", false}};
+// The command line of an edit: its arguments, --firmware, --dry-run and the `extra`
+// options. False after a usage error.
+bool StartEdit(const char* command, const Args& args, size_t minArgs, size_t maxArgs, Options& o,
+               Session& s, std::vector<OptionDef> extra = {}) {
+  extra.push_back({"--firmware", true});
+  extra.push_back({"--dry-run", false});
+  if (!ParseOptions(command, args, extra, minArgs, maxArgs, o) ||
+      !FirmwareOption(command, o, s.editor.firmwareVersion))
+    return false;
+  s.dryRun = o.Has("--dry-run");
+  return true;
+}
 
 // GROUP and CONTROL arguments; false after a usage error.
 bool Places(const char* command, const std::string& groups, const std::string& controls,
@@ -188,10 +198,8 @@ bool EditControls(krv::Library& lib, const std::vector<EditPlace>& places,
 
 int RunSet(const Args& args) {
   Options o;
-  if (!ParseOptions("set", args, kEditOptions, 4, 64, o)) return kExitUsage;
   Session s;
-  if (!FirmwareOption("set", o, s.editor.firmwareVersion)) return kExitUsage;
-  s.dryRun = o.Has("--dry-run");
+  if (!StartEdit("set", args, 4, 64, o, s)) return kExitUsage;
   std::vector<EditPlace> places;
   if (!Places("set", o.positional[1], o.positional[2], places)) return kExitUsage;
   const std::string& path = o.positional[0];
@@ -206,10 +214,8 @@ int RunSet(const Args& args) {
 
 int RunSetGlobal(const Args& args) {
   Options o;
-  if (!ParseOptions("set-global", args, kEditOptions, 2, 64, o)) return kExitUsage;
   Session s;
-  if (!FirmwareOption("set-global", o, s.editor.firmwareVersion)) return kExitUsage;
-  s.dryRun = o.Has("--dry-run");
+  if (!StartEdit("set-global", args, 2, 64, o, s)) return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
@@ -279,10 +285,8 @@ int FindTemplate(const std::string& text) {
 
 int RunApplyTemplate(const Args& args) {
   Options o;
-  if (!ParseOptions("apply-template", args, kEditOptions, 4, 4, o)) return kExitUsage;
   Session s;
-  if (!FirmwareOption("apply-template", o, s.editor.firmwareVersion)) return kExitUsage;
-  s.dryRun = o.Has("--dry-run");
+  if (!StartEdit("apply-template", args, 4, 4, o, s)) return kExitUsage;
   std::vector<EditPlace> places;
   if (!Places("apply-template", o.positional[1], o.positional[2], places)) return kExitUsage;
   const int index = FindTemplate(o.positional[3]);
@@ -298,12 +302,8 @@ int RunApplyTemplate(const Args& args) {
 
 int RunApplyPreset(const Args& args) {
   Options o;
-  std::vector<OptionDef> options = kEditOptions;
-  options.push_back({"--presets", true});
-  if (!ParseOptions("apply-preset", args, options, 5, 5, o)) return kExitUsage;
   Session s;
-  if (!FirmwareOption("apply-preset", o, s.editor.firmwareVersion)) return kExitUsage;
-  s.dryRun = o.Has("--dry-run");
+  if (!StartEdit("apply-preset", args, 5, 5, o, s, {{"--presets", true}})) return kExitUsage;
   std::vector<EditPlace> places;
   if (!Places("apply-preset", o.positional[1], o.positional[2], places)) return kExitUsage;
   const std::string presets = o.Value("--presets") ? *o.Value("--presets") : ShippedPresetPath();
@@ -380,10 +380,8 @@ bool ReadEditTable(const std::string& text, std::vector<TableRow>& table, std::s
 
 int RunApply(const Args& args) {
   Options o;
-  if (!ParseOptions("apply", args, kEditOptions, 2, 2, o)) return kExitUsage;
   Session s;
-  if (!FirmwareOption("apply", o, s.editor.firmwareVersion)) return kExitUsage;
-  s.dryRun = o.Has("--dry-run");
+  if (!StartEdit("apply", args, 2, 2, o, s)) return kExitUsage;
   const std::string& tablePath = o.positional[0];
   const std::string& path = o.positional[1];
   if (tablePath == "-" && path == "-")

@@ -1,16 +1,8 @@
 #include "files/csv_table.h"
 
+#include "model/number_text.h"
+
 namespace krv {
-
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
 
 bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& error) {
   rows.clear();
@@ -21,7 +13,7 @@ bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& e
     // A blank line or a comment is no row.
     const size_t lineEnd = text.find('\n', i);
     const std::string whole =
-        Trimmed(text.substr(i, (lineEnd == std::string::npos ? n : lineEnd) - i));
+        TrimBlanks(text.substr(i, (lineEnd == std::string::npos ? n : lineEnd) - i));
     if (whole.empty() || whole == "\r" || whole[0] == '#') {
       if (lineEnd == std::string::npos) break;
       i = lineEnd + 1;
@@ -63,7 +55,7 @@ bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& e
         while (i < n && text[i] != ',' && text[i] != '\n') ++i;
         cell = text.substr(start, i - start);
         if (!cell.empty() && cell.back() == '\r') cell.pop_back();
-        cell = Trimmed(cell);
+        cell = TrimBlanks(cell);
       }
       row.cells.push_back(cell);
       if (i < n && text[i] == ',') {

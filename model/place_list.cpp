@@ -11,12 +11,6 @@ namespace krv {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool IsAll(const std::string& text) {
   return text.size() == 3 && std::tolower(static_cast<unsigned char>(text[0])) == 'a' &&
          std::tolower(static_cast<unsigned char>(text[1])) == 'l' &&
@@ -30,7 +24,7 @@ std::vector<std::string> Parts(const std::string& text, bool trim) {
   for (;;) {
     const size_t comma = text.find(',', start);
     const std::string part = text.substr(start, comma - start);
-    parts.push_back(trim ? Trimmed(part) : part);
+    parts.push_back(trim ? TrimBlanks(part) : part);
     if (comma == std::string::npos) return parts;
     start = comma + 1;
   }
@@ -46,7 +40,7 @@ void AddOnce(std::vector<int>& list, int value) {
 bool SplitRange(const std::string& part, std::string& prefix, long& first, long& last) {
   const size_t dash = part.rfind('-');
   if (dash == std::string::npos || dash == 0) return false;
-  const std::string high = Trimmed(part.substr(dash + 1));
+  const std::string high = TrimBlanks(part.substr(dash + 1));
   std::string low = part.substr(0, dash);
   low.erase(low.find_last_not_of(" \t") + 1);
   const size_t digits = low.find_last_not_of("0123456789") + 1;  // npos + 1 == 0
@@ -62,7 +56,7 @@ bool SplitRange(const std::string& part, std::string& prefix, long& first, long&
 
 // The error about `bad`, a part of the whole text: the whole named too when it is more.
 std::string InPart(const std::string& whole, const std::string& bad, const std::string& error) {
-  return whole == bad || Trimmed(whole) == bad ? error : "'" + whole + "': " + error;
+  return whole == bad || TrimBlanks(whole) == bad ? error : "'" + whole + "': " + error;
 }
 
 }  // namespace
