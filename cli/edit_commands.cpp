@@ -139,9 +139,11 @@ bool EditControl(krv::Library& lib, const EditPlace& place,
       }
       krv::ParseMidiString(hex, lib, place.group, {place.control});
     } else if (const krv::RecordField* field = krv::FindRecordField(name)) {
-      const krv::ValueRange range = krv::RecordRange(*field);
+      const krv::ValueRange range = krv::RecordRange(*field, place.control);
       unsigned v = 0;
-      if (!FieldValue(value, range.max, v) || !range.Holds(v)) {
+      if (const long named = NamedValue(range, value); named >= 0)
+        v = static_cast<unsigned>(named);
+      else if (!FieldValue(value, range.max, v) || !range.Holds(v)) {
         error = name + "=" + value + ": not a value " + range.Text();
         return false;
       }
@@ -451,9 +453,9 @@ const Registration kSet{
 const Registration kSetGlobal{
     {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y] [--dry-run]",
      "change global parameters or group names and save the library",
-     "  FIELD   bpm=30..255, or a stored global field (see 'krvtool fields'; tempo is the\n"
-     "          stored BPM - 30); a field with named values takes the name too\n"
-     "          (operatingMode=user)\n"
+     "  FIELD   bpm=30..255, analogMode=jump|hook, or a stored global field (see 'krvtool\n"
+     "          fields'; tempo is the stored BPM - 30); a field with named values takes the\n"
+     "          name too (operatingMode=user, lfoWave=square)\n"
      "  group-name=GROUP:NAME   the name of groups (at most 14 characters); GROUP as set\n"
      "                          takes it (2, 0-20, all, 1,3)\n" KRV_DRY_RUN_HELP,
      "krvtool set-global my.krv bpm=120 operatingMode=user group-name=2:Drums", &RunSetGlobal}};

@@ -97,13 +97,12 @@ int RunFields(const Args& args) {
   for (const auto& m : MusicianRecordFields())
     std::printf("  %-22s %s: %s\n", m.name, m.values, m.meaning);
   for (const auto& f : krv::RecordFields())
-    std::printf("  %-22s %s: stored field of the record\n", f.name,
-                krv::RecordRange(f).Text().c_str());
+    std::printf("  %-22s %s: %s\n", f.name, krv::RecordRange(f).Text().c_str(), f.meaning);
   std::printf("\nglobal fields (krvtool set-global), firmware %s:\n", fw.Text().c_str());
   for (const auto& m : MusicianGlobalFields())
     std::printf("  %-22s %s: %s\n", m.name, m.values, m.meaning);
   for (const auto& f : krv::GlobalFields())
-    std::printf("  %-22s %s\n", f.name, krv::GlobalAllowedText(f, fw).c_str());
+    std::printf("  %-22s %s: %s\n", f.name, krv::GlobalAllowedText(f, fw).c_str(), f.meaning);
   return kExitOk;
 }
 
@@ -130,7 +129,7 @@ const Registration kGet{
      "krvtool get my.krv 0 'Slider 0' channel cc maxValue", &RunGet}};
 const Registration kFields{
     {"fields", "[--firmware X.Y]",
-     "list the fields that set, get and set-global take, with their values",
+     "list the fields that set, get and set-global take: their values, names and meaning",
      "  --firmware X.Y   the firmware whose global values are listed (1.8)\n", "krvtool fields",
      &RunFields}};
 const Registration kControls{

@@ -652,6 +652,72 @@ TEST(KrvtoolMusicianFields, SetAndGet) {
   EXPECT_NE(fields.find("Standard, Reason 3, Mackie, User, Logic"), std::string::npos);
 }
 
+// Every stored field whose values have names takes the name (any case; blanks, dashes and
+// dots left out), as the editor names the value; latchMode by the kind of control.
+TEST(KrvtoolMusicianFields, NamedValues) {
+  TempDir dir;
+  const std::string lib = dir.File("n.krv");
+  ASSERT_EQ(RunKrvtool({"new", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Knob 0,Button 0", "cc=1"}).status, 0);
+  const struct {
+    const char* control;
+    const char* assignment;
+    const char* stored;  // as get prints it
+  } records[] = {
+      {"Knob 0", "curve=log", "curve=2"},
+      {"Knob 0", "curve=Inv Log.", "curve=3"},
+      {"Knob 0", "curve=user2", "curve=6"},
+      {"Knob 0", "midiDelay=60 ms", "midiDelay=2"},
+      {"Knob 0", "latchMode=hook", "latchMode=1"},
+      {"Button 0", "latchMode=Toggle", "latchMode=1"},
+      {"Button 0", "stdIsNote=note on", "stdIsNote=1"},
+  };
+  for (const auto& r : records) {
+    SCOPED_TRACE(r.assignment);
+    ASSERT_EQ(RunKrvtool({"set", lib, "0", r.control, r.assignment}).status, 0);
+    const std::string field = std::string(r.stored).substr(0, std::string(r.stored).find('='));
+    EXPECT_EQ(RunKrvtool({"get", lib, "0", r.control, field}).out, std::string(r.stored) + "\n");
+  }
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "analogMode=hook", "lfoWave=square",
+                        "smpteRate=30 fps dr.", "extSyncFromUsb=usb in"})
+                .status,
+            0);
+  const auto g = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out)["globalFields"];
+  EXPECT_EQ(g["analogHookOld"], 1);
+  EXPECT_EQ(g["lfoWave"], 2);
+  EXPECT_EQ(g["smpteRate"], 2);
+  EXPECT_EQ(g["extSyncFromUsb"], 1);
+
+  // A name the control's field does not have is refused with the names it has.
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"set", lib, "0", "Button 0", "latchMode=hook"},
+       "set: latchMode=hook: not a value 0 or 1 (Push, Toggle)"},
+      {{"set", lib, "0", "Knob 0", "curve=exp"},
+       "set: curve=exp: not a value 0 to 7 (Linear, Inv linear, Log., Inv log., Random, User 1, "
+       "User 2)"},
+      {{"set-global", lib, "analogMode=soft"},
+       "set-global: analogMode=soft: not an analog mode (jump or hook)"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.err);
+    const ToolRun run = RunKrvtool(r.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
+  }
+
+  // fields says what every stored field means.
+  for (const std::string& line : Lines(RunKrvtool({"fields"}).out)) {
+    if (line.rfind("  ", 0) != 0) continue;
+    SCOPED_TRACE(line);
+    const auto colon = line.find(": ");
+    ASSERT_NE(colon, std::string::npos);
+    EXPECT_GT(line.size(), colon + 4);  // a meaning after the range
+  }
+}
+
 // Edits in bulk: ranges and lists of groups and controls, a number counted over them, and
 // --dry-run, which shows the edit and leaves the file alone.
 TEST(KrvtoolBulkEdits, RangesListsAndDryRun) {
