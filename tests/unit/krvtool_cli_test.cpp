@@ -870,7 +870,9 @@ TEST(KrvtoolBulkEdits, ApplyATable) {
   } faults[] = {
       {"0,LFO,cc=1\n0,Knob 99,cc=1\n", 1,
        "line 2: CONTROL 'Knob 99': no such control (0 to 66 or a name)"},
-      {"0,LFO,cc=1\n\n0,LFO,curve=9\n", 1, "line 3: curve=9: not a value 0 to 7"},
+      {"0,LFO,cc=1\n\n0,LFO,curve=9\n", 1,
+       "line 3: curve=9: not a value 0 to 7 (Linear, Inv linear, Log., Inv log., Random, User 1, "
+       "User 2)"},
       {"0,LFO,cc=1\n0,LFO\n", 1, "line 2: not GROUP,CONTROL,FIELD=VALUE..."},
       {"0,slider 0-3,cc=1-3\n", 1, "line 1: cc=1-3: 3 values for 4 controls"},
       {"group,control,cc,wheel\n", 1,
