@@ -140,13 +140,7 @@ bool krv_config_ui::Paint(bool agree, std::initializer_list<wxWindow*> windows) 
 }
 
 uint32_t krv_config_ui::CompareSelection() {
-  krv::EditorState& ed = m_ctx.editor;
-  const uint32_t mask =
-      krv::AgreementMask(m_ctx.library, ed.currentGroup, ed.currentControl, ed.selection);
-  ed.selection.erase(std::remove(ed.selection.begin(), ed.selection.end(), ed.currentControl),
-                     ed.selection.end());
-  ed.selection.push_back(ed.currentControl);
-  return mask;
+  return krv::CompareSelection(m_ctx.library, m_ctx.editor);
 }
 
 void krv_config_ui::ShowCurrentControl() {
