@@ -952,6 +952,8 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
                          "Click to download all parameters to the KRV");
   m_saveAll = button(ID_SAVE_ALL_BUTTON, "Save All to library", 130,
                      "Click to save all parameters to library file");
+  m_downloadChanges = button(ID_DOWNLOAD_CHANGES_BUTTON, "Download changes to KRV", 150,
+                             "Click to download only what differs from what the KRV holds");
   // A column's two buttons share one width.
   const std::pair<wxButton*, wxButton*> pairs[] = {{m_uploadSelected, m_checkAll},
                                                    {m_downloadSelected, m_cancel},
@@ -983,6 +985,8 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
     if (i == 2) bar->AddSpacer(39);
     bar->Add(Column({pairs[i].first, pairs[i].second}));
   }
+  // Beside Download All, in the row of the downloads.
+  bar->Add(Column({m_downloadChanges}));
   top->Add(bar, 0, wxLEFT | wxRIGHT, 4);
   auto* second = new wxBoxSizer(wxHORIZONTAL);
   second->AddSpacer(3);

@@ -116,6 +116,7 @@ wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
   EVT_BUTTON(ID_UPLOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_LOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_DOWNLOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_DOWNLOAD_CHANGES_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_SAVE_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, krv_config_ui::OnPageChanged)
   EVT_PAINT(krv_config_ui::OnPaint)
@@ -1058,6 +1059,7 @@ void krv_config_ui::OnBarButton(wxCommandEvent& event) {
       {ID_DOWNLOAD_SELECTED_BUTTON, ID_DOWNLOAD_CURRENT},
       {ID_UPLOAD_ALL_BUTTON, ID_UPLOAD_ALL},
       {ID_DOWNLOAD_ALL_BUTTON, ID_DOWNLOAD_ALL},
+      {ID_DOWNLOAD_CHANGES_BUTTON, ID_DOWNLOAD_CHANGES},
       {ID_CHECK_ALL_BUTTON, ID_CHECK_ALL},
       {ID_LOAD_ALL_BUTTON, ID_LOAD_ALL_FROM_LIBRARY},
       {ID_SAVE_ALL_BUTTON, ID_SAVE_ALL_TO_LIBRARY},

@@ -339,6 +339,7 @@ class krv_config_ui : public wxPanel {
   wxButton* m_uploadAll = nullptr;
   wxButton* m_loadAll = nullptr;
   wxButton* m_downloadAll = nullptr;
+  wxButton* m_downloadChanges = nullptr;
   wxButton* m_saveAll = nullptr;
   wxStaticText* m_libraryDisplay = nullptr;
   wxGauge* m_gauge = nullptr;

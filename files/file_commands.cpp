@@ -16,8 +16,9 @@ namespace krv {
 namespace {
 
 bool AskForFile(FileCommandContext& ctx, const char* message, const char* filter,
-                FileDialogStyle style, std::string& path) {
-  return ctx.ui.ChooseFile({message, filter, kLibraryDirectory, style}, path);
+                FileDialogStyle style, std::string& path,
+                const std::string& directory = kLibraryDirectory) {
+  return ctx.ui.ChooseFile({message, filter, directory, style}, path);
 }
 
 // The reader with its busy cursor and the refreshes that follow a read.
@@ -108,6 +109,17 @@ void OpenLibraryCommand(FileCommandContext& ctx) {
                   path))
     return;
   FileStep step(ctx, "Open");
+  const bool read = ReadWithUi(ctx, path);
+  AfterOpen(ctx, path, read);
+  step.Commit();
+}
+
+void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder) {
+  std::string path;
+  if (!AskForFile(ctx, "Restore device backup", kKrvFileFilter, FileDialogStyle::OpenExisting, path,
+                  folder))
+    return;
+  FileStep step(ctx, "Restore device backup");
   const bool read = ReadWithUi(ctx, path);
   AfterOpen(ctx, path, read);
   step.Commit();
