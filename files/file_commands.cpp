@@ -62,6 +62,17 @@ void AfterOpen(FileCommandContext& ctx, const std::string& path, bool read) {
   ctx.ui.UpdateTitle();
 }
 
+// The library in memory belongs to no file: modified, so that Save asks for a name and
+// Exit offers to save it.
+void BecomeUnsavedLibrary(FileCommandContext& ctx) {
+  ctx.state.libraryFileName.clear();
+  ctx.state.defaultsLoaded = false;
+  ctx.ws.editor.modified = true;
+  ctx.ui.ShowFileName();
+  ctx.ui.EnableLibraryButtons();
+  ctx.ui.UpdateTitle();
+}
+
 void ShowLibrary(FileCommandContext& ctx) {
   ctx.ws.fields.ShowCurrentControl();
   ctx.ui.ShowGlobalParameters();
@@ -120,8 +131,13 @@ void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder)
                   folder))
     return;
   FileStep step(ctx, "Restore device backup");
-  const bool read = ReadWithUi(ctx, path);
-  AfterOpen(ctx, path, read);
+  if (ReadWithUi(ctx, path)) {
+    // The backup stays the program's: the library it gave belongs to no file, so that a
+    // Save asks for a name instead of writing over the backup.
+    BecomeUnsavedLibrary(ctx);
+  } else {
+    AfterOpen(ctx, path, false);
+  }
   step.Commit();
 }
 
@@ -190,13 +206,8 @@ void OpenCommandLineLibrary(FileCommandContext& ctx) {
     if (extension == ".lrs") {
       FileStep step(ctx, "Import");
       ImportSiblingLibrary(ctx.ws, path);
-      ctx.state.libraryFileName.clear();
-      ctx.state.defaultsLoaded = false;
-      ctx.ws.editor.modified = true;
+      BecomeUnsavedLibrary(ctx);
       step.Commit();
-      ctx.ui.ShowFileName();
-      ctx.ui.EnableLibraryButtons();
-      ctx.ui.UpdateTitle();
       ShowLibrary(ctx);
       return;
     }
