@@ -144,12 +144,6 @@ TEST_F(Shell, ChangedPreferencesAreWrittenAtOnce) {
 // starts with its defaults, says so once, keeps its settings for the run and leaves the file
 // as it was.
 TEST_F(Shell, ASettingsStoreThatIsNoFileIsLeftAlone) {
-  struct Capture : wxLog {
-    std::vector<wxString> warnings;
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
-      if (level == wxLOG_Warning) warnings.push_back(text);
-    }
-  };
   const std::string path = SettingsFile();
   const struct {
     const char* what;
@@ -173,22 +167,21 @@ TEST_F(Shell, ASettingsStoreThatIsNoFileIsLeftAlone) {
     ASSERT_EQ(place.make(), 0);
     struct stat before;
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
-    auto* capture = new Capture;
-    wxLog* previous = wxLog::SetActiveTarget(capture);
-    Start();
-    ASSERT_EQ(capture->warnings.size(), 1u);
-    EXPECT_EQ(capture->warnings[0].utf8_string(),
-              path + ": " + place.problem +
-                  "; the editor starts with its default settings, keeps none of its changes "
-                  "to them and leaves the file as it is");
-    EXPECT_EQ(App().EditorState().currentGroup, 0);
-    // A changed preference holds for the run, and the file stays what it was.
-    SelectGroup(5);
-    Click(ID_SYNC_GROUPS, false);
-    EXPECT_EQ(App().Settings().ReadInt("CurrentGroup", -1), 5);
-    Stop();
-    wxLog::SetActiveTarget(previous);
-    delete capture;
+    {
+      LoggedWarnings warnings;
+      Start();
+      EXPECT_EQ(warnings.Texts(),
+                std::vector<wxString>{wxString::FromUTF8(
+                    path + ": " + place.problem +
+                    "; the editor starts with its default settings, keeps none of its changes "
+                    "to them and leaves the file as it is")});
+      EXPECT_EQ(App().EditorState().currentGroup, 0);
+      // A changed preference holds for the run, and the file stays what it was.
+      SelectGroup(5);
+      Click(ID_SYNC_GROUPS, false);
+      EXPECT_EQ(App().Settings().ReadInt("CurrentGroup", -1), 5);
+      Stop();
+    }
     struct stat after;
     ASSERT_EQ(::lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
