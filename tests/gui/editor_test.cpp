@@ -938,10 +938,14 @@ TEST_F(LazyPages, TheCheckReadsTheFieldsOfPagesNotBuilt) {
   Command(ID_LOAD_DEFAULT);
   Lib().globals.setTempo(250);
   Editor()->ShowGlobalParameters();
-  // The tempo field, built for the check, shows the library's tempo, and the check finds it
-  // too high as it does with every page built.
+  // The check reads the tempo the field would show from the library, without building the
+  // page, and finds it too high as it does with every page built; the tempo it puts back
+  // is what the page shows when it comes up.
   wxTEST_DIALOG(Click(ID_CHECK_ALL_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK));
-  EXPECT_TRUE(Editor()->PageBuilt(krv::kRealtimePage));
+  EXPECT_FALSE(Editor()->PageBuilt(krv::kRealtimePage));
+  EXPECT_EQ(krv::TempoText(Lib().globals), "255");
+  Editor()->Notebook()->SetSelection(krv::kRealtimePage);
+  Pump();
   EXPECT_EQ(Find<wxTextCtrl>(ID_TEMPO)->GetValue(), "255");
 }
 
@@ -950,13 +954,18 @@ TEST_F(LazyPages, APageBuiltWhileATransferRunsLeavesTheMenusAndToolbarClosed) {
   Restart();
   Offline("1.8");
   Command(ID_LOAD_DEFAULT);
-  // The check of a Download All reads the MIDI string field, whose page is built then.
+  // The check of a Download All reads the MIDI string field; its page not built, the
+  // text the field would show comes from the library, and no page is built.
   App().Link().transferBusy = true;
   Editor()->UpdateBusyState();
   ASSERT_FALSE(Editor()->PageBuilt(krv::kUserPage));
   EXPECT_EQ(Editor()->MidiStringText(),
             krv::FormatMidiString(Record(App().EditorState().currentControl)));
-  EXPECT_TRUE(Editor()->PageBuilt(krv::kUserPage));
+  EXPECT_FALSE(Editor()->PageBuilt(krv::kUserPage));
+  // A page built all the same while the transfer runs takes the device state's parts of
+  // the page only.
+  Editor()->BuildPage(krv::kUserPage);
+  EXPECT_EQ(Find<wxTextCtrl>(ID_MIDI_STRING)->GetValue(), Editor()->MidiStringText());
   for (size_t i = 0; i < Frame()->GetMenuBar()->GetMenuCount(); ++i)
     EXPECT_FALSE(Frame()->GetMenuBar()->IsEnabledTop(i)) << "menu " << i;
   EXPECT_FALSE(Frame()->GetToolBar()->IsEnabled());
