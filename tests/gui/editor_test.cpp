@@ -19,7 +19,7 @@
 
 #include "dialogs/user_curves_edition.h"
 #include "editor/long_list_combo_box.h"
-#include "files/notebook_size_file.h"
+#include "editor/notebook_size_file.h"
 #include "files/preset_library.h"
 #include "files/standard_templates.h"
 #include "model/check.h"
