@@ -1084,12 +1084,6 @@ TEST_F(LazyPages, AStoredSizeThatDoesNotHoldIsMendedWhenThePageComesUp) {
 // user, a pipe, a file of the user) is neither read nor replaced: one warning, every page
 // built at start-up as without a stored size, and the editor comes up (a pipe would block it).
 TEST_F(LazyPages, AFileNotOursAtTheStoredSizesPlaceIsLeftAlone) {
-  struct Capture : wxLog {
-    std::vector<wxString> warnings;
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
-      if (level == wxLOG_Warning) warnings.push_back(text);
-    }
-  };
   const std::string path = NotebookSizeCache::Path().utf8_string();
   const std::string notes =
       wxFileName(NotebookSizeCache::Path()).GetPath().utf8_string() + "/notes.txt";
@@ -1121,20 +1115,17 @@ TEST_F(LazyPages, AFileNotOursAtTheStoredSizesPlaceIsLeftAlone) {
     ASSERT_EQ(place.make(), 0);
     struct stat before;
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
-    auto* capture = new Capture;
-    wxLog* previous = wxLog::SetActiveTarget(capture);
-    Restart();
-    for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "page " << p;
-    EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
-    // The first page coming up again stores nothing either, and says nothing more.
-    Editor()->Notebook()->SetSelection(krv::kUserPage);
-    Pump();
-    wxLog::FlushActive();
-    wxLog::SetActiveTarget(previous);
-    EXPECT_EQ(
-        capture->warnings,
-        std::vector<wxString>{wxString::FromUTF8(path + ": " + place.problem + "; left as it is")});
-    delete capture;
+    {
+      LoggedWarnings warnings;
+      Restart();
+      for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "page " << p;
+      EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
+      // The first page coming up again stores nothing either, and says nothing more.
+      Editor()->Notebook()->SetSelection(krv::kUserPage);
+      Pump();
+      EXPECT_EQ(warnings.Texts(), std::vector<wxString>{wxString::FromUTF8(
+                                      path + ": " + place.problem + "; left as it is")});
+    }
     struct stat after;
     ASSERT_EQ(::lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
