@@ -167,9 +167,15 @@ TEST_F(Panel, EveryItemIsPickedByAClickOnIt) {
 TEST_F(Panel, ARealClickAfterThePointerLeftThePictureSelects) {
   Start();
   wxUIActionSimulator mouse;
-  const auto centre = [this](int control) {
+  // The simulator moves in the X server's pixels, the window's coordinates are logical.
+  const double scale = View()->GetContentScaleFactor();
+  const auto onScreen = [&](wxPoint client) {
+    const wxPoint p = View()->ClientToScreen(client);
+    return wxPoint(wxRound(p.x * scale), wxRound(p.y * scale));
+  };
+  const auto centre = [&](int control) {
     const wxRect r = View()->Item(control).rect;
-    return View()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    return onScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
   };
   const auto wait = [](int ms) {
     wxStopWatch watch;
@@ -185,7 +191,14 @@ TEST_F(Panel, ARealClickAfterThePointerLeftThePictureSelects) {
       wait(15);
     }
   };
-  const wxPoint off = View()->ClientToScreen(wxPoint(View()->GetClientSize().x + 40, 60));
+  const wxPoint offClient(View()->GetClientSize().x + 40, 60);
+  const wxPoint off = onScreen(offClient);
+  // At a large scale the window is wider than the test's screen: a pointer cannot reach it.
+  const wxRect screen = wxGetClientDisplayRect();
+  for (const wxPoint& p :
+       {offClient, wxPoint(View()->Item(krv::panel::kSensorControl).rect.GetBottomRight())})
+    if (!screen.Contains(View()->ClientToScreen(p)))
+      GTEST_SKIP() << "the front panel does not fit on this screen at scale " << scale;
   for (int target : {0, 8}) {
     SCOPED_TRACE(target);
     mouse.MouseMove(centre(krv::panel::kSensorControl));
