@@ -227,24 +227,19 @@ std::string ShownPath(const std::string& path) {
 namespace {
 // A message box of the core as one line; a check failure names the control's name too:
 // "check failed: Group 0 - Control 9 (Knob 1 (row 0 - col 1)): Control Max value is ...".
-std::string MessageLine(const std::string& text, const std::string& caption) {
-  if (caption != "Parameter check") return OneLine(text);
-  int group = 0, control = 0, length = 0;
-  if (std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
-      length > 0)
-    return "check failed: " + text.substr(0, static_cast<size_t>(length) - 1) + " (" +
-           krv::ControlName(control) + "): " + OneLine(text.substr(static_cast<size_t>(length)));
-  return "check failed: " + OneLine(text);
+std::string MessageLine(const krv::Message& m) {
+  if (m.kind != krv::MessageKind::CheckFailure) return OneLine(m.text);
+  if (m.AtControl())
+    return "check failed: " + krv::CheckPlaceText(m.group, m.control) + " (" +
+           krv::ControlName(m.control) + "): " + OneLine(m.rule);
+  return "check failed: " + OneLine(m.text);
 }
 }  // namespace
 
-krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::string& caption,
-                                        krv::MessageButtons buttons, krv::MessageIcon) {
+krv::MessageAnswer StderrReporter::Report(const krv::Message& message) {
   ++shown;
-  Fail(file.empty() ? MessageLine(text, caption) : ShownPath(file) + ": " + OneLine(text));
-  return buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel
-             ? krv::MessageAnswer::Yes
-             : krv::MessageAnswer::Ok;
+  Fail(file.empty() ? MessageLine(message) : ShownPath(file) + ": " + OneLine(message.text));
+  return krv::DefaultAnswer(message.buttons);
 }
 
 bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
@@ -376,20 +371,16 @@ std::vector<krv::CheckProblem> LibraryProblems(krv::Library& lib, krv::Version f
 
 ProblemPlace PlaceOfProblem(const krv::Library& lib, const krv::CheckProblem& problem) {
   ProblemPlace p;
-  const std::string text = krv::ProblemText(lib, problem);
-  int group = 0, control = 0, length = 0;
-  if (std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
-      length > 0) {
+  p.message = OneLine(krv::ProblemRuleText(lib, problem));
+  if (krv::ProblemAtControl(problem)) {
     p.atControl = true;
-    p.group = group;
-    p.control = control;
-    p.place = (krv::IsTransportControl(control) ? std::string("transport")
-                                                : "group " + std::to_string(group)) +
-              ", " + krv::ControlName(control);
-    p.message = OneLine(text.substr(static_cast<size_t>(length)));
+    p.group = problem.group;
+    p.control = problem.control;
+    p.place = (krv::IsTransportControl(p.control) ? std::string("transport")
+                                                  : "group " + std::to_string(p.group)) +
+              ", " + krv::ControlName(p.control);
   } else {
     p.place = "globals";
-    p.message = OneLine(text);
   }
   return p;
 }
@@ -406,8 +397,7 @@ int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version 
       bool old = false;
       for (const auto& b : *before) old = old || SameProblem(lib, problem, b);
       if (!old) {
-        s.reporter.Show(krv::ProblemText(lib, problem), "Parameter check", krv::MessageButtons::Ok,
-                        krv::MessageIcon::Warning);
+        s.reporter.Report(krv::ProblemMessage(lib, problem));
         return kExitCheck;
       }
       ++kept;

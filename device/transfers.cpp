@@ -34,7 +34,7 @@ void Send(DeviceLink& link, const SysExFrame& frame) {
 // would meet it again at every control.
 void Failed(DeviceLink& link, LinkResult r) {
   if (!link.state.failed) link.state.firstFailure = r;
-  ReportFailureOnce(link, LinkErrorText(r), kLinkErrorCaption, MessageIcon::Error);
+  ReportFailureOnce(link, LinkErrorMessage(r));
 }
 
 LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest, bool showProgress,
@@ -131,6 +131,7 @@ bool DevicesAvailable(DeviceLink& link) {
 // with the editor switched to the global page.
 template <typename Transfer>
 void OnPage(DeviceLink& link, int page, Transfer transfer) {
+  link.ws.progress.PhaseStarted(TransferPhase::Globals);
   const int shown = link.view.CurrentPage();
   link.view.SetCurrentPage(page);
   transfer(link);
@@ -154,8 +155,8 @@ bool AskGlobals(DeviceLink& link, bool upload) {
                "all assignments\notherwise click NO"
              : "Click YES button to also Download Global & Realtime parameters in addition to "
                "all assignments\notherwise click NO";
-  return link.ws.reporter.Show(text, kInfoCaption, MessageButtons::YesNo, MessageIcon::Question) ==
-         MessageAnswer::Yes;
+  return link.ws.reporter.Report({MessageKind::Question, text, kInfoCaption, MessageButtons::YesNo,
+                                  MessageIcon::Question}) == MessageAnswer::Yes;
 }
 
 void ConnectDevice(DeviceLink& link) {
@@ -421,6 +422,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
   GroupRange(link, first, last);
   FrameOptions opt;
   opt.gaugeRange = AllTransferControls(first, last);
+  link.ws.progress.PhaseStarted(TransferPhase::Controls);
   RunTransfer(link, opt, [&] {
     bool& cancel = link.state.cancelRequested;
     int counter = 0;

@@ -96,12 +96,12 @@ std::string CurveTextMessage(const CurveTextResult& result) {
 bool ParseCurveText(const std::string& text, Curve& curve, Reporter& reporter) {
   const CurveTextResult r = ReadCurveText(text);
   // The lines before a faulty one were stored as they were read.
-  const int read = r.error == CurveTextError::None       ? kCurveLength
+  const int read = r.error == CurveTextError::None        ? kCurveLength
                    : r.error == CurveTextError::LineCount ? 0
                                                           : r.line;
   std::copy(r.values.begin(), r.values.begin() + read, curve.begin());
   if (r.error != CurveTextError::None) {
-    reporter.Show(CurveTextMessage(r), kCurveErrorCaption, MessageButtons::Ok);
+    reporter.Report({MessageKind::InputFailure, CurveTextMessage(r), kCurveErrorCaption});
     return false;
   }
   return true;

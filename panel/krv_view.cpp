@@ -232,7 +232,8 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      m_ctx.reporter.Show("Select Group 0 to assign Transport Buttons", krv::kInfoCaption);
+      m_ctx.reporter.Report({krv::MessageKind::Information,
+                             "Select Group 0 to assign Transport Buttons", krv::kInfoCaption});
       return;
     }
     processed = true;
@@ -268,7 +269,8 @@ void KRVView::OnRightDown(wxMouseEvent& event) {
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      m_ctx.reporter.Show("Select Group 0 to manage Transport Buttons", krv::kInfoCaption);
+      m_ctx.reporter.Report({krv::MessageKind::Information,
+                             "Select Group 0 to manage Transport Buttons", krv::kInfoCaption});
       return;
     }
     ed.currentControl = i;
