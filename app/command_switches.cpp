@@ -21,6 +21,7 @@ struct PlaceRow {
 const PlaceRow kPlaces[] = {
     {Command::New, Where::Menu, wxID_NEW},
     {Command::Open, Where::Menu, wxID_OPEN},
+    {Command::RestoreBackup, Where::Menu, ID_RESTORE_BACKUP},
     {Command::Save, Where::Menu, wxID_SAVE},
     {Command::SaveAs, Where::Menu, wxID_SAVEAS},
     {Command::LoadDefault, Where::Menu, ID_LOAD_DEFAULT},
@@ -43,6 +44,8 @@ const PlaceRow kPlaces[] = {
     {Command::DownloadCurrent, Where::Editor, ID_DOWNLOAD_SELECTED_BUTTON},
     {Command::DownloadAll, Where::Menu, ID_DOWNLOAD_ALL},
     {Command::DownloadAll, Where::Editor, ID_DOWNLOAD_ALL_BUTTON},
+    {Command::DownloadChanges, Where::Menu, ID_DOWNLOAD_CHANGES},
+    {Command::DownloadChanges, Where::Editor, ID_DOWNLOAD_CHANGES_BUTTON},
     {Command::LoadAllFromLibrary, Where::Menu, ID_LOAD_ALL_FROM_LIBRARY},
     {Command::LoadAllFromLibrary, Where::Editor, ID_LOAD_ALL_BUTTON},
     {Command::SaveAllToLibrary, Where::Menu, ID_SAVE_ALL_TO_LIBRARY},

@@ -46,6 +46,8 @@ wxBEGIN_EVENT_TABLE(KRVApp, wxApp)
   EVT_MENU(ID_UPLOAD_ALL, KRVApp::OnControlMenu)
   EVT_MENU(ID_DOWNLOAD_CURRENT, KRVApp::OnControlMenu)
   EVT_MENU(ID_DOWNLOAD_ALL, KRVApp::OnControlMenu)
+  EVT_MENU(ID_DOWNLOAD_CHANGES, KRVApp::OnControlMenu)
+  EVT_MENU(ID_RESTORE_BACKUP, KRVApp::OnControlMenu)
   EVT_MENU(ID_LOAD_ALL_FROM_LIBRARY, KRVApp::OnControlMenu)
   EVT_MENU(ID_SAVE_ALL_TO_LIBRARY, KRVApp::OnControlMenu)
   EVT_MENU(ID_CHECK_CURRENT, KRVApp::OnControlMenu)
@@ -124,6 +126,8 @@ void KRVApp::OpenSettingsStore() {
 void KRVApp::ResetRunState() {
   // A run starts with no device, no defaults, no transfer and no selection.
   m_link = krv::LinkState{};
+  m_link.image.stateFolder =
+      krv::ProgramStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   m_files = krv::FileState{};
   m_editor = krv::EditorState{};
   m_editor.selection.clear();
@@ -467,6 +471,12 @@ void KRVApp::RunControlCommand(int id) {
       break;
     case ID_DOWNLOAD_ALL:
       krv::DownloadAll(*m_deviceLink);
+      break;
+    case ID_DOWNLOAD_CHANGES:
+      krv::DownloadChanges(*m_deviceLink);
+      break;
+    case ID_RESTORE_BACKUP:
+      krv::OpenDeviceBackupCommand(files, krv::BackupFolderToOffer(m_link));
       break;
     case ID_LOAD_ALL_FROM_LIBRARY:
       krv::LoadAllFromLibrary(files);

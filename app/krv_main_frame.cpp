@@ -49,6 +49,7 @@ struct MenuItem {
 const MenuItem kLibraryItems[] = {
     {wxID_NEW, "&New ...", "New ..."},
     {wxID_OPEN, "&Open ...", "Open ..."},
+    {ID_RESTORE_BACKUP, "&Restore device backup …", "Restore device backup …"},
     {wxID_SAVE, "&Save", "Save"},
     {wxID_SAVEAS, "&Save as ...", "Save as ..."},
     {0, nullptr, nullptr},
@@ -68,6 +69,7 @@ const MenuItem kControlItems[] = {
     {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV"},
     {ID_DOWNLOAD_CURRENT, "&Download Current control to KRV", "Download Current control to KRV"},
     {ID_DOWNLOAD_ALL, "&Download All controls to KRV", "Download All controls to KRV"},
+    {ID_DOWNLOAD_CHANGES, "Download c&hanges to KRV", "Download changes to KRV"},
     {0, nullptr, nullptr},
     {ID_LOAD_ALL_FROM_LIBRARY, "&Load All from library", "Load All from library"},
     {ID_SAVE_ALL_TO_LIBRARY, "&Save All to library", "Save All to library"},
@@ -131,7 +133,8 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
     else if (item.id == ID_FOLLOW_DEVICE)
       RemoveKeyboardAccelerators(menu->AppendCheckItem(item.id, item.label, item.help));
     else
-      RemoveKeyboardAccelerators(menu->Append(item.id, item.label, item.help));
+      RemoveKeyboardAccelerators(
+          menu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help)));
   }
   return menu;
 }

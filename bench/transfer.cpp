@@ -6,11 +6,16 @@
 //   transfer              every run: first both in virtual time (instant), then unpaced
 //                         and paced in real time (the paced run takes about 100 s)
 //   transfer --unpaced    without the real-time paced run
+//   transfer --changes    Download changes after editing k = 1, 3, 62 (a group) and 1302
+//                         (all) controls, against Download All, DIN paced: in virtual
+//                         time, then in real time
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "device/device_image.h"
 #include "device/emulator.h"
 #include "device/link_clock.h"
 #include "device/transfers.h"
@@ -131,10 +136,45 @@ void Run(bool paced, bool virtualTime) {
       s.reporter.messages.size());
 }
 
+// Download changes after editing k controls (their maximum value), each k on a device
+// that holds the library (Download All first, which also gives the yardstick).
+void RunChanges(bool virtualTime, const std::string& stateFolder) {
+  const char* const suffix = virtualTime ? ", virtual time" : "";
+  for (const int k : {1, 3, 62, 1302}) {
+    Session s(kDinBytesPerSecond, virtualTime);
+    s.state.image.stateFolder = stateFolder;
+    ConnectDevice(s.link);
+    LoadDefault(s.lib, s.ed);
+    s.reporter.answers = {MessageAnswer::Yes, MessageAnswer::No};  // globals; no reading
+    const Figures all = Measure(s, DownloadAll);
+    int edited = 0;
+    for (int g = 0; g < kGroupCount && edited < k; ++g)
+      for (int c = kFirstGroupControl; c <= kLastControl && edited < k; ++c, ++edited) {
+        ControlRecord& r = RecordAt(s.lib, g, c);
+        r.setMaxValue(r.maxValue() == 100 ? 101 : 100);
+      }
+    const Figures changes = Measure(s, [](DeviceLink& link) { DownloadChanges(link); });
+    const std::string name = "Download changes, k = " + std::to_string(k) + suffix;
+    std::printf(
+        "%-40s exchanges %5zu  elapsed %7.3f s  Download All %7.2f s (%4zu exchanges)  ratio "
+        "%.3f  device %s\n",
+        name.c_str(), changes.exchanges, changes.elapsedS, all.elapsedS, all.exchanges,
+        changes.elapsedS / all.elapsedS,
+        SameAsDevice(s.lib, s.device.memory) ? "holds the library" : "DIFFERS");
+  }
+}
+
 }  // namespace
 }  // namespace krv
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--changes") == 0) {
+    char folder[] = "/tmp/krv-bench-stateXXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    krv::RunChanges(true, folder);
+    krv::RunChanges(false, folder);
+    return 0;
+  }
   const bool unpacedOnly = argc > 1 && std::strcmp(argv[1], "--unpaced") == 0;
   krv::Run(false, true);
   krv::Run(true, true);

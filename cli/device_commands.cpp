@@ -70,7 +70,9 @@ void ListDevices(DeviceSession& s) {
     close(savedStderr);
   }
   s.progress.enabled = progress;
+  const std::string imageFolder = s.state.image.stateFolder;
   s.state = krv::LinkState{};
+  s.state.image.stateFolder = imageFolder;
   if (s.settings.ReadInt(krv::key::kMidiInDev, -1) < 0) s.devices.in.selection = 0;
   if (s.settings.ReadInt(krv::key::kMidiOutDev, -1) < 0) s.devices.out.selection = 0;
 }
@@ -267,9 +269,13 @@ int RunReceive(const Args& args) {
 
 int RunSend(const Args& args) {
   Options o;
-  if (!ParseOptions("send", args, TransferOptionDefs(false), 1, 1, o)) return kExitUsage;
+  std::vector<OptionDef> known = TransferOptionDefs(false);
+  known.push_back({"--changed", false});
+  known.push_back({"--read-first", false});
+  if (!ParseOptions("send", args, known, 1, 1, o)) return kExitUsage;
   DeviceSession s("send");
   if (!ApplyTransferOptions("send", o, s)) return kExitUsage;
+  if (o.Has("--read-first")) s.view.options.readFirst = krv::TransferOptions::ReadFirst::Always;
   if (!ReadLibraryInput(o.positional[0], s.library)) return kExitFailure;
   int code = ChooseDevices("send", o, s);
   if (code == kExitOk) code = Connect("send", s);
@@ -278,6 +284,7 @@ int RunSend(const Args& args) {
   // is sent: Download All would stop at the first bad control, half sent.
   s.fields.TempoFromLibrary();
   if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
+  if (o.Has("--changed")) return SendChanges(s.link, [&s] { return Outcome("send", s); });
   PlanProgress(s, false);
   krv::DownloadAll(s.link);
   return Outcome("send", s);
@@ -308,6 +315,20 @@ int RunVerify(const Args& args) {
   options.unnamedBytes = false;
   return ReportDifferences(krv::DiffLibraries(file.library, s.library, options), o.Has("--json"));
 }
+
+}  // namespace
+
+int WithConnectedDevice(const char* command, const Options& o,
+                        const std::function<int(krv::DeviceLink&)>& work) {
+  DeviceSession s(command);
+  s.progress.enabled = false;
+  int code = ChooseDevices(command, o, s);
+  if (code == kExitOk) code = Connect(command, s);
+  if (code != kExitOk) return code;
+  return work(s.link);
+}
+
+namespace {
 
 const Registration kDevice{
     {"device", "list | info [--in DEV] [--out DEV]",
@@ -343,9 +364,14 @@ const Registration kReceive{
      "krvtool receive backup.krv --in emulator --out emulator", &RunReceive}};
 
 const Registration kSend{
-    {"send", "LIB.krv [DEVICE OPTIONS]",
+    {"send", "LIB.krv [DEVICE OPTIONS] [--changed] [--read-first]",
      "Download All of a library to the device (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
+     "  --changed             only what differs from the image of what the device holds\n"
+     "                        (kept by every transfer; without one, everything goes)\n"
+     "  --read-first          with no image of the device yet, read it whole first and\n"
+     "                        keep it as a backup ('krvtool backups')\n"
+     "the image the send replaces is kept as a dated backup ('krvtool backups list');\n"
      "a library that fails the check for the device's firmware is not sent (exit 3);\n"
      "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer\n",
      "krvtool send my.krv --in emulator --out emulator", &RunSend}};

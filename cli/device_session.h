@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "device/answer_wait.h"
+#include "device/device_image.h"
 #include "device/device_link.h"
 #include "device/link_clock.h"
 #include "device/link_state.h"
@@ -201,6 +204,9 @@ struct DeviceSession {
     CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
     krv::StartupLibrary(library);
     view.options.progUndef = true;  // everything goes, so that verify compares everything
+    view.options.readFirst = krv::TransferOptions::ReadFirst::Never;  // --read-first
+    state.image.stateFolder =
+        krv::ProgramStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   }
 
   Console console;
@@ -228,5 +234,16 @@ void ListDevices(DeviceSession& s);
 // the message.
 int ChooseDevice(const char* command, const char* option, const char* direction,
                  krv::MidiDeviceTable& table, const std::string* text);
+
+// Chooses the devices of --in and --out, reads the device information (as "Connect to
+// KRV ..." does) and runs `work` on the link: its exit code, or the code after the
+// message when the device could not be reached. No progress display.
+int WithConnectedDevice(const char* command, const Options& o,
+                        const std::function<int(krv::DeviceLink&)>& work);
+
+// `send --changed` on a connected link with the library loaded and checked: Download
+// changes (everything when the device has no image yet, after saying so), then one line
+// on stdout with what went. `outcome` gives the transfer's exit code.
+int SendChanges(krv::DeviceLink& link, const std::function<int()>& outcome);
 
 }  // namespace krvtool

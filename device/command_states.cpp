@@ -56,6 +56,10 @@ bool TransferSelected(const CommandInputs& in) {
 bool TransferAll(const CommandInputs& in) {
   return TransferSelected(in) && in.page != kGlobalPage && in.page != kRealtimePage;
 }
+// Download changes needs, besides, an image of what the connected device holds.
+bool TransferChanges(const CommandInputs& in) {
+  return TransferAll(in) && in.deviceImage;
+}
 bool LibraryOpen(const CommandInputs& in) {
   return in.memory.library == LibraryAccess::Open;
 }
@@ -81,6 +85,7 @@ constexpr CommandRule kCommandRules[] = {
     {Command::OperatingMode, "OperatingMode", DeviceState},
     {Command::New, "New", DeviceState},
     {Command::Open, "Open", DeviceState},
+    {Command::RestoreBackup, "RestoreBackup", DeviceState},
     {Command::Save, "Save", SaveOpen},
     {Command::SaveAs, "SaveAs", SaveOpen},
     {Command::LoadDefault, "LoadDefault", DeviceState},
@@ -96,6 +101,7 @@ constexpr CommandRule kCommandRules[] = {
     {Command::UploadAll, "UploadAll", TransferAll},
     {Command::DownloadCurrent, "DownloadCurrent", TransferSelected},
     {Command::DownloadAll, "DownloadAll", TransferAll},
+    {Command::DownloadChanges, "DownloadChanges", TransferChanges},
     {Command::LoadAllFromLibrary, "LoadAllFromLibrary", LibraryOpen},
     {Command::SaveAllToLibrary, "SaveAllToLibrary", LibraryOpen},
     {Command::CheckCurrent, "CheckCurrent", DeviceState},
@@ -150,6 +156,7 @@ CommandInputs CommandInputsOf(const LinkState& link, const EditorState& editor, 
   in.connected = link.connected;
   in.offline = link.offline;
   in.transferBusy = link.transferBusy;
+  in.deviceImage = link.connected && link.image.available;
   in.page = page;
   in.currentControl = editor.currentControl;
   in.controlClipFilled = editor.controlClipFilled;

@@ -27,6 +27,7 @@ enum class Command {
   // Library file menu.
   New,
   Open,
+  RestoreBackup,
   Save,
   SaveAs,
   LoadDefault,
@@ -44,6 +45,7 @@ enum class Command {
   UploadAll,
   DownloadCurrent,
   DownloadAll,
+  DownloadChanges,
   LoadAllFromLibrary,
   SaveAllToLibrary,
   CheckCurrent,
@@ -94,7 +96,8 @@ struct CommandInputs {
   bool connected = false;
   bool offline = false;
   bool transferBusy = false;
-  int page = 0;  // the notebook page on view (kPreferencesPage ...)
+  bool deviceImage = false;  // an image of the connected device is stored
+  int page = 0;              // the notebook page on view (kPreferencesPage ...)
   int currentControl = 0;
   bool controlClipFilled = false;
   bool groupClipFilled = false;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "device/device_image.h"
+#include "files/file_ops.h"
 #include "files/library_file.h"
 #include "files/own_file.h"
 #include "model/library.h"
@@ -14,24 +16,10 @@ namespace krv {
 namespace {
 
 constexpr char kSignature[8] = {'K', 'R', 'V', 'E', 'M', 'E', 'M', '1'};
-constexpr size_t kGroupOffset = sizeof kSignature;
-constexpr size_t kImageOffset = kGroupOffset + 1;
+constexpr size_t kMemoryGroupOffset = sizeof kSignature;
+constexpr size_t kImageOffset = kMemoryGroupOffset + 1;
 static_assert(kEmulatorMemoryFileSize == kImageOffset + kLibraryFileSize,
               "the memory file holds one library image");
-
-// Creates every missing folder of `dir`; true when it exists afterwards.
-bool MakeFolders(const std::string& dir) {
-  if (dir.empty()) return true;
-  struct stat st;
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  const size_t slash = dir.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(dir.substr(0, slash))) return false;
-  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
 
 }  // namespace
 
@@ -54,7 +42,7 @@ std::vector<uint8_t> SerializeEmulatorMemory(const Library& memory, int currentG
 bool ParseEmulatorMemory(const std::vector<uint8_t>& bytes, Library& memory, int& currentGroup) {
   if (bytes.size() != kEmulatorMemoryFileSize ||
       !std::equal(kSignature, kSignature + sizeof kSignature, bytes.begin()) ||
-      !IsValidGroup(bytes[kGroupOffset]))
+      !IsValidGroup(bytes[kMemoryGroupOffset]))
     return false;
   Library read;
   int group = 0;
@@ -63,7 +51,7 @@ bool ParseEmulatorMemory(const std::vector<uint8_t>& bytes, Library& memory, int
       LibraryLayout::Current)
     return false;
   memory = read;
-  currentGroup = bytes[kGroupOffset];
+  currentGroup = bytes[kMemoryGroupOffset];
   return true;
 }
 
@@ -107,15 +95,8 @@ bool WriteEmulatorMemory(const std::string& path, const Library& memory, int cur
 std::string EmulatorMemoryPath(const char* memoryVariable, const char* xdgStateHome,
                                const char* home) {
   if (memoryVariable != nullptr && *memoryVariable != '\0') return memoryVariable;
-  std::string state;
-  // XDG: a relative XDG_STATE_HOME is invalid and ignored.
-  if (xdgStateHome != nullptr && xdgStateHome[0] == '/')
-    state = xdgStateHome;
-  else if (home != nullptr && *home != '\0')
-    state = std::string(home) + "/.local/state";
-  else
-    return "";
-  return state + "/krv-editor/emulator-memory";
+  const std::string state = ProgramStateFolder(xdgStateHome, home);
+  return state.empty() ? "" : state + "/emulator-memory";
 }
 
 }  // namespace krv

@@ -4,10 +4,22 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "device/device_image.h"
 #include "device/sysex_frames.h"  // kDeviceInfoSize
 
 namespace krv {
+
+// The image of the connected device (device/device_image.h), which every transfer keeps
+// true: it is loaded when a transfer starts, takes what moves, and is stored at its end.
+struct DeviceImageState {
+  std::string stateFolder;  // where images are kept; empty: none (tests, unless they set it)
+  bool available = false;   // an image of the connected device is stored
+  bool tracking = false;    // a transfer runs and notes what moves into `image`
+  bool changed = false;     // something moved since the transfer started
+  DeviceImage image;
+};
 
 struct LinkState {
   bool connected = false;  // the device information was read; transfers are offered
@@ -23,6 +35,9 @@ struct LinkState {
   // Firmware major/minor, hardware major/minor, year - 2000, month, five serial digits;
   // bytes 0..3 also hold the assumed versions in offline mode.
   std::array<uint8_t, kDeviceInfoSize> deviceInfo{};
+  // The last transfer ended on Cancel or at its first failure.
+  bool lastTransferStopped = false;
+  DeviceImageState image;
 };
 
 }  // namespace krv

@@ -18,6 +18,11 @@ struct TransferOptions {
   bool ignoreLcdProg = false;   // IgnoreLcdProg: no LCD frames
   bool progUndef = true;        // ProgUndef: undefined records and empty texts go too
   bool syncGroups = true;       // SyncGroups: a group change selects the device's group
+  // Not a preference: what Download All does when no image of the connected device
+  // exists: ask whether to read the device first (the editor), or not ask and read it
+  // first or not (the tool's --read-first).
+  enum class ReadFirst { Ask, Always, Never };
+  ReadFirst readFirst = ReadFirst::Ask;
 };
 
 // Notebook pages by index.

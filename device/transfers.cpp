@@ -1,13 +1,19 @@
 #include "device/transfers.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "device/answer_wait.h"
+#include "device/global_sequence.h"
 #include "device/link_clock.h"
 #include "device/offline_mode.h"
+#include "files/library_file.h"
 #include "model/check.h"
 #include "model/startup_settings.h"
 #include "model/value_ranges.h"
@@ -69,6 +75,50 @@ void ClosePorts(DeviceLink& link) {
   CloseMidiOut(link);
 }
 
+// ---- the device image: loaded when a transfer starts, noted as items move, stored at
+// its end. Only a connected device with a state folder keeps one.
+
+DeviceIdentity Identity(const DeviceLink& link) {
+  return link.state.deviceInfo;
+}
+
+void BeginImage(DeviceLink& link) {
+  DeviceImageState& im = link.state.image;
+  im.tracking = false;
+  im.changed = false;
+  if (!link.state.connected || im.stateFolder.empty()) return;
+  if (LoadDeviceImage(im.stateFolder, Identity(link), im.image) != ImageLoad::Loaded)
+    im.image = EmptyDeviceImage(Identity(link));
+  im.tracking = true;
+}
+
+void EndImage(DeviceLink& link) {
+  DeviceImageState& im = link.state.image;
+  if (!im.tracking) return;
+  im.tracking = false;
+  if (!im.changed) return;
+  if (SaveDeviceImage(im.stateFolder, im.image)) {
+    im.available = true;
+    return;
+  }
+  im.available = false;
+  link.ws.reporter.Show(
+      "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)),
+      kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+}
+
+// `item` went to the device (or came from it) with the library's value: the image now
+// holds it. `moved` false: a write that was not acknowledged, whose effect is unknown.
+void NoteItem(DeviceLink& link, const ImageItem& item, bool moved) {
+  DeviceImageState& im = link.state.image;
+  if (!im.tracking) return;
+  if (moved)
+    NoteImageItem(im.image, link.ws.library, item);
+  else
+    ForgetImageItem(im.image, item);
+  im.changed = true;
+}
+
 struct FrameOptions {
   int gaugeRange = 0;
   bool gauge = true;
@@ -89,12 +139,15 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
     link.ws.progress.SetGaugeValue(0);
   }
   if (OpenPorts(link, inId, outId)) {
+    BeginImage(link);
     work();
+    EndImage(link);
     ClosePorts(link);
   }
   if (opt.gauge) link.ws.progress.SetGaugeValue(0);
   st.transferBusy = false;
   link.view.UpdateBusyState();
+  st.lastTransferStopped = st.cancelRequested;
   st.cancelRequested = false;
   if (opt.showCurrentAtEnd) link.ws.fields.ShowCurrentControl();
 }
@@ -200,6 +253,8 @@ void ConnectDevice(DeviceLink& link) {
       link.settings.WriteString(key::kOfflineHwVersion, hw);
       st.connected = true;
       st.offline = false;
+      DeviceImage image;
+      st.image.available = LoadDeviceImage(st.image.stateFolder, info, image) == ImageLoad::Loaded;
       NewFirmwareNotice(link.ws);
       link.ws.fields.ShowCurrentControl();
       link.panel.ApplyHardwareDesign();
@@ -248,37 +303,58 @@ void ReportCancelledWait(DeviceLink& link, LinkResult r) {
 
 }  // namespace
 
-int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
+namespace {
+
+// The record and/or the LCD text of currentControl in currentGroup, as DownloadControl
+// sends them.
+int SendControl(DeviceLink& link, bool showProgress, bool record, bool lcd) {
   if (link.state.cancelRequested) return 0;
   const TransferOptions opt = link.view.Options();
   const int c = link.ws.editor.currentControl;
   const int g = FrameGroup(link.ws.editor.currentGroup, c);
-  if (!opt.ignoreMidiProg) {
-    const ControlRecord& record = RecordAt(link.ws.library, g, c);
-    if (ClassifyRecord(record, c) == kCheckUndefined && !opt.progUndef) return 0;
+  if (record) {
+    const ControlRecord& rec = RecordAt(link.ws.library, g, c);
+    if (ClassifyRecord(rec, c) == kCheckUndefined && !opt.progUndef) return 0;
     Flash(link);
     SysExFrame frame;
-    if (BuildRecordWrite(frame, c, g, record) == kRefused) return Refused(link);
+    if (BuildRecordWrite(frame, c, g, rec) == kRefused) return Refused(link);
     Send(link, frame);
-    ReportCancelledWait(link, Await(link, WaitKind::RecordWriteAck, {}, showProgress, c, g));
+    const LinkResult r = Await(link, WaitKind::RecordWriteAck, {}, showProgress, c, g);
+    NoteItem(link, {ImageItemKind::Record, g, c}, r == LinkResult::Accepted);
+    ReportCancelledWait(link, r);
   }
   // Cancel pressed during the record's wait: that wait was the one reported.
   if (link.state.cancelRequested) return 0;
-  if (!opt.ignoreLcdProg && lcdAllowed) {
+  if (lcd) {
     const std::string& text = LcdTextAt(link.ws.library, g, c);
     if ((text.empty() || text[0] == '\0') && !opt.progUndef) return 0;
     Flash(link);
     SysExFrame frame;
     if (BuildLcdWrite(frame, c, g, text) == kRefused) return Refused(link);
     Send(link, frame);
-    ReportCancelledWait(link, Await(link, WaitKind::LcdWriteAck, {}, showProgress, c, g));
+    const LinkResult r = Await(link, WaitKind::LcdWriteAck, {}, showProgress, c, g);
+    NoteItem(link, {ImageItemKind::Lcd, g, c}, r == LinkResult::Accepted);
+    ReportCancelledWait(link, r);
   }
   link.ws.progress.SetGaugeValue(0);
   return 0;
 }
 
-int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
-  if (link.state.cancelRequested) return 0;
+}  // namespace
+
+int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
+  const TransferOptions opt = link.view.Options();
+  return SendControl(link, showProgress, !opt.ignoreMidiProg, !opt.ignoreLcdProg && lcdAllowed);
+}
+
+namespace {
+
+enum class Received { Read, Failed, Refused };
+
+// The record and the LCD text of currentControl in currentGroup into the library, as
+// UploadControl reads them, without the check. A failed exchange or a refused request has
+// been reported and ends the operation.
+Received ReceiveControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   const TransferOptions opt = link.view.Options();
   const int c = link.ws.editor.currentControl;
   const int g = FrameGroup(link.ws.editor.currentGroup, c);
@@ -291,7 +367,8 @@ int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
       refused = true;
     } else {
       Send(link, frame);
-      Await(link, WaitKind::RecordData, toLibrary, showProgress, c, g);
+      if (!IsFailure(Await(link, WaitKind::RecordData, toLibrary, showProgress, c, g)))
+        NoteItem(link, {ImageItemKind::Record, g, c}, true);
     }
   }
   if (!opt.ignoreLcdProg && lcdAllowed && !refused && !link.state.cancelRequested) {
@@ -301,16 +378,33 @@ int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
       refused = true;
     } else {
       Send(link, frame);
-      Await(link, WaitKind::LcdData, toLibrary, showProgress, c, g);
+      if (!IsFailure(Await(link, WaitKind::LcdData, toLibrary, showProgress, c, g)))
+        NoteItem(link, {ImageItemKind::Lcd, g, c}, true);
     }
   }
   if (refused) Refused(link);
   // A failed exchange (reported) left the control as it was: nothing more to say of it.
   if (link.state.failed) {
     link.ws.progress.SetGaugeValue(0);
-    return refused ? kRefused : 0;
+    return refused ? Received::Refused : Received::Failed;
   }
-  const int code = CheckControl(link.ws, g, c);
+  return Received::Read;
+}
+
+}  // namespace
+
+int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
+  if (link.state.cancelRequested) return 0;
+  switch (ReceiveControl(link, showProgress, lcdAllowed)) {
+    case Received::Refused:
+      return kRefused;
+    case Received::Failed:
+      return 0;  // the failure ends the operation: nothing more to say of this control
+    case Received::Read:
+      break;
+  }
+  const int c = link.ws.editor.currentControl;
+  const int code = CheckControl(link.ws, FrameGroup(link.ws.editor.currentGroup, c), c);
   link.ws.editor.modified = true;
   if (showProgress) link.ws.fields.ShowCurrentControl();
   link.ws.progress.SetGaugeValue(0);
@@ -474,12 +568,17 @@ void UploadAll(DeviceLink& link) {
   link.ws.fields.CurrentControlChanged();
 }
 
+namespace {
+bool BeforeOverwrite(DeviceLink& link, bool offerReading);
+}  // namespace
+
 void DownloadAll(DeviceLink& link) {
   BeginOperation(link);
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
   const bool globals = AskGlobals(link, false);
   // Nothing is written when anything to be written would be refused.
   if (!MayDownload(link, globals, RangeControls(link))) return;
+  if (!BeforeOverwrite(link, true)) return;
   if (globals) OnPage(link, kGlobalPage, DownloadSelectedTransfer);
   if (link.state.failed) return;  // a failure of the globals ends the whole operation
   EditorState& ed = link.ws.editor;
@@ -499,40 +598,13 @@ void DownloadAll(DeviceLink& link) {
 
 namespace {
 
-// The global transfer, the same in both directions: the addresses in the order the
-// device takes them, the firmware that has each, and the pauses. The group name
-// (address 40) stands for all 21 names, one frame per group.
-struct GlobalStep {
-  int address;
-  bool (*inForce)(Version firmware);  // nullptr: every firmware
-  int sleepAfterWriteMs;              // downloads: the device's time to store it
-  int pauseBeforeReadMs;              // uploads
-};
-
-constexpr GlobalStep kGlobalSequence[] = {
-    {5, nullptr, 150, 0},
-    {kAddressGroupName, nullptr, 100, 0},
-    {0, nullptr, 100, 0},
-    {3, nullptr, 100, 0},
-    {4, nullptr, 100, 0},
-    {kAddressTempo, nullptr, 100, 0},
-    {11, nullptr, 100, 0},
-    {33, UsesOperatingMode, 100, 0},
-    {1, nullptr, 100, 0},
-    {kAddressCurve1Low, nullptr, 100, 0},
-    {kAddressCurve1Low + 1, nullptr, 100, 10},
-    {kAddressCurve2Low, nullptr, 100, 10},
-    {kAddressCurve2Low + 1, nullptr, 150, 10},
-    {34, UsesSmpteByte, 100, 0},
-};
-
 // Runs `step` for every frame of the sequence that the firmware has: (address, group);
 // the group is currentGroup except for the names.
 template <typename Step>
 void WalkGlobals(DeviceLink& link, Step step) {
   const Version fw = link.ws.editor.firmwareVersion;
   for (const GlobalStep& s : kGlobalSequence) {
-    if (s.inForce != nullptr && !s.inForce(fw)) continue;
+    if (!StepInForce(s, fw)) continue;
     if (s.address == kAddressGroupName) {
       for (int g = 0; g < kGroupCount; ++g) step(s, g);
     } else {
@@ -541,22 +613,16 @@ void WalkGlobals(DeviceLink& link, Step step) {
   }
 }
 
-}  // namespace
-
-int GlobalTransferFrames(Version firmware, bool upload) {
-  int frames = 0;
-  for (const GlobalStep& s : kGlobalSequence)
-    if (s.inForce == nullptr || s.inForce(firmware))
-      frames += s.address == kAddressGroupName ? kGroupCount : 1;
-  return upload ? kReadsPerGlobal * frames : frames;
+ImageItem GlobalItem(const GlobalStep& s, int group) {
+  return s.address == kAddressGroupName ? ImageItem{ImageItemKind::GroupName, group, 0}
+                                        : ImageItem{ImageItemKind::Global, 0, s.address};
 }
 
-int AllTransferControls(int firstGroup, int lastGroup) {
-  return (lastGroup - firstGroup) * kGroupControlCount + kControlCount;
-}
-
-void DownloadGlobals(DeviceLink& link) {
+// DownloadGlobals for the items `wanted` accepts (all: nullptr); the others are neither
+// sent nor waited for.
+void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const ImageItem&)>& wanted) {
   WalkGlobals(link, [&](const GlobalStep& s, int group) {
+    if (wanted && !wanted(GlobalItem(s, group))) return;
     // After the first failure nothing more is sent, but the sleeps still run (the
     // device's pacing does not depend on them then).
     if (!link.state.failed) {
@@ -575,17 +641,18 @@ void DownloadGlobals(DeviceLink& link) {
       }
       // A value the device cannot take (a group name outside printable ASCII, a byte
       // above 127) ends the globals here; said once rather than stopping in silence.
-      if (built == kRefused)
+      if (built == kRefused) {
         Failed(link, LinkResult::InvalidRequest);
-      else
+      } else {
         // Global writes have no answer that would tell a frame never left: said here.
-        CheckPmResult(link, SendSysEx(link, frame.bytes.data(), frame.length));
+        // A frame that left is taken as stored.
+        const bool unsent = CheckPmResult(link, SendSysEx(link, frame.bytes.data(), frame.length));
+        NoteItem(link, GlobalItem(s, group), !unsent);
+      }
     }
     link.clock.SleepMs(s.sleepAfterWriteMs);
   });
 }
-
-namespace {
 
 // The values a read of `address` brought into `read` (for the names, the name of
 // `group`) are ones the device can hold with firmware `fw`.
@@ -618,6 +685,21 @@ bool ReadGlobalOnce(DeviceLink& link, int address, int group, uint8_t* dest) {
 
 }  // namespace
 
+int GlobalTransferFrames(Version firmware, bool upload) {
+  int frames = 0;
+  for (const GlobalStep& s : kGlobalSequence)
+    if (StepInForce(s, firmware)) frames += s.address == kAddressGroupName ? kGroupCount : 1;
+  return upload ? kReadsPerGlobal * frames : frames;
+}
+
+int AllTransferControls(int firstGroup, int lastGroup) {
+  return (lastGroup - firstGroup) * kGroupControlCount + kControlCount;
+}
+
+void DownloadGlobals(DeviceLink& link) {
+  DownloadGlobalsWhere(link, nullptr);
+}
+
 void UploadGlobals(DeviceLink& link) {
   // A global answer has no checksum that the device fills in, so one corrupted on the
   // way would pass for data: every address is read twice and taken only when both
@@ -625,6 +707,7 @@ void UploadGlobals(DeviceLink& link) {
   // library takes them only when every address was read, so a failure leaves it whole.
   Library read = link.ws.library;
   const Version fw = link.ws.editor.firmwareVersion;
+  std::vector<ImageItem> readItems;
   WalkGlobals(link, [&](const GlobalStep& s, int group) {
     if (link.state.cancelRequested) return;  // a failure, or the user's Cancel
     if (s.pauseBeforeReadMs > 0) link.clock.SleepMs(s.pauseBeforeReadMs);
@@ -640,13 +723,215 @@ void UploadGlobals(DeviceLink& link) {
       std::copy(first.begin(), first.begin() + size, GlobalDataIn(read, s.address));
     if (first != second || !GlobalAnswerHolds(read, fw, s.address, group))
       Failed(link, LinkResult::BadAnswer);
+    else
+      readItems.push_back(GlobalItem(s, group));
   });
   if (link.state.cancelRequested) return;
   link.ws.library.globals = read.globals;
   link.ws.library.userCurves = read.userCurves;
   link.ws.library.groupNames = read.groupNames;
+  // The image takes what was read once the library holds it.
+  for (const ImageItem& item : readItems) NoteItem(link, item, true);
   link.view.ShowGlobalParameters();
   link.ws.editor.modified = true;
+}
+
+namespace {
+
+// The editor's fields and view for reading the whole device into a library of its own:
+// every group, records and texts whatever the preferences say, no notes dialog, and the
+// editor's displays left to the library it shows.
+class WholeDeviceFields : public EditorFields {
+ public:
+  explicit WholeDeviceFields(EditorFields& editor) : editor_(editor) {}
+  std::string MidiStringText() const override { return editor_.MidiStringText(); }
+  std::string TempoText() const override { return editor_.TempoText(); }
+  void SetTempoText(const std::string&) override {}
+  int FirstGroup() const override { return 0; }
+  int LastGroup() const override { return kGroupCount - 1; }
+  void CurrentControlChanged() override {}
+  void ShowCurrentControl() override {}
+
+ private:
+  EditorFields& editor_;
+};
+
+class WholeDeviceView : public LinkView {
+ public:
+  explicit WholeDeviceView(LinkView& editor) : editor_(editor) {}
+  TransferOptions Options() const override {
+    TransferOptions o = editor_.Options();
+    o.ignoreMidiProg = o.ignoreLcdProg = false;
+    return o;
+  }
+  int CurrentPage() const override { return page; }
+  void SetCurrentPage(int p) override { page = p; }
+  void UpdateBusyState() override { editor_.UpdateBusyState(); }
+  void ShowGroupRangeWarning() override {}
+  void ShowGlobalParameters() override {}
+  int page = kGlobalPage;
+
+ private:
+  LinkView& editor_;
+};
+
+// Upload All of everything into a scratch library: the image of the device is then
+// complete (the transfers note what they read). False when it was cancelled or stopped.
+bool ReadWholeDevice(DeviceLink& link) {
+  Library scratch = EmptyDeviceImage(link.state.deviceInfo).contents;
+  EditorState ed;
+  ed.firmwareVersion = link.ws.editor.firmwareVersion;
+  ed.hardwareVersion = link.ws.editor.hardwareVersion;
+  WholeDeviceFields fields(link.ws.fields);
+  Workspace ws{scratch, ed, fields, link.ws.reporter, link.ws.progress};
+  WholeDeviceView view(link.view);
+  DeviceLink whole{ws,   link.state, link.port,     link.clock,
+                   view, link.panel, link.settings, link.devices};
+  UploadSelectedTransfer(whole);  // the globals: the view shows the global page
+  if (link.state.lastTransferStopped) return false;
+  // Without the check: what the device holds is kept as it is, valid or not.
+  AllTransfer(
+      whole, [&whole](int) { return ReceiveControl(whole, false, false) == Received::Read; },
+      [&whole](int) { return ReceiveControl(whole, false, true) == Received::Read; });
+  return !link.state.lastTransferStopped;
+}
+
+std::string SerialOf(const DeviceLink& link) {
+  return DeviceSerialText(link.state.deviceInfo);
+}
+
+// Keeps the image the coming transfer will overwrite as a dated backup. With no image
+// and `offerReading`, reads the device first when the user (or the tool's option) wants
+// it. False when that reading was cancelled: the transfer does not go on.
+bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
+  DeviceImageState& im = link.state.image;
+  if (!link.state.connected || im.stateFolder.empty()) return true;
+  DeviceImage image;
+  const ImageLoad load = LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image);
+  if (load != ImageLoad::Loaded) {
+    if (!offerReading) return true;
+    bool read = false;
+    switch (link.view.Options().readFirst) {
+      case TransferOptions::ReadFirst::Always:
+        read = true;
+        break;
+      case TransferOptions::ReadFirst::Never:
+        break;
+      case TransferOptions::ReadFirst::Ask:
+        read = link.ws.reporter.Show(
+                   kReadFirstQuestionStart + SerialOf(link) + kReadFirstQuestionEnd, kInfoCaption,
+                   MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+        break;
+    }
+    if (!read) return true;
+    if (!ReadWholeDevice(link)) return false;
+    if (LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image) != ImageLoad::Loaded)
+      return true;  // the image could not be stored: said already
+  }
+  std::string path;
+  if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path))
+    link.ws.reporter.Show("Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)),
+                          kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+  return true;
+}
+
+}  // namespace
+
+const char* const kReadFirstQuestionStart = "There is no copy yet of what this KRV (serial ";
+const char* const kReadFirstQuestionEnd =
+    ") holds.\nClick YES button to read it first and keep it as a device backup (as long as an "
+    "Upload All)\notherwise click NO";
+const char* const kNoImageQuestionStart = "What this KRV (serial ";
+const char* const kNoImageQuestionEnd =
+    ") holds is not known yet, so its changes cannot be told.\nClick YES button to Download All "
+    "instead\notherwise click NO";
+const char* const kNothingChangedText =
+    "The KRV already holds this library: there are no changes to download.";
+
+std::string BackupFolderToOffer(const LinkState& state) {
+  const std::string& root = state.image.stateFolder;
+  const auto exists = [](const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  };
+  const std::string mine = DeviceBackupFolder(root, DeviceSerialText(state.deviceInfo));
+  if (state.connected && exists(mine)) return mine;
+  const std::string devices = root + "/devices";
+  return exists(devices) ? devices : root;
+}
+
+int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
+  BeginOperation(link);
+  if (!DevicesAvailable(link)) return kNoDeviceImage;
+  DeviceImageState& im = link.state.image;
+  DeviceImage image;
+  if (!link.state.connected || im.stateFolder.empty() ||
+      LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image) != ImageLoad::Loaded) {
+    im.available = false;
+    if (link.ws.reporter.Show(kNoImageQuestionStart + SerialOf(link) + kNoImageQuestionEnd,
+                              kInfoCaption, MessageButtons::YesNo,
+                              MessageIcon::Question) == MessageAnswer::Yes)
+      DownloadAll(link);
+    return kNoDeviceImage;
+  }
+  EditorState& ed = link.ws.editor;
+  const TransferOptions opt = link.view.Options();
+  ChangeScope scope;
+  GroupRange(link, scope.firstGroup, scope.lastGroup);
+  scope.records = !opt.ignoreMidiProg;
+  scope.lcdTexts = !opt.ignoreLcdProg;
+  scope.progUndef = opt.progUndef;
+  scope.firmware = ed.firmwareVersion;
+  const std::vector<ImageItem> plan = ChangedItems(link.ws.library, image, scope);
+  if (planned != nullptr) *planned = plan;
+  if (plan.empty()) {
+    link.ws.reporter.Show(kNothingChangedText, kInfoCaption, MessageButtons::Ok,
+                          MessageIcon::Information);
+    return 0;
+  }
+  link.view.ShowGroupRangeWarning();
+  // The check of everything that goes, before the first frame: a value the device would
+  // refuse stops the send with nothing sent, not half of the changes.
+  const auto isGlobal = [](const ImageItem& i) {
+    return i.kind == ImageItemKind::GroupName || i.kind == ImageItemKind::Global;
+  };
+  const bool globals = std::any_of(plan.begin(), plan.end(), isGlobal);
+  std::vector<ControlRef> controls;
+  for (const ImageItem& item : plan)
+    if (!isGlobal(item) && (controls.empty() || controls.back().group != item.group ||
+                            controls.back().control != item.index))
+      controls.push_back({item.group, item.index});
+  if (!MayDownload(link, globals, controls)) return kChangesFailedCheck;
+  const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
+  BeforeOverwrite(link, false);
+  FrameOptions frame;
+  frame.gaugeRange = static_cast<int>(plan.size());
+  RunTransfer(link, frame, [&] {
+    const auto inPlan = [&plan](const ImageItem& item) {
+      return std::find(plan.begin(), plan.end(), item) != plan.end();
+    };
+    if (globals) DownloadGlobalsWhere(link, inPlan);
+    for (size_t i = 0; i < plan.size() && !link.state.cancelRequested; ++i) {
+      const ImageItem& item = plan[i];
+      if (item.kind != ImageItemKind::Record && item.kind != ImageItemKind::Lcd) continue;
+      // A record and the text of the same control go in one step, the record first.
+      const bool record = item.kind == ImageItemKind::Record;
+      const bool text =
+          !record || (i + 1 < plan.size() && plan[i + 1].kind == ImageItemKind::Lcd &&
+                      plan[i + 1].group == item.group && plan[i + 1].index == item.index);
+      link.ws.progress.SetGaugeValue(static_cast<int>(i));
+      ed.currentGroup = item.group;
+      ed.currentControl = item.index;
+      link.ws.progress.ShowTransferControl(item.index);
+      link.ws.progress.ShowTransferGroup(item.group);
+      if (!IsUsable(SendControl(link, false, record, text))) link.state.cancelRequested = true;
+      if (record && text) ++i;
+    }
+  });
+  ed.currentGroup = rememberedGroup;
+  ed.currentControl = rememberedControl;
+  link.ws.fields.ShowCurrentControl();
+  return static_cast<int>(plan.size());
 }
 
 }  // namespace krv

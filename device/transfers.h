@@ -13,6 +13,9 @@
 // operation as Cancel would, the "all" transfers' second part included; the link state
 // keeps it (`failed`, `firstFailure`) until the next operation starts.
 
+#include <vector>
+
+#include "device/device_image.h"
 #include "device/device_link.h"
 
 namespace krv {
@@ -44,7 +47,32 @@ void UploadSelected(DeviceLink& link);
 // Every control of the group range, after asking whether the globals go too. One undo
 // step ("Upload All") for the globals and the controls together.
 void UploadAll(DeviceLink& link);
+// Before it overwrites the device: with an image of the connected device, that image is
+// kept as a dated backup; without one, the device may first be read whole into a backup
+// (TransferOptions::readFirst; the editor asks). Cancelling that reading cancels this.
 void DownloadAll(DeviceLink& link);
+
+// Download changes: only the records, LCD texts, group names and global addresses in
+// which the library differs from the image of the connected device (or that the image
+// does not know), with Download All's group range, preferences, check (of every control
+// that goes, before the first frame), progress and Cancel; the image is kept as a backup
+// first. Returns the number of items planned (0: nothing to send, said in an "Info" box),
+// kChangesFailedCheck when a control failed the check (reported; nothing sent), or
+// kNoDeviceImage when there is no image of the device: that is said and Download All
+// offered instead.
+constexpr int kNoDeviceImage = -1;
+constexpr int kChangesFailedCheck = -2;
+// `plan`, when given, receives the items planned.
+int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* plan = nullptr);
+extern const char* const kReadFirstQuestionStart;  // + serial + kReadFirstQuestionEnd
+extern const char* const kReadFirstQuestionEnd;
+extern const char* const kNoImageQuestionStart;  // + serial + kNoImageQuestionEnd
+extern const char* const kNoImageQuestionEnd;
+extern const char* const kNothingChangedText;
+
+// Where "Restore device backup" opens its file dialog: the connected device's backups,
+// else the folder of every device's, as far as they exist.
+std::string BackupFolderToOffer(const LinkState& state);
 // The globals, group names and user curves; inside a running transfer.
 void DownloadGlobals(DeviceLink& link);
 // Every address is read twice and taken only when both answers agree and hold values

@@ -219,6 +219,7 @@ krv_config_ui::krv_config_ui(wxWindow* parent, WindowContext& context, wxWindowI
   // instead of travelling on to the main window.
   SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
   wxPanel::Create(parent, id, pos, size, style);
+  BindRows();
   CreateControls();
   Centre(wxBOTH);
 }
@@ -320,6 +321,7 @@ void krv_config_ui::BuildPage(size_t index) {
       FillUserPage(page);
       break;
   }
+  FindRowWindows(page);
   // The fields' fonts and lengths first: they decide how wide the fields must be.
   SetTextRules(index);
   if (!m_pagesCreated) return;
@@ -758,6 +760,26 @@ void krv_config_ui::FillStandardPage(wxPanel* page) {
 }
 
 void krv_config_ui::FillUserPage(wxPanel* page) {
+  // Each step creates its widgets in the order of the tab traversal and places them.
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(CreateAssignmentSources(page), 0, wxALL, 4);
+  column->Add(new wxStaticLine(page, wxID_STATIC), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+  auto* block = new wxBoxSizer(wxHORIZONTAL);
+  block->Add(CreateValueRangeFields(page), 0, wxALL, 4);
+  block->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
+  block->Add(CreatePositionFields(page), 0, wxALL, 4);
+  block->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
+  block->Add(CreateChannelAndChecksumFields(page), 0, wxALL, 4);
+  column->Add(block);
+  column->Add(CreateStringFields(page), 0, wxALL, 4);
+  page->SetSizer(column);
+  // The preset lists open with "Use preset".
+  m_presetGear->Enable(false);
+  m_presetParameter->Enable(false);
+}
+
+// "Use preset" with its two lists, "Use standard template" with the template list.
+wxSizer* krv_config_ui::CreateAssignmentSources(wxPanel* page) {
   m_usePreset = new wxRadioButton(page, ID_USE_PRESET, "Use preset", wxDefaultPosition,
                                   wxDefaultSize, wxRB_GROUP);
   m_usePreset->SetToolTip("Click to assign from preset libraries");
@@ -775,6 +797,18 @@ void krv_config_ui::FillUserPage(wxPanel* page) {
   m_template->SetSelection(0);
   m_template->SetToolTip("Select here the standard MIDI event to assign");
 
+  auto* first = new wxBoxSizer(wxHORIZONTAL);
+  first->Add(m_usePreset, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  first->Add(m_presetGear, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  first->Add(m_presetParameter, 0, wxALIGN_CENTER_VERTICAL);
+  first->AddSpacer(22);
+  first->Add(m_useTemplate, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  first->Add(m_template, 0, wxALIGN_CENTER_VERTICAL);
+  return first;
+}
+
+// Delay, chained control and crossfade, Min and Max.
+wxSizer* krv_config_ui::CreateValueRangeFields(wxPanel* page) {
   m_midiDelayLabel = Label(page, "Midi delay (milliseconds)");
   m_chainedControlLabel = Label(page, "Chained control");
   m_chainCrossfade = Check(page, ID_CHAIN_CROSSFADE, wxEmptyString, false,
@@ -799,6 +833,23 @@ void krv_config_ui::FillUserPage(wxPanel* page) {
                     "Select here the Min value associated to the control");
   m_maxValue = Spin(page, ID_MAX_VALUE, 0, 127, 127, true,
                     "Select here the Max value associated to the control");
+
+  auto* group1 = new wxFlexGridSizer(2, 2, 4);
+  group1->Add(m_midiDelayLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group1->Add(m_midiDelay);
+  group1->Add(m_chainedControlLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group1->Add(m_chainedControl);
+  group1->Add(Row({m_chainCrossfade, m_chainCrossfadeLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
+  group1->AddSpacer(6);
+  group1->Add(m_minValueLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group1->Add(m_minValue);
+  group1->Add(m_maxValueLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group1->Add(m_maxValue);
+  return group1;
+}
+
+// Where the channel and the values go into the string, the curve, the 2 nibbles.
+wxSizer* krv_config_ui::CreatePositionFields(wxPanel* page) {
   m_channelPosLabel = Label(page, "MIDI channel position (N)");
   m_value1PosLabel = Label(page, "Control value position 1 (V1)");
   m_value2PosLabel = Label(page, "Control value position 2 (V2)");
@@ -824,6 +875,26 @@ void krv_config_ui::FillUserPage(wxPanel* page) {
                            40);
   m_userCurvesEdit->SetToolTip("Click this button to edit user curves 1 and 2");
   m_userCurvesEdit->Enable(false);
+
+  auto* group2 = new wxFlexGridSizer(3, 2, 4);
+  group2->Add(m_channelPosLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_channelPos);
+  group2->Add(fixedHint, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_value1PosLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_value1Pos);
+  group2->Add(v1Hint, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_value2PosLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_value2Pos);
+  group2->Add(v2Hint, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_curveLabel, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(m_curve);
+  group2->Add(m_userCurvesEdit, 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(Row({m_nibbles, m_nibblesLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
+  return group2;
+}
+
+// The fixed channel and the checksum.
+wxSizer* krv_config_ui::CreateChannelAndChecksumFields(wxPanel* page) {
   m_fixedChannelLabel = Label(page, "Channel ");
   wxArrayString channels;
   for (int c = 1; c <= 16; ++c) channels.Add(wxString::Format("%d", c));
@@ -843,6 +914,16 @@ void krv_config_ui::FillUserPage(wxPanel* page) {
   m_checksumFromLabel = Label(page, "Calculate from byte");
   m_checksumFrom = Spin(page, ID_CHECKSUM_FROM, 0, 21, 0, true,
                         "Select here the first byte to calculate checksum");
+
+  auto* group3 = new wxBoxSizer(wxVERTICAL);
+  group3->Add(Row({m_fixedChannelLabel, m_fixedChannel}, 2), 0, wxBOTTOM, 4);
+  group3->Add(Row({m_checksum, m_checksumLabel}, 2), 0, wxBOTTOM, 4);
+  group3->Add(Row({m_checksumFromLabel, m_checksumFrom}, 4));
+  return group3;
+}
+
+// The MIDI string with its length, and the LCD string.
+wxSizer* krv_config_ui::CreateStringFields(wxPanel* page) {
   m_midiStringLabel = Label(page, "MIDI string");
   m_midiString = Sized(
       new wxTextCtrl(page, ID_MIDI_STRING, wxEmptyString, wxDefaultPosition, wxSize(350, -1)), 350);
@@ -856,68 +937,13 @@ void krv_config_ui::FillUserPage(wxPanel* page) {
       new wxTextCtrl(page, ID_LCD_STRING, wxEmptyString, wxDefaultPosition, wxSize(145, -1)), 145);
   m_lcdString->SetToolTip("Enter here the LCD string (16 car. max)");
 
-  auto* column = new wxBoxSizer(wxVERTICAL);
-  auto* first = new wxBoxSizer(wxHORIZONTAL);
-  first->Add(m_usePreset, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-  first->Add(m_presetGear, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-  first->Add(m_presetParameter, 0, wxALIGN_CENTER_VERTICAL);
-  first->AddSpacer(22);
-  first->Add(m_useTemplate, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-  first->Add(m_template, 0, wxALIGN_CENTER_VERTICAL);
-  column->Add(first, 0, wxALL, 4);
-  column->Add(new wxStaticLine(page, wxID_STATIC), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-
-  auto* block = new wxBoxSizer(wxHORIZONTAL);
-  // Labels beside their controls: each label row as tall as its control row.
-  auto* group1 = new wxFlexGridSizer(2, 2, 4);
-  group1->Add(m_midiDelayLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group1->Add(m_midiDelay);
-  group1->Add(m_chainedControlLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group1->Add(m_chainedControl);
-  group1->Add(Row({m_chainCrossfade, m_chainCrossfadeLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
-  group1->AddSpacer(6);
-  group1->Add(m_minValueLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group1->Add(m_minValue);
-  group1->Add(m_maxValueLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group1->Add(m_maxValue);
-  block->Add(group1, 0, wxALL, 4);
-  block->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
-
-  auto* group2 = new wxFlexGridSizer(3, 2, 4);
-  group2->Add(m_channelPosLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(m_channelPos);
-  group2->Add(fixedHint, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(m_value1PosLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(m_value1Pos);
-  group2->Add(v1Hint, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(m_value2PosLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(m_value2Pos);
-  group2->Add(v2Hint, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(m_curveLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(m_curve);
-  group2->Add(m_userCurvesEdit, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(Row({m_nibbles, m_nibblesLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
-  block->Add(group2, 0, wxALL, 4);
-  block->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
-
-  auto* group3 = new wxBoxSizer(wxVERTICAL);
-  group3->Add(Row({m_fixedChannelLabel, m_fixedChannel}, 2), 0, wxBOTTOM, 4);
-  group3->Add(Row({m_checksum, m_checksumLabel}, 2), 0, wxBOTTOM, 4);
-  group3->Add(Row({m_checksumFromLabel, m_checksumFrom}, 4));
-  block->Add(group3, 0, wxALL, 4);
-  column->Add(block);
-
   auto* last = new wxBoxSizer(wxHORIZONTAL);
   last->Add(Row({m_midiStringLabel, m_midiString}, 4), 0, wxALIGN_CENTER_VERTICAL);
   last->AddSpacer(5);
   last->Add(Row({m_midiLengthLabel, m_midiLength}, 4), 0, wxALIGN_CENTER_VERTICAL);
   last->AddSpacer(20);
   last->Add(Row({m_lcdStringLabel, m_lcdString}, 4), 0, wxALIGN_CENTER_VERTICAL);
-  column->Add(last, 0, wxALL, 4);
-  page->SetSizer(column);
-  // The preset lists open with "Use preset".
-  m_presetGear->Enable(false);
-  m_presetParameter->Enable(false);
+  return last;
 }
 
 void krv_config_ui::CreateBottomBar(wxSizer* top) {
@@ -952,6 +978,8 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
                          "Click to download all parameters to the KRV");
   m_saveAll = button(ID_SAVE_ALL_BUTTON, "Save All to library", 130,
                      "Click to save all parameters to library file");
+  m_downloadChanges = button(ID_DOWNLOAD_CHANGES_BUTTON, "Download changes to KRV", 150,
+                             "Click to download only what differs from what the KRV holds");
   // A column's two buttons share one width.
   const std::pair<wxButton*, wxButton*> pairs[] = {{m_uploadSelected, m_checkAll},
                                                    {m_downloadSelected, m_cancel},
@@ -983,6 +1011,8 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
     if (i == 2) bar->AddSpacer(39);
     bar->Add(Column({pairs[i].first, pairs[i].second}));
   }
+  // Beside Download All, in the row of the downloads.
+  bar->Add(Column({m_downloadChanges}));
   top->Add(bar, 0, wxLEFT | wxRIGHT, 4);
   auto* second = new wxBoxSizer(wxHORIZONTAL);
   second->AddSpacer(3);

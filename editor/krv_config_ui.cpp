@@ -7,6 +7,8 @@
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
+#include "editor/field_display.h"
+#include "editor/page_rows.h"
 #include "editor/radio_items.h"
 #include "editor/theme_colours.h"
 #include "files/standard_templates.h"
@@ -33,79 +35,19 @@ wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
   EVT_CHOICE(ID_OFFLINE_HARDWARE, krv_config_ui::OnOfflineHardware)
   // Global parameters page.
   EVT_TEXT(ID_GROUP_NAME, krv_config_ui::OnGroupName)
-  EVT_CHECKBOX(ID_MERGE_USB_IN, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_MERGE_USB_OUT1, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_MERGE_MIDI_IN, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_MERGE_MIDI_OUT1, krv_config_ui::OnGlobalCheck)
-  EVT_RADIOBOX(ID_INPUT_FILTER, krv_config_ui::OnInputFilter)
-  EVT_CHECKBOX(ID_SCENES_FROM_PROG_CHANGE, krv_config_ui::OnGlobalCheck)
-  EVT_CHOICE(ID_VIDEO_MODE, krv_config_ui::OnGlobalChoice)
-  EVT_CHOICE(ID_ANALOG_MODE, krv_config_ui::OnGlobalChoice)
-  EVT_CHECKBOX(ID_LFO_ENABLE, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_ARP_ENABLE, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_MOTION_ENABLE, krv_config_ui::OnGlobalCheck)
-  EVT_CHOICE(ID_CURRENT_AUTOMATION, krv_config_ui::OnGlobalChoice)
-  EVT_CHOICE(ID_OPERATING_MODE, krv_config_ui::OnGlobalChoice)
-  EVT_CHECKBOX(ID_FADERS_FEEDBACK, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_INFRARED_ENABLE, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_SHIFT_LOCKS_OUTPUTS, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_SHIFT_LOCKS_CHANNEL, krv_config_ui::OnGlobalCheck)
-  EVT_RADIOBOX(ID_SHIFT_BUTTON_MODE, krv_config_ui::OnShiftButtonMode)
   EVT_BUTTON(ID_GLOBAL_CURVES_EDIT, krv_config_ui::OnCurvesEdit)
   // Realtime parameters page.
-  EVT_CHECKBOX(ID_GEN_INTERNAL_SYNC, krv_config_ui::OnGlobalCheck)
-  EVT_CHOICE(ID_INT_SYNC_TYPE, krv_config_ui::OnGlobalChoice)
-  EVT_CHOICE(ID_SMPTE_RATE, krv_config_ui::OnGlobalChoice)
   EVT_TEXT(ID_TEMPO, krv_config_ui::OnTempo)
-  EVT_CHECKBOX(ID_CONTINUOUS_TEMPO, krv_config_ui::OnGlobalCheck)
-  EVT_CHOICE(ID_EXT_SYNC_SOURCE, krv_config_ui::OnGlobalChoice)
-  EVT_CHECKBOX(ID_ARP_TO_MIDI_OUT1, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_ARP_TO_MIDI_OUT2, krv_config_ui::OnGlobalCheck)
-  EVT_CHECKBOX(ID_ARP_TO_USB_OUT, krv_config_ui::OnGlobalCheck)
-  EVT_CHOICE(ID_ARP_SOURCE, krv_config_ui::OnGlobalChoice)
-  EVT_CHECKBOX(ID_MOTION_LOOP, krv_config_ui::OnGlobalCheck)
-  EVT_CHOICE(ID_LFO_WAVE, krv_config_ui::OnGlobalChoice)
-  EVT_CHECKBOX(ID_SYNC24_ENABLE, krv_config_ui::OnGlobalCheck)
-  EVT_CHOICE(ID_SYNC24_MODE, krv_config_ui::OnGlobalChoice)
-  EVT_CHOICE(ID_ARP_SYNC, krv_config_ui::OnGlobalChoice)
-  EVT_CHOICE(ID_MOTION_SYNC, krv_config_ui::OnGlobalChoice)
-  EVT_CHOICE(ID_LFO_SYNC, krv_config_ui::OnGlobalChoice)
   // Common and standard mode page.
-  EVT_CHECKBOX(ID_AUTO_SEND, krv_config_ui::OnRecordCheck)
-  EVT_CHECKBOX(ID_SCENE_EXCLUDE, krv_config_ui::OnRecordCheck)
-  EVT_CHECKBOX(ID_TO_MIDI_OUT1, krv_config_ui::OnRecordCheck)
-  EVT_CHECKBOX(ID_TO_MIDI_OUT2, krv_config_ui::OnRecordCheck)
-  EVT_CHECKBOX(ID_TO_USB_OUT, krv_config_ui::OnRecordCheck)
-  EVT_RADIOBOX(ID_BUTTON_MODE, krv_config_ui::OnButtonMode)
-  EVT_RADIOBOX(ID_MIDI_EVENT, krv_config_ui::OnMidiEvent)
-  EVT_SPINCTRL(ID_STD_NUMBER, krv_config_ui::OnRecordSpin)
-  EVT_TEXT(ID_STD_NUMBER, krv_config_ui::OnRecordSpinText)
   // User and Mackie/Logic mode page.
   EVT_RADIOBUTTON(ID_USE_PRESET, krv_config_ui::OnUsePreset)
   EVT_COMBOBOX(ID_PRESET_GEAR, krv_config_ui::OnPresetGear)
   EVT_COMBOBOX(ID_PRESET_PARAMETER, krv_config_ui::OnPresetParameter)
   EVT_RADIOBUTTON(ID_USE_TEMPLATE, krv_config_ui::OnUseTemplate)
   EVT_COMBOBOX(ID_TEMPLATE, krv_config_ui::OnTemplate)
-  EVT_CHECKBOX(ID_CHAIN_CROSSFADE, krv_config_ui::OnRecordCheck)
-  EVT_COMBOBOX(ID_MIDI_DELAY, krv_config_ui::OnMidiDelay)
-  EVT_COMBOBOX(ID_CHAINED_CONTROL, krv_config_ui::OnChainedControl)
-  EVT_SPINCTRL(ID_MIN_VALUE, krv_config_ui::OnRecordSpin)
-  EVT_TEXT(ID_MIN_VALUE, krv_config_ui::OnRecordSpinText)
-  EVT_SPINCTRL(ID_MAX_VALUE, krv_config_ui::OnRecordSpin)
-  EVT_TEXT(ID_MAX_VALUE, krv_config_ui::OnRecordSpinText)
-  EVT_CHECKBOX(ID_NIBBLES, krv_config_ui::OnRecordCheck)
-  EVT_SPINCTRL(ID_CHANNEL_POS, krv_config_ui::OnRecordSpin)
-  EVT_TEXT(ID_CHANNEL_POS, krv_config_ui::OnRecordSpinText)
-  EVT_SPINCTRL(ID_VALUE1_POS, krv_config_ui::OnRecordSpin)
-  EVT_TEXT(ID_VALUE1_POS, krv_config_ui::OnRecordSpinText)
-  EVT_SPINCTRL(ID_VALUE2_POS, krv_config_ui::OnRecordSpin)
-  EVT_TEXT(ID_VALUE2_POS, krv_config_ui::OnRecordSpinText)
-  EVT_COMBOBOX(ID_CURVE, krv_config_ui::OnCurve)
   EVT_BUTTON(ID_USER_CURVES_EDIT, krv_config_ui::OnCurvesEdit)
   EVT_COMBOBOX(ID_FIXED_CHANNEL, krv_config_ui::OnFixedChannel)
   EVT_CHECKBOX(ID_CHECKSUM, krv_config_ui::OnChecksum)
-  EVT_SPINCTRL(ID_CHECKSUM_FROM, krv_config_ui::OnRecordSpin)
-  EVT_TEXT(ID_CHECKSUM_FROM, krv_config_ui::OnRecordSpinText)
   EVT_TEXT(ID_MIDI_STRING, krv_config_ui::OnMidiString)
   EVT_TEXT(ID_LCD_STRING, krv_config_ui::OnLcdString)
   // Bottom bar, notebook and the panel itself.
@@ -116,6 +58,7 @@ wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
   EVT_BUTTON(ID_UPLOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_LOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_DOWNLOAD_ALL_BUTTON, krv_config_ui::OnBarButton)
+  EVT_BUTTON(ID_DOWNLOAD_CHANGES_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_SAVE_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, krv_config_ui::OnPageChanged)
   EVT_PAINT(krv_config_ui::OnPaint)
@@ -127,171 +70,10 @@ using krv::ControlRecord;
 using krv::GlobalParameters;
 using krv::Version;
 
-// The check boxes of the assignment pages: one bit of every selected record each.
-struct RecordFlag {
-  int id;
-  const char* what;
-  void (ControlRecord::*set)(bool);
-};
-const RecordFlag kRecordFlags[] = {
-    {ID_AUTO_SEND, "Auto-send at startup", &ControlRecord::setAutoSend},
-    {ID_SCENE_EXCLUDE, "Scene exclude", &ControlRecord::setSceneExclude},
-    {ID_TO_MIDI_OUT1, "Send to Midi out 1", &ControlRecord::setToMidiOut1},
-    {ID_TO_MIDI_OUT2, "Send to Midi out 2", &ControlRecord::setToMidiOut2},
-    {ID_TO_USB_OUT, "Send also to USB Out", &ControlRecord::setToUsbOut},
-    {ID_CHAIN_CROSSFADE, "Crossfade chained", &ControlRecord::setChainCrossfade},
-    {ID_NIBBLES, "Send value as 2 nibbles", &ControlRecord::setNibbles},
-};
-
-// The spins of the assignment pages: one field of every selected record each (the
-// channel position goes through SetChannelPosition instead).
-struct RecordNumber {
-  int id;
-  const char* what;
-  void (ControlRecord::*set)(unsigned);
-};
-const RecordNumber kRecordNumbers[] = {
-    {ID_STD_NUMBER, "CC/Note number", &ControlRecord::setStdNumber},
-    {ID_MIN_VALUE, "Min value", &ControlRecord::setMinValue},
-    {ID_MAX_VALUE, "Max value", &ControlRecord::setMaxValue},
-    {ID_VALUE1_POS, "Control value position 1", &ControlRecord::setValue1Pos},
-    {ID_VALUE2_POS, "Control value position 2", &ControlRecord::setValue2Pos},
-    {ID_CHECKSUM_FROM, "Calculate from byte", &ControlRecord::setChecksumFrom},
-};
-
-// Firmware conditions of the global fields that exist only for some versions.
-bool Always(Version) {
-  return true;
-}
-
-// The check boxes of the global and realtime pages ("Enable Arpp" moves between two
-// fields and is handled apart).
-struct GlobalFlag {
-  int id;
-  const char* what;
-  void (GlobalParameters::*set)(bool);
-  bool (*inForce)(Version);
-};
-const GlobalFlag kGlobalFlags[] = {
-    {ID_MERGE_USB_IN, "USB In", &GlobalParameters::setMergeFromUsbIn, Always},
-    {ID_MERGE_USB_OUT1, "USB Out 1", &GlobalParameters::setMergeToUsbOut1, Always},
-    {ID_MERGE_MIDI_IN, "MIDI In", &GlobalParameters::setMergeFromMidiIn, Always},
-    {ID_MERGE_MIDI_OUT1, "MIDI Out 1", &GlobalParameters::setMergeToMidiOut1, Always},
-    {ID_SCENES_FROM_PROG_CHANGE, "Send scenes from received Prog. Change",
-     &GlobalParameters::setScenesFromProgChange, krv::UsesSmpteByte},
-    {ID_LFO_ENABLE, "Enable LFO", &GlobalParameters::setLfoEnable, Always},
-    {ID_MOTION_ENABLE, "Enable Motion", &GlobalParameters::setMotionEnable, Always},
-    {ID_FADERS_FEEDBACK, "Enable Mackie/Logic faders feedback",
-     &GlobalParameters::setFadersFeedback, krv::UsesFadersFeedback},
-    {ID_INFRARED_ENABLE, "Enable Infrared controller", &GlobalParameters::setInfraredEnable,
-     Always},
-    {ID_SHIFT_LOCKS_OUTPUTS, "MIDI and USB Outs", &GlobalParameters::setShiftLocksOutputs, Always},
-    {ID_SHIFT_LOCKS_CHANNEL, "KRV channel insertion", &GlobalParameters::setShiftLocksChannel,
-     Always},
-    {ID_GEN_INTERNAL_SYNC, "Generate internal Sync.", &GlobalParameters::setGenInternalSync,
-     Always},
-    {ID_CONTINUOUS_TEMPO, "Continuous tempo change", &GlobalParameters::setContinuousTempo,
-     krv::UsesContinuousTempo},
-    {ID_ARP_TO_MIDI_OUT1, "Send to MIDI Out 1", &GlobalParameters::setArpToMidiOut1, Always},
-    {ID_ARP_TO_MIDI_OUT2, "Send to MIDI Out 2", &GlobalParameters::setArpToMidiOut2, Always},
-    {ID_ARP_TO_USB_OUT, "Send also to USB Out", &GlobalParameters::setArpToUsbOut, Always},
-    {ID_MOTION_LOOP, "Loop playback", &GlobalParameters::setMotionLoop, Always},
-    {ID_SYNC24_ENABLE, "Sync-24 Enable", &GlobalParameters::setSync24Enable, Always},
-};
-
-// The choices of the global and realtime pages that store their index ("Video mode" and
-// "Operating mode" have rules of their own).
-struct GlobalIndex {
-  int id;
-  const char* what;
-  void (GlobalParameters::*set)(unsigned);
-  bool (*inForce)(Version);
-};
-void SetIntSyncSmpte(GlobalParameters& g, unsigned index) {
-  g.setIntSyncSmpte(index != 0);
-}
-void SetAnalogHookOld(GlobalParameters& g, unsigned index) {
-  g.setAnalogHookOld(index != 0);
-}
-void SetExtSyncFromUsb(GlobalParameters& g, unsigned index) {
-  g.setExtSyncFromUsb(index != 0);
-}
-void SetArpSourceUsb(GlobalParameters& g, unsigned index) {
-  g.setArpSourceUsb(index != 0);
-}
-void SetSync24External(GlobalParameters& g, unsigned index) {
-  g.setSync24External(index != 0);
-}
-void SetArpSyncExternal(GlobalParameters& g, unsigned index) {
-  g.setArpSyncExternal(index != 0);
-}
-void SetMotionSyncExternal(GlobalParameters& g, unsigned index) {
-  g.setMotionSyncExternal(index != 0);
-}
-void SetLfoSyncExternal(GlobalParameters& g, unsigned index) {
-  g.setLfoSyncExternal(index != 0);
-}
-struct GlobalChoice {
-  int id;
-  const char* what;
-  void (*set)(GlobalParameters&, unsigned);
-  bool (*inForce)(Version);
-};
-const GlobalChoice kGlobalChoices[] = {
-    {ID_ANALOG_MODE, "Analog mode", SetAnalogHookOld, krv::UsesAnalogHookOld},
-    {ID_CURRENT_AUTOMATION, "Current",
-     [](GlobalParameters& g, unsigned i) { g.setCurrentAutomation(i); }, Always},
-    {ID_INT_SYNC_TYPE, "Int Sync Type", SetIntSyncSmpte, krv::UsesSmpteByte},
-    {ID_SMPTE_RATE, "SMPTE rate", [](GlobalParameters& g, unsigned i) { g.setSmpteRate(i); },
-     krv::UsesSmpteByte},
-    {ID_EXT_SYNC_SOURCE, "Ext Sync. source", SetExtSyncFromUsb, Always},
-    {ID_ARP_SOURCE, "MIDI Source", SetArpSourceUsb, Always},
-    {ID_LFO_WAVE, "Wave type", [](GlobalParameters& g, unsigned i) { g.setLfoWave(i); }, Always},
-    {ID_SYNC24_MODE, "Sync. mode", SetSync24External, Always},
-    {ID_ARP_SYNC, "Arpp. Sync", SetArpSyncExternal, Always},
-    {ID_MOTION_SYNC, "Motion Sync", SetMotionSyncExternal, Always},
-    {ID_LFO_SYNC, "LFO Sync", SetLfoSyncExternal, Always},
-};
-
 // Crossfader R has no LCD text of its own on the device.
 constexpr int kCrossfaderRight = 49;
 
 const char kControlModeTip[] = "Select here the control behavior (Jump or Hook mode)";
-
-// Setters that touch the widget only when the shown value changes: showing a control
-// sets some eighty values, most of them unchanged. The windows of a page not built yet
-// are null, and these leave them alone.
-void ShowValue(wxCheckBox* box, bool value) {
-  if (box && box->GetValue() != value) box->SetValue(value);
-}
-void ShowValue(wxSpinCtrl* spin, int value) {
-  if (spin && spin->GetValue() != value) spin->SetValue(value);
-}
-void ShowValue(wxStaticText* label, const wxString& text) {
-  if (label && label->GetLabel() != text) label->SetLabel(text);
-}
-void ShowValue(wxTextCtrl* field, const wxString& text) {
-  if (field && field->GetValue() != text) field->ChangeValue(text);
-}
-// An index outside the entries selects nothing rather than asserting: the library may
-// hold values that no entry shows.
-void ShowValue(wxItemContainerImmutable* list, int index) {
-  if (!list) return;
-  const int count = static_cast<int>(list->GetCount());
-  const int wanted = index >= 0 && index < count ? index : wxNOT_FOUND;
-  if (list->GetSelection() != wanted) list->SetSelection(wanted);
-}
-void SetEnabled(wxWindow* window, bool on) {
-  if (window && window->IsThisEnabled() != on) window->Enable(on);
-}
-void SetItems(wxRadioBox* box, const char* first, const char* second) {
-  if (!box) return;
-  SetRadioItem(box, 0, first);
-  SetRadioItem(box, 1, second);
-}
-void SetTip(wxWindow* window, const char* tip) {
-  if (window && window->GetToolTipText() != tip) window->SetToolTip(tip);
-}
 
 }  // namespace
 
@@ -397,44 +179,12 @@ void krv_config_ui::ShowControlFields() {
 
   if (Paint(agree(krv::kAgreeMidiLength), {m_midiLengthLabel, m_midiLength}))
     ShowValue(m_midiLength, wxString::Format("%d", r.midiLength()));
-  if (Paint(agree(krv::kAgreeAutoSend), {m_autoSendLabel})) ShowValue(m_autoSend, r.autoSend());
-  if (Paint(agree(krv::kAgreeSceneExclude), {m_sceneExcludeLabel}))
-    ShowValue(m_sceneExclude, r.sceneExclude());
-  if (Paint(agree(krv::kAgreeToMidiOut1), {m_toMidiOut1Label}))
-    ShowValue(m_toMidiOut1, r.toMidiOut1());
-  if (Paint(agree(krv::kAgreeToMidiOut2), {m_toMidiOut2Label}))
-    ShowValue(m_toMidiOut2, r.toMidiOut2());
-  if (Paint(agree(krv::kAgreeToUsbOut), {m_toUsbOutLabel})) ShowValue(m_toUsbOut, r.toUsbOut());
-  if (Paint(agree(krv::kAgreeMidiDelay), {m_midiDelay, m_midiDelayLabel}))
-    ShowValue(m_midiDelay, r.midiDelay());
-  if (Paint(agree(krv::kAgreeStdIsNote), {m_midiEventLabel, m_midiEvent}))
-    ShowValue(m_midiEvent, r.stdIsNote() ? 1 : 0);
-  if (Paint(agree(krv::kAgreeStdNumber), {m_stdNumberLabel})) ShowValue(m_stdNumber, r.stdNumber());
-  if (Paint(agree(krv::kAgreeChainedControl), {m_chainedControl, m_chainedControlLabel}))
-    ShowValue(m_chainedControl, ChainedEntry(r.chainedControl()));
+  const bool groupControl = control >= krv::kFirstGroupControl;
+  ShowRecordRows(r, mask, groupControl);
+  ShowButtonMode(agree(krv::kAgreeLatchMode));
   if (Paint(agree(krv::kAgreeChainCrossfade), {m_chainCrossfade, m_chainCrossfadeLabel})) {
     SetEnabled(m_chainCrossfade, r.chainedControl() != 0);
     if (r.chainedControl() != 0) ShowValue(m_chainCrossfade, r.chainCrossfade());
-  }
-  if (Paint(agree(krv::kAgreeChannelPos), {m_channelPos, m_channelPosLabel}))
-    ShowValue(m_channelPos, r.channelPos());
-
-  ShowButtonMode(agree(krv::kAgreeLatchMode));
-
-  const bool groupControl = control >= krv::kFirstGroupControl;
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_value1Pos, m_value2Pos, m_curve, m_minValue,
-                                                      m_maxValue, m_nibbles})
-    SetEnabled(w, groupControl);
-  if (groupControl) {
-    if (Paint(agree(krv::kAgreeMinValue), {m_minValueLabel})) ShowValue(m_minValue, r.minValue());
-    if (Paint(agree(krv::kAgreeMaxValue), {m_maxValueLabel})) ShowValue(m_maxValue, r.maxValue());
-    if (Paint(agree(krv::kAgreeValue1Pos), {m_value1Pos, m_value1PosLabel}))
-      ShowValue(m_value1Pos, r.value1Pos());
-    if (Paint(agree(krv::kAgreeValue2Pos), {m_value2Pos, m_value2PosLabel}))
-      ShowValue(m_value2Pos, r.value2Pos());
-    if (Paint(agree(krv::kAgreeCurve), {m_curve, m_curveLabel})) ShowValue(m_curve, r.curve());
-    if (Paint(agree(krv::kAgreeNibbles), {m_nibbles, m_nibblesLabel}))
-      ShowValue(m_nibbles, r.nibbles());
   }
 
   if (Paint(agree(krv::kAgreeChecksumFrom),
@@ -524,50 +274,13 @@ void krv_config_ui::ShowChannelSelector() {
 
 void krv_config_ui::ShowGlobalParameters() {
   const GlobalParameters& g = m_ctx.library.globals;
-  const Version fw = m_ctx.editor.firmwareVersion;
   const int group = m_ctx.editor.currentGroup;
   m_showing = true;
   ShowValue(m_groupName, krv::IsValidGroup(group)
                              ? wxString::FromUTF8(m_ctx.library.groupNames[group])
                              : wxString());
-  ShowValue(m_mergeUsbIn, g.mergeFromUsbIn());
-  ShowValue(m_mergeUsbOut1, g.mergeToUsbOut1());
-  ShowValue(m_mergeMidiIn, g.mergeFromMidiIn());
-  ShowValue(m_mergeMidiOut1, g.mergeToMidiOut1());
-  ShowValue(m_inputFilter, static_cast<int>(g.inputFilter()));
-  ShowValue(m_arpSync, g.arpSyncExternal());
-  ShowValue(m_arpToMidiOut1, g.arpToMidiOut1());
-  ShowValue(m_arpToMidiOut2, g.arpToMidiOut2());
-  ShowValue(m_arpToUsbOut, g.arpToUsbOut());
-  ShowValue(m_shiftLocksChannel, g.shiftLocksChannel());
-  if (krv::UsesArpEnable(fw)) ShowValue(m_arpEnable, krv::ArpEnabled(g, fw));
-  ShowValue(m_shiftButtonMode, g.shiftToggle());
-  if (krv::UsesAnalogHookOld(fw)) ShowValue(m_analogMode, g.analogHookOld());
-  ShowValue(m_motionSync, g.motionSyncExternal());
-  ShowValue(m_lfoSync, g.lfoSyncExternal());
-  ShowValue(m_infraredEnable, g.infraredEnable());
-  ShowValue(m_lfoEnable, g.lfoEnable());
-  ShowValue(m_motionEnable, g.motionEnable());
-  ShowValue(m_motionLoop, g.motionLoop());
-  ShowValue(m_sync24Enable, g.sync24Enable());
-  ShowValue(m_sync24Mode, g.sync24External());
-  if (krv::UsesArpEnableOld(fw)) ShowValue(m_arpEnable, krv::ArpEnabled(g, fw));
-  ShowValue(m_arpSource, g.arpSourceUsb());
-  ShowValue(m_genInternalSync, g.genInternalSync());
-  ShowValue(m_extSyncSource, g.extSyncFromUsb());
+  ShowGlobalRows();
   ShowValue(m_tempo, krv::TempoText(g));
-  ShowValue(m_currentAutomation, g.currentAutomation());
-  ShowValue(m_videoMode, krv::VideoModeIndex(g));
-  ShowValue(m_operatingMode, krv::OperatingModeIndex(g, fw));
-  ShowValue(m_lfoWave, g.lfoWave());
-  ShowValue(m_shiftLocksOutputs, g.shiftLocksOutputs());
-  if (krv::UsesFadersFeedback(fw)) ShowValue(m_fadersFeedback, g.fadersFeedback());
-  if (krv::UsesContinuousTempo(fw)) ShowValue(m_continuousTempo, g.continuousTempo());
-  if (krv::UsesSmpteByte(fw)) {
-    ShowValue(m_scenesFromProgChange, g.scenesFromProgChange());
-    ShowValue(m_intSyncType, g.intSyncSmpte());
-    ShowValue(m_smpteRate, g.smpteRate());
-  }
   m_showing = false;
   if (m_hooks.titleChanged) m_hooks.titleChanged();
 }
@@ -581,9 +294,7 @@ void krv_config_ui::ApplyDeviceState() {
 }
 
 void krv_config_ui::ApplyVersionFields(const Version& fw, const Version& hw) {
-  for (wxWindow* w :
-       std::initializer_list<wxWindow*>{m_shiftLocksOutputs, m_shiftLocksChannel, m_nibbles})
-    SetEnabled(w, krv::UsesShiftLocks(fw));
+  EnableVersionRows(fw);
 
   // The operating modes of this firmware; the list is rebuilt only when it changes.
   const std::vector<std::string> modes = krv::OperatingModeNames(fw);
@@ -596,14 +307,6 @@ void krv_config_ui::ApplyVersionFields(const Version& fw, const Version& hw) {
   }
   ShowValue(m_operatingMode, krv::OperatingModeIndex(m_ctx.library.globals, fw));
 
-  const bool smpte = krv::UsesSmpteByte(fw);
-  SetEnabled(m_scenesFromProgChange, smpte);
-  SetEnabled(m_intSyncType, smpte);
-  SetEnabled(m_smpteRate, smpte);
-  SetEnabled(m_analogMode, krv::UsesAnalogHookOld(fw));
-  SetEnabled(m_shiftButtonMode, krv::UsesShiftButtonMode(fw));
-  SetEnabled(m_fadersFeedback, krv::UsesFadersFeedback(fw));
-  SetEnabled(m_continuousTempo, krv::UsesContinuousTempo(fw));
   if (m_infraredEnable)
     m_infraredEnable->SetLabel(krv::NamesRibbonController(hw) ? "Enable Ribbon controller"
                                                               : "Enable Infrared controller");
@@ -790,55 +493,6 @@ void krv_config_ui::OnGroupName(wxCommandEvent& event) {
   stored = name;
 }
 
-void krv_config_ui::OnGlobalCheck(wxCommandEvent& event) {
-  event.Skip();
-  const Version fw = m_ctx.editor.firmwareVersion;
-  const bool on = event.IsChecked();
-  if (event.GetId() == ID_ARP_ENABLE) {
-    ChangeGlobals("Enable Arpp", [fw, on](GlobalParameters& g) { krv::SetArpEnabled(g, fw, on); });
-    return;
-  }
-  for (const GlobalFlag& f : kGlobalFlags)
-    if (f.id == event.GetId() && f.inForce(fw))
-      ChangeGlobals(f.what, [&f, on](GlobalParameters& g) { (g.*f.set)(on); });
-}
-
-void krv_config_ui::OnGlobalChoice(wxCommandEvent& event) {
-  event.Skip();
-  const Version fw = m_ctx.editor.firmwareVersion;
-  const int index = event.GetSelection();
-  if (index < 0) return;
-  const auto i = static_cast<unsigned>(index);
-  switch (event.GetId()) {
-    case ID_VIDEO_MODE:
-      ChangeGlobals("Video mode",
-                    [index](GlobalParameters& g) { krv::SetVideoModeIndex(g, index); });
-      return;
-    case ID_OPERATING_MODE:
-      ChangeGlobals("Operating mode",
-                    [fw, index](GlobalParameters& g) { krv::SetOperatingModeIndex(g, fw, index); });
-      return;
-  }
-  for (const GlobalChoice& c : kGlobalChoices)
-    if (c.id == event.GetId() && c.inForce(fw))
-      ChangeGlobals(c.what, [&c, i](GlobalParameters& g) { c.set(g, i); });
-}
-
-void krv_config_ui::OnInputFilter(wxCommandEvent& event) {
-  event.Skip();
-  const int index = event.GetSelection();
-  if (index < 0 || index > 2) return;
-  ChangeGlobals("Inputs Filters", [index](GlobalParameters& g) {
-    g.setInputFilter(static_cast<krv::InputFilter>(index));
-  });
-}
-
-void krv_config_ui::OnShiftButtonMode(wxCommandEvent& event) {
-  event.Skip();
-  const bool toggle = event.GetSelection() == 1;
-  ChangeGlobals("SHIFT button mode", [toggle](GlobalParameters& g) { g.setShiftToggle(toggle); });
-}
-
 void krv_config_ui::OnTempo(wxCommandEvent& event) {
   event.Skip();
   if (m_showing) return;
@@ -855,92 +509,45 @@ void krv_config_ui::OnCurvesEdit(wxCommandEvent& event) {
   if (m_hooks.editCurve) m_hooks.editCurve(user1 ? 0 : 1);
 }
 
-// ---- assignment pages ----
+// ---- the rows' changes ----
 
-void krv_config_ui::OnRecordCheck(wxCommandEvent& event) {
+void krv_config_ui::OnGlobalRow(size_t index, wxCommandEvent& event) {
   event.Skip();
-  const bool on = event.IsChecked();
-  for (const RecordFlag& f : kRecordFlags)
-    if (f.id == event.GetId())
-      ChangeSelection(f.what, [&f, on](ControlRecord& r, int) { (r.*f.set)(on); });
+  const GlobalRow& row = GlobalRows()[index];
+  const Version fw = m_ctx.editor.firmwareVersion;
+  const int value = event.GetInt();
+  if (value < 0 || !row.storedIf(fw)) return;
+  ChangeGlobals(row.undo, [&row, fw, value](GlobalParameters& g) { row.set(g, fw, value); });
 }
 
-void krv_config_ui::OnButtonMode(wxCommandEvent& event) {
-  event.Skip();
-  const bool second = event.GetSelection() == 1;
-  ChangeSelection("Button mode", [second](ControlRecord& r, int) { r.setLatchMode(second); });
-}
-
-void krv_config_ui::OnMidiEvent(wxCommandEvent& event) {
-  event.Skip();
-  const bool note = event.GetSelection() == 1;
-  ChangeSelection("Midi Event", [note](ControlRecord& r, int) { r.setStdIsNote(note); });
-}
-
-void krv_config_ui::OnRecordSpin(wxSpinEvent& event) {
+void krv_config_ui::OnRecordRow(size_t index, wxCommandEvent& event) {
   event.Skip();
   if (m_showing) return;
-  const int value = event.GetPosition();
+  const RecordRow& row = RecordRows()[index];
+  const int value = event.GetInt();
   if (value < 0) return;
-  if (event.GetId() == ID_CHANNEL_POS) {
-    krv::EditorState& ed = m_ctx.editor;
-    bool changes = false;
-    krv::ApplyToSelection(m_ctx.library, ed.currentGroup, ed.selection, [&](ControlRecord& r, int) {
-      changes = changes || r.channelPos() != value;
-    });
-    if (changes) {
-      BeginLibraryChange("MIDI channel position");
-      krv::SetChannelPosition(m_ctx.library, ed.currentGroup, ed.selection, value);
-    }
-    // The string may have changed its channel nibbles, and the selector its state.
-    ShowCurrentControl();
-    return;
+  if (row.change)
+    row.change(*this, value);
+  else
+    ChangeSelection(row.undo, [&row, value](ControlRecord& r, int) { row.set(r, value); });
+  if (row.after) row.after(*this, value);
+}
+
+void krv_config_ui::ChangeChannelPosition(int value) {
+  krv::EditorState& ed = m_ctx.editor;
+  bool changes = false;
+  krv::ApplyToSelection(m_ctx.library, ed.currentGroup, ed.selection, [&](ControlRecord& r, int) {
+    changes = changes || r.channelPos() != value;
+  });
+  if (changes) {
+    BeginLibraryChange("MIDI channel position");
+    krv::SetChannelPosition(m_ctx.library, ed.currentGroup, ed.selection, value);
   }
-  for (const RecordNumber& n : kRecordNumbers)
-    if (n.id == event.GetId())
-      ChangeSelection(
-          n.what, [&n, value](ControlRecord& r, int) { (r.*n.set)(static_cast<unsigned>(value)); });
+  // The string may have changed its channel nibbles, and the selector its state.
+  ShowCurrentControl();
 }
 
-void krv_config_ui::OnRecordSpinText(wxCommandEvent& event) {
-  event.Skip();
-  if (m_showing) return;
-  auto* spin = wxDynamicCast(event.GetEventObject(), wxSpinCtrl);
-  if (!spin) spin = wxDynamicCast(FindWindow(event.GetId()), wxSpinCtrl);
-  if (!spin) return;
-  // A typed number takes effect at once, as a step of the arrows would.
-  wxSpinEvent spinEvent(wxEVT_SPINCTRL, event.GetId());
-  spinEvent.SetEventObject(spin);
-  spinEvent.SetPosition(spin->GetValue());
-  OnRecordSpin(spinEvent);
-}
-
-void krv_config_ui::OnMidiDelay(wxCommandEvent& event) {
-  event.Skip();
-  const int index = event.GetSelection();
-  if (index < 0) return;
-  ChangeSelection("Midi delay",
-                  [index](ControlRecord& r, int) { r.setMidiDelay(static_cast<unsigned>(index)); });
-}
-
-void krv_config_ui::OnChainedControl(wxCommandEvent& event) {
-  event.Skip();
-  const int index = event.GetSelection();
-  if (index < 0) return;
-  const unsigned chained = ChainedControl(index);
-  ChangeSelection("Chained control",
-                  [chained](ControlRecord& r, int) { r.setChainedControl(chained); });
-  m_chainCrossfade->Enable(index != 0);
-}
-
-void krv_config_ui::OnCurve(wxCommandEvent& event) {
-  event.Skip();
-  const int index = event.GetSelection();
-  if (index < 0) return;
-  ChangeSelection("Control Curve model",
-                  [index](ControlRecord& r, int) { r.setCurve(static_cast<unsigned>(index)); });
-  m_userCurvesEdit->Enable(index > static_cast<int>(krv::CurveModel::Random));
-}
+// ---- assignment pages ----
 
 void krv_config_ui::OnChecksum(wxCommandEvent& event) {
   event.Skip();
@@ -1058,6 +665,7 @@ void krv_config_ui::OnBarButton(wxCommandEvent& event) {
       {ID_DOWNLOAD_SELECTED_BUTTON, ID_DOWNLOAD_CURRENT},
       {ID_UPLOAD_ALL_BUTTON, ID_UPLOAD_ALL},
       {ID_DOWNLOAD_ALL_BUTTON, ID_DOWNLOAD_ALL},
+      {ID_DOWNLOAD_CHANGES_BUTTON, ID_DOWNLOAD_CHANGES},
       {ID_CHECK_ALL_BUTTON, ID_CHECK_ALL},
       {ID_LOAD_ALL_BUTTON, ID_LOAD_ALL_FROM_LIBRARY},
       {ID_SAVE_ALL_BUTTON, ID_SAVE_ALL_TO_LIBRARY},

@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/command_ids.h"
 #include "app/window_context.h"
@@ -46,6 +47,9 @@ class krv_config_ui : public wxPanel {
   static unsigned ChainedControl(int entry) {
     return entry <= 0 ? 0u : static_cast<unsigned>(entry + krv::kFirstGroupControl - 1);
   }
+
+  // The kinds of widget a page field bound to the library has.
+  enum class FieldKind { Check, Choice, Radio, Combo, Spin };
 
   // What the editor tells the rest of the program; KRVApp::Startup connects them.
   struct Hooks {
@@ -135,6 +139,11 @@ class krv_config_ui : public wxPanel {
   void FillRealtimePage(wxPanel* page);
   void FillStandardPage(wxPanel* page);
   void FillUserPage(wxPanel* page);
+  wxSizer* CreateAssignmentSources(wxPanel* page);
+  wxSizer* CreateValueRangeFields(wxPanel* page);
+  wxSizer* CreatePositionFields(wxPanel* page);
+  wxSizer* CreateChannelAndChecksumFields(wxPanel* page);
+  wxSizer* CreateStringFields(wxPanel* page);
   void CreateBottomBar(wxSizer* top);
   void SetTextRules(size_t page);
   // The notebook's size for its widest and highest page built so far and its tabs.
@@ -147,6 +156,26 @@ class krv_config_ui : public wxPanel {
   void ShowControlFields();
   // The fields that depend on the firmware and hardware versions (ApplyDeviceState).
   void ApplyVersionFields(const krv::Version& fw, const krv::Version& hw);
+
+  // The page fields bound to the library, one row each (page_fields.cpp). Showing,
+  // enabling and changing loop over the rows; a row's window is null while its page is
+  // not built.
+  enum class Drawn { Label, LabelAndField, OwnStep };  // what shows agreement
+  struct GlobalRow;
+  struct RecordRow;
+  static const std::vector<GlobalRow>& GlobalRows();
+  static const std::vector<RecordRow>& RecordRows();
+  void BindRows();
+  void FindRowWindows(wxWindow* page);
+  static void ShowField(wxWindow* window, FieldKind kind, int value);
+  void ShowGlobalRows();
+  void ShowRecordRows(const krv::ControlRecord& r, uint32_t mask, bool groupControl);
+  void EnableVersionRows(krv::Version fw);
+  void OnGlobalRow(size_t index, wxCommandEvent& event);
+  void OnRecordRow(size_t index, wxCommandEvent& event);
+  void ChangeChannelPosition(int value);
+  std::vector<wxWindow*> m_globalWindows;
+  std::vector<wxWindow*> m_recordWindows;
 
   // Changes of the selected records and of the globals (see BeginLibraryChange).
   template <class Change>
@@ -170,21 +199,9 @@ class krv_config_ui : public wxPanel {
   void OnOfflineHardware(wxCommandEvent& event);
   // Global and realtime pages.
   void OnGroupName(wxCommandEvent& event);
-  void OnGlobalCheck(wxCommandEvent& event);
-  void OnGlobalChoice(wxCommandEvent& event);
-  void OnInputFilter(wxCommandEvent& event);
-  void OnShiftButtonMode(wxCommandEvent& event);
   void OnTempo(wxCommandEvent& event);
   void OnCurvesEdit(wxCommandEvent& event);
   // Assignment pages.
-  void OnRecordCheck(wxCommandEvent& event);
-  void OnButtonMode(wxCommandEvent& event);
-  void OnMidiEvent(wxCommandEvent& event);
-  void OnRecordSpin(wxSpinEvent& event);
-  void OnRecordSpinText(wxCommandEvent& event);
-  void OnMidiDelay(wxCommandEvent& event);
-  void OnChainedControl(wxCommandEvent& event);
-  void OnCurve(wxCommandEvent& event);
   void OnChecksum(wxCommandEvent& event);
   void OnFixedChannel(wxCommandEvent& event);
   void OnMidiString(wxCommandEvent& event);
@@ -339,6 +356,7 @@ class krv_config_ui : public wxPanel {
   wxButton* m_uploadAll = nullptr;
   wxButton* m_loadAll = nullptr;
   wxButton* m_downloadAll = nullptr;
+  wxButton* m_downloadChanges = nullptr;
   wxButton* m_saveAll = nullptr;
   wxStaticText* m_libraryDisplay = nullptr;
   wxGauge* m_gauge = nullptr;

@@ -16,8 +16,9 @@ namespace krv {
 namespace {
 
 bool AskForFile(FileCommandContext& ctx, const char* message, const char* filter,
-                FileDialogStyle style, std::string& path) {
-  return ctx.ui.ChooseFile({message, filter, kLibraryDirectory, style}, path);
+                FileDialogStyle style, std::string& path,
+                const std::string& directory = kLibraryDirectory) {
+  return ctx.ui.ChooseFile({message, filter, directory, style}, path);
 }
 
 // The reader with its busy cursor and the refreshes that follow a read.
@@ -57,6 +58,17 @@ void AfterOpen(FileCommandContext& ctx, const std::string& path, bool read) {
     ctx.state.defaultsLoaded = false;
     ctx.ws.editor.modified = false;
   }
+  ctx.ui.EnableLibraryButtons();
+  ctx.ui.UpdateTitle();
+}
+
+// The library in memory belongs to no file: modified, so that Save asks for a name and
+// Exit offers to save it.
+void BecomeUnsavedLibrary(FileCommandContext& ctx) {
+  ctx.state.libraryFileName.clear();
+  ctx.state.defaultsLoaded = false;
+  ctx.ws.editor.modified = true;
+  ctx.ui.ShowFileName();
   ctx.ui.EnableLibraryButtons();
   ctx.ui.UpdateTitle();
 }
@@ -110,6 +122,22 @@ void OpenLibraryCommand(FileCommandContext& ctx) {
   FileStep step(ctx, "Open");
   const bool read = ReadWithUi(ctx, path);
   AfterOpen(ctx, path, read);
+  step.Commit();
+}
+
+void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder) {
+  std::string path;
+  if (!AskForFile(ctx, "Restore device backup", kKrvFileFilter, FileDialogStyle::OpenExisting, path,
+                  folder))
+    return;
+  FileStep step(ctx, "Restore device backup");
+  if (ReadWithUi(ctx, path)) {
+    // The backup stays the program's: the library it gave belongs to no file, so that a
+    // Save asks for a name instead of writing over the backup.
+    BecomeUnsavedLibrary(ctx);
+  } else {
+    AfterOpen(ctx, path, false);
+  }
   step.Commit();
 }
 
@@ -178,13 +206,8 @@ void OpenCommandLineLibrary(FileCommandContext& ctx) {
     if (extension == ".lrs") {
       FileStep step(ctx, "Import");
       ImportSiblingLibrary(ctx.ws, path);
-      ctx.state.libraryFileName.clear();
-      ctx.state.defaultsLoaded = false;
-      ctx.ws.editor.modified = true;
+      BecomeUnsavedLibrary(ctx);
       step.Commit();
-      ctx.ui.ShowFileName();
-      ctx.ui.EnableLibraryButtons();
-      ctx.ui.UpdateTitle();
       ShowLibrary(ctx);
       return;
     }

@@ -90,6 +90,10 @@ struct FileCommandContext {
 // write failed, dialog cancelled) leaves modified and defaultsLoaded as they were.
 void NewLibraryCommand(FileCommandContext& ctx);
 void OpenLibraryCommand(FileCommandContext& ctx);
+// Restore device backup: Open, with the file dialog in `folder` (the backups of the
+// connected device, device/device_image.h); the backup chosen becomes the library and its
+// file, ready to go back to the device with Download All.
+void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder);
 // True when the library was written.
 bool SaveLibraryCommand(FileCommandContext& ctx);
 bool SaveLibraryAsCommand(FileCommandContext& ctx);

@@ -274,6 +274,19 @@ bool ReplaceFileAtomically(const std::string& path, const std::vector<uint8_t>& 
   return ReplaceThroughTemporary(path, regular ? &st : nullptr, data, ops);
 }
 
+bool MakeFolders(const std::string& dir) {
+  if (dir.empty()) return true;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  const size_t slash = dir.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(dir.substr(0, slash))) return false;
+  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
   int fd;
   do {

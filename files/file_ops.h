@@ -50,6 +50,10 @@ FileOps& SystemFileOps();
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
                          FileOps& ops = SystemFileOps());
 
+// Makes the folder and the missing folders above it (mode 0700: the user's own data).
+// False when one could not be made, or a file is in the way (errno says which).
+bool MakeFolders(const std::string& dir);
+
 // The same for a file that must be replaced, never written through: `path` is replaced as
 // it stands (a link there is replaced, not followed; a pipe or device there is replaced by
 // the new file). Callers check first that what is there may be replaced (files/own_file.h).

@@ -210,6 +210,68 @@ TEST_F(EditorPages, EditsOnThePagesAreExactlyWhatTheSavedFileChanges) {
   EXPECT_EQ(diff.out, expected);
 }
 
+// Every list, radio box, check box and spin of the pages that holds a library value, found
+// on the pages rather than in the editor's rows: choosing another entry writes one undo
+// step, the refresh shows back what was written (the field read is the field written),
+// and Undo gives the library and the widget back. A row with a wrong id, a missing
+// binding, or a reader of another field than its writer fails here.
+TEST_F(EditorPages, EveryFieldShowsBackWhatItWroteAndUndoesIt) {
+  Start();
+  Offline("1.8");
+  krv::LoadDefault(Lib(), App().EditorState());
+  // Widgets with rules of their own, tested apart: the device and library lists, the
+  // preset and template pickers, the checksum box, the derived fixed channel.
+  const std::set<int> own = {ID_PRESET_GEAR, ID_PRESET_PARAMETER, ID_TEMPLATE, ID_CHECKSUM,
+                             ID_FIXED_CHANNEL};
+  Select({20});
+  int checked = 0;
+  for (size_t page = krv::kGlobalPage; page <= krv::kUserPage; ++page) {
+    Editor()->Notebook()->SetSelection(page);
+    Pump();
+    for (wxWindow* w : Editor()->Notebook()->GetPage(page)->GetChildren()) {
+      const int id = w->GetId();
+      if (id == wxID_STATIC || id < 0 || own.count(id) || !w->IsEnabled()) continue;
+      // The shown value, and the next one to choose.
+      std::function<int()> shown;
+      std::function<void(int)> choose;
+      int count = 2;
+      if (auto* box = wxDynamicCast(w, wxCheckBox)) {
+        shown = [box] { return box->GetValue() ? 1 : 0; };
+        choose = [this, id](int v) { Click(id, v != 0); };
+      } else if (auto* spin = wxDynamicCast(w, wxSpinCtrl)) {
+        shown = [spin] { return spin->GetValue(); };
+        choose = [this, id](int v) { Spin(id, v); };
+        count = spin->GetMax() + 1;
+      } else if (auto* list = dynamic_cast<wxItemContainerImmutable*>(w)) {
+        shown = [list] { return list->GetSelection(); };
+        choose = [this, id](int v) { Choose(id, v); };
+        count = static_cast<int>(list->GetCount());
+      } else {
+        continue;
+      }
+      const int before = shown();
+      const int after = (std::max(before, 0) + 1) % count;
+      const krv::Library old = Lib();
+      App().EditorState().undo = krv::UndoHistory{};
+      choose(after);
+      SCOPED_TRACE(testing::Message() << "page " << page << ", id " << id);
+      EXPECT_FALSE(Lib() == old);
+      EXPECT_FALSE(App().EditorState().undo.UndoName().empty());
+      Editor()->ShowCurrentControl();
+      EXPECT_EQ(shown(), after);
+      krv::UndoChange(Lib(), App().EditorState(), nullptr);
+      Select({20});
+      EXPECT_TRUE(Lib() == old);
+      EXPECT_EQ(shown(), before);
+      ++checked;
+    }
+  }
+  // The global page's 17 (analog mode is closed under 1.8), the realtime page's 16, and
+  // the assignment pages' 17 (crossfade and checksum start are closed without a chain and
+  // a checksum).
+  EXPECT_EQ(checked, 17 + 16 + 17);
+}
+
 TEST_F(EditorPages, MidiStringIsStoredInPairsOfDigits) {
   Start();
   Offline("1.8");

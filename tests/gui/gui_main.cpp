@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   setenv("HOME", dir, 1);  // the settings store lives under the home directory
   // The cache of the notebook's size too, whatever the environment names.
   setenv("XDG_CACHE_HOME", (std::string(dir) + "/.cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (std::string(dir) + "/.local/state").c_str(), 1);  // device images
   // The device emulator fills both MIDI lists, so start-up stays in the no-device state
   // on machines without MIDI ports, and Connect has a device to talk to.
   setenv("KRV_EMULATOR", "1", 1);

@@ -22,12 +22,14 @@
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "device/device_image.h"
 #include "device/emulator.h"
 #include "device/emulator_memory.h"
 #include "device/midi_devices.h"
 #include "editor/krv_config_ui.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
+#include "model/library_diff.h"
 #include "panel/krv_view.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -744,6 +746,68 @@ TEST_F(Shell, TransfersRunFromTheControlMenuAndTheEditorButtons) {
   wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
                 ExpectMessage("Click YES button to also Upload*", "Info", wxID_NO));
   EXPECT_EQ(krv::RecordAt(lib, 20, 66), lastGroup);
+}
+
+// As a user would: Download All to a device the program has no image of yet, three knobs
+// edited, then only those three go with Download changes; Upload All into a new library
+// gives the edited one back. After Download All of another library, the backup taken
+// before it restores the first one, as a library of no file (the backup stays as it was).
+TEST_F(Shell, DownloadChangesThenRestoreADeviceBackup) {
+  const std::string state = TempDir();
+  const char* savedState = getenv("XDG_STATE_HOME");
+  const std::string restoreState = savedState ? savedState : "";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);  // no image of the emulator yet
+  StartConnectedWithDefaults();
+  setenv("XDG_STATE_HOME", restoreState.c_str(), 1);
+  ASSERT_TRUE(App().Link().connected);
+  krv::Library& lib = App().Library();
+  krv::Library& device = App().Emulator()->memory;
+  EXPECT_FALSE(Frame()->ControlMenu()->IsEnabled(ID_DOWNLOAD_CHANGES));
+
+  wxTEST_DIALOG(Command(ID_DOWNLOAD_ALL),
+                ExpectMessage("Click YES button to also Download*", "Info", wxID_YES),
+                ExpectMessage("There is no copy yet of what this KRV*", "Info", wxID_NO));
+  Pump();
+  EXPECT_TRUE(Frame()->ControlMenu()->IsEnabled(ID_DOWNLOAD_CHANGES));
+
+  for (int c : {20, 21, 22}) krv::RecordAt(lib, 3, c).setMaxValue(99);
+  const krv::Library edited = lib;
+  const size_t framesBefore = App().Emulator()->received.size();
+  Click(ID_DOWNLOAD_CHANGES_BUTTON);
+  EXPECT_EQ(App().Emulator()->received.size() - framesBefore, 3u);
+  for (int c : {20, 21, 22}) EXPECT_EQ(krv::RecordAt(device, 3, c).maxValue(), 99) << c;
+
+  const std::string fresh = TempDir() + "/fresh.krv";
+  wxTEST_DIALOG(Command(wxID_NEW),
+                ExpectFile("New KRV library File", kKrvFilter, wxFD_OPEN, fresh));
+  wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
+                ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES));
+  EXPECT_TRUE(krv::DiffLibraries(edited, App().Library()).empty());
+
+  // Another library over it; the image it replaced is the newest backup.
+  krv::Library other = edited;
+  for (int c : {20, 21, 22}) krv::RecordAt(other, 3, c).setMaxValue(11);
+  lib = other;
+  wxTEST_DIALOG(Command(ID_DOWNLOAD_ALL),
+                ExpectMessage("Click YES button to also Download*", "Info", wxID_YES));
+  ASSERT_EQ(krv::RecordAt(device, 3, 20).maxValue(), 11);
+  const std::vector<std::string> backups = krv::ListDeviceBackups(
+      App().Link().image.stateFolder, krv::DeviceSerialText(App().Link().deviceInfo));
+  ASSERT_FALSE(backups.empty());
+  std::ifstream in(backups.back(), std::ios::binary);
+  const std::string backupBytes{std::istreambuf_iterator<char>(in), {}};
+
+  wxTEST_DIALOG(Command(ID_RESTORE_BACKUP),
+                ExpectFile("Restore device backup", kKrvFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                           backups.back()));
+  EXPECT_TRUE(krv::DiffLibraries(edited, App().Library()).empty());
+  EXPECT_EQ(App().Files().libraryFileName, "");
+  EXPECT_TRUE(App().EditorState().modified);
+  wxTEST_DIALOG(Command(ID_DOWNLOAD_ALL),
+                ExpectMessage("Click YES button to also Download*", "Info", wxID_YES));
+  EXPECT_EQ(krv::RecordAt(device, 3, 20).maxValue(), 99);
+  std::ifstream again(backups.back(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), backupBytes);
 }
 
 TEST_F(Shell, WithoutMidiDevicesStartUpGoesOffline) {

@@ -31,6 +31,7 @@ struct Situation {
   bool saveOpen;
   LibraryAccess library;
   std::set<Command> usable;
+  bool image = false;  // an image of the connected device is stored
 };
 
 // What a device state opens on any page outside a transfer, with a group control current.
@@ -39,7 +40,7 @@ const std::set<Command> kEditing = {C::MenuBar,        C::Notebook,      C::Tool
                                     C::Open,           C::LoadDefault,   C::Import,
                                     C::CopyControl,    C::ClearControl,  C::CheckCurrent,
                                     C::CheckAll,       C::CopyGroup,     C::ClearGroup,
-                                    C::CheckAllButton, C::Learn};
+                                    C::CheckAllButton, C::RestoreBackup, C::Learn};
 
 std::set<Command> With(std::set<Command> base, std::initializer_list<Command> more) {
   base.insert(more);
@@ -92,6 +93,14 @@ const Situation kSituations[] = {
     {"connected on an assignment page: all transfers", Device::Connected, false, kStandardPage, 8,
      false, false, false, LibraryAccess::Closed,
      With(kEditing, {C::UploadCurrent, C::DownloadCurrent, C::UploadAll, C::DownloadAll})},
+    {"connected with an image of the device: Download changes too", Device::Connected, false,
+     kUserPage, 8, false, false, false, LibraryAccess::Closed,
+     With(kEditing,
+          {C::UploadCurrent, C::DownloadCurrent, C::UploadAll, C::DownloadAll, C::DownloadChanges}),
+     true},
+    {"an image on the global page: no Download changes, as no Download All", Device::Connected,
+     false, kGlobalPage, 8, false, false, false, LibraryAccess::Closed,
+     With(kEditing, {C::UploadCurrent, C::DownloadCurrent}), true},
     {"connected on the global page: the selected transfers only", Device::Connected, false,
      kGlobalPage, 8, false, false, false, LibraryAccess::Closed,
      With(kEditing, {C::UploadCurrent, C::DownloadCurrent})},
@@ -123,9 +132,9 @@ const Situation kSituations[] = {
      true,
      true,
      LibraryAccess::Closed,
-     {C::CancelButton, C::OperatingMode, C::New, C::Open, C::Save, C::SaveAs, C::LoadDefault,
-      C::Import, C::Export, C::CopyControl, C::ClearControl, C::CheckCurrent, C::CheckAll,
-      C::CopyGroup, C::ClearGroup, C::PasteControl, C::PasteGroup, C::Learn}},
+     {C::CancelButton, C::OperatingMode, C::New, C::Open, C::RestoreBackup, C::Save, C::SaveAs,
+      C::LoadDefault, C::Import, C::Export, C::CopyControl, C::ClearControl, C::CheckCurrent,
+      C::CheckAll, C::CopyGroup, C::ClearGroup, C::PasteControl, C::PasteGroup, C::Learn}},
 };
 
 TEST(CommandStates, OneTableOfSituations) {
@@ -134,6 +143,7 @@ TEST(CommandStates, OneTableOfSituations) {
     in.connected = s.device == Device::Connected;
     in.offline = s.device == Device::Offline;
     in.transferBusy = s.busy;
+    in.deviceImage = s.image;
     in.page = s.page;
     in.currentControl = s.control;
     in.controlClipFilled = in.groupClipFilled = s.clips;

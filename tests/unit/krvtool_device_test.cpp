@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,13 +33,14 @@ class KrvtoolDevice : public ::testing::Test {
     setenv("HOME", dir.Path().c_str(), 1);
     setenv("KRV_EMULATOR", "1", 1);
     setenv("KRV_EMULATOR_MEMORY", memory.c_str(), 1);
+    setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);  // the device images
     unsetenv("KRV_EMULATOR_PACING");
     unsetenv("KRV_EMULATOR_FAULT");
     unsetenv("KRV_EMULATOR_PLAY");
   }
   void TearDown() override {
     for (const char* v : {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING",
-                          "KRV_EMULATOR_FAULT", "KRV_EMULATOR_PLAY"})
+                          "KRV_EMULATOR_FAULT", "KRV_EMULATOR_PLAY", "XDG_STATE_HOME"})
       unsetenv(v);
   }
   // A run on the emulator's ports, named by a part of their name.
@@ -188,6 +190,57 @@ TEST_F(KrvtoolDevice, RoundTripsCompareWhatTheDeviceKeeps) {
   const ToolRun edited = RunKrvtool({"diff", lib, syx});
   EXPECT_EQ(edited.status, 1);
   EXPECT_EQ(edited.out, "group 4, Knob 0 (row 0 - col 0): maxValue: 127 -> 100\n");
+}
+
+// send --changed sends what differs from the image the transfers keep; status counts it;
+// every send keeps the image it replaces as a backup that restores the library it held.
+TEST_F(KrvtoolDevice, SendChangedStatusAndBackups) {
+  const std::string lib = dir.File("my.krv"), other = dir.File("other.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"new", other}).status, 0);
+  const ToolRun none = Device({"status", lib});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_NE(none.out.find("serial\t0-1234\n"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("image\tnone\nbackups\t0\nrecords\t1307\ntexts\t1302\nnames\t21\n"
+                          "globals\t13\nunknown\t2643\n"),
+            std::string::npos)
+      << none.out;
+  // No image yet: everything goes, after saying so.
+  const ToolRun first = Device({"send", lib, "--changed", "--quiet"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("no image of what the device (serial 0-1234) holds yet"),
+            std::string::npos);
+  EXPECT_EQ(first.out, "sent everything (Download All)\n");
+
+  for (const char* knob : {"Knob 0", "Knob 1", "Knob 2"})
+    ASSERT_EQ(RunKrvtool({"set", lib, "3", knob, "maxValue=99"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "4", "Knob 0", "lcd=Reso"}).status, 0);
+  const ToolRun status = Device({"status", lib});
+  EXPECT_NE(status.out.find("known\t2643 of 2670 items\nbackups\t0\nrecords\t3\ntexts\t1\n"
+                            "names\t0\nglobals\t0\nunknown\t0\n"),
+            std::string::npos)
+      << status.out;
+  const ToolRun changed = Device({"send", lib, "--changed", "--quiet"});
+  ASSERT_EQ(changed.status, 0) << changed.err;
+  EXPECT_EQ(changed.out, "sent records 3, texts 1, names 0, globals 0\n");
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
+
+  // Another library over it; the backup gives the first one back.
+  ASSERT_EQ(Device({"send", other, "--quiet"}).status, 0);
+  const ToolRun list = RunKrvtool({"backups", "list"});
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+  const std::string back = dir.File("back.krv");
+  ASSERT_EQ(RunKrvtool({"backups", "restore", "latest", back}).status, 0);
+  EXPECT_EQ(RunKrvtool({"diff", lib, back}).status, 0);
+  ASSERT_EQ(Device({"send", back, "--changed", "--quiet"}).status, 0);
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
+
+  // A damaged image is none: everything goes again.
+  WriteBytes(dir.File("state/krv-editor/devices/0-1234.image"), std::vector<uint8_t>{'x'});
+  const ToolRun damaged = Device({"send", lib, "--changed", "--quiet"});
+  EXPECT_EQ(damaged.status, 0);
+  EXPECT_NE(damaged.err.find("no image"), std::string::npos);
+  EXPECT_EQ(RunKrvtool({"backups", "restore", "0-1234/nonesuch", back}).status, 1);
 }
 
 // DEV is an index or a part of a name; without it the editor's stored choice, and where

@@ -1,0 +1,383 @@
+// The image of what the device holds: kept by every transfer, used by Download changes,
+// backed up before every overwriting transfer, and never trusted when damaged.
+
+#include "device/device_image.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "device/transfers.h"
+#include "file_test_support.h"
+#include "files/library_file.h"
+#include "link_fixture.h"
+#include "model/defaults.h"
+
+namespace krv {
+namespace {
+
+using testing_files::ReadBytes;
+using testing_files::TempDir;
+using testing_files::WriteBytes;
+
+// A connected device whose images live in a temporary state folder.
+struct ImageFixture : LinkFixture {
+  TempDir dir;
+
+  ImageFixture() {
+    state.image.stateFolder = dir.Path();
+    ed.firmwareVersion = {1, 8};
+    Connect();
+    LoadDefault(lib, ed);
+  }
+  void Connect() {
+    ConnectDevice(link);
+    reporter.messages.clear();
+  }
+  std::string Serial() const { return DeviceSerialText(state.deviceInfo); }
+  ImageLoad Load(DeviceImage& image) const {
+    return LoadDeviceImage(dir.Path(), state.deviceInfo, image);
+  }
+  // Download All with the globals, without reading the device first (asked only while
+  // there is no image).
+  void DownloadEverything() {
+    DeviceImage image;
+    if (Load(image) == ImageLoad::Loaded)
+      reporter.answers = {MessageAnswer::Yes};
+    else
+      reporter.answers = {MessageAnswer::Yes, MessageAnswer::No};  // globals; no reading
+    DownloadAll(link);
+    reporter.answers.clear();
+    reporter.messages.clear();
+  }
+  // Frames the emulator received during `what`.
+  size_t FramesOf(const std::function<void()>& what) {
+    const size_t before = emu.received.size();
+    what();
+    return emu.received.size() - before;
+  }
+  std::vector<std::string> Backups() const { return ListDeviceBackups(dir.Path(), Serial()); }
+};
+
+constexpr size_t kEveryItem = 5 + 2 * 21 * 62 + 21 + 13;  // firmware 1.8: 13 global addresses
+
+TEST(DeviceImage, DownloadAllAndUploadAllLeaveAnImageOfEverythingThatMoved) {
+  ImageFixture f;
+  EXPECT_FALSE(f.state.image.available);
+  f.DownloadEverything();
+  DeviceImage image;
+  ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
+  EXPECT_TRUE(f.state.image.available);
+  EXPECT_EQ(image.known.count(), kEveryItem);
+  EXPECT_TRUE(ChangedItems(f.lib, image, {}).empty());
+  EXPECT_EQ(image.identity, f.state.deviceInfo);
+
+  // Another computer changed the device: Upload All brings the image back in step.
+  RecordAt(f.emu.memory, 4, 20).bytes[8] ^= 1;
+  f.emu.memory.globals.bytes[3] ^= 2;
+  f.lib = Library{};
+  UploadAll(f.link);
+  ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
+  EXPECT_TRUE(ChangedItems(f.emu.memory, image, {}).empty());
+  EXPECT_EQ(RecordAt(image.contents, 4, 20), RecordAt(f.emu.memory, 4, 20));
+}
+
+TEST(DeviceImage, SelectedAndGroupRangeTransfersNoteOnlyWhatTheyMoved) {
+  ImageFixture f;
+  f.fields.firstGroup = f.fields.lastGroup = 2;
+  f.reporter.answers = {MessageAnswer::No, MessageAnswer::No};  // no globals, no reading
+  DownloadAll(f.link);
+  f.ed.selection = {0};
+  f.ed.currentGroup = 7;
+  DownloadSelected(f.link);
+  DeviceImage image;
+  ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
+  EXPECT_EQ(image.known.count(), 2u * 62u + 1u);  // group 2's records and texts, record 0
+  EXPECT_TRUE(ImageHolds(image, f.lib, {ImageItemKind::Record, 0, 0}));
+  EXPECT_TRUE(ImageHolds(image, f.lib, {ImageItemKind::Lcd, 2, 66}));
+  EXPECT_FALSE(ImageHolds(image, f.lib, {ImageItemKind::Record, 3, 5}));
+  EXPECT_FALSE(ImageHolds(image, f.lib, {ImageItemKind::Global, 0, 5}));
+}
+
+// One kind of difference each: exactly its frame goes, and the device then holds the
+// library.
+TEST(DownloadChanges, SendsExactlyTheItemsThatDiffer) {
+  struct Case {
+    const char* what;
+    std::function<void(Library&)> edit;
+    size_t frames;
+  };
+  const Case cases[] = {
+      {"record", [](Library& l) { RecordAt(l, 3, 12).setMaxValue(99); }, 1},
+      {"transport record", [](Library& l) { RecordAt(l, 0, 2).setMaxValue(98); }, 1},
+      {"LCD text", [](Library& l) { LcdTextAt(l, 20, 66) = "Last"; }, 1},
+      {"record and its text",
+       [](Library& l) {
+         RecordAt(l, 1, 9).setMaxValue(7);
+         LcdTextAt(l, 1, 9) = "Both";
+       },
+       2},
+      {"group name", [](Library& l) { l.groupNames[4] = "Strings"; }, 1},
+      {"global byte", [](Library& l) { l.globals.setArpEnable(!l.globals.arpEnable()); }, 1},
+      {"tempo", [](Library& l) { l.globals.setTempo(77); }, 1},
+      {"curve", [](Library& l) { l.userCurves[1][100] = 3; }, 1},
+      {"three knobs",
+       [](Library& l) {
+         for (int c : {5, 6, 7}) RecordAt(l, 0, c).bytes[7] = 42;
+       },
+       3},
+      {"nothing", [](Library&) {}, 0},
+      // As the device keeps it: a text padded with spaces is the same text.
+      {"same text, padded", [](Library& l) { LcdTextAt(l, 5, 30) += "  "; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageFixture f;
+    f.DownloadEverything();
+    c.edit(f.lib);
+    const size_t frames = f.FramesOf([&] { DownloadChanges(f.link); });
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(f.emu.memory, AsOnDevice(f.lib));
+    if (c.frames == 0)
+      EXPECT_EQ(f.Texts(), std::vector<std::string>{kNothingChangedText});
+    else
+      EXPECT_EQ(f.Texts(), std::vector<std::string>{});
+    // The image follows: a second send has nothing left.
+    EXPECT_EQ(f.FramesOf([&] { DownloadChanges(f.link); }), 0u);
+  }
+}
+
+TEST(DownloadChanges, FollowsTheGroupRangeAndThePreferences) {
+  ImageFixture f;
+  f.DownloadEverything();
+  RecordAt(f.lib, 3, 12).setMaxValue(99);
+  LcdTextAt(f.lib, 4, 12) = "Out of range";
+  LcdTextAt(f.lib, 3, 13) = "Ignored";
+  f.fields.firstGroup = f.fields.lastGroup = 3;
+  f.view.options.ignoreLcdProg = true;
+  EXPECT_EQ(f.FramesOf([&] { DownloadChanges(f.link); }), 1u);
+  EXPECT_EQ(RecordAt(f.emu.memory, 3, 12), RecordAt(f.lib, 3, 12));
+  EXPECT_EQ(f.view.groupWarnings, 2);  // Download All's, then this one's
+}
+
+TEST(DownloadChanges, AControlThatFailsTheCheckStopsItBeforeTheFirstFrame) {
+  ImageFixture f;
+  f.DownloadEverything();
+  RecordAt(f.lib, 0, 5).setMaxValue(99);
+  ControlRecord& bad = RecordAt(f.lib, 9, 20);
+  bad.setMinValue(120);
+  bad.setMaxValue(100);
+  EXPECT_EQ(f.FramesOf([&] { EXPECT_EQ(DownloadChanges(f.link), kChangesFailedCheck); }), 0u);
+  EXPECT_EQ(f.reporter.messages.size(), 1u);
+  EXPECT_EQ(f.reporter.messages[0].caption, "Parameter check");
+}
+
+// A transfer that stops half-way: what was acknowledged is known, the write whose wait
+// was cancelled is not, and what never went keeps its old value. The next send of
+// changes makes up exactly the rest.
+TEST(DownloadChanges, AStoppedSendRecordsExactlyWhatWasWritten) {
+  ImageFixture f;
+  f.DownloadEverything();
+  for (int c : {10, 11, 12}) RecordAt(f.lib, 6, c).bytes[7] = 33;
+  // The second record write is stored but not answered; Cancel during its wait.
+  const size_t start = f.emu.received.size();
+  f.clock.onYield = [&] {
+    if (f.emu.received.size() >= start + 2) f.state.cancelRequested = true;
+  };
+  f.emu.nextFaults = {EmulatorFault::None, EmulatorFault::Silence};
+  const size_t sent = f.FramesOf([&] { DownloadChanges(f.link); });
+  f.clock.onYield = nullptr;
+  EXPECT_EQ(sent, 2u);
+  DeviceImage image;
+  ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
+  EXPECT_TRUE(ImageHolds(image, f.lib, {ImageItemKind::Record, 6, 10}));
+  EXPECT_FALSE(image.known.test(ImageItemNumber({ImageItemKind::Record, 6, 11})));
+  EXPECT_TRUE(image.known.test(ImageItemNumber({ImageItemKind::Record, 6, 12})));
+  EXPECT_FALSE(ImageHolds(image, f.lib, {ImageItemKind::Record, 6, 12}));
+
+  f.reporter.messages.clear();
+  const size_t before = f.emu.received.size();
+  DownloadChanges(f.link);
+  ASSERT_EQ(f.emu.received.size() - before, 2u);
+  EXPECT_EQ(f.emu.received[before][8], 11);
+  EXPECT_EQ(f.emu.received[before + 1][8], 12);
+  EXPECT_EQ(f.emu.memory, AsOnDevice(f.lib));
+}
+
+TEST(DownloadChanges, AnotherDevicesImageIsNeverUsed) {
+  ImageFixture f;
+  f.DownloadEverything();
+  f.emu.identity.serial = {{9, 8, 7, 6, 5}};
+  f.Connect();
+  EXPECT_EQ(f.Serial(), "9-8765");
+  EXPECT_FALSE(f.state.image.available);
+  RecordAt(f.lib, 1, 5).setMaxValue(1);
+  f.reporter.answers = {MessageAnswer::No};
+  EXPECT_EQ(f.FramesOf([&] { EXPECT_EQ(DownloadChanges(f.link), kNoDeviceImage); }), 0u);
+  ASSERT_EQ(f.reporter.messages.size(), 1u);
+  EXPECT_EQ(f.reporter.messages[0].text,
+            std::string(kNoImageQuestionStart) + "9-8765" + kNoImageQuestionEnd);
+  // Yes: Download All instead (the globals too, no reading first): everything goes.
+  f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::No};
+  EXPECT_GT(f.FramesOf([&] { DownloadChanges(f.link); }), 2600u);
+  EXPECT_EQ(f.emu.memory, AsOnDevice(f.lib));
+  EXPECT_EQ(ListImageSerials(f.dir.Path()), (std::vector<std::string>{"0-1234", "9-8765"}));
+
+  // The first device again, after a firmware update (which may have cleared it).
+  f.emu.identity.serial = {{0, 1, 2, 3, 4}};
+  f.emu.identity.firmware = {1, 7};
+  f.Connect();
+  EXPECT_FALSE(f.state.image.available);
+  DeviceImage image;
+  EXPECT_EQ(f.Load(image), ImageLoad::Damaged);
+}
+
+// Whatever is wrong with the files, the answer is "no image": never a send of changes
+// against a wrong picture of the device.
+TEST(DeviceImage, ADamagedImageIsNoImage) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& krv, const std::string& info)> damage;
+  };
+  const auto flip = [](const std::string& path, size_t at) {
+    auto bytes = ReadBytes(path);
+    bytes[at] ^= 0x01;
+    WriteBytes(path, bytes);
+  };
+  const auto cut = [](const std::string& path, size_t size) {
+    auto bytes = ReadBytes(path);
+    bytes.resize(size);
+    WriteBytes(path, bytes);
+  };
+  const Case cases[] = {
+      {"library byte changed", [&](auto& krv, auto&) { flip(krv, 40000); }},
+      {"library cut", [&](auto& krv, auto&) { cut(krv, 62000); }},
+      {"library longer",
+       [](auto& krv, auto&) {
+         auto b = ReadBytes(krv);
+         b.push_back(0);
+         WriteBytes(krv, b);
+       }},
+      {"library missing", [](auto& krv, auto&) { std::filesystem::remove(krv); }},
+      {"library is a folder",
+       [](auto& krv, auto&) {
+         std::filesystem::remove(krv);
+         std::filesystem::create_directory(krv);
+       }},
+      {"info missing", [](auto&, auto& info) { std::filesystem::remove(info); }},
+      {"info cut", [&](auto&, auto& info) { cut(info, 100); }},
+      {"info known bit changed", [&](auto&, auto& info) { flip(info, 200); }},
+      {"info garbage",
+       [](auto&, auto& info) {
+         WriteBytes(info, {'x', '\n'});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageFixture f;
+    f.DownloadEverything();
+    const std::string krv = DeviceImagePath(f.dir.Path(), f.Serial());
+    const std::string info = krv.substr(0, krv.size() - 4) + ".image";
+    c.damage(krv, info);
+    DeviceImage image;
+    EXPECT_NE(f.Load(image), ImageLoad::Loaded);
+    f.Connect();
+    EXPECT_FALSE(f.state.image.available);
+    RecordAt(f.lib, 2, 8).setMaxValue(5);
+    f.reporter.answers = {MessageAnswer::No};
+    EXPECT_EQ(f.FramesOf([&] { EXPECT_EQ(DownloadChanges(f.link), kNoDeviceImage); }), 0u);
+  }
+}
+
+TEST(DeviceBackups, EveryOverwritingTransferKeepsTheImageItReplaces) {
+  ImageFixture f;
+  f.DownloadEverything();  // no image before: no backup
+  EXPECT_TRUE(f.Backups().empty());
+  DeviceImage first;
+  ASSERT_EQ(f.Load(first), ImageLoad::Loaded);
+  const Library firstLibrary = f.lib;
+  const Library firstDevice = f.emu.memory;
+
+  // Download All of another library: the first image becomes a backup, byte for byte.
+  for (int c = 5; c <= 66; ++c) RecordAt(f.lib, 0, c).setMaxValue(static_cast<uint8_t>(c));
+  f.lib.groupNames[0] = "Other";
+  f.DownloadEverything();
+  ASSERT_EQ(f.Backups().size(), 1u);
+  EXPECT_EQ(ReadBytes(f.Backups()[0]), SerializeLibrary(first.contents));
+
+  // Download changes keeps the second image too.
+  RecordAt(f.lib, 0, 5).setMaxValue(1);
+  DownloadChanges(f.link);
+  EXPECT_EQ(f.Backups().size(), 2u);
+
+  // Restoring the first backup: opened as a library and downloaded, the device holds
+  // exactly what it held before.
+  Library restored;
+  ASSERT_TRUE(ReadLibraryFile(f.Backups()[0], restored, f.reporter));
+  f.lib = restored;
+  f.DownloadEverything();
+  EXPECT_EQ(f.emu.memory, firstDevice);
+  EXPECT_EQ(AsOnDevice(f.lib).controls, AsOnDevice(firstLibrary).controls);
+  EXPECT_EQ(f.Backups().size(), 3u);
+}
+
+TEST(DeviceBackups, TheNewestTwentyAreKeptAndAnUnchangedImageOnce) {
+  TempDir dir;
+  DeviceImage image = EmptyDeviceImage({1, 8, 2, 0, 9, 6, 0, 1, 2, 3, 4});
+  std::time_t now = 1'800'000'000;
+  for (int i = 0; i < 23; ++i) {
+    image.contents.globals.bytes[0] = static_cast<uint8_t>(i);
+    ASSERT_TRUE(BackUpDeviceImage(dir.Path(), image, now + (i % 3 == 0 ? 0 : i)));
+  }
+  ASSERT_TRUE(BackUpDeviceImage(dir.Path(), image, now + 100));  // the same as the newest
+  const auto kept = ListDeviceBackups(dir.Path(), "0-1234");
+  ASSERT_EQ(kept.size(), static_cast<size_t>(kKeptBackups));
+  // Oldest first: the newest holds the last contents.
+  Library newest;
+  RecordingReporter quiet;
+  ASSERT_TRUE(ReadLibraryFile(kept.back(), newest, quiet));
+  EXPECT_EQ(newest.globals.bytes[0], 22);
+}
+
+TEST(DeviceImage, ReadingTheDeviceFirstKeepsItAsABackupNotInTheLibrary) {
+  ImageFixture f;
+  // What the device held before this program ever saw it.
+  RecordAt(f.emu.memory, 5, 40).setMaxValue(77);
+  f.emu.memory.groupNames[1] = "Old one       ";
+  const Library before = f.emu.memory;
+  const Library library = f.lib;
+  f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::Yes};  // globals; read first
+  DownloadAll(f.link);
+  ASSERT_EQ(f.reporter.messages.size(), 2u);
+  EXPECT_EQ(f.reporter.messages[1].text,
+            std::string(kReadFirstQuestionStart) + "0-1234" + kReadFirstQuestionEnd);
+  EXPECT_EQ(f.lib, library);  // the library is not touched by the reading
+  ASSERT_EQ(f.Backups().size(), 1u);
+  Library backup;
+  ASSERT_TRUE(ReadLibraryFile(f.Backups()[0], backup, f.reporter));
+  EXPECT_EQ(backup.controls, before.controls);
+  EXPECT_EQ(backup.groupNames[1], "Old one       ");
+  EXPECT_EQ(f.emu.memory, AsOnDevice(library));
+}
+
+TEST(DeviceImage, InfoTextRoundTripsAndNamesItsLibrary) {
+  DeviceImage image = EmptyDeviceImage({1, 8, 2, 0, 9, 6, 0, 1, 2, 3, 4});
+  image.known.set(0).set(kImageItemCount - 1).set(1234);
+  const std::vector<uint8_t> file = SerializeLibrary(image.contents);
+  const std::string text = FormatImageInfo(image, file);
+  DeviceIdentity id{};
+  std::bitset<kImageItemCount> known;
+  ASSERT_TRUE(ParseImageInfo(text, file, id, known));
+  EXPECT_EQ(id, image.identity);
+  EXPECT_EQ(known, image.known);
+  std::vector<uint8_t> other = file;
+  other[100] ^= 1;
+  EXPECT_FALSE(ParseImageInfo(text, other, id, known));
+  EXPECT_FALSE(ParseImageInfo(text.substr(0, text.size() - 1), file, id, known));
+  EXPECT_FALSE(ParseImageInfo(text + "extra\n", file, id, known));
+}
+
+}  // namespace
+}  // namespace krv
