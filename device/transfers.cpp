@@ -102,9 +102,10 @@ void EndImage(DeviceLink& link) {
     return;
   }
   im.available = false;
-  link.ws.reporter.Show(
-      "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)),
-      kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+  link.ws.reporter.Report(
+      {MessageKind::FileFailure,
+       "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)),
+       kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error});
 }
 
 // `item` went to the device (or came from it) with the library's value: the image now
@@ -516,7 +517,6 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
   GroupRange(link, first, last);
   FrameOptions opt;
   opt.gaugeRange = AllTransferControls(first, last);
-  link.ws.progress.PhaseStarted(TransferPhase::Controls);
   RunTransfer(link, opt, [&] {
     bool& cancel = link.state.cancelRequested;
     int counter = 0;
@@ -553,6 +553,7 @@ void UploadAll(DeviceLink& link) {
   // A failure of the globals ends the whole operation.
   if (!link.state.failed) {
     link.view.ShowGroupRangeWarning();
+    link.ws.progress.PhaseStarted(TransferPhase::Controls);
     AllTransfer(
         link,
         [&link](int c) {
@@ -588,6 +589,7 @@ void DownloadAll(DeviceLink& link) {
     return IsUsable(CheckControl(link.ws, link.ws.editor.currentGroup, c)) &&
            IsUsable(DownloadControl(link, false, lcd));
   };
+  link.ws.progress.PhaseStarted(TransferPhase::Controls);
   AllTransfer(
       link, [&](int c) { return perControl(c, false); },
       [&](int c) { return perControl(c, true); });
@@ -818,9 +820,10 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
       case TransferOptions::ReadFirst::Never:
         break;
       case TransferOptions::ReadFirst::Ask:
-        read = link.ws.reporter.Show(
-                   kReadFirstQuestionStart + SerialOf(link) + kReadFirstQuestionEnd, kInfoCaption,
-                   MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+        read = link.ws.reporter.Report(
+                   {MessageKind::Question,
+                    kReadFirstQuestionStart + SerialOf(link) + kReadFirstQuestionEnd, kInfoCaption,
+                    MessageButtons::YesNo, MessageIcon::Question}) == MessageAnswer::Yes;
         break;
     }
     if (!read) return true;
@@ -830,8 +833,10 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
   }
   std::string path;
   if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path))
-    link.ws.reporter.Show("Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)),
-                          kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+    link.ws.reporter.Report(
+        {MessageKind::FileFailure,
+         "Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)), kFileErrorCaption,
+         MessageButtons::Ok, MessageIcon::Error});
   return true;
 }
 
@@ -868,9 +873,9 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   if (!link.state.connected || im.stateFolder.empty() ||
       LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image) != ImageLoad::Loaded) {
     im.available = false;
-    if (link.ws.reporter.Show(kNoImageQuestionStart + SerialOf(link) + kNoImageQuestionEnd,
-                              kInfoCaption, MessageButtons::YesNo,
-                              MessageIcon::Question) == MessageAnswer::Yes)
+    if (link.ws.reporter.Report(
+            {MessageKind::Question, kNoImageQuestionStart + SerialOf(link) + kNoImageQuestionEnd,
+             kInfoCaption, MessageButtons::YesNo, MessageIcon::Question}) == MessageAnswer::Yes)
       DownloadAll(link);
     return kNoDeviceImage;
   }
@@ -885,8 +890,8 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   const std::vector<ImageItem> plan = ChangedItems(link.ws.library, image, scope);
   if (planned != nullptr) *planned = plan;
   if (plan.empty()) {
-    link.ws.reporter.Show(kNothingChangedText, kInfoCaption, MessageButtons::Ok,
-                          MessageIcon::Information);
+    link.ws.reporter.Report({MessageKind::Information, kNothingChangedText, kInfoCaption,
+                             MessageButtons::Ok, MessageIcon::Information});
     return 0;
   }
   link.view.ShowGroupRangeWarning();
