@@ -12,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/settings.h>
+#include <wx/sstream.h>
 #include <wx/stdpaths.h>
 
 #include "app/command_ids.h"
@@ -32,7 +33,9 @@
 #include "model/check.h"
 #include "model/control_names.h"
 #include "model/defaults.h"
+#include "model/printable_text.h"
 #include "model/settings.h"
+#include "model/settings_file.h"
 #include "model/startup_settings.h"
 #include "panel/krv_view.h"
 
@@ -118,8 +121,22 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
 }
 
 void KRVApp::OpenSettingsStore() {
-  // The settings store comes first: the editor and the restored preferences read it.
-  m_config = new wxConfig(krv::kSettingsStoreName);
+  // The settings store comes first: the editor and the restored preferences read it. The
+  // toolkit reads its file whole and waits on a pipe or a device: anything but a regular
+  // file of a settings store's size is left alone, and this run keeps its settings in memory
+  // (a store with no file name, whose Flush writes nothing).
+  const std::string path = wxFileConfig::GetLocalFileName(krv::kSettingsStoreName).utf8_string();
+  const std::string problem = krv::SettingsFileProblem(path);
+  if (problem.empty()) {
+    m_config = new wxConfig(krv::kSettingsStoreName);
+  } else {
+    wxStringInputStream nothing(wxEmptyString);
+    m_config = new wxFileConfig(nothing);
+    wxLogWarning("%s", wxString::FromUTF8(krv::PrintableText(path) + ": " + problem +
+                                          "; the editor starts with its default settings, "
+                                          "keeps none of its changes to them and leaves the "
+                                          "file as it is"));
+  }
   m_settings.SetConfig(m_config);
 }
 

@@ -11,6 +11,7 @@
 // The settings store lives in a temporary home directory; nothing of the user's changes.
 
 #include <stdlib.h>
+#include <time.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
 #include <wx/wx.h>
@@ -59,6 +60,12 @@ class TimedReport : public wxExpectModalBase<wxMessageDialog> {
   Clock::time_point* m_at;
 };
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -73,6 +80,16 @@ void ShowControls(KRVApp& app) {
   krv::EditorState& ed = app.EditorState();
   ed.currentGroup = 3;
   std::vector<double> single, multi, all;
+  // The processor time of the showing thread: on a shared machine a wall-clock outlier
+  // whose processor time is not one is time the thread waited for a core.
+  std::vector<double> cpu;
+  // The slowest showings, where they were: outliers are looked for there.
+  struct Slow {
+    double ms;
+    int page, control;
+    bool several;
+  };
+  std::vector<Slow> slowest;
   for (int page = 0; page < 5; ++page) {
     app.Editor()->Notebook()->SetSelection(page);
     Pump();
@@ -85,11 +102,14 @@ void ShowControls(KRVApp& app) {
         ed.selection.push_back(c);
         ed.currentControl = c;
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
         app.Editor()->ResetTemplateSelector();
         app.Editor()->ShowCurrentControl();
         const double ms = Ms(Clock::now() - start);
+        cpu.push_back(ThreadCpuMs() - cpuStart);
         (several ? multi : single).push_back(ms);
         all.push_back(ms);
+        slowest.push_back({ms, page, c, several});
         Pump();  // the repaint the click causes, outside the measured call
       }
     }
@@ -97,6 +117,14 @@ void ShowControls(KRVApp& app) {
   PrintTimes("ShowCurrentControl, one control", single);
   PrintTimes("ShowCurrentControl, eight selected", multi);
   PrintTimes("ShowCurrentControl, all five pages", all);
+  PrintTimes("  its processor time (this thread)", cpu);
+  std::sort(slowest.begin(), slowest.end(),
+            [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
+  std::printf("slowest:");
+  for (size_t i = 0; i < 5 && i < slowest.size(); ++i)
+    std::printf("  %.2f ms (page %d, control %d%s)", slowest[i].ms, slowest[i].page,
+                slowest[i].control, slowest[i].several ? ", eight" : "");
+  std::printf("\n");
 }
 
 // Download All and Upload All from the buttons, the question about the globals answered

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/session.h"
 #include "device/emulator.h"
 #include "files/file_ops.h"
 #include "files/library_file.h"
@@ -18,6 +19,7 @@
 #include "model/defaults.h"
 #include "model/hex_text.h"
 #include "model/number_text.h"
+#include "model/place_list.h"
 #include "model/printable_text.h"
 #include "model/workspace.h"
 
@@ -186,16 +188,42 @@ bool GroupsOption(const char* command, const Options& o, int& first, int& last) 
   last = krv::kGroupCount - 1;
   const std::string* text = o.Value("--groups");
   if (!text) return true;
-  const auto dash = text->find('-');
-  long a = 0, b = 0;
-  if (dash == std::string::npos || !ParseInt(text->substr(0, dash), 0, 20, a) ||
-      !ParseInt(text->substr(dash + 1), 0, 20, b) || a > b) {
+  // The transfers take one run of groups: a list must be one, in order.
+  std::vector<int> groups;
+  std::string error;
+  bool run = text->find('-') != std::string::npos && krv::ParseGroupList(*text, groups, error);
+  for (size_t i = 1; run && i < groups.size(); ++i) run = groups[i] == groups[i - 1] + 1;
+  if (!run) {
     UsageError(command, "--groups " + *text + ": not a group range (FIRST-LAST within 0 to 20)");
     return false;
   }
-  first = static_cast<int>(a);
-  last = static_cast<int>(b);
+  first = groups.front();
+  last = groups.back();
   return true;
+}
+
+bool ParsePlaces(const std::string& groupText, const std::string& controlText,
+                 std::vector<EditPlace>& places, std::string& error) {
+  std::vector<int> groups, controls;
+  if (!krv::ParseGroupList(groupText, groups, error)) {
+    error = "GROUP " + error;
+    return false;
+  }
+  if (!krv::ParseControlList(controlText, controls, error)) {
+    error = "CONTROL " + error;
+    return false;
+  }
+  places.clear();
+  for (int g : groups)
+    for (int c : controls)
+      if (g == groups.front() || !krv::IsTransportControl(c)) places.push_back({g, c});
+  return true;
+}
+
+std::string PlaceText(int group, int control) {
+  return (krv::IsTransportControl(control) ? std::string("transport")
+                                           : "group " + std::to_string(group)) +
+         ", " + krv::ControlName(control);
 }
 
 std::string Lower(std::string text) {
@@ -238,7 +266,8 @@ std::string MessageLine(const krv::Message& m) {
 
 krv::MessageAnswer StderrReporter::Report(const krv::Message& message) {
   ++shown;
-  Fail(file.empty() ? MessageLine(message) : ShownPath(file) + ": " + OneLine(message.text));
+  const std::string line = MessageLine(message);
+  Fail(file.empty() ? line : ShownPath(file) + ": " + line);
   return krv::DefaultAnswer(message.buttons);
 }
 
@@ -376,38 +405,50 @@ ProblemPlace PlaceOfProblem(const krv::Library& lib, const krv::CheckProblem& pr
     p.atControl = true;
     p.group = problem.group;
     p.control = problem.control;
-    p.place = (krv::IsTransportControl(p.control) ? std::string("transport")
-                                                  : "group " + std::to_string(p.group)) +
-              ", " + krv::ControlName(p.control);
+    p.place = PlaceText(p.group, p.control);
   } else {
     p.place = "globals";
   }
   return p;
 }
 
+bool FirstNewProblem(krv::Library& lib, krv::Version firmware,
+                     const std::vector<krv::CheckProblem>& before, krv::CheckProblem& problem) {
+  for (const auto& now : LibraryProblems(lib, firmware)) {
+    bool old = false;
+    for (const auto& b : before) old = old || SameProblem(lib, now, b);
+    if (!old) {
+      problem = now;
+      return true;
+    }
+  }
+  return false;
+}
+
 int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware,
-                       const std::vector<krv::CheckProblem>* before) {
+                       const std::vector<krv::CheckProblem>* before,
+                       const krv::Library* dryRunFrom) {
   CheckSession s(lib, firmware);
   if (!before) {
     if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
   } else {
-    const auto now = krv::FindProblems(s.ws);
-    size_t kept = 0;
-    for (const auto& problem : now) {
-      bool old = false;
-      for (const auto& b : *before) old = old || SameProblem(lib, problem, b);
-      if (!old) {
-        s.reporter.Report(krv::ProblemMessage(lib, problem));
-        return kExitCheck;
-      }
-      ++kept;
+    krv::CheckProblem problem;
+    if (FirstNewProblem(lib, firmware, *before, problem)) {
+      s.reporter.Report(krv::ProblemMessage(lib, problem));
+      return kExitCheck;
     }
+    const size_t kept = LibraryProblems(lib, firmware).size();
     if (kept > 0)
       std::fprintf(stderr,
-                   "krvtool: %s: written with %zu problem%s it had before (see 'krvtool check %s "
+                   "krvtool: %s: %s with %zu problem%s it had before (see 'krvtool check %s "
                    "--all')\n",
-                   krv::PrintableText(ShownPath(path)).c_str(), kept, kept == 1 ? "" : "s",
+                   krv::PrintableText(ShownPath(path)).c_str(),
+                   dryRunFrom ? "would be written" : "written", kept, kept == 1 ? "" : "s",
                    krv::PrintableText(path).c_str());
+  }
+  if (dryRunFrom) {
+    ReportDifferences(krv::DiffLibraries(*dryRunFrom, lib, {}), false);
+    return kExitOk;
   }
   std::vector<uint8_t> bytes;
   if (IsSyxName(path)) {

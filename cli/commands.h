@@ -92,6 +92,19 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
 bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware);
 // --groups FIRST-LAST within 0..20; the whole range when absent.
 bool GroupsOption(const char* command, const Options& o, int& first, int& last);
+// One control an edit acts on. A transport button is one place, whatever the group.
+struct EditPlace {
+  int group = 0;
+  int control = 0;
+};
+// GROUP and CONTROL as the edits take them, each a number, a name, a range, "all" or a comma
+// list (krv::ParseGroupList, krv::ParseControlList): every place they name, in order, each
+// once (a transport button once, in the first group named). False with `error` ("GROUP 21:
+// not a group (0 to 20)", "CONTROL 'x': no such control (0 to 66 or a name)").
+bool ParsePlaces(const std::string& groups, const std::string& controls,
+                 std::vector<EditPlace>& places, std::string& error);
+// "group 3, Slider 0 (col 0)", or "transport, Play button" (no group: there is one of each).
+std::string PlaceText(int group, int control);
 // A whole number in [min, max] as every number of the program is read
 // (krv::ParseWholeNumber: digits with an optional '-', no blank, no '+'); false for
 // anything else.
@@ -143,8 +156,15 @@ int SyxImage(krv::Library& lib, krv::Version firmware, bool globals, std::vector
 // With `before` (the problems the library had when it was read) an edit is refused only
 // for a problem it brings in: a control that failed before may fail still, and a note on
 // stderr says that the file keeps such problems.
+// With `dryRunFrom`, nothing is written: after the same check, the differences from that
+// library (the one read) are printed on stdout as diff prints them.
 int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware,
-                       const std::vector<krv::CheckProblem>* before = nullptr);
+                       const std::vector<krv::CheckProblem>* before = nullptr,
+                       const krv::Library* dryRunFrom = nullptr);
+// The first problem of `lib` that `before` does not have (see WriteLibraryOutput); false
+// when there is none.
+bool FirstNewProblem(krv::Library& lib, krv::Version firmware,
+                     const std::vector<krv::CheckProblem>& before, krv::CheckProblem& problem);
 // The problems the check finds in a library, for WriteLibraryOutput's `before`.
 std::vector<krv::CheckProblem> LibraryProblems(krv::Library& lib, krv::Version firmware);
 // Where a problem is: "group G, NAME", "transport, NAME" or "globals"; the message alone.

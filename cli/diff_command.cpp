@@ -18,8 +18,7 @@ std::string Place(const krv::LibraryDifference& d) {
   using Kind = krv::LibraryDifference::Kind;
   switch (d.kind) {
     case Kind::Control:
-      if (krv::IsTransportControl(d.control)) return "transport, " + krv::ControlName(d.control);
-      return "group " + std::to_string(d.group) + ", " + krv::ControlName(d.control);
+      return PlaceText(d.group, d.control);
     case Kind::GroupName:
       return "group " + std::to_string(d.group);
     case Kind::Global:

@@ -9,15 +9,19 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
 #include "cli/commands.h"
 #include "cli/musician_fields.h"
 #include "cli/session.h"
+#include "files/csv_table.h"
 #include "files/preset_library.h"
 #include "files/standard_templates.h"
 #include "model/control_names.h"
 #include "model/field_table.h"
 #include "model/midi_string.h"
+#include "model/place_list.h"
 #include "model/value_ranges.h"
 
 namespace krvtool {
@@ -56,105 +60,164 @@ bool SplitAssignment(const char* command, const std::string& arg, std::string& n
   return true;
 }
 
-// GROUP and CONTROL arguments; false after a usage error.
-bool Place(const char* command, const std::string& groupText, const std::string& controlText,
-           int& group, int& control) {
-  long g = 0;
-  if (!ParseInt(groupText, 0, krv::kGroupCount - 1, g)) {
-    UsageError(command, "GROUP " + groupText + ": not a group (0 to 20)");
+// The control the core operations act on, as a click on the front panel makes it.
+void MakeCurrent(Session& s, const EditPlace& place) {
+  s.editor.currentGroup = place.group;
+  s.editor.currentControl = place.control;
+  s.editor.selection.assign(1, place.control);
+}
+
+// The command line of an edit: its arguments, --firmware, --dry-run and the `extra`
+// options. False after a usage error.
+bool StartEdit(const char* command, const Args& args, size_t minArgs, size_t maxArgs, Options& o,
+               Session& s, std::vector<OptionDef> extra = {}) {
+  extra.push_back({"--firmware", true});
+  extra.push_back({"--dry-run", false});
+  if (!ParseOptions(command, args, extra, minArgs, maxArgs, o) ||
+      !FirmwareOption(command, o, s.editor.firmwareVersion))
     return false;
-  }
-  const int c = krv::FindControl(controlText);
-  if (c == krv::kAmbiguousControl) {
-    // The names it could mean, short ("Knob 0" for "Knob 0 (row 0 - col 0)").
-    const auto matches = krv::ControlsStartingWith(controlText);
-    std::string names;
-    for (size_t i = 0; i < matches.size(); ++i) {
-      const std::string name = krv::ControlName(matches[i]);
-      names += (i == 0                    ? ""
-                : i + 1 == matches.size() ? " or "
-                                          : ", ") +
-               name.substr(0, name.find(" ("));
-    }
-    UsageError(command, "CONTROL '" + controlText + "' is " + names);
-    return false;
-  }
-  if (c == krv::kNoSuchControl) {
-    UsageError(command, "CONTROL '" + controlText + "': no such control (0 to 66 or a name)");
-    return false;
-  }
-  group = static_cast<int>(g);
-  control = c;
+  s.dryRun = o.Has("--dry-run");
   return true;
 }
 
-// The control the core operations act on, as a click on the front panel makes it.
-void MakeCurrent(Session& s, int group, int control) {
-  s.editor.currentGroup = group;
-  s.editor.currentControl = control;
-  s.editor.selection.assign(1, control);
+// GROUP and CONTROL arguments; false after a usage error.
+bool Places(const char* command, const std::string& groups, const std::string& controls,
+            std::vector<EditPlace>& places) {
+  std::string error;
+  if (ParsePlaces(groups, controls, places, error)) return true;
+  UsageError(command, error);
+  return false;
 }
 
-int RunSet(const Args& args) {
-  Options o;
-  if (!ParseOptions("set", args, {{"--firmware", true}}, 4, 64, o)) return kExitUsage;
-  Session s;
-  if (!FirmwareOption("set", o, s.editor.firmwareVersion)) return kExitUsage;
-  int group = 0, control = 0;
-  if (!Place("set", o.positional[1], o.positional[2], group, control)) return kExitUsage;
-  const std::string& path = o.positional[0];
-  if (!s.Read(path)) return kExitFailure;
-  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
-  krv::ControlRecord& record = krv::RecordAt(s.library, group, control);
-  // What makes the MIDI string first (midiString=, cc=), then the fields that adjust it
-  // (channel=, value1Pos=, ...), whatever order they were given in.
-  std::vector<std::string> assignments;
+// FIELD=VALUE edits of one control, as set takes them: what makes the MIDI string first
+// (midiString=, cc=), then the fields that adjust it (channel=, value1Pos=, ...), whatever
+// order they were given in. False with `error` (the edit and why it is refused).
+bool EditControl(krv::Library& lib, const EditPlace& place,
+                 const std::vector<std::string>& assignments, std::string& error) {
+  krv::ControlRecord& record = krv::RecordAt(lib, place.group, place.control);
+  std::vector<std::string> ordered;
   for (int pass = 0; pass < 2; ++pass)
-    for (size_t i = 3; i < o.positional.size(); ++i) {
-      const std::string& a = o.positional[i];
+    for (const std::string& a : assignments) {
       const bool makesString = a.rfind("midiString=", 0) == 0 || a.rfind("cc=", 0) == 0;
-      if (makesString == (pass == 0)) assignments.push_back(a);
+      if (makesString == (pass == 0)) ordered.push_back(a);
     }
-  for (const std::string& assignment : assignments) {
-    std::string name, value, error;
-    if (!SplitAssignment("set", assignment, name, value)) return kExitUsage;
+  for (const std::string& assignment : ordered) {
+    const auto eq = assignment.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      error = assignment + ": not FIELD=VALUE";
+      return false;
+    }
+    const std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
     if (SetMusicianRecordField(record, name, value, error)) {
-      if (!error.empty()) return UsageError("set", name + "=" + value + ": " + error);
+      if (!error.empty()) {
+        error = name + "=" + value + ": " + error;
+        return false;
+      }
     } else if (name == "lcd") {
-      if (!krv::IsGroupControl(control))
-        return UsageError("set", "lcd: the transport buttons have no LCD text");
-      if (value.size() > static_cast<size_t>(krv::kLcdTextLength) || !krv::LcdTextIsAllowed(value))
-        return UsageError("set", "lcd=" + value + ": not an LCD text (at most 16 characters " +
-                                     "from space to ~)");
-      krv::LcdTextAt(s.library, group, control) = value;
+      if (!krv::IsGroupControl(place.control)) {
+        error = "lcd: the transport buttons have no LCD text";
+        return false;
+      }
+      if (value.size() > static_cast<size_t>(krv::kLcdTextLength) ||
+          !krv::LcdTextIsAllowed(value)) {
+        error = "lcd=" + value + ": not an LCD text (at most 16 characters from space to ~)";
+        return false;
+      }
+      krv::LcdTextAt(lib, place.group, place.control) = value;
     } else if (name == "midiString") {
       std::string hex;
       for (char ch : value)
         if (ch != ' ') hex += ch;
       std::vector<unsigned char> bytes;
-      if (!FromHex(hex, bytes) || bytes.empty() ||
-          bytes.size() > static_cast<size_t>(krv::kMaxMidiLength))
-        return UsageError("set", "midiString=" + value + ": not 1 to 21 hex pairs");
-      krv::ParseMidiString(hex, s.library, group, {control});
+      if (hex.empty()) {  // no string: what get shows for a control without one
+        record.setMidiLength(0);
+        continue;
+      }
+      if (!FromHex(hex, bytes) || bytes.size() > static_cast<size_t>(krv::kMaxMidiLength)) {
+        error = "midiString=" + value + ": not 1 to 21 hex pairs";
+        return false;
+      }
+      krv::ParseMidiString(hex, lib, place.group, {place.control});
     } else if (const krv::RecordField* field = krv::FindRecordField(name)) {
-      const krv::ValueRange range = krv::RecordRange(*field);
+      const krv::ValueRange range = krv::RecordRange(*field, place.control);
       unsigned v = 0;
-      if (!FieldValue(value, range.max, v) || !range.Holds(v))
-        return UsageError("set", name + "=" + value + ": not a value " + range.Text());
+      if (const long named = NamedValue(range, value); named >= 0)
+        v = static_cast<unsigned>(named);
+      else if (!FieldValue(value, range.max, v) || !range.Holds(v)) {
+        error = name + "=" + value + ": not a value " + range.Text();
+        return false;
+      }
       field->set(record, v);
     } else {
-      return UsageError("set", name + ": no such field (see 'krvtool fields')");
+      error = name + ": no such field (see 'krvtool fields')";
+      return false;
     }
   }
-  MakeCurrent(s, group, control);
+  return true;
+}
+
+// FIELD=FIRST-LAST for the control at `index` of `count`: a number field counts from
+// FIRST to LAST (up or down) over the controls, so that there are as many values as
+// controls ("cc=70-77" for eight sliders). Any other assignment is as given.
+bool SpreadValue(const std::string& assignment, size_t index, size_t count, std::string& out,
+                 std::string& error) {
+  out = assignment;
+  const auto eq = assignment.find('=');
+  if (count < 2 || eq == std::string::npos) return true;
+  const std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+  const auto dash = value.find('-', 1);
+  long first = 0, last = 0;
+  if (name == "lcd" || name == "midiString" || dash == std::string::npos ||
+      !ParseInt(value.substr(0, dash), 0, 255, first) ||
+      !ParseInt(value.substr(dash + 1), 0, 255, last))
+    return true;
+  const size_t values = static_cast<size_t>(std::labs(last - first)) + 1;
+  if (values != count) {
+    error = assignment + ": " + std::to_string(values) + " values for " + std::to_string(count) +
+            " controls";
+    return false;
+  }
+  const long step = last >= first ? 1 : -1;
+  out = name + "=" + std::to_string(first + step * static_cast<long>(index));
+  return true;
+}
+
+// The same edits on every place (a FIELD=FIRST-LAST spread over them); an error names the
+// place when there is more than one.
+bool EditControls(krv::Library& lib, const std::vector<EditPlace>& places,
+                  const std::vector<std::string>& assignments, std::string& error) {
+  for (size_t i = 0; i < places.size(); ++i) {
+    std::vector<std::string> these(assignments.size());
+    for (size_t a = 0; a < assignments.size(); ++a)
+      if (!SpreadValue(assignments[a], i, places.size(), these[a], error)) return false;
+    if (!EditControl(lib, places[i], these, error)) {
+      if (places.size() > 1) error = PlaceText(places[i].group, places[i].control) + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunSet(const Args& args) {
+  Options o;
+  Session s;
+  if (!StartEdit("set", args, 4, 64, o, s)) return kExitUsage;
+  std::vector<EditPlace> places;
+  if (!Places("set", o.positional[1], o.positional[2], places)) return kExitUsage;
+  const std::string& path = o.positional[0];
+  if (!s.Read(path)) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
+  const std::vector<std::string> assignments(o.positional.begin() + 3, o.positional.end());
+  std::string error;
+  if (!EditControls(s.library, places, assignments, error)) return UsageError("set", error);
+  MakeCurrent(s, places.back());
   return s.Write(path, &before);
 }
 
 int RunSetGlobal(const Args& args) {
   Options o;
-  if (!ParseOptions("set-global", args, {{"--firmware", true}}, 2, 64, o)) return kExitUsage;
   Session s;
-  if (!FirmwareOption("set-global", o, s.editor.firmwareVersion)) return kExitUsage;
+  if (!StartEdit("set-global", args, 2, 64, o, s)) return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
@@ -162,17 +225,19 @@ int RunSetGlobal(const Args& args) {
     std::string name, value;
     if (!SplitAssignment("set-global", o.positional[i], name, value)) return kExitUsage;
     if (name == "group-name") {
-      // group-name=GROUP:NAME
+      // group-name=GROUPS:NAME
       const auto colon = value.find(':');
-      long g = 0;
-      if (colon == std::string::npos || !ParseInt(value.substr(0, colon), 0, 20, g))
-        return UsageError("set-global", "group-name=" + value + ": not GROUP:NAME");
+      std::vector<int> groups;
+      std::string error;
+      if (colon == std::string::npos || !krv::ParseGroupList(value.substr(0, colon), groups, error))
+        return UsageError("set-global", "group-name=" + value + ": not GROUP:NAME" +
+                                            (error.empty() ? "" : " (GROUP " + error + ")"));
       const std::string text = value.substr(colon + 1);
       if (text.size() > static_cast<size_t>(krv::kGroupNameLength) ||
           !krv::GroupNameIsAllowed(text) || text.find('\0') != std::string::npos)
         return UsageError("set-global", "group-name=" + value + ": not a group name (" +
                                             krv::kGroupNameAllowed + ")");
-      s.library.groupNames[g] = text;
+      for (int g : groups) s.library.groupNames[g] = text;
     } else if (std::string error; SetMusicianGlobalField(
                    s.library.globals, s.editor.firmwareVersion, name, value, error)) {
       if (!error.empty()) return UsageError("set-global", name + "=" + value + ": " + error);
@@ -190,103 +255,239 @@ int RunSetGlobal(const Args& args) {
   return s.Write(path, &before);
 }
 
-// A template by index, by whole name or by a part of one name only; -1 after an error.
+// A template by index, by whole name or by a part of one name only; -1 after an error
+// (a part of several names lists them).
 int FindTemplate(const std::string& text) {
   long index = 0;
   if (ParseInt(text, 0, krv::kTemplateCount - 1, index)) return static_cast<int>(index);
   const auto& templates = krv::StandardTemplates();
-  int found = -1, matches = 0;
+  std::vector<int> found;
   for (size_t i = 0; i < templates.size(); ++i) {
     const std::string name = Lower(templates[i].text);
     if (name == Lower(text)) return static_cast<int>(i);
-    if (name.find(Lower(text)) != std::string::npos) {
-      found = static_cast<int>(i);
-      ++matches;
-    }
+    if (name.find(Lower(text)) != std::string::npos) found.push_back(static_cast<int>(i));
   }
-  if (matches == 1) return found;
-  UsageError("apply-template", "'" + text + "': " +
-                                   (matches == 0 ? "no template matches"
-                                                 : std::to_string(matches) + " templates match"));
+  if (found.size() == 1) return found[0];
+  constexpr size_t kListed = 6;  // more would not make one readable line
+  std::vector<std::string> names;
+  for (size_t i = 0; i < found.size() && i < kListed; ++i)
+    names.push_back("'" + std::string(templates[found[i]].text) + "'");
+  if (found.empty())
+    UsageError("apply-template", "'" + text + "': no template matches (see 'krvtool template')");
+  else if (found.size() <= kListed)
+    UsageError("apply-template", "'" + text + "' is " + krv::JoinedAsChoice(names));
+  else {
+    std::string listed;
+    for (const std::string& name : names) listed += name + ", ";
+    UsageError("apply-template", "'" + text + "' matches " + std::to_string(found.size()) +
+                                     " templates: " + listed + "...");
+  }
   return -1;
 }
 
 int RunApplyTemplate(const Args& args) {
   Options o;
-  if (!ParseOptions("apply-template", args, {{"--firmware", true}}, 4, 4, o)) return kExitUsage;
   Session s;
-  if (!FirmwareOption("apply-template", o, s.editor.firmwareVersion)) return kExitUsage;
-  int group = 0, control = 0;
-  if (!Place("apply-template", o.positional[1], o.positional[2], group, control)) return kExitUsage;
+  if (!StartEdit("apply-template", args, 4, 4, o, s)) return kExitUsage;
+  std::vector<EditPlace> places;
+  if (!Places("apply-template", o.positional[1], o.positional[2], places)) return kExitUsage;
   const int index = FindTemplate(o.positional[3]);
   if (index < 0) return kExitUsage;
   if (!s.Read(o.positional[0])) return kExitFailure;
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
-  MakeCurrent(s, group, control);
-  krv::ApplyStandardTemplate(s.ws, index);  // the file keeps the name's first 16 characters
+  for (const EditPlace& place : places) {
+    MakeCurrent(s, place);
+    krv::ApplyStandardTemplate(s.ws, index);  // the file keeps the name's first 16 characters
+  }
   return s.Write(o.positional[0], &before);
 }
 
 int RunApplyPreset(const Args& args) {
   Options o;
-  if (!ParseOptions("apply-preset", args, {{"--firmware", true}, {"--presets", true}}, 5, 5, o))
-    return kExitUsage;
   Session s;
-  if (!FirmwareOption("apply-preset", o, s.editor.firmwareVersion)) return kExitUsage;
-  int group = 0, control = 0;
-  if (!Place("apply-preset", o.positional[1], o.positional[2], group, control)) return kExitUsage;
+  if (!StartEdit("apply-preset", args, 5, 5, o, s, {{"--presets", true}})) return kExitUsage;
+  std::vector<EditPlace> places;
+  if (!Places("apply-preset", o.positional[1], o.positional[2], places)) return kExitUsage;
   const std::string presets = o.Value("--presets") ? *o.Value("--presets") : ShippedPresetPath();
   krv::PresetImage image;
   if (!ReadPresetInput(presets, image)) return kExitFailure;
   if (!s.Read(o.positional[0])) return kExitFailure;
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
-  MakeCurrent(s, group, control);
   s.reporter.file = presets;  // what the lookup did not find, it did not find there
   // Looked up first, so that a preset or parameter the file lacks is one line saying which
   // (the editor's operation adds its own "No parameter found" after it).
   krv::ControlRecord record;
   std::string lcd;
-  if (!krv::LookupPresetParameter(image, o.positional[3], o.positional[4], record, lcd,
-                                  s.reporter) ||
-      !krv::ApplyPresetParameter(s.ws, image, o.positional[3], o.positional[4]))
-    return kExitFailure;  // the core has said why
+  if (!krv::LookupPresetParameter(image, o.positional[3], o.positional[4], record, lcd, s.reporter))
+    return kExitFailure;
+  for (const EditPlace& place : places) {
+    MakeCurrent(s, place);
+    if (!krv::ApplyPresetParameter(s.ws, image, o.positional[3], o.positional[4]))
+      return kExitFailure;  // the core has said why
+  }
   s.reporter.file.clear();
   return s.Write(o.positional[0], &before);
 }
 
+// One row of an edit table: where, and the edits, each FIELD=VALUE.
+struct TableRow {
+  int line = 0;
+  std::vector<EditPlace> places;
+  std::vector<std::string> assignments;
+};
+
+// The rows of an edit table: GROUP,CONTROL,FIELD=VALUE,... or, under a first line
+// group,control,FIELD,..., GROUP,CONTROL,VALUE,... (an empty cell leaves its field alone).
+// False with `error` ("line N: ...").
+bool ReadEditTable(const std::string& text, std::vector<TableRow>& table, std::string& error) {
+  std::vector<krv::CsvRow> rows;
+  if (!krv::ParseCsv(text, rows, error)) return false;
+  std::vector<std::string> columns;  // the fields of a header, if there is one
+  bool header = false;
+  const auto fail = [&](const krv::CsvRow& row, const std::string& why) {
+    error = "line " + std::to_string(row.line) + ": " + why;
+    return false;
+  };
+  if (!rows.empty() && rows[0].cells.size() >= 2 && Lower(rows[0].cells[0]) == "group" &&
+      Lower(rows[0].cells[1]) == "control") {
+    for (size_t i = 2; i < rows[0].cells.size(); ++i) {
+      const std::string& field = rows[0].cells[i];
+      if (!IsControlFieldName(field))
+        return fail(rows[0], "column '" + field + "': no such field (see 'krvtool fields')");
+      columns.push_back(field);
+    }
+    rows.erase(rows.begin());
+    header = true;
+  }
+  for (const krv::CsvRow& row : rows) {
+    TableRow edit;
+    edit.line = row.line;
+    if (row.cells.size() < 2 || (!header && row.cells.size() < 3))
+      return fail(row, header ? "not GROUP,CONTROL,VALUE..." : "not GROUP,CONTROL,FIELD=VALUE...");
+    if (header && row.cells.size() > columns.size() + 2)
+      return fail(row, "more cells than the first line names");
+    std::string why;
+    if (!ParsePlaces(row.cells[0], row.cells[1], edit.places, why)) return fail(row, why);
+    for (size_t i = 2; i < row.cells.size(); ++i) {
+      if (!header) {
+        edit.assignments.push_back(row.cells[i]);
+      } else if (!row.cells[i].empty()) {
+        edit.assignments.push_back(columns[i - 2] + "=" + row.cells[i]);
+      }
+    }
+    table.push_back(edit);
+  }
+  return true;
+}
+
+int RunApply(const Args& args) {
+  Options o;
+  Session s;
+  if (!StartEdit("apply", args, 2, 2, o, s)) return kExitUsage;
+  const std::string& tablePath = o.positional[0];
+  const std::string& path = o.positional[1];
+  if (tablePath == "-" && path == "-")
+    return UsageError("apply", "only one of TABLE and LIB can be standard input");
+  constexpr size_t kMaxTable = 4 << 20;  // every field of every control is some 1 MB
+  std::vector<uint8_t> bytes;
+  if (!ReadInput(tablePath, kMaxTable + 1, bytes)) return kExitFailure;
+  if (bytes.size() > kMaxTable) return FailFile("read", ShownPath(tablePath), "longer than 4 MB");
+  if (!s.Read(path)) return kExitFailure;
+  const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
+  // Every row is read and applied before anything is written: one wrong row, and the
+  // library stays as it was.
+  std::vector<TableRow> table;
+  std::string error;
+  const std::string shown = ShownPath(tablePath);
+  if (!ReadEditTable(std::string(bytes.begin(), bytes.end()), table, error))
+    return Fail(shown + " " + error);
+  // The line that last edited a control (a transport button under group -1: it is one
+  // control in every group).
+  std::map<std::pair<int, int>, int> lastRow;
+  const auto key = [](int group, int control) {
+    return std::make_pair(krv::IsTransportControl(control) ? -1 : group, control);
+  };
+  for (const TableRow& row : table) {
+    if (!EditControls(s.library, row.places, row.assignments, error))
+      return Fail(shown + " line " + std::to_string(row.line) + ": " + error);
+    for (const EditPlace& place : row.places) lastRow[key(place.group, place.control)] = row.line;
+  }
+  // A check that fails names the row that made the control fail.
+  krv::CheckProblem problem;
+  if (FirstNewProblem(s.library, s.editor.firmwareVersion, before, problem)) {
+    const ProblemPlace where = PlaceOfProblem(s.library, problem);
+    const auto row =
+        where.atControl ? lastRow.find(key(where.group, where.control)) : lastRow.end();
+    s.reporter.file = shown + (row == lastRow.end() ? "" : " line " + std::to_string(row->second));
+    s.reporter.Report(krv::ProblemMessage(s.library, problem));
+    return kExitCheck;
+  }
+  return s.Write(path, &before);
+}
+
+// What the edits' help says of their arguments and options.
+#define KRV_PLACE_HELP                                                                           \
+  "  GROUP     0 to 20 (ignored for the transport buttons 0 to 4), a range (0-20), all, or a\n"  \
+  "            list (1,3,5-7)\n"                                                                 \
+  "  CONTROL   0 to 66, or a control's name (\"Knob 0\", \"slider 3\", any case, or the start\n" \
+  "            of one name only); a range of numbers or names (40-47, 'slider 0-7'), all, or\n"  \
+  "            a list ('Knob 0,slider 2-3')\n"
+#define KRV_DRY_RUN_HELP \
+  "  --dry-run  check the edit and print the differences it would make; write nothing\n"
+
 const Registration kSet{
-    {"set", "LIB.krv GROUP CONTROL FIELD=VALUE... [--firmware X.Y]",
-     "change fields of one control and save the library when it passes the check",
-     "  GROUP     0 to 20 (ignored for the transport buttons 0 to 4)\n"
-     "  CONTROL   0 to 66, or a control's name (\"Knob 0\", \"slider 3\", any case, or the\n"
-     "            start of one name only)\n"
+    {"set", "LIB.krv GROUP CONTROL FIELD=VALUE... [--firmware X.Y] [--dry-run]",
+     "change fields of controls and save the library when it passes the check",
+     KRV_PLACE_HELP
      "  FIELD     channel=1..16|device, cc=N, note=N, midiString=HEX, lcd=TEXT, or a\n"
      "            stored field (channelPos, minValue, maxValue, latchMode, ...); see\n"
      "            'krvtool fields'. midiString= and cc= go first, the others adjust them\n"
-     "  VALUE     a number (decimal or 0x hex), true or false\n"
-     "an edit that brings in a problem of the check is refused: the file is not touched and\n"
-     "krvtool exits 3; the problems the library had before may stay (a note says so)\n",
-     "krvtool set my.krv 0 'Slider 0' cc=70 channel=2 lcd=Cutoff", &RunSet}};
+     "  VALUE     a number (decimal or 0x hex), true or false, or a name the field has\n"
+     "  --dry-run  check the edit and print the differences it would make; write nothing\n"
+     "every control named gets the same edits, but a number given as FIRST-LAST (cc=70-77)\n"
+     "counts from FIRST to LAST over them, one value per control. An edit that brings in a\n"
+     "problem of the check is refused: the file is not touched and krvtool exits 3; the\n"
+     "problems the library had before may stay (a note says so)\n",
+     "krvtool set my.krv 0 'slider 0-7' cc=70-77 channel=2 --dry-run", &RunSet}};
 const Registration kSetGlobal{
-    {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y]",
+    {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y] [--dry-run]",
      "change global parameters or group names and save the library",
-     "  FIELD   bpm=30..255, or a stored global field (see 'krvtool fields'; tempo is the\n"
-     "          stored BPM - 30); a field with named values takes the name too\n"
-     "          (operatingMode=user)\n"
-     "  group-name=GROUP:NAME   the name of a group (at most 14 characters)\n",
+     "  FIELD   bpm=30..255, analogMode=jump|hook, or a stored global field (see 'krvtool\n"
+     "          fields'; tempo is the stored BPM - 30); a field with named values takes the\n"
+     "          name too (operatingMode=user, lfoWave=square)\n"
+     "  group-name=GROUP:NAME   the name of groups (at most 14 characters); GROUP as set\n"
+     "                          takes it (2, 0-20, all, 1,3)\n" KRV_DRY_RUN_HELP,
      "krvtool set-global my.krv bpm=120 operatingMode=user group-name=2:Drums", &RunSetGlobal}};
 const Registration kApplyTemplate{
-    {"apply-template", "LIB.krv GROUP CONTROL INDEX|TEXT [--firmware X.Y]",
-     "give a control a standard template, as the editor's standard event selector does",
-     "  TEXT   a template's name, or a part of one name only\n",
+    {"apply-template", "LIB.krv GROUP CONTROL INDEX|TEXT [--firmware X.Y] [--dry-run]",
+     "give controls a standard template, as the editor's standard event selector does",
+     KRV_PLACE_HELP "  TEXT      a template's name, or a part of one name only\n" KRV_DRY_RUN_HELP,
      "krvtool apply-template my.krv 0 'Slider 0' 'CC#1 :Modulation'", &RunApplyTemplate}};
 const Registration kApplyPreset{
-    {"apply-preset", "LIB.krv GROUP CONTROL PRESET PARAMETER [--presets FILE.xkr]",
-     "give a control a parameter of the preset library",
+    {"apply-preset",
+     "LIB.krv GROUP CONTROL PRESET PARAMETER [--presets FILE.xkr] [--firmware X.Y] [--dry-run]",
+     "give controls a parameter of the preset library",
+     KRV_PLACE_HELP
      "  --presets FILE.xkr   the preset library (the shipped qlnlib.xkr: beside krvtool, or\n"
-     "                       where the package installs it, /usr/lib/krv-editor)\n",
+     "                       where the package installs it, "
+     "/usr/lib/krv-editor)\n" KRV_DRY_RUN_HELP,
      "krvtool apply-preset my.krv 1 'Knob 3' 'General MIDI Level 2' 'Brightness / Cutoff'",
      &RunApplyPreset}};
+const Registration kApply{
+    {"apply", "TABLE.csv LIB.krv [--firmware X.Y] [--dry-run]",
+     "apply a table of edits to the library: every row or none",
+     "  TABLE.csv  one row per edit: GROUP,CONTROL,FIELD=VALUE,... (GROUP, CONTROL and\n"
+     "             FIELD=VALUE as set takes them; a cell with a comma in double quotes),\n"
+     "             or under a first line group,control,FIELD,... naming the columns:\n"
+     "             GROUP,CONTROL,VALUE,... (an empty cell leaves its field as it is).\n"
+     "             Blank lines and lines starting with # are skipped; - is standard "
+     "input\n" KRV_DRY_RUN_HELP
+     "the rows are applied in order and checked once; the library is written once, or, when\n"
+     "a row is wrong (exit 1, its line named) or the check fails (exit 3), not at all\n",
+     "krvtool apply edits.csv my.krv", &RunApply}};
+
+#undef KRV_PLACE_HELP
+#undef KRV_DRY_RUN_HELP
 
 }  // namespace
 }  // namespace krvtool

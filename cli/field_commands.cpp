@@ -1,6 +1,7 @@
 // krvtool get, fields and controls: what a control holds, as set takes it back; every field
 // with what it takes and does; the controls with their numbers.
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/musician_fields.h"
 #include "cli/session.h"
+#include "files/csv_table.h"
 #include "model/control_names.h"
 #include "model/field_table.h"
 #include "model/midi_string.h"
@@ -16,60 +18,73 @@
 namespace krvtool {
 namespace {
 
+// Every field of a control as set takes it: the musician's first, then the stored ones.
+std::vector<std::pair<std::string, std::string>> ControlFields(const krv::Library& lib,
+                                                               const EditPlace& place) {
+  const krv::ControlRecord& r = krv::RecordAt(lib, place.group, place.control);
+  std::vector<std::pair<std::string, std::string>> all = MusicianRecordValues(r);
+  all.emplace_back("midiString", krv::FormatMidiString(r));
+  if (krv::IsGroupControl(place.control))
+    all.emplace_back("lcd", krv::LcdTextAt(lib, place.group, place.control));
+  for (const auto& f : krv::RecordFields()) all.emplace_back(f.name, std::to_string(f.get(r)));
+  return all;
+}
+
 int RunGet(const Args& args) {
   Options o;
   if (!ParseOptions("get", args, {{"--json", false}}, 3, 64, o)) return kExitUsage;
-  long group = 0;
-  if (!ParseInt(o.positional[1], 0, krv::kGroupCount - 1, group))
-    return UsageError("get", "GROUP " + o.positional[1] + ": not a group (0 to 20)");
-  const int control = krv::FindControl(o.positional[2]);
-  if (control < 0)
-    return UsageError(
-        "get", "CONTROL '" + o.positional[2] + "': not one control (see 'krvtool controls')");
+  std::vector<EditPlace> places;
+  std::string error;
+  if (!ParsePlaces(o.positional[1], o.positional[2], places, error))
+    return UsageError("get", error);
+  const std::vector<std::string> wanted(o.positional.begin() + 3, o.positional.end());
+  for (const std::string& field : wanted)
+    if (!IsControlFieldName(field))
+      return UsageError("get", field + ": no such field (see 'krvtool fields')");
   Session s;
   if (!s.Read(o.positional[0])) return kExitFailure;
-  const krv::ControlRecord& r = krv::RecordAt(s.library, static_cast<int>(group), control);
-  // Every field as set takes it: the musician's first, then the stored ones.
-  std::vector<std::pair<std::string, std::string>> all = MusicianRecordValues(r);
-  all.emplace_back("midiString", krv::FormatMidiString(r));
-  if (krv::IsGroupControl(control))
-    all.emplace_back("lcd", krv::LcdTextAt(s.library, static_cast<int>(group), control));
-  for (const auto& f : krv::RecordFields()) all.emplace_back(f.name, std::to_string(f.get(r)));
-  std::vector<std::pair<std::string, std::string>> shown;
-  if (o.positional.size() == 3) {
-    shown = all;
-  } else {
-    for (size_t i = 3; i < o.positional.size(); ++i) {
-      const std::string& wanted = o.positional[i];
-      bool found = false;
+  // One control: FIELD=VALUE lines (or an object). More: one row per control, as apply
+  // takes it back (GROUP,CONTROL,FIELD=VALUE,...), or an array of objects.
+  const bool one = places.size() == 1;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const EditPlace& place : places) {
+    // The fields asked for in the order asked; channel, cc or note on a control that has
+    // none is not there.
+    const auto all = ControlFields(s.library, place);
+    std::vector<std::pair<std::string, std::string>> shown;
+    if (wanted.empty()) shown = all;
+    for (const std::string& w : wanted)
       for (const auto& field : all)
-        if (field.first == wanted) {
-          shown.push_back(field);
-          found = true;
-        }
-      if (found) continue;
-      const bool known = krv::FindRecordField(wanted) != nullptr || [&] {
-        for (const auto& m : MusicianRecordFields())
-          if (wanted == m.name) return true;
-        return false;
-      }();
-      if (!known) return UsageError("get", wanted + ": no such field (see 'krvtool fields')");
-      // channel, cc or note on a control that has none: not printed
+        if (Lower(w) == Lower(field.first)) shown.push_back(field);
+    if (o.Has("--json")) {
+      nlohmann::ordered_json item = nlohmann::ordered_json::object();
+      if (!one) {
+        item["group"] = place.group;
+        item["control"] = place.control;
+        item["name"] = krv::ControlName(place.control);
+      }
+      for (const auto& [name, value] : shown) {
+        long number = 0;
+        if (name != "midiString" && name != "lcd" && ParseInt(value, 0, 255, number))
+          item[name] = number;
+        else
+          item[name] = TextToJson(value);
+      }
+      list.push_back(item);
+    } else if (one) {
+      for (const auto& [name, value] : shown) std::printf("%s=%s\n", name.c_str(), value.c_str());
+    } else {
+      const std::string name = krv::ControlName(place.control);
+      std::string row =
+          std::to_string(place.group) + "," + krv::CsvCell(name.substr(0, name.find(" (")));
+      for (const auto& [field, value] : shown) row += "," + krv::CsvCell(field + "=" + value);
+      std::printf("%s\n", row.c_str());
     }
   }
-  if (o.Has("--json")) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : shown) {
-      long number = 0;
-      if (name != "midiString" && name != "lcd" && ParseInt(value, 0, 255, number))
-        out[name] = number;
-      else
-        out[name] = TextToJson(value);
-    }
-    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-  } else {
-    for (const auto& [name, value] : shown) std::printf("%s=%s\n", name.c_str(), value.c_str());
-  }
+  if (o.Has("--json"))
+    std::cout << (one ? list[0] : list)
+                     .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << "\n";
   return kExitOk;
 }
 
@@ -82,13 +97,12 @@ int RunFields(const Args& args) {
   for (const auto& m : MusicianRecordFields())
     std::printf("  %-22s %s: %s\n", m.name, m.values, m.meaning);
   for (const auto& f : krv::RecordFields())
-    std::printf("  %-22s %s: stored field of the record\n", f.name,
-                krv::RecordRange(f).Text().c_str());
+    std::printf("  %-22s %s: %s\n", f.name, krv::RecordRange(f).Text().c_str(), f.meaning);
   std::printf("\nglobal fields (krvtool set-global), firmware %s:\n", fw.Text().c_str());
   for (const auto& m : MusicianGlobalFields())
     std::printf("  %-22s %s: %s\n", m.name, m.values, m.meaning);
   for (const auto& f : krv::GlobalFields())
-    std::printf("  %-22s %s\n", f.name, krv::GlobalAllowedText(f, fw).c_str());
+    std::printf("  %-22s %s: %s\n", f.name, krv::GlobalAllowedText(f, fw).c_str(), f.meaning);
   return kExitOk;
 }
 
@@ -102,14 +116,20 @@ int RunControls(const Args& args) {
 
 const Registration kGet{
     {"get", "LIB.krv GROUP CONTROL [FIELD...] [--json]",
-     "print fields of one control, as set takes them",
+     "print fields of controls, as set and apply take them",
+     "  GROUP    0 to 20, a range (0-20), all, or a list (1,3,5-7)\n"
+     "  CONTROL  a number or a name as set takes it, a range (40-47, 'slider 0-7'), all, or a\n"
+     "           list ('Knob 0,slider 2-3')\n"
      "  FIELD    only these fields (see 'krvtool fields'); channel, cc and note are\n"
      "           printed when the control's MIDI string has them\n"
-     "  --json   the fields as a JSON object\n",
+     "  --json   the fields as a JSON object (an array of them for several controls)\n"
+     "one control: FIELD=VALUE lines; several: one line per control, "
+     "GROUP,CONTROL,FIELD=VALUE,...\n"
+     "as 'krvtool apply' takes it back\n",
      "krvtool get my.krv 0 'Slider 0' channel cc maxValue", &RunGet}};
 const Registration kFields{
     {"fields", "[--firmware X.Y]",
-     "list the fields that set, get and set-global take, with their values",
+     "list the fields that set, get and set-global take: their values, names and meaning",
      "  --firmware X.Y   the firmware whose global values are listed (1.8)\n", "krvtool fields",
      &RunFields}};
 const Registration kControls{

@@ -26,6 +26,9 @@ const std::vector<MusicianField>& MusicianGlobalFields() {
   static const std::vector<MusicianField> fields = {
       {"bpm", "30 to 255", "the tempo in BPM (stored as tempo = BPM - 30)"},
       {"group-name", "GROUP:NAME", "the name of a group (at most 14 characters)"},
+      {"analogMode", "jump or hook",
+       "how every analog control takes over: analogHookOld (firmware 1.7 and earlier; with "
+       "1.8 each analog control has its own, latchMode=jump|hook)"},
   };
   return fields;
 }
@@ -50,11 +53,17 @@ void MakeSending(krv::ControlRecord& r) {
 std::string Squeezed(const std::string& text) {
   std::string out;
   for (char c : Lower(text))
-    if (c != ' ' && c != '-' && c != '_') out += c;
+    if (c != ' ' && c != '-' && c != '_' && c != '.') out += c;
   return out;
 }
 
 }  // namespace
+
+bool IsControlFieldName(const std::string& name) {
+  for (const auto& m : MusicianRecordFields())
+    if (name == m.name) return true;
+  return krv::FindRecordField(name) != nullptr;
+}
 
 bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
                             const std::string& value, std::string& error) {
@@ -119,13 +128,15 @@ std::vector<std::pair<std::string, std::string>> MusicianRecordValues(const krv:
   return out;
 }
 
-long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value) {
-  const krv::GlobalField* f = krv::FindGlobalField(field);
-  if (!f) return -1;
-  const krv::ValueRange range = krv::GlobalRange(*f, firmware);
+long NamedValue(const krv::ValueRange& range, const std::string& name) {
   for (size_t i = 0; i < range.names.size(); ++i)
-    if (Squeezed(range.names[i]) == Squeezed(value)) return static_cast<long>(range.min + i);
+    if (Squeezed(range.names[i]) == Squeezed(name)) return static_cast<long>(range.min + i);
   return -1;
+}
+
+long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value) {
+  const krv::GlobalField* f = krv::FindGlobalField(field == "analogMode" ? "analogHookOld" : field);
+  return f ? NamedValue(krv::GlobalRange(*f, firmware), value) : -1;
 }
 
 bool SetMusicianGlobalField(krv::GlobalParameters& g, krv::Version firmware,
@@ -138,6 +149,15 @@ bool SetMusicianGlobalField(krv::GlobalParameters& g, krv::Version firmware,
       error = "not a tempo (30 to 255 BPM)";
     else
       tempo->set(g, static_cast<unsigned>(v - krv::kTempoMinBpm));
+    return true;
+  }
+  // The editor's "Analog mode" of the global page.
+  if (name == "analogMode") {
+    long v = NamedGlobalValue(name, firmware, value);
+    if (v < 0 && !Number(value, 0, 1, v))
+      error = "not an analog mode (jump or hook)";
+    else
+      krv::FindGlobalField("analogHookOld")->set(g, static_cast<unsigned>(v));
     return true;
   }
   const long named = NamedGlobalValue(name, firmware, value);

@@ -8,6 +8,7 @@
 
 #include "model/control_record.h"
 #include "model/global_parameters.h"
+#include "model/value_ranges.h"
 #include "model/version.h"
 
 namespace krvtool {
@@ -20,6 +21,10 @@ struct MusicianField {
 };
 const std::vector<MusicianField>& MusicianRecordFields();
 const std::vector<MusicianField>& MusicianGlobalFields();
+
+// True for every field set takes for a control: a musician field, lcd, midiString or a
+// stored field of the record (any case, as FindRecordField).
+bool IsControlFieldName(const std::string& name);
 
 // Sets a musician field of a record. True when `name` is one (false: not one, left to the
 // stored fields); `error` is empty on success, else why the value was refused.
@@ -34,6 +39,9 @@ std::vector<std::pair<std::string, std::string>> MusicianRecordValues(
 // when handled; `error` as above.
 bool SetMusicianGlobalField(krv::GlobalParameters& globals, krv::Version firmware,
                             const std::string& name, const std::string& value, std::string& error);
+// The value a name of the range stands for (any case; blanks, '-', '_' and '.' ignored:
+// "log" for "Log.", "reason3" for "Reason 3"), or -1.
+long NamedValue(const krv::ValueRange& range, const std::string& name);
 // A global field's value given by a name of its range, or -1.
 long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value);
 

@@ -35,19 +35,24 @@ struct Session {
     how.firmware = editor.firmwareVersion;
     if (!ReadLibraryInput(path, library, "", &how)) return false;
     fromDevice = how.fromDevice;
+    original = library;
     fields.TempoFromLibrary();
     return true;
   }
   bool fromDevice = false;  // the library is what a device would hold (read from a .syx)
+  krv::Library original;    // as Read found it
+  bool dryRun = false;      // Write prints the differences from `original` instead
   // CheckAll as a save runs it; reports the first problem.
   int Check() {
     fields.TempoFromLibrary();
     return krv::CheckAll(ws);
   }
-  // The check of a save, then the file: kExitOk, kExitCheck or kExitFailure. With
-  // `before`, only a problem the edit brought in is refused (see WriteLibraryOutput).
+  // The check of a save, then the file (or, for a dry run, the differences it would make):
+  // kExitOk, kExitCheck or kExitFailure. With `before`, only a problem the edit brought in
+  // is refused (see WriteLibraryOutput).
   int Write(const std::string& path, const std::vector<krv::CheckProblem>* before = nullptr) {
-    return WriteLibraryOutput(path, library, editor.firmwareVersion, before);
+    return WriteLibraryOutput(path, library, editor.firmwareVersion, before,
+                              dryRun ? &original : nullptr);
   }
 };
 

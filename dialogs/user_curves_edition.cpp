@@ -96,9 +96,7 @@ void CurvePointer::UpdateInfo(mpWindow& w, wxEvent& event) {
   auto* mouse = dynamic_cast<wxMouseEvent*>(&event);
   if (!mouse) return;
   const double x = w.p2x(mouse->GetX());
-  const int in = x < -0.5 || x >= kLastPosition + 0.5
-                     ? -1
-                     : static_cast<int>(std::lround(x));
+  const int in = x < -0.5 || x >= kLastPosition + 0.5 ? -1 : static_cast<int>(std::lround(x));
   if (in == m_in) return;
   m_in = in;
   // The mark moves along the curve, outside the box the plot repaints for this layer.

@@ -24,6 +24,8 @@
 #include "editor/theme_colours.h"
 #include "files/standard_templates.h"
 #include "model/control_names.h"
+#include "model/field_table.h"
+#include "model/value_ranges.h"
 #include "model/version.h"
 
 namespace {
@@ -860,9 +862,11 @@ wxSizer* krv_config_ui::CreatePositionFields(wxPanel* page) {
                       "Select here where to insert Midi channel (0=No/Fixed MIDI channel)");
   m_value1Pos = Spin(page, ID_VALUE1_POS, 0, 21, 0, true, kValue1Tip);
   m_value2Pos = Spin(page, ID_VALUE2_POS, 0, 21, 0, true, kValue2Tip);
-  const wxString curves[] = {"Linear", "Inv linear", "Log.",  "Inv log.",
-                             "Random", "User 1",     "User 2"};
-  m_curve = Sized(new wxComboBox(page, ID_CURVE, "Linear", wxDefaultPosition, wxSize(80, -1), 7,
+  // The curve models by the names the core gives their values.
+  wxArrayString curves;
+  for (const std::string& name : krv::RecordRange(*krv::FindRecordField("curve")).names)
+    curves.Add(name);
+  m_curve = Sized(new wxComboBox(page, ID_CURVE, curves[0], wxDefaultPosition, wxSize(80, -1),
                                  curves, wxCB_DROPDOWN),
                   80);
   m_curve->SetSelection(0);

@@ -140,13 +140,7 @@ bool krv_config_ui::Paint(bool agree, std::initializer_list<wxWindow*> windows) 
 }
 
 uint32_t krv_config_ui::CompareSelection() {
-  krv::EditorState& ed = m_ctx.editor;
-  const uint32_t mask =
-      krv::AgreementMask(m_ctx.library, ed.currentGroup, ed.currentControl, ed.selection);
-  ed.selection.erase(std::remove(ed.selection.begin(), ed.selection.end(), ed.currentControl),
-                     ed.selection.end());
-  ed.selection.push_back(ed.currentControl);
-  return mask;
+  return krv::CompareSelection(m_ctx.library, m_ctx.editor);
 }
 
 void krv_config_ui::ShowCurrentControl() {
@@ -337,21 +331,22 @@ void krv_config_ui::ShowTransferGroup(int group) {
 
 // ---- the seams ----
 
-// The fields the check reads are those of the pages; a page not built yet is built first,
-// and shows what the editor shows.
+// The fields the check reads: the text on the page, or where the page is not built yet
+// what the page would show when it is built, from the library.
 std::string krv_config_ui::MidiStringText() const {
-  const_cast<krv_config_ui*>(this)->BuildPage(krv::kUserPage);
-  return m_midiString->GetValue().utf8_string();
+  if (m_midiString) return m_midiString->GetValue().utf8_string();
+  const krv::EditorState& ed = m_ctx.editor;
+  if (!krv::IsValidControl(ed.currentControl) || !krv::IsValidGroup(ed.currentGroup)) return {};
+  return krv::FormatMidiString(krv::RecordAt(m_ctx.library, ed.currentGroup, ed.currentControl));
 }
 
 std::string krv_config_ui::TempoText() const {
-  const_cast<krv_config_ui*>(this)->BuildPage(krv::kRealtimePage);
-  return m_tempo->GetValue().utf8_string();
+  return m_tempo ? m_tempo->GetValue().utf8_string() : krv::TempoText(m_ctx.library.globals);
 }
 
 void krv_config_ui::SetTempoText(const std::string& text) {
-  BuildPage(krv::kRealtimePage);
-  // As if typed: the field shows the text and the tempo takes it.
+  // As if typed: the tempo takes the text, and the field shows it (once its page is built,
+  // it shows the tempo).
   ShowValue(m_tempo, wxString::FromUTF8(text));
   ChangeGlobals("Internal tempo", [&text](GlobalParameters& g) { krv::SetTempoFromText(g, text); });
 }

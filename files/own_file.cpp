@@ -13,15 +13,6 @@ namespace krv {
 
 namespace {
 
-// What stands at a path that is not a regular file, in the user's words.
-std::string WhatItIs(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder, not a file";
-  if (S_ISFIFO(mode)) return "a pipe, not a regular file";
-  if (S_ISSOCK(mode)) return "a socket, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
-  return "not a regular file";
-}
-
 // Opens the file for reading without following a link and without blocking on a pipe or a
 // device; checks that what was opened is a regular file. -1 with the status otherwise.
 int OpenRegular(const std::string& path, OwnFileStatus& status, std::string& problem) {
@@ -47,7 +38,7 @@ int OpenRegular(const std::string& path, OwnFileStatus& status, std::string& pro
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     status = OwnFileStatus::NotOurs;
-    problem = WhatItIs(st.st_mode);
+    problem = NotARegularFile(st.st_mode);
     ::close(fd);
     errno = EEXIST;
     return -1;
@@ -98,6 +89,14 @@ OwnFileStatus ReplaceOwnFile(const std::string& path, const std::vector<uint8_t>
     return OwnFileStatus::Failed;
   }
   return OwnFileStatus::Ok;
+}
+
+std::string NotARegularFile(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder, not a file";
+  if (S_ISFIFO(mode)) return "a pipe, not a regular file";
+  if (S_ISSOCK(mode)) return "a socket, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+  return "not a regular file";
 }
 
 std::string OwnFileWarning(const std::string& path, const std::string& problem) {

@@ -56,6 +56,10 @@ OwnFileStatus ReplaceOwnFile(const std::string& path, const std::vector<uint8_t>
                              const std::string& signature, std::string& problem,
                              FileOps& ops = SystemFileOps());
 
+// What stands at a path that is not a regular file, in the user's words ("a pipe, not a
+// regular file"), from its st_mode.
+std::string NotARegularFile(unsigned mode);
+
 // The one line that tells the user a file is left alone: "PATH: PROBLEM; left as it is"
 // (the path shown as PrintableText).
 std::string OwnFileWarning(const std::string& path, const std::string& problem);

@@ -16,6 +16,7 @@ struct NamedField {
   const char* name;  // the accessor's name: "channelPos", "latchMode"
   unsigned (*get)(const Image&);
   void (*set)(Image&, unsigned);  // the value must lie in 0..Max()
+  const char* meaning;            // what the field does on the device, one phrase
   unsigned Max() const;           // 1 for a flag, 3 for a two-bit field, 255 for a byte
 };
 

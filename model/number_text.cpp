@@ -18,4 +18,10 @@ bool ParseWholeNumber(const std::string& text, long min, long max, long& value) 
   return true;
 }
 
+std::string TrimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace krv

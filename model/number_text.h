@@ -11,4 +11,8 @@ namespace krv {
 // a number outside [min, max].
 bool ParseWholeNumber(const std::string& text, long min, long max, long& value);
 
+// The text without the blanks (spaces and tabs) at either end: a word of a list or a cell
+// of a table as the user meant it.
+std::string TrimBlanks(const std::string& text);
+
 }  // namespace krv

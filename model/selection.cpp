@@ -66,4 +66,32 @@ uint32_t AgreementMask(const Library& lib, int group, int current,
   return mask;
 }
 
+Pick PickControl(EditorState& ed, int control, bool ctrl) {
+  if (IsTransportControl(control) && ed.currentGroup != 0) return Pick::Refused;
+  std::vector<int>& selection = ed.selection;
+  if (!ctrl) {
+    selection.assign(1, control);
+    ed.currentControl = control;
+    return Pick::Changed;
+  }
+  const auto it = std::find(selection.begin(), selection.end(), control);
+  if (it == selection.end()) {
+    selection.push_back(control);
+    ed.currentControl = control;
+    return Pick::Changed;
+  }
+  if (selection.size() == 1) return Pick::Unchanged;
+  selection.erase(it);
+  ed.currentControl = selection.back();
+  return Pick::Changed;
+}
+
+uint32_t CompareSelection(const Library& lib, EditorState& ed) {
+  const uint32_t mask = AgreementMask(lib, ed.currentGroup, ed.currentControl, ed.selection);
+  ed.selection.erase(std::remove(ed.selection.begin(), ed.selection.end(), ed.currentControl),
+                     ed.selection.end());
+  ed.selection.push_back(ed.currentControl);
+  return mask;
+}
+
 }  // namespace krv

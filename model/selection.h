@@ -1,10 +1,12 @@
 #pragma once
-// The multi-selection of the assignment pages: which displayed values every selected
-// control shares with the current one, and a change applied to every selected record.
+// The multi-selection of the assignment pages: how a click or a Ctrl+click on the front
+// panel changes it, which displayed values every selected control shares with the current
+// one, and a change applied to every selected record.
 
 #include <cstdint>
 #include <vector>
 
+#include "model/editor_state.h"
 #include "model/library.h"
 
 namespace krv {
@@ -49,6 +51,24 @@ inline bool Agrees(uint32_t mask, AgreementBit bit) {
 // differ clear the fixed channel bit too. Control numbers outside 0..66 are ignored.
 uint32_t AgreementMask(const Library& lib, int group, int current,
                        const std::vector<int>& selection);
+
+// What a click on a control of the front panel did to the selection.
+enum class Pick {
+  Refused,    // a transport button (0..4) outside group 0: nothing changed
+  Unchanged,  // Ctrl+click on the only selected control: it stays selected
+  Changed,    // the selection and the current control follow the click
+};
+// A click on `control` (0..66), with the Ctrl key or not. Without Ctrl the control becomes
+// the only selected one and current. With Ctrl a control not selected is appended and
+// made current; a selected one among others loses its first entry and the list's last
+// becomes current; the only selected one stays (the last cannot be deselected).
+Pick PickControl(EditorState& ed, int control, bool ctrl);
+
+// The agreement of the selection with the current control (AgreementMask over
+// ed.selection in ed.currentGroup); the current control then moves to the end of the
+// selection list (appended when it was not in it), so that after a display of a
+// multi-selection it is the list's last entry.
+uint32_t CompareSelection(const Library& lib, EditorState& ed);
 
 // The one way the pages change records: `change` gets the record of every control of
 // the selection list in list order (RecordAt of `group`); other bytes are the caller's

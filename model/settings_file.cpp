@@ -6,14 +6,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "files/own_file.h"
+
 namespace krv {
 namespace {
-
-// The settings store is a few hundred bytes; more is not read.
-constexpr std::streamsize kMaxSettingsFile = 1 << 20;
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -37,7 +37,40 @@ std::string Unquote(const std::string& value) {
   return out;
 }
 
+// Opens the file without blocking and checks that it is a regular file (links followed: the
+// toolkit's own store is a file, reached through a link when the user keeps it elsewhere).
+// -1 when it cannot be opened (errno set) or is no regular file (`problem` says what it is).
+int OpenSettingsFile(const std::string& path, struct stat& st, std::string& problem) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0) {
+    problem = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = NotARegularFile(st.st_mode);
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
 }  // namespace
+
+std::string SettingsFileProblem(const std::string& path) {
+  struct stat st;
+  std::string problem;
+  const int fd = OpenSettingsFile(path, st, problem);
+  if (fd < 0) {
+    if (!problem.empty()) return problem;
+    return errno == ENOENT ? "" : std::strerror(errno);
+  }
+  ::close(fd);
+  if (st.st_size > kMaxSettingsFileBytes) return "larger than 1 MB, not a settings store";
+  return "";
+}
 
 std::string SettingsFilePath(const char* home) {
   if (home == nullptr || *home == '\0') return "";
@@ -65,15 +98,17 @@ void ParseSettingsText(const std::string& text, MemorySettings& store) {
 
 bool ReadSettingsFile(const std::string& path, MemorySettings& store) {
   if (path.empty()) return false;
-  // Opened without blocking and read only when it is a regular file: a pipe or a device
-  // there would stop the tool (the toolkit's own store is a file, reached through a link
-  // when the user keeps it elsewhere).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st;
-  std::string text(static_cast<size_t>(kMaxSettingsFile), '\0');
+  std::string problem;
+  const int fd = OpenSettingsFile(path, st, problem);
+  if (fd < 0) return false;
+  if (st.st_size > kMaxSettingsFileBytes) {  // as the editor: no settings store
+    ::close(fd);
+    return false;
+  }
+  std::string text(static_cast<size_t>(kMaxSettingsFileBytes), '\0');
   size_t got = 0;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = true;
   while (ok && got < text.size()) {
     const ssize_t n = ::read(fd, &text[got], text.size() - got);
     if (n < 0 && errno == EINTR) continue;

@@ -13,6 +13,16 @@ namespace krv {
 // $HOME/.krv_config_soft; empty when home is null or empty.
 std::string SettingsFilePath(const char* home);
 
+// The settings store is a few hundred bytes; a larger file is not read.
+constexpr long kMaxSettingsFileBytes = 1L << 20;
+
+// Why the file at path cannot be read as the settings store, in the user's words: empty
+// when it is missing (a fresh store) or a regular file, reached through links as the
+// toolkit reads it, of at most kMaxSettingsFileBytes. A pipe or a device there would stop
+// the program and a large file fill its memory: the editor then keeps its settings for the
+// run only and leaves the file as it is. Never blocks.
+std::string SettingsFileProblem(const std::string& path);
+
 // Adds the root entries of the file to `store`: every value as a string, and a whole
 // number also as an integer. False when the file cannot be read (store untouched).
 bool ReadSettingsFile(const std::string& path, MemorySettings& store);

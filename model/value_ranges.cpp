@@ -11,9 +11,9 @@ namespace {
 
 constexpr unsigned kLargestDataByte = 127;
 
-// The global fields whose values are fewer than their bits hold, or which are in force
-// only with some firmware. Every field not listed takes every value of its bits: the
-// flags 0 or 1, lfoWave 0 to 3.
+// The global fields whose values are fewer than their bits hold, which are in force only
+// with some firmware, or whose values have names. Every field not listed takes every value
+// of its bits: the flags 0 or 1.
 enum class OutOfForce {
   Zero,  // the firmware does not transfer the field's byte: it holds 0
   Bits,  // the bits mean other fields with that firmware: any value of the bits
@@ -58,8 +58,62 @@ const GlobalRule kGlobalRules[] = {
      },
      nullptr, OutOfForce::Bits},
     {"tempo", [](Version) { return Upto(kTempoMaxBpm - kTempoMinBpm); }, nullptr, OutOfForce::Bits},
-    {"intSyncSmpte", [](Version) { return Upto(1); }, UsesSmpteByte, OutOfForce::Zero},
-    {"smpteRate", [](Version) { return Upto(3); }, UsesSmpteByte, OutOfForce::Zero},
+    {"intSyncSmpte",
+     [](Version) {
+       return ValueRange{0, 1, {"MIDI Clock", "SMPTE"}};
+     },
+     UsesSmpteByte, OutOfForce::Zero},
+    {"smpteRate",
+     [](Version) {
+       return ValueRange{0, 3, {"24 FPS", "25 FPS", "30 FPS dr.", "30 FPS"}};
+     },
+     UsesSmpteByte, OutOfForce::Zero},
+    // Fields every firmware takes whole, listed for the names of their values.
+    {"analogHookOld",
+     [](Version) {
+       return ValueRange{0, 1, {"Jump", "Hook"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"lfoWave",
+     [](Version) {
+       return ValueRange{0, 3, {"Sine", "Triangle", "Square", "Random"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"shiftToggle",
+     [](Version) {
+       return ValueRange{0, 1, {"Push", "Toggle"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"extSyncFromUsb",
+     [](Version) {
+       return ValueRange{0, 1, {"MIDI In", "USB In"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"arpSourceUsb",
+     [](Version) {
+       return ValueRange{0, 1, {"MIDI In", "USB In"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"sync24External",
+     [](Version) {
+       return ValueRange{0, 1, {"internal", "external"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"arpSyncExternal",
+     [](Version) {
+       return ValueRange{0, 1, {"internal", "external"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"lfoSyncExternal",
+     [](Version) {
+       return ValueRange{0, 1, {"internal", "external"}};
+     },
+     nullptr, OutOfForce::Bits},
+    {"motionSyncExternal",
+     [](Version) {
+       return ValueRange{0, 1, {"internal", "external"}};
+     },
+     nullptr, OutOfForce::Bits},
     {"scenesFromProgChange", [](Version) { return Upto(1); }, UsesSmpteByte, OutOfForce::Zero},
 };
 
@@ -141,9 +195,18 @@ std::string GlobalAllowedText(const GlobalField& field, Version fw) {
   return text;
 }
 
-ValueRange RecordRange(const RecordField& field) {
-  if (std::strcmp(field.name, "midiLength") == 0) return Upto(kMaxMidiLength);
-  return Upto(field.Max());
+ValueRange RecordRange(const RecordField& field, int control) {
+  const auto is = [&](const char* name) { return std::strcmp(field.name, name) == 0; };
+  if (is("midiLength")) return Upto(kMaxMidiLength);
+  ValueRange range = Upto(field.Max());
+  if (is("stdIsNote")) range.names = {"Control Change", "Note On"};
+  if (is("midiDelay")) range.names = {"None", "30 ms", "60 ms", "90 ms"};
+  if (is("curve"))
+    range.names = {"Linear", "Inv linear", "Log.", "Inv log.", "Random", "User 1", "User 2"};
+  if (is("latchMode") && control >= kFirstGroupControl && control <= kLastControl)
+    range.names = isAnalogControl(control) ? std::vector<std::string>{"Jump", "Hook"}
+                                           : std::vector<std::string>{"Push", "Toggle"};
+  return range;
 }
 
 std::string ValueFault::Text() const {

@@ -31,8 +31,11 @@ struct ValueRange {
 ValueRange GlobalRange(const GlobalField& field, Version fw);
 std::string GlobalAllowedText(const GlobalField& field, Version fw);
 // What the device holds in a record field: midiLength 0..21 (a frame carries 21 string
-// bytes); every other field its bits (the check judges them against each other).
-ValueRange RecordRange(const RecordField& field);
+// bytes); every other field its bits (the check judges them against each other). The values
+// that have names are named (stdIsNote, midiDelay, curve); latchMode's names depend on the
+// control: Push and Toggle for a button, Jump and Hook for an analog control, none when
+// `control` is none of those (a transport button, or -1: any control).
+ValueRange RecordRange(const RecordField& field, int control = -1);
 
 // A value out of range: the field as the tool names it ("operatingMode",
 // "groups[3].name"), the value as shown (texts quoted, control characters escaped), and

@@ -10,6 +10,7 @@
 #include "model/check.h"
 #include "model/library.h"
 #include "model/reporter.h"
+#include "model/selection.h"
 #include "model/startup_settings.h"
 
 namespace {
@@ -231,30 +232,16 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
   bool processed = false;
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
-    if (i < krv::kTransportCount && ed.currentGroup != 0) {
+    const krv::Pick pick = krv::PickControl(ed, i, event.ControlDown());
+    if (pick == krv::Pick::Refused) {
       m_ctx.reporter.Report({krv::MessageKind::Information,
                              "Select Group 0 to assign Transport Buttons", krv::kInfoCaption});
       return;
     }
     processed = true;
-    bool changed = true;
     GraphicalItem* item = &m_items[i];
-    if (!event.ControlDown()) {
-      m_highlight.Clear();
-      ed.selection.assign(1, i);
-      ed.currentControl = i;
-    } else {
-      auto it = std::find(ed.selection.begin(), ed.selection.end(), i);
-      if (it != ed.selection.end() && ed.selection.size() == 1) {
-        changed = false;  // the last selected control stays selected
-      } else if (it != ed.selection.end()) {
-        ed.selection.erase(it);
-        ed.currentControl = ed.selection.back();
-      } else {
-        ed.selection.push_back(i);
-        ed.currentControl = i;
-      }
-    }
+    if (!event.ControlDown()) m_highlight.Clear();
+    const bool changed = pick == krv::Pick::Changed;
     if (changed && !m_highlight.Remove(item)) m_highlight.Add(item);
     m_ctx.settings.WriteInt(krv::key::kControlIndex, ed.currentControl);
     if (m_hooks.selectionChanged) m_hooks.selectionChanged();

@@ -938,10 +938,14 @@ TEST_F(LazyPages, TheCheckReadsTheFieldsOfPagesNotBuilt) {
   Command(ID_LOAD_DEFAULT);
   Lib().globals.setTempo(250);
   Editor()->ShowGlobalParameters();
-  // The tempo field, built for the check, shows the library's tempo, and the check finds it
-  // too high as it does with every page built.
+  // The check reads the tempo the field would show from the library, without building the
+  // page, and finds it too high as it does with every page built; the tempo it puts back
+  // is what the page shows when it comes up.
   wxTEST_DIALOG(Click(ID_CHECK_ALL_BUTTON), wxExpectModal<wxMessageDialog>(wxID_OK));
-  EXPECT_TRUE(Editor()->PageBuilt(krv::kRealtimePage));
+  EXPECT_FALSE(Editor()->PageBuilt(krv::kRealtimePage));
+  EXPECT_EQ(krv::TempoText(Lib().globals), "255");
+  Editor()->Notebook()->SetSelection(krv::kRealtimePage);
+  Pump();
   EXPECT_EQ(Find<wxTextCtrl>(ID_TEMPO)->GetValue(), "255");
 }
 
@@ -950,13 +954,18 @@ TEST_F(LazyPages, APageBuiltWhileATransferRunsLeavesTheMenusAndToolbarClosed) {
   Restart();
   Offline("1.8");
   Command(ID_LOAD_DEFAULT);
-  // The check of a Download All reads the MIDI string field, whose page is built then.
+  // The check of a Download All reads the MIDI string field; its page not built, the
+  // text the field would show comes from the library, and no page is built.
   App().Link().transferBusy = true;
   Editor()->UpdateBusyState();
   ASSERT_FALSE(Editor()->PageBuilt(krv::kUserPage));
   EXPECT_EQ(Editor()->MidiStringText(),
             krv::FormatMidiString(Record(App().EditorState().currentControl)));
-  EXPECT_TRUE(Editor()->PageBuilt(krv::kUserPage));
+  EXPECT_FALSE(Editor()->PageBuilt(krv::kUserPage));
+  // A page built all the same while the transfer runs takes the device state's parts of
+  // the page only.
+  Editor()->BuildPage(krv::kUserPage);
+  EXPECT_EQ(Find<wxTextCtrl>(ID_MIDI_STRING)->GetValue(), Editor()->MidiStringText());
   for (size_t i = 0; i < Frame()->GetMenuBar()->GetMenuCount(); ++i)
     EXPECT_FALSE(Frame()->GetMenuBar()->IsEnabledTop(i)) << "menu " << i;
   EXPECT_FALSE(Frame()->GetToolBar()->IsEnabled());
@@ -1036,12 +1045,6 @@ TEST_F(LazyPages, AStoredSizeThatDoesNotHoldIsMendedWhenThePageComesUp) {
 // user, a pipe, a file of the user) is neither read nor replaced: one warning, every page
 // built at start-up as without a stored size, and the editor comes up (a pipe would block it).
 TEST_F(LazyPages, AFileNotOursAtTheStoredSizesPlaceIsLeftAlone) {
-  struct Capture : wxLog {
-    std::vector<wxString> warnings;
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
-      if (level == wxLOG_Warning) warnings.push_back(text);
-    }
-  };
   const std::string path = NotebookSizeCache::Path().utf8_string();
   const std::string notes =
       wxFileName(NotebookSizeCache::Path()).GetPath().utf8_string() + "/notes.txt";
@@ -1073,20 +1076,17 @@ TEST_F(LazyPages, AFileNotOursAtTheStoredSizesPlaceIsLeftAlone) {
     ASSERT_EQ(place.make(), 0);
     struct stat before;
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
-    auto* capture = new Capture;
-    wxLog* previous = wxLog::SetActiveTarget(capture);
-    Restart();
-    for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "page " << p;
-    EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
-    // The first page coming up again stores nothing either, and says nothing more.
-    Editor()->Notebook()->SetSelection(krv::kUserPage);
-    Pump();
-    wxLog::FlushActive();
-    wxLog::SetActiveTarget(previous);
-    EXPECT_EQ(
-        capture->warnings,
-        std::vector<wxString>{wxString::FromUTF8(path + ": " + place.problem + "; left as it is")});
-    delete capture;
+    {
+      LoggedWarnings warnings;
+      Restart();
+      for (size_t p = 0; p < 5; ++p) EXPECT_TRUE(Editor()->PageBuilt(p)) << "page " << p;
+      EXPECT_EQ(Editor()->Notebook()->GetMinSize(), needed);
+      // The first page coming up again stores nothing either, and says nothing more.
+      Editor()->Notebook()->SetSelection(krv::kUserPage);
+      Pump();
+      EXPECT_EQ(warnings.Texts(), std::vector<wxString>{wxString::FromUTF8(
+                                      path + ": " + place.problem + "; left as it is")});
+    }
     struct stat after;
     ASSERT_EQ(::lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -92,6 +92,30 @@ long StoredNumber(const std::string& key, long fallback);
 std::string TempDir();
 // Lets the toolkit handle what is pending (repaints, deletions).
 void Pump();
+// The warnings logged while it lives: the active log target meanwhile.
+class LoggedWarnings {
+ public:
+  LoggedWarnings() : m_previous(wxLog::SetActiveTarget(&m_log)) {}
+  ~LoggedWarnings() {
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(m_previous);
+  }
+  const std::vector<wxString>& Texts() {
+    wxLog::FlushActive();
+    return m_log.warnings;
+  }
+
+ private:
+  struct Capture : wxLog {
+    std::vector<wxString> warnings;
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+      if (level == wxLOG_Warning) warnings.push_back(text);
+    }
+  };
+  Capture m_log;
+  wxLog* m_previous;
+};
+
 // Runs the event loop until GTK has drawn `window`'s top-level window once more: styles a
 // change left pending (a font of windows just shown) are in force, and laid out, as they
 // are when the user sees the window. At most half a second.

@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 
 #include <fstream>
+#include <functional>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -136,6 +137,58 @@ TEST_F(Shell, ChangedPreferencesAreWrittenAtOnce) {
   SelectGroup(5);
   EXPECT_EQ(App().EditorState().currentGroup, 5);
   EXPECT_EQ(StoredNumber("CurrentGroup", -1), 5);
+}
+
+// A pipe, a device or a huge file where the settings store lies would stop the editor (the
+// toolkit reads its store whole, and waits for a writer or an end that never comes): it
+// starts with its defaults, says so once, keeps its settings for the run and leaves the file
+// as it was.
+TEST_F(Shell, ASettingsStoreThatIsNoFileIsLeftAlone) {
+  const std::string path = SettingsFile();
+  const struct {
+    const char* what;
+    std::function<int()> make;
+    const char* problem;
+  } places[] = {
+      {"pipe", [&] { return ::mkfifo(path.c_str(), 0600); }, "a pipe, not a regular file"},
+      {"link to a device", [&] { return ::symlink("/dev/zero", path.c_str()); },
+       "a device, not a regular file"},
+      {"2 MB file",
+       [&] {
+         std::ofstream file(path);
+         file << "CurrentGroup=7\n";
+         file.close();
+         return ::truncate(path.c_str(), 2 << 20);
+       },
+       "larger than 1 MB, not a settings store"},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.what);
+    ASSERT_EQ(place.make(), 0);
+    struct stat before;
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    {
+      LoggedWarnings warnings;
+      Start();
+      EXPECT_EQ(warnings.Texts(),
+                std::vector<wxString>{wxString::FromUTF8(
+                    path + ": " + place.problem +
+                    "; the editor starts with its default settings, keeps none of its changes "
+                    "to them and leaves the file as it is")});
+      EXPECT_EQ(App().EditorState().currentGroup, 0);
+      // A changed preference holds for the run, and the file stays what it was.
+      SelectGroup(5);
+      Click(ID_SYNC_GROUPS, false);
+      EXPECT_EQ(App().Settings().ReadInt("CurrentGroup", -1), 5);
+      Stop();
+    }
+    struct stat after;
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+  }
 }
 
 TEST_F(Shell, CommandStatesFollowOfflineMode) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "model/global_fields.h"
 #include "model/selection.h"
@@ -76,6 +78,82 @@ TEST(AgreementMask, TwoSysExStringsOfOneLengthDifferInTheirBytes) {
   // A single control, and a selection outside the controls, agree in everything.
   EXPECT_EQ(AgreementMask(lib, 2, 11, {11}), kAgreeAll);
   EXPECT_EQ(AgreementMask(lib, 2, 11, {11, 70, -1}), kAgreeAll);
+}
+
+// Clicks and Ctrl+clicks on the front panel, from a selection and a group, as one table:
+// what the selection list and the current control become.
+TEST(PickControl, ClickAndCtrlClickRules) {
+  const struct {
+    const char* what;
+    std::vector<int> before;
+    int group, control;
+    bool ctrl;
+    Pick pick;
+    std::vector<int> after;
+    int current;
+  } cases[] = {
+      {"click replaces a selection", {8, 9, 10}, 3, 20, false, Pick::Changed, {20}, 20},
+      {"click on a selected control keeps only it", {8, 9, 10}, 3, 9, false, Pick::Changed, {9}, 9},
+      {"Ctrl+click appends and makes current", {8, 9}, 3, 20, true, Pick::Changed, {8, 9, 20}, 20},
+      {"Ctrl+click deselects one among others, the last becomes current",
+       {8, 9, 10},
+       3,
+       10,
+       true,
+       Pick::Changed,
+       {8, 9},
+       9},
+      {"Ctrl+click on the middle one", {8, 9, 10}, 3, 9, true, Pick::Changed, {8, 10}, 10},
+      {"Ctrl+click on the only selected control changes nothing",
+       {8},
+       3,
+       8,
+       true,
+       Pick::Unchanged,
+       {8},
+       8},
+      {"a transport button in group 0", {8}, 0, 2, false, Pick::Changed, {2}, 2},
+      {"a transport button outside group 0 is refused",
+       {8, 9},
+       3,
+       2,
+       false,
+       Pick::Refused,
+       {8, 9},
+       9},
+      {"and with Ctrl too", {8, 9}, 3, 4, true, Pick::Refused, {8, 9}, 9},
+      {"control 5 is no transport button", {8}, 3, 5, true, Pick::Changed, {8, 5}, 5},
+  };
+  for (const auto& c : cases) {
+    EditorState ed;
+    ed.currentGroup = c.group;
+    ed.selection = c.before;
+    ed.currentControl = c.before.back();
+    EXPECT_EQ(PickControl(ed, c.control, c.ctrl), c.pick) << c.what;
+    EXPECT_EQ(ed.selection, c.after) << c.what;
+    EXPECT_EQ(ed.currentControl, c.current) << c.what;
+  }
+}
+
+// A refresh of a multi-selection compares it with the current control and leaves the
+// current control last in the list, once, whether it was in the list or not.
+TEST(CompareSelection, MaskOfTheOthersAndTheCurrentControlLast) {
+  Library lib;
+  EditorState ed;
+  ed.currentGroup = 2;
+  RecordAt(lib, 2, 12).setCurve(3);
+  for (const auto& [before, current, after] :
+       std::vector<std::tuple<std::vector<int>, int, std::vector<int>>>{
+           {{10, 11, 12}, 10, {11, 12, 10}}, {{10, 11}, 12, {10, 11, 12}}, {{10}, 10, {10}}}) {
+    ed.selection = before;
+    ed.currentControl = current;
+    const uint32_t mask = CompareSelection(lib, ed);
+    EXPECT_EQ(mask, AgreementMask(lib, 2, current, before));
+    EXPECT_EQ(ed.selection, after);
+  }
+  ed.selection = {10, 12};
+  ed.currentControl = 10;
+  EXPECT_FALSE(Agrees(CompareSelection(lib, ed), kAgreeCurve));
 }
 
 TEST(ApplyToSelection, ChangesEverySelectedRecordAndNothingElse) {

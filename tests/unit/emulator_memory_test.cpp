@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <functional>
 
 #include "device/system_port.h"
@@ -272,6 +274,41 @@ TEST(SettingsFile, RootEntriesAsTheToolkitWritesThem) {
   ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
   EXPECT_FALSE(ReadSettingsFile(dir.File("pipe"), store));
   EXPECT_FALSE(ReadSettingsFile(dir.Path(), store));
+}
+
+// What may stand where the settings store lies: a missing or regular file of a store's size
+// is read (through a link too, as the toolkit reads it); anything else is named and never
+// waited for, by the editor's check and the tool's reader alike.
+TEST(SettingsFile, OnlyARegularFileOfAStoresSizeIsRead) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  {
+    std::ofstream(dir.File("store")) << "MidiInDev=2\n";
+    std::ofstream(dir.File("big")) << "MidiInDev=3\n";
+  }
+  ASSERT_EQ(::truncate(dir.File("big").c_str(), kMaxSettingsFileBytes + 1), 0);
+  ASSERT_EQ(::symlink(dir.File("store").c_str(), dir.File("link").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", dir.File("device").c_str()), 0);
+  const struct {
+    std::string path;
+    const char* problem;
+    bool read;
+  } cases[] = {
+      {dir.File("missing"), "", false},
+      {dir.File("store"), "", true},
+      {dir.File("link"), "", true},
+      {dir.File("pipe"), "a pipe, not a regular file", false},
+      {dir.File("device"), "a device, not a regular file", false},
+      {dir.Path(), "a folder, not a file", false},
+      {dir.File("big"), "larger than 1 MB, not a settings store", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(SettingsFileProblem(c.path), c.problem);
+    MemorySettings store;
+    EXPECT_EQ(ReadSettingsFile(c.path, store), c.read);
+    EXPECT_EQ(store.ReadInt("MidiInDev", -1), c.read ? 2 : -1);
+  }
 }
 
 }  // namespace

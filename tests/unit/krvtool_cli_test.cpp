@@ -652,5 +652,248 @@ TEST(KrvtoolMusicianFields, SetAndGet) {
   EXPECT_NE(fields.find("Standard, Reason 3, Mackie, User, Logic"), std::string::npos);
 }
 
+// Every stored field whose values have names takes the name (any case; blanks, dashes and
+// dots left out), as the editor names the value; latchMode by the kind of control.
+TEST(KrvtoolMusicianFields, NamedValues) {
+  TempDir dir;
+  const std::string lib = dir.File("n.krv");
+  ASSERT_EQ(RunKrvtool({"new", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Knob 0,Button 0", "cc=1"}).status, 0);
+  const struct {
+    const char* control;
+    const char* assignment;
+    const char* stored;  // as get prints it
+  } records[] = {
+      {"Knob 0", "curve=log", "curve=2"},
+      {"Knob 0", "curve=Inv Log.", "curve=3"},
+      {"Knob 0", "curve=user2", "curve=6"},
+      {"Knob 0", "midiDelay=60 ms", "midiDelay=2"},
+      {"Knob 0", "latchMode=hook", "latchMode=1"},
+      {"Button 0", "latchMode=Toggle", "latchMode=1"},
+      {"Button 0", "stdIsNote=note on", "stdIsNote=1"},
+  };
+  for (const auto& r : records) {
+    SCOPED_TRACE(r.assignment);
+    ASSERT_EQ(RunKrvtool({"set", lib, "0", r.control, r.assignment}).status, 0);
+    const std::string field = std::string(r.stored).substr(0, std::string(r.stored).find('='));
+    EXPECT_EQ(RunKrvtool({"get", lib, "0", r.control, field}).out, std::string(r.stored) + "\n");
+  }
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "analogMode=hook", "lfoWave=square",
+                        "smpteRate=30 fps dr.", "extSyncFromUsb=usb in"})
+                .status,
+            0);
+  const auto g = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out)["globalFields"];
+  EXPECT_EQ(g["analogHookOld"], 1);
+  EXPECT_EQ(g["lfoWave"], 2);
+  EXPECT_EQ(g["smpteRate"], 2);
+  EXPECT_EQ(g["extSyncFromUsb"], 1);
+
+  // A name the control's field does not have is refused with the names it has.
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"set", lib, "0", "Button 0", "latchMode=hook"},
+       "set: latchMode=hook: not a value 0 or 1 (Push, Toggle)"},
+      {{"set", lib, "0", "Knob 0", "curve=exp"},
+       "set: curve=exp: not a value 0 to 7 (Linear, Inv linear, Log., Inv log., Random, User 1, "
+       "User 2)"},
+      {{"set-global", lib, "analogMode=soft"},
+       "set-global: analogMode=soft: not an analog mode (jump or hook)"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.err);
+    const ToolRun run = RunKrvtool(r.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
+  }
+
+  // fields says what every stored field means.
+  for (const std::string& line : Lines(RunKrvtool({"fields"}).out)) {
+    if (line.rfind("  ", 0) != 0) continue;
+    SCOPED_TRACE(line);
+    const auto colon = line.find(": ");
+    ASSERT_NE(colon, std::string::npos);
+    EXPECT_GT(line.size(), colon + 4);  // a meaning after the range
+  }
+}
+
+// Edits in bulk: ranges and lists of groups and controls, a number counted over them, and
+// --dry-run, which shows the edit and leaves the file alone.
+TEST(KrvtoolBulkEdits, RangesListsAndDryRun) {
+  TempDir dir;
+  const std::string lib = dir.File("b.krv");
+  ASSERT_EQ(RunKrvtool({"new", lib}).status, 0);
+  const auto empty = ReadBytes(lib);
+
+  // One command for the eight sliders: CC 70 to 77 on channel 2, shown first, then made.
+  const ToolRun dry =
+      RunKrvtool({"set", lib, "0", "slider 0-7", "cc=70-77", "channel=2", "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(ReadBytes(lib), empty);
+  EXPECT_NE(dry.out.find("group 0, Slider 0 (col 0): midiString:  -> B14600\n"), std::string::npos);
+  EXPECT_NE(dry.out.find("group 0, Slider 7 (col 7): midiString:  -> B14D00\n"), std::string::npos);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "slider 0-7", "cc=70-77", "channel=2"}).status, 0);
+  const ToolRun rows = RunKrvtool({"get", lib, "0", "40-47", "channel", "cc"});
+  ASSERT_EQ(rows.status, 0) << rows.err;
+  std::string want;
+  for (int i = 0; i < 8; ++i)
+    want += "0,Slider " + std::to_string(i) + ",channel=2,cc=" + std::to_string(70 + i) + "\n";
+  EXPECT_EQ(rows.out, want);
+
+  // Groups: a list and 'all'; every group named gets the edit, the others none.
+  ASSERT_EQ(RunKrvtool({"set", lib, "1,3-4", "Knob 0,LFO", "lcd=Bulk"}).status, 0);
+  const auto lcds = Lines(RunKrvtool({"get", lib, "all", "Knob 0", "lcd"}).out);
+  ASSERT_EQ(lcds.size(), 21u);
+  for (int g = 0; g < 21; ++g)
+    EXPECT_EQ(lcds[g],
+              std::to_string(g) + ",Knob 0,lcd=" + (g == 1 || g == 3 || g == 4 ? "Bulk" : ""));
+  const auto json =
+      nlohmann::json::parse(RunKrvtool({"get", lib, "3", "LFO,Knob 0", "lcd", "--json"}).out);
+  EXPECT_EQ(json, nlohmann::json::parse(R"j([{"group":3,"control":66,"name":"LFO","lcd":"Bulk"},
+                                            {"group":3,"control":8,"name":"Knob 0 (row 0 - col 0)","lcd":"Bulk"}])j"));
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "group-name=all:Live", "group-name=20:Last"}).status, 0);
+  const auto names = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out)["groups"];
+  EXPECT_EQ(names[0]["name"], "Live");
+  EXPECT_EQ(names[20]["name"], "Last");
+
+  // --dry-run on every edit: the differences it would make on stdout, the file untouched.
+  WriteBytes(dir.File("t.csv"), {'0', ',', 'L', 'F', 'O', ',', 'c', 'c', '=', '9'});
+  const struct {
+    std::vector<std::string> args;
+    std::string line;  // a line of the differences
+  } dryRuns[] = {
+      {{"set", lib, "2", "Knob 1", "cc=9"},
+       "group 2, Knob 1 (row 0 - col 1): midiString:  -> B00900"},
+      {{"set-global", lib, "bpm=120"}, "globals: tempo: 0 -> 90"},
+      {{"apply-template", lib, "5", "Knob 2,Knob 3", "CC#1 :Modulation"},
+       "group 5, Knob 3 (row 0 - col 3): midiString:  -> B00100"},
+      {{"apply-preset", lib, "1", "Knob 3", "General MIDI Level 2", "Brightness / Cutoff"},
+       "group 1, Knob 3 (row 0 - col 3): midiString:  -> B04A00"},
+      {{"apply", dir.File("t.csv"), lib}, "group 0, LFO: midiString:  -> B00900"},
+  };
+  for (const auto& d : dryRuns) {
+    SCOPED_TRACE(d.args[0]);
+    const auto before = ReadBytes(lib);
+    std::vector<std::string> args = d.args;
+    args.push_back("--dry-run");
+    const ToolRun run = RunKrvtool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(d.line + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(lib), before);
+  }
+  // A dry run of an edit the check refuses says so as the edit would, and prints nothing.
+  const ToolRun refusedDry =
+      RunKrvtool({"set", lib, "0", "Slider 0", "minValue=100", "maxValue=10", "--dry-run"});
+  EXPECT_EQ(refusedDry.status, 3);
+  EXPECT_EQ(refusedDry.out, "");
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"set", lib, "0", "slider 0-7", "cc=70-76"}, "set: cc=70-76: 7 values for 8 controls"},
+      {{"set", lib, "0-21", "LFO", "cc=1"}, "set: GROUP '0-21': 21: not a group (0 to 20)"},
+      {{"set", lib, "0", "slider 0-8", "cc=1"},
+       "set: CONTROL 'slider 0-8': 'slider 8': no such control (0 to 66 or a name)"},
+      {{"set", lib, "0", "Rec button,Knob 0", "lcd=x"},
+       "set: transport, Rec button: lcd: the transport buttons have no LCD text"},
+      {{"get", lib, "0", "knob 1,cross", "lcd"},
+       "get: CONTROL 'knob 1,cross': 'cross' is Crossfader L or Crossfader R"},
+      {{"apply-template", lib, "0", "LFO", "off"},
+       "apply-template: 'off' is 'CC#120 : Snd Off', 'CC#123 :Note Off' or 'CC#124 :Omni Off'"},
+      {{"apply-template", lib, "0", "LFO", "Note 12"},
+       "apply-template: 'Note 12' matches 9 templates: 'Note 12 :C0', 'Note 120 :C9', 'Note 121 "
+       ":C#9', 'Note 122 :D9', 'Note 123 :D#9', 'Note 124 :E9', ..."},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.err);
+    const auto before = ReadBytes(lib);
+    const ToolRun run = RunKrvtool(r.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
+    EXPECT_EQ(ReadBytes(lib), before);
+  }
+}
+
+// apply: a table of edits is every row or none; its two forms give what the same set
+// commands give, and what get prints for several controls applies back unchanged.
+TEST(KrvtoolBulkEdits, ApplyATable) {
+  TempDir dir;
+  const std::string bySet = dir.File("set.krv"), byTable = dir.File("table.krv");
+  ASSERT_EQ(RunKrvtool({"new", bySet}).status, 0);
+  ASSERT_EQ(RunKrvtool({"new", byTable}).status, 0);
+  const std::vector<std::vector<std::string>> sets = {
+      {"0", "slider 0-7", "cc=70-77", "channel=2"},
+      {"0", "Joystick X", "midiString=E00000", "value1Pos=2", "value2Pos=3", "channelPos=1",
+       "maxValue=127", "toMidiOut1=true"},
+      {"0", "Joystick Y", "cc=1", "channel=device"},
+      {"2-3", "Knob 0", "cc=74", "lcd=Cut, \"off\""},
+      {"1", "Button 0", "cc=20", "maxValue=100", "lcd=Go"},
+  };
+  for (auto args : sets) {
+    args.insert(args.begin(), {"set", bySet});
+    ASSERT_EQ(RunKrvtool(args).status, 0) << args[3];
+  }
+  const std::string table =
+      "# the live set\n"
+      "0,slider 0-7,cc=70-77,channel=2\n"
+      "0,Joystick X,midiString=E00000,value1Pos=2,value2Pos=3,channelPos=1,maxValue=127,"
+      "toMidiOut1=true\n"
+      "\r\n"
+      "0,Joystick Y,cc=1,channel=device\n"
+      "2-3,Knob 0,cc=74,\"lcd=Cut, \"\"off\"\"\"\n";
+  const std::string header =
+      "group,control,midiString,value1Pos,channelPos,toUsbOut,toMidiOut1,maxValue,lcd\n"
+      "1,Button 0,B01400,3,1,true,true,100,Go\n"
+      "1,Button 0,,,,,,,\n";  // empty cells: nothing changes
+  WriteBytes(dir.File("rows.csv"), std::vector<uint8_t>(table.begin(), table.end()));
+  ASSERT_EQ(RunKrvtool({"apply", dir.File("rows.csv"), byTable}).status, 0);
+  const ToolRun fromStdin = RunKrvtool({"apply", "-", byTable}, header);
+  ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
+  EXPECT_EQ(ReadBytes(byTable), ReadBytes(bySet));
+
+  // What get prints for a whole group goes back through apply unchanged.
+  const ToolRun group = RunKrvtool({"get", bySet, "0", "all"});
+  ASSERT_EQ(group.status, 0) << group.err;
+  const std::string copy = dir.File("copy.krv");
+  ASSERT_EQ(RunKrvtool({"new", copy}).status, 0);
+  const ToolRun back = RunKrvtool({"apply", "-", copy}, group.out);
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(RunKrvtool({"diff", bySet, copy, "--groups", "0-0", "--bytes"}).out, "");
+
+  // A wrong row or a failed check: one line naming the row, and the library untouched.
+  const struct {
+    std::string table;
+    int status;
+    std::string err;  // after "krvtool: t.csv "
+  } faults[] = {
+      {"0,LFO,cc=1\n0,Knob 99,cc=1\n", 1,
+       "line 2: CONTROL 'Knob 99': no such control (0 to 66 or a name)"},
+      {"0,LFO,cc=1\n\n0,LFO,curve=9\n", 1,
+       "line 3: curve=9: not a value 0 to 7 (Linear, Inv linear, Log., Inv log., Random, User 1, "
+       "User 2)"},
+      {"0,LFO,cc=1\n0,LFO\n", 1, "line 2: not GROUP,CONTROL,FIELD=VALUE..."},
+      {"0,slider 0-3,cc=1-3\n", 1, "line 1: cc=1-3: 3 values for 4 controls"},
+      {"group,control,cc,wheel\n", 1,
+       "line 1: column 'wheel': no such field (see 'krvtool fields')"},
+      {"group,control,cc\n0,LFO,1,2\n", 1, "line 2: more cells than the first line names"},
+      {"0,LFO,\"cc=1\n", 1, "line 1: a quoted cell is not closed"},
+      {"0,LFO,cc=1\n0,Knob 1,cc=2\n4,Knob 1,maxValue=10,minValue=20\n0,LFO,cc=3\n", 3,
+       "line 3: check failed: Group 4 - Control 9 (Knob 1 (row 0 - col 1)): Control Min value "
+       "is higher than control Max value"},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.table);
+    const std::string csv = dir.File("t.csv");
+    WriteBytes(csv, std::vector<uint8_t>(f.table.begin(), f.table.end()));
+    const auto before = ReadBytes(byTable);
+    const ToolRun run = RunKrvtool({"apply", csv, byTable});
+    EXPECT_EQ(run.status, f.status);
+    EXPECT_EQ(run.err, "krvtool: " + csv + " " + f.err + "\n");
+    EXPECT_EQ(ReadBytes(byTable), before);
+  }
+}
+
 }  // namespace
 }  // namespace krv

@@ -37,13 +37,13 @@ TEST(ValueRanges, GlobalFieldsByFirmware) {
       // From 1.6 its bits are fadersFeedback and continuousTempo.
       {"operatingModeOld", {1, 6}, 3, "firmware 1.6 takes 0 to 3"},
       {"smpteRate", {1, 7}, 0, "firmware 1.7 has no smpteRate: 0 only"},
-      {"smpteRate", {1, 8}, 3, "firmware 1.8 takes 0 to 3"},
+      {"smpteRate", {1, 8}, 3, "firmware 1.8 takes 0 to 3 (24 FPS, 25 FPS, 30 FPS dr., 30 FPS)"},
       {"tempo", {1, 8}, 225, "0 to 225 (30 to 255 BPM, stored less 30)"},
       {"inputFilter", {1, 0}, 2, "0 to 2 (Off, Realtime, All)"},
       {"videoMode", {1, 8}, 2, "0 to 2 (none, Normal, Inverted)"},
       {"currentAutomation", {1, 8}, 2, "0 to 2 (Motion sampler, LFO, Arppeggio)"},
-      {"analogHookOld", {1, 8}, 1, "0 or 1"},
-      {"lfoWave", {1, 8}, 3, "0 to 3"},
+      {"analogHookOld", {1, 8}, 1, "0 or 1 (Jump, Hook)"},
+      {"lfoWave", {1, 8}, 3, "0 to 3 (Sine, Triangle, Square, Random)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.fw.Text());

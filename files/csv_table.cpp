@@ -1,0 +1,90 @@
+#include "files/csv_table.h"
+
+#include "model/number_text.h"
+
+namespace krv {
+
+bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& error) {
+  rows.clear();
+  const size_t n = text.size();
+  size_t i = 0;
+  int line = 1;
+  while (i < n) {
+    // A blank line or a comment is no row.
+    const size_t lineEnd = text.find('\n', i);
+    const std::string whole =
+        TrimBlanks(text.substr(i, (lineEnd == std::string::npos ? n : lineEnd) - i));
+    if (whole.empty() || whole == "\r" || whole[0] == '#') {
+      if (lineEnd == std::string::npos) break;
+      i = lineEnd + 1;
+      ++line;
+      continue;
+    }
+    CsvRow row;
+    row.line = line;
+    for (;;) {  // one cell per turn, i at its first character
+      std::string cell;
+      while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+      if (i < n && text[i] == '"') {
+        const int opened = line;
+        ++i;
+        for (;;) {
+          if (i >= n) {
+            error = "line " + std::to_string(opened) + ": a quoted cell is not closed";
+            return false;
+          }
+          if (text[i] == '"') {
+            if (i + 1 < n && text[i + 1] == '"') {
+              cell += '"';
+              i += 2;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          if (text[i] == '\n') ++line;
+          cell += text[i++];
+        }
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+        if (i < n && text[i] != ',' && text[i] != '\n') {
+          error = "line " + std::to_string(line) + ": text after a quoted cell";
+          return false;
+        }
+      } else {
+        const size_t start = i;
+        while (i < n && text[i] != ',' && text[i] != '\n') ++i;
+        cell = text.substr(start, i - start);
+        if (!cell.empty() && cell.back() == '\r') cell.pop_back();
+        cell = TrimBlanks(cell);
+      }
+      row.cells.push_back(cell);
+      if (i < n && text[i] == ',') {
+        ++i;
+        continue;
+      }
+      break;  // the end of the line or of the text
+    }
+    rows.push_back(row);
+    if (i < n) {  // at the '\n'
+      ++i;
+      ++line;
+    }
+  }
+  return true;
+}
+
+std::string CsvCell(const std::string& text) {
+  const bool quoted =
+      text.find_first_of(",\"\r\n") != std::string::npos ||
+      (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
+                         text.back() == '\t' || text.front() == '#'));
+  if (!quoted) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace krv
