@@ -412,6 +412,13 @@ ProblemPlace PlaceOfProblem(const krv::Library& lib, const krv::CheckProblem& pr
   return p;
 }
 
+void ShowCheckProblem(const krv::Library& lib, const krv::CheckProblem& problem,
+                      const std::string& where) {
+  StderrReporter reporter;
+  reporter.file = where;
+  reporter.Report(krv::ProblemMessage(lib, problem));
+}
+
 bool FirstNewProblem(krv::Library& lib, krv::Version firmware,
                      const std::vector<krv::CheckProblem>& before, krv::CheckProblem& problem) {
   for (const auto& now : LibraryProblems(lib, firmware)) {
@@ -434,7 +441,7 @@ int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version 
   } else {
     krv::CheckProblem problem;
     if (FirstNewProblem(lib, firmware, *before, problem)) {
-      s.reporter.Report(krv::ProblemMessage(lib, problem));
+      ShowCheckProblem(lib, problem);
       return kExitCheck;
     }
     const size_t kept = LibraryProblems(lib, firmware).size();

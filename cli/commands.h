@@ -161,6 +161,10 @@ int SyxImage(krv::Library& lib, krv::Version firmware, bool globals, std::vector
 int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware,
                        const std::vector<krv::CheckProblem>* before = nullptr,
                        const krv::Library* dryRunFrom = nullptr);
+// Reports a problem the check found as a failed save does ("krvtool: [WHERE: ]check failed:
+// Group G - Control C (NAME): MESSAGE"); `where` names the file or row that caused it.
+void ShowCheckProblem(const krv::Library& lib, const krv::CheckProblem& problem,
+                      const std::string& where = "");
 // The first problem of `lib` that `before` does not have (see WriteLibraryOutput); false
 // when there is none.
 bool FirstNewProblem(krv::Library& lib, krv::Version firmware,

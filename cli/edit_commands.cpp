@@ -418,8 +418,8 @@ int RunApply(const Args& args) {
     const ProblemPlace where = PlaceOfProblem(s.library, problem);
     const auto row =
         where.atControl ? lastRow.find(key(where.group, where.control)) : lastRow.end();
-    s.reporter.file = shown + (row == lastRow.end() ? "" : " line " + std::to_string(row->second));
-    s.reporter.Report(krv::ProblemMessage(s.library, problem));
+    ShowCheckProblem(s.library, problem,
+                     shown + (row == lastRow.end() ? "" : " line " + std::to_string(row->second)));
     return kExitCheck;
   }
   return s.Write(path, &before);

@@ -19,7 +19,8 @@
 #endif
 
 #include "editor/krv_config_ui.h"
-#include "editor/notebook_size_cache.h"
+#include "editor/lazy_notebook.h"
+#include "editor/long_list_combo_box.h"
 #include "editor/radio_items.h"
 #include "editor/theme_colours.h"
 #include "files/standard_templates.h"
@@ -118,38 +119,6 @@ wxRadioBox* Radio(wxWindow* parent, int id, const wxString& title,
   return box;
 }
 
-// A drop-down list of a few hundred entries (the templates, the chain targets). Entry by
-// entry, GTK adds an item to the drop-down menu and measures again for each one, tens of
-// milliseconds of the start-up; here the entries go to GTK as one filled list.
-class LongListComboBox : public wxComboBox {
- public:
-  LongListComboBox(wxWindow* parent, int id, const wxString& text, const wxArrayString& items)
-      : wxComboBox(parent, id, text, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN) {
-#ifdef __WXGTK__
-    // The same columns as the list GTK made for the box, the texts in the box's column;
-    // the toolkit keeps one (empty) client data slot per entry.
-    GtkComboBox* combo = GTK_COMBO_BOX(m_widget);
-    GtkTreeModel* made = gtk_combo_box_get_model(combo);
-    std::vector<GType> types(static_cast<size_t>(gtk_tree_model_get_n_columns(made)));
-    for (size_t c = 0; c < types.size(); ++c)
-      types[c] = gtk_tree_model_get_column_type(made, static_cast<int>(c));
-    GtkListStore* store = gtk_list_store_newv(static_cast<int>(types.size()), types.data());
-    for (const wxString& item : items) {
-      GtkTreeIter iter;
-      gtk_list_store_insert_with_values(store, &iter, -1, m_stringCellIndex,
-                                        static_cast<const char*>(item.utf8_str()), -1);
-    }
-    gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store));
-    g_object_unref(store);
-    m_clientData.Add(nullptr, items.size());
-    InvalidateBestSize();
-    SetSize(GetBestSize());
-#else
-    Append(items);
-#endif
-  }
-};
-
 wxStaticLine* VLine(wxWindow* parent) {
   return new wxStaticLine(parent, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL);
 }
@@ -188,25 +157,6 @@ const struct {
      "Configure the Korvane assignments for User mode in this tab"},
 };
 
-#ifdef __WXGTK__
-// GTK's notebook measures and lays out the contents of every page each time it is
-// sized, the hidden pages' too (with every page built, a quarter of the time to the first
-// idle window). The contents of the pages not on view are therefore hidden from GTK, and
-// given back as their page comes up. Only GTK's visibility changes: wx's shown state of
-// each window, which the editor's rules set, stays as it was and decides what comes back.
-void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible) {
-  if (index >= notebook->GetPageCount()) return;
-  for (wxWindow* child : notebook->GetPage(index)->GetChildren()) {
-    GtkWidget* widget = static_cast<GtkWidget*>(child->GetHandle());
-    if (!widget) continue;
-    if (visible && child->IsShown())
-      gtk_widget_show(widget);
-    else if (!visible)
-      gtk_widget_hide(widget);
-  }
-}
-#endif
-
 wxFont FixedPitchFont() {
   // The design names a face that only one platform has; any fixed-pitch face will do.
   return wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
@@ -226,13 +176,7 @@ krv_config_ui::krv_config_ui(wxWindow* parent, WindowContext& context, wxWindowI
   Centre(wxBOTH);
 }
 
-krv_config_ui::~krv_config_ui() {
-#ifdef __WXGTK__
-  // The notebook switches pages as its pages are deleted: nothing is to be built or shown
-  // by then.
-  if (m_notebook) g_signal_handlers_disconnect_by_data(m_notebook->GetHandle(), this);
-#endif
-}
+krv_config_ui::~krv_config_ui() = default;
 
 wxPanel* krv_config_ui::NewPage(int id, const char* tip) {
   auto* page = new wxPanel(m_notebook, id, wxDefaultPosition, wxDefaultSize,
@@ -244,79 +188,40 @@ wxPanel* krv_config_ui::NewPage(int id, const char* tip) {
 void krv_config_ui::CreateControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
-  m_notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxSize(800, -1));
+  m_notebook = new LazyNotebook(this, ID_NOTEBOOK, wxSize(800, -1));
   if (const wxColour colour = NotebookColour(); colour.IsOk())
     m_notebook->SetBackgroundColour(colour);
   for (const auto& page : kPages) m_notebook->AddPage(NewPage(page.id, page.tip), page.title);
-  // With the notebook's size known from an earlier run, only the page on view is built now
-  // and every other one as it comes up; otherwise every page is built and measured.
-  wxSize size;
-#ifdef __WXGTK__
-  const bool sizeKnown = NotebookSizeCache::Read(&size);
-#else
-  const bool sizeKnown = false;
-#endif
-  if (sizeKnown) {
-    BuildPage(static_cast<size_t>(m_notebook->GetSelection()));
-  } else {
-    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) BuildPage(i);
-    size = NotebookSizeNeeded();
-    NotebookSizeCache::Write(size);
-  }
-  m_notebook->SetMinSize(size);
+  m_notebook->BuildAtStart({/*fill=*/[this](size_t index, wxPanel* page) { FillPage(index, page); },
+                            /*builtLate=*/[this](size_t index) { ShowOnPageBuiltLate(index); },
+                            /*sizeChanged=*/
+                            [this] {
+                              if (m_hooks.sizeChanged) m_hooks.sizeChanged();
+                            }});
   notebookRow->Add(m_notebook, 0, wxALL, 10);
   top->Add(notebookRow);
   CreateBottomBar(top);
   SetSizer(top);
-  m_pagesCreated = true;
+  m_notebook->Started();
   // Typing into a field is one undo step until the field loses the focus.
   EndTypingOnFocusLoss(this);
-
-#ifdef __WXGTK__
-  GtkWidget* notebook = static_cast<GtkWidget*>(m_notebook->GetHandle());
-  g_signal_connect(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
-  g_signal_connect_after(notebook, "switch-page", G_CALLBACK(OnPageSwitched), this);
-  OnPageSwitched(nullptr, nullptr, static_cast<guint>(m_notebook->GetSelection()), this);
-#endif
 
   // The preset library lies beside the program; without it the editor offers no presets.
   m_presets = krv::LoadPresetFile(m_ctx.programDirectory.utf8_string(), m_ctx.reporter);
 }
 
-wxSize krv_config_ui::NotebookSizeNeeded() const {
-  // As wide as the widest page and the row of tabs, never narrower than the design's
-  // 800 pixels; as high as the highest page. Pages not built yet count with the size the
-  // notebook has.
-  int width = 800, height = -1;
-  int tabs = 0;
-  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) {
-    if (m_pageBuilt[i]) {
-      const wxSize page = m_notebook->GetPage(i)->GetBestSize();
-      width = std::max(width, page.x);
-      height = std::max(height, page.y);
-    }
-    tabs += m_notebook->GetTextExtent(m_notebook->GetPageText(i)).x + 40;
-  }
-  const wxSize frame = m_notebook->CalcSizeFromPage(wxSize(width, height));
-  const wxSize known = m_notebook->GetMinSize();
-  return wxSize(std::max({frame.x, tabs, 800, known.x}), std::max(frame.y, known.y));
-}
-
-void krv_config_ui::BuildPage(size_t index) {
-  if (index >= kPageCount || m_pageBuilt[index]) return;
-  m_pageBuilt[index] = true;
-  wxPanel* page = static_cast<wxPanel*>(m_notebook->GetPage(index));
+void krv_config_ui::FillPage(size_t index, wxPanel* page) {
   switch (index) {
-    case 0:
+    case krv::kPreferencesPage:
       FillPreferencesPage(page);
       break;
-    case 1:
+    case krv::kGlobalPage:
       FillGlobalPage(page);
       break;
-    case 2:
+    case krv::kRealtimePage:
       FillRealtimePage(page);
       break;
-    case 3:
+    case krv::kStandardPage:
       FillStandardPage(page);
       break;
     default:
@@ -326,53 +231,18 @@ void krv_config_ui::BuildPage(size_t index) {
   FindRowWindows(page);
   // The fields' fonts and lengths first: they decide how wide the fields must be.
   SetTextRules(index);
-  if (!m_pagesCreated) return;
+}
 
-  // A page built after the start: laid out in the room it has, its fields part of the
-  // undo history's typing rule, and showing what the editor shows.
-  page->Layout();
-  EndTypingOnFocusLoss(page);
-  // The device state's parts that concern the page (not the menus and the toolbar, which
-  // keep theirs, as they must while a transfer runs and its check builds a page).
+void krv_config_ui::ShowOnPageBuiltLate(size_t index) {
+  // Its fields part of the undo history's typing rule, and the device state's parts that
+  // concern the page (not the menus and the toolbar, which keep theirs, as they must while
+  // a transfer runs), then what the editor shows.
+  EndTypingOnFocusLoss(m_notebook->GetPage(index));
   EnableOperatingMode(m_operatingModeOn);
   if (m_appliedVersions) ApplyVersionFields(m_appliedVersions->first, m_appliedVersions->second);
   ShowGlobalParameters();
   ShowControlFields();
-#ifdef __WXGTK__
-  if (static_cast<int>(index) != m_notebook->GetSelection())
-    SetPageContentsVisible(m_notebook, index, false);
-#endif
-  // A size stored for another layout of the pages: the notebook, and the window with it,
-  // grow to hold the page, and the new size is stored.
-  const wxSize needed = NotebookSizeNeeded();
-  if (needed != m_notebook->GetMinSize()) {
-    m_notebook->SetMinSize(needed);
-    NotebookSizeCache::Write(needed);
-    if (m_hooks.sizeChanged) m_hooks.sizeChanged();
-  }
 }
-
-#ifdef __WXGTK__
-void krv_config_ui::OnSwitchPage(void*, void*, unsigned page, void* data) {
-  // Before the switch: the coming page, built if it was not, with its contents given back
-  // to GTK, so that they are sized with it.
-  auto* editor = static_cast<krv_config_ui*>(data);
-  editor->BuildPage(page);
-  SetPageContentsVisible(editor->m_notebook, page, true);
-}
-
-void krv_config_ui::OnPageSwitched(void*, void*, unsigned page, void* data) {
-  // After it (the focus has left the page gone): every other page's contents away, and the
-  // window laid out at once, so that the new page's windows have their places as soon as
-  // the switch returns, as they had when every page was laid out.
-  wxNotebook* notebook = static_cast<krv_config_ui*>(data)->m_notebook;
-  for (size_t i = 0; i < notebook->GetPageCount(); ++i)
-    if (i != page) SetPageContentsVisible(notebook, i, false);
-  GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(notebook->GetHandle()));
-  if (GTK_IS_CONTAINER(top) && gtk_widget_get_visible(top))
-    gtk_container_check_resize(GTK_CONTAINER(top));
-}
-#endif
 
 void krv_config_ui::FillPreferencesPage(wxPanel* page) {
   m_midiIn = Combo(page, ID_MIDI_IN, wxEmptyString, 180, wxCB_READONLY, nullptr);

@@ -28,6 +28,7 @@
 #include "app/command_ids.h"
 #include "app/window_context.h"
 #include "device/link_view.h"
+#include "editor/lazy_notebook.h"
 #include "files/preset_library.h"
 #include "model/editor_fields.h"
 #include "model/library.h"
@@ -103,11 +104,11 @@ class krv_config_ui : public wxPanel {
   bool SyncGroupsChecked() const { return m_syncGroups->GetValue(); }
   wxNotebook* Notebook() const { return m_notebook; }
 
-  // The pages not on view at start-up are built when they first come up (when the
-  // notebook's size is known from an earlier run), or when the editor needs one of their
-  // fields. A page not built has no windows: the refreshes leave it alone.
-  bool PageBuilt(size_t page) const { return page < kPageCount && m_pageBuilt[page]; }
-  void BuildPage(size_t page);
+  // The pages not on view at start-up are built when they first come up (LazyNotebook),
+  // or when the editor needs one of their windows. A page not built has no windows: the
+  // refreshes leave it alone.
+  bool PageBuilt(size_t page) const { return m_notebook->PageBuilt(page); }
+  void BuildPage(size_t page) { m_notebook->BuildPage(page); }
 
   // What the core's seams read and show (the application's WxEditorSeams forwards them).
   std::string MidiStringText() const;
@@ -131,7 +132,6 @@ class krv_config_ui : public wxPanel {
 
  private:
   // Page and bar construction (editor_pages.cpp).
-  static constexpr size_t kPageCount = krv::kPageCount;
   void CreateControls();
   wxPanel* NewPage(int id, const char* tip);
   void FillPreferencesPage(wxPanel* page);
@@ -146,12 +146,9 @@ class krv_config_ui : public wxPanel {
   wxSizer* CreateStringFields(wxPanel* page);
   void CreateBottomBar(wxSizer* top);
   void SetTextRules(size_t page);
-  // The notebook's size for its widest and highest page built so far and its tabs.
-  wxSize NotebookSizeNeeded() const;
-  // GTK's page switch of the notebook, before and after it is made (GtkNotebook*,
-  // GtkWidget* page, page index, the editor).
-  static void OnSwitchPage(void* notebook, void* page, unsigned index, void* editor);
-  static void OnPageSwitched(void* notebook, void* page, unsigned index, void* editor);
+  // The notebook's hooks: a page's windows, and what a page built late shows.
+  void FillPage(size_t index, wxPanel* page);
+  void ShowOnPageBuiltLate(size_t index);
   // ShowCurrentControl without the device state: the current control's fields.
   void ShowControlFields();
   // The fields that depend on the firmware and hardware versions (ApplyDeviceState).
@@ -220,9 +217,7 @@ class krv_config_ui : public wxPanel {
   Hooks m_hooks;
 
   // Notebook.
-  wxNotebook* m_notebook = nullptr;
-  bool m_pageBuilt[kPageCount] = {};
-  bool m_pagesCreated = false;
+  LazyNotebook* m_notebook = nullptr;
   // The firmware and hardware versions ApplyDeviceState last set the fields for, which a
   // page built later gets.
   std::optional<std::pair<krv::Version, krv::Version>> m_appliedVersions;

@@ -14,7 +14,7 @@
 #include <gtk/gtk.h>
 #endif
 
-#include "files/notebook_size_file.h"
+#include "editor/notebook_size_file.h"
 #include "files/own_file.h"
 
 namespace {

@@ -7,7 +7,8 @@ namespace krv {
 bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& error) {
   rows.clear();
   const size_t n = text.size();
-  size_t i = 0;
+  // Spreadsheets may start the text with a byte order mark; it is no part of the first cell.
+  size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   int line = 1;
   while (i < n) {
     // A blank line or a comment is no row.

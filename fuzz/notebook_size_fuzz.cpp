@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/notebook_size_file.h"
+#include "editor/notebook_size_file.h"
 
 namespace {
 

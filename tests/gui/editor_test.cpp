@@ -18,7 +18,8 @@
 #include <set>
 
 #include "dialogs/user_curves_edition.h"
-#include "files/notebook_size_file.h"
+#include "editor/long_list_combo_box.h"
+#include "editor/notebook_size_file.h"
 #include "files/preset_library.h"
 #include "files/standard_templates.h"
 #include "model/check.h"
@@ -270,6 +271,44 @@ TEST_F(EditorPages, EveryFieldShowsBackWhatItWroteAndUndoesIt) {
   // the assignment pages' 17 (crossfade and checksum start are closed without a chain and
   // a checksum).
   EXPECT_EQ(checked, 17 + 16 + 17);
+}
+
+// The long list filled in one piece against the toolkit's own list of the same entries:
+// every public operation the editor and the toolkit use on it gives the same answer. A
+// change of the toolkit's internals that the filling reaches into fails here.
+TEST(LongListComboBox, BehavesAsTheToolkitsOwnList) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "lists");
+  wxArrayString items;
+  for (int i = 0; i < 300; ++i) items.Add(wxString::Format("Entry %d", i));
+  items.Add(wxString::FromUTF8("Note 61 :C#4 \xc2\xb1"));
+  auto* filled = new LongListComboBox(frame, wxID_ANY, "User Defined", items);
+  auto* own = new wxComboBox(frame, wxID_ANY, "User Defined", wxDefaultPosition, wxDefaultSize,
+                             items, wxCB_DROPDOWN);
+  ASSERT_EQ(filled->GetCount(), own->GetCount());
+  for (unsigned i = 0; i < own->GetCount(); ++i) EXPECT_EQ(filled->GetString(i), own->GetString(i));
+  EXPECT_EQ(filled->GetValue(), "User Defined");
+  for (int k : {0, 7, static_cast<int>(items.size()) - 1}) {
+    filled->SetSelection(k);
+    own->SetSelection(k);
+    EXPECT_EQ(filled->GetSelection(), k);
+    EXPECT_EQ(filled->GetValue(), own->GetValue());
+    EXPECT_EQ(filled->GetStringSelection(), own->GetStringSelection());
+  }
+  EXPECT_EQ(filled->FindString("Entry 42"), 42);
+  int data = 0;
+  filled->SetClientData(5, &data);
+  EXPECT_EQ(filled->GetClientData(5), &data);
+  EXPECT_EQ(filled->GetClientData(6), nullptr);
+  EXPECT_EQ(filled->Append("last"), static_cast<int>(items.size()));
+  EXPECT_EQ(filled->GetString(static_cast<unsigned>(items.size())), "last");
+  filled->Delete(0);
+  EXPECT_EQ(filled->GetString(0), "Entry 1");
+  EXPECT_EQ(filled->GetClientData(4), &data);
+  EXPECT_EQ(filled->GetBestSize().x, own->GetBestSize().x);
+  filled->Clear();
+  EXPECT_EQ(filled->GetCount(), 0u);
+  frame->Destroy();
+  Pump();
 }
 
 TEST_F(EditorPages, MidiStringIsStoredInPairsOfDigits) {

@@ -1,7 +1,7 @@
 // The editor's stored notebook size: what it writes reads back, and anything else (another
 // key, a damaged or foreign file) is no size.
 
-#include "files/notebook_size_file.h"
+#include "editor/notebook_size_file.h"
 
 #include <gtest/gtest.h>
 

@@ -84,7 +84,7 @@ TEST(CsvTable, RowsCellsQuotesAndTheLineOfAFault) {
   std::vector<CsvRow> rows;
   std::string error;
   const std::string text =
-      "# comment\r\n"
+      "\xEF\xBB\xBF# comment\r\n"
       "0, slider 0-7 ,cc=70\r\n"
       "\n"
       "1,\"Knob 0,Knob 1\",\"lcd=say \"\"hi\"\"\",\"lcd=two\nlines\"\n"

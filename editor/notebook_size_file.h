@@ -5,7 +5,8 @@
 //   krv-editor notebook size
 //   exe 14565120 1797150045; font Sans 10; ...
 //   1054 298
-// The editor replaces only a file that starts with the signature (files/own_file.h).
+// The editor replaces only a file that starts with the signature (files/own_file.h). Plain
+// C++ with no wx, for the headless tests and the fuzz target.
 
 #include <string>
 

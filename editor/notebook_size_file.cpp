@@ -1,4 +1,4 @@
-#include "files/notebook_size_file.h"
+#include "editor/notebook_size_file.h"
 
 #include <algorithm>
 

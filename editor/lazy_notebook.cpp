@@ -1,0 +1,137 @@
+#include "editor/lazy_notebook.h"
+
+#include <algorithm>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include "editor/notebook_size_cache.h"
+
+namespace {
+
+#ifdef __WXGTK__
+// GTK's notebook measures and lays out the contents of every page each time it is
+// sized, the hidden pages' too (with every page built, a quarter of the time to the first
+// idle window). The contents of the pages not on view are therefore hidden from GTK, and
+// given back as their page comes up. Only GTK's visibility changes: wx's shown state of
+// each window, which the editor's rules set, stays as it was and decides what comes back.
+void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible) {
+  if (index >= notebook->GetPageCount()) return;
+  for (wxWindow* child : notebook->GetPage(index)->GetChildren()) {
+    GtkWidget* widget = static_cast<GtkWidget*>(child->GetHandle());
+    if (!widget) continue;
+    if (visible && child->IsShown())
+      gtk_widget_show(widget);
+    else if (!visible)
+      gtk_widget_hide(widget);
+  }
+}
+#endif
+
+}  // namespace
+
+LazyNotebook::LazyNotebook(wxWindow* parent, wxWindowID id, const wxSize& size)
+    : wxNotebook(parent, id, wxDefaultPosition, size) {}
+
+LazyNotebook::~LazyNotebook() {
+#ifdef __WXGTK__
+  // The notebook switches pages as its pages are deleted: nothing is to be built or shown
+  // by then.
+  g_signal_handlers_disconnect_by_data(GetHandle(), this);
+#endif
+}
+
+void LazyNotebook::BuildAtStart(Hooks hooks) {
+  m_hooks = std::move(hooks);
+  m_built.assign(GetPageCount(), false);
+  wxSize size;
+#ifdef __WXGTK__
+  const bool sizeKnown = NotebookSizeCache::Read(&size);
+#else
+  const bool sizeKnown = false;
+#endif
+  if (sizeKnown) {
+    BuildPage(static_cast<size_t>(GetSelection()));
+  } else {
+    for (size_t i = 0; i < GetPageCount(); ++i) BuildPage(i);
+    size = SizeNeeded();
+    NotebookSizeCache::Write(size);
+  }
+  SetMinSize(size);
+}
+
+void LazyNotebook::Started() {
+  m_started = true;
+#ifdef __WXGTK__
+  GtkWidget* notebook = static_cast<GtkWidget*>(GetHandle());
+  g_signal_connect(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
+  g_signal_connect_after(notebook, "switch-page", G_CALLBACK(OnPageSwitched), this);
+  OnPageSwitched(nullptr, nullptr, static_cast<guint>(GetSelection()), this);
+#endif
+}
+
+wxSize LazyNotebook::SizeNeeded() const {
+  // As wide as the widest page and the row of tabs, never narrower than the design's
+  // 800 pixels; as high as the highest page. Pages not built yet count with the size the
+  // notebook has.
+  int width = 800, height = -1;
+  int tabs = 0;
+  for (size_t i = 0; i < GetPageCount(); ++i) {
+    if (PageBuilt(i)) {
+      const wxSize page = GetPage(i)->GetBestSize();
+      width = std::max(width, page.x);
+      height = std::max(height, page.y);
+    }
+    tabs += GetTextExtent(GetPageText(i)).x + 40;
+  }
+  const wxSize frame = CalcSizeFromPage(wxSize(width, height));
+  const wxSize known = GetMinSize();
+  return wxSize(std::max({frame.x, tabs, 800, known.x}), std::max(frame.y, known.y));
+}
+
+void LazyNotebook::BuildPage(size_t index) {
+  if (index >= m_built.size() || m_built[index]) return;
+  m_built[index] = true;
+  auto* page = static_cast<wxPanel*>(GetPage(index));
+  if (m_hooks.fill) m_hooks.fill(index, page);
+  if (!m_started) return;
+
+  // A page built after the start: laid out in the room it has, and showing what the
+  // editor shows.
+  page->Layout();
+  if (m_hooks.builtLate) m_hooks.builtLate(index);
+#ifdef __WXGTK__
+  if (static_cast<int>(index) != GetSelection()) SetPageContentsVisible(this, index, false);
+#endif
+  // A size stored for another layout of the pages: the notebook, and the window with it,
+  // grow to hold the page, and the new size is stored.
+  const wxSize needed = SizeNeeded();
+  if (needed != GetMinSize()) {
+    SetMinSize(needed);
+    NotebookSizeCache::Write(needed);
+    if (m_hooks.sizeChanged) m_hooks.sizeChanged();
+  }
+}
+
+#ifdef __WXGTK__
+void LazyNotebook::OnSwitchPage(void*, void*, unsigned page, void* self) {
+  // Before the switch: the coming page, built if it was not, with its contents given back
+  // to GTK, so that they are sized with it.
+  auto* notebook = static_cast<LazyNotebook*>(self);
+  notebook->BuildPage(page);
+  SetPageContentsVisible(notebook, page, true);
+}
+
+void LazyNotebook::OnPageSwitched(void*, void*, unsigned page, void* self) {
+  // After it (the focus has left the page gone): every other page's contents away, and the
+  // window laid out at once, so that the new page's windows have their places as soon as
+  // the switch returns, as they had when every page was laid out.
+  auto* notebook = static_cast<LazyNotebook*>(self);
+  for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+    if (i != page) SetPageContentsVisible(notebook, i, false);
+  GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(notebook->GetHandle()));
+  if (GTK_IS_CONTAINER(top) && gtk_widget_get_visible(top))
+    gtk_container_check_resize(GTK_CONTAINER(top));
+}
+#endif

@@ -1,0 +1,53 @@
+#pragma once
+// The editor's notebook, whose pages are built when they are first needed.
+//
+// Building GTK's widgets is most of the start-up (bench/startup: about 360 ms to the idle
+// window with only the page on view built, about 560 ms with every page built). Knowing
+// the notebook's size means building every page, so the size is kept between runs
+// (NotebookSizeCache): with a stored size only the page on view is built at start-up and
+// every other one when it first comes up; without one every page is built and measured,
+// and the size is stored. A page not built has no windows: whoever shows fields leaves it
+// alone, and the page, once built, is shown what the editor shows (Hooks::builtLate).
+//
+// Under GTK the contents of the pages not on view are also hidden from the toolkit, which
+// otherwise measures and lays out every page each time the notebook is sized.
+
+#include <wx/notebook.h>
+#include <wx/panel.h>
+
+#include <functional>
+#include <vector>
+
+class LazyNotebook : public wxNotebook {
+ public:
+  struct Hooks {
+    std::function<void(size_t page, wxPanel* panel)> fill;  // creates the page's windows
+    std::function<void(size_t page)> builtLate;  // after a page built once the editor runs
+    std::function<void()> sizeChanged;           // a page built late needed a larger notebook
+  };
+
+  LazyNotebook(wxWindow* parent, wxWindowID id, const wxSize& size);
+  ~LazyNotebook() override;
+
+  // With the pages added: builds the page on view, or every page when no stored size holds,
+  // and takes the size as its least size.
+  void BuildAtStart(Hooks hooks);
+  // The editor is laid out: from now on a page is built as it comes up, or when BuildPage
+  // asks for it.
+  void Started();
+
+  bool PageBuilt(size_t page) const { return page < m_built.size() && m_built[page]; }
+  void BuildPage(size_t page);
+
+ private:
+  // Its size for its widest and highest page built so far and its tabs.
+  wxSize SizeNeeded() const;
+  // GTK's page switch, before and after it is made (GtkNotebook*, GtkWidget* page, page
+  // index, the notebook).
+  static void OnSwitchPage(void* notebook, void* page, unsigned index, void* self);
+  static void OnPageSwitched(void* notebook, void* page, unsigned index, void* self);
+
+  Hooks m_hooks;
+  std::vector<bool> m_built;
+  bool m_started = false;
+};
