@@ -4,6 +4,10 @@
 //                        control and an eight-control selection at a time, and prints the
 //                        median and the maximum time of ShowCurrentControl (goal: at most
 //                        16 ms, one frame at 60 Hz)
+//   editor --lazy        the same from a home in which this program stored the editor's
+//                        notebook's size at an earlier start: only the first page is built
+//                        at start-up, every other one on its first showing, which counts
+//                        as a showing (the page switch and the refresh after it)
 //   editor --transfers   also Download All and Upload All started from the editor's
 //                        buttons against the emulator paced at the DIN MIDI rate (about
 //                        four minutes), against the time the wire itself needs
@@ -90,8 +94,19 @@ void ShowControls(KRVApp& app) {
     bool several;
   };
   std::vector<Slow> slowest;
+  std::vector<double> firstShowings;
   for (int page = 0; page < 5; ++page) {
+    const bool built = app.Editor()->PageBuilt(page);
+    const Clock::time_point switched = Clock::now();
     app.Editor()->Notebook()->SetSelection(page);
+    if (!built) {
+      // The page comes up and shows the current control, as a click on its tab does.
+      app.Editor()->ShowCurrentControl();
+      const double ms = Ms(Clock::now() - switched);
+      firstShowings.push_back(ms);
+      all.push_back(ms);
+      slowest.push_back({ms, page, -1 - ed.currentControl, false});
+    }
     Pump();
     for (int c = 0; c <= krv::kLastControl; ++c) {
       // A click: one control, then the same control within a selection of eight.
@@ -118,12 +133,16 @@ void ShowControls(KRVApp& app) {
   PrintTimes("ShowCurrentControl, eight selected", multi);
   PrintTimes("ShowCurrentControl, all five pages", all);
   PrintTimes("  its processor time (this thread)", cpu);
+  if (!firstShowings.empty())
+    PrintTimes("  of which first showings of a page, built then", firstShowings);
   std::sort(slowest.begin(), slowest.end(),
             [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
   std::printf("slowest:");
   for (size_t i = 0; i < 5 && i < slowest.size(); ++i)
-    std::printf("  %.2f ms (page %d, control %d%s)", slowest[i].ms, slowest[i].page,
-                slowest[i].control, slowest[i].several ? ", eight" : "");
+    std::printf("  %.2f ms (page %d, %s%d%s)", slowest[i].ms, slowest[i].page,
+                slowest[i].control < 0 ? "built, control " : "control ",
+                slowest[i].control < 0 ? -1 - slowest[i].control : slowest[i].control,
+                slowest[i].several ? ", eight" : "");
   std::printf("\n");
 }
 
@@ -213,16 +232,27 @@ void Transfers(KRVApp& app) {
 
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
-  const bool transfers = argc > 1 && std::strcmp(argv[1], "--transfers") == 0;
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool transfers = mode == "--transfers", lazy = mode == "--lazy";
+  // --store-size: the first start of --lazy, in the home its parent made.
+  const bool storeOnly = mode == "--store-size";
   char home[] = "/tmp/krv_editor_bench_XXXXXX";
-  if (!mkdtemp(home)) return 1;
-  setenv("HOME", home, 1);
-  setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
-  // The emulator keeps its memory beside the settings, not in the user's state folder.
-  setenv("KRV_EMULATOR_MEMORY", (std::string(home) + "/emulator-memory").c_str(), 1);
-  // The emulator in the MIDI lists: no "no device" notices to answer, and a device to
-  // transfer to.
-  if (!getenv("KRV_EMULATOR")) setenv("KRV_EMULATOR", "1", 1);
+  if (!storeOnly) {
+    if (!mkdtemp(home)) return 1;
+    setenv("HOME", home, 1);
+    setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
+    // The emulator keeps its memory beside the settings, not in the user's state folder.
+    setenv("KRV_EMULATOR_MEMORY", (std::string(home) + "/emulator-memory").c_str(), 1);
+    // The emulator in the MIDI lists: no "no device" notices to answer, and a device to
+    // transfer to.
+    if (!getenv("KRV_EMULATOR")) setenv("KRV_EMULATOR", "1", 1);
+  }
+  if (lazy) {
+    // This program once before in the same home, which stores the notebook's size under
+    // its own key (the size holds for one executable).
+    const std::string store = std::string("'") + argv[0] + "' --store-size >/dev/null 2>&1";
+    if (std::system(store.c_str()) != 0) std::printf("the first start failed\n");
+  }
   int wxArgc = 1;
   if (!wxEntryStart(wxArgc, argv)) return 1;
   delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -233,6 +263,13 @@ int main(int argc, char** argv) {
   wxTEST_DIALOG(started = app.Startup({"editor"}), wxExpectAny(wxID_OK).Optional());
   if (!started) return 1;
   Pump();
+  if (storeOnly) {
+    app.Frame()->Destroy();
+    Pump();
+    app.Shutdown();
+    wxEntryCleanup();
+    return 0;
+  }
   // Offline with the newest firmware and a full library: every field of every page is in
   // force and has something to show.
   wxTEST_DIALOG(krv::SetOfflineMode(app.DeviceLink(), true), wxExpectAny(wxID_OK).Optional());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -88,21 +89,59 @@ int RunGet(const Args& args) {
   return kExitOk;
 }
 
+// One line of the list: name, values, meaning; with `names`, then each named value as
+// "    VALUE\tNAME" (what FIELD alone prints, and completion offers).
+void PrintField(const char* name, const std::string& values, const char* meaning,
+                const std::vector<krv::ValueRange>* names) {
+  std::printf("  %-22s %s: %s\n", name, values.c_str(), meaning);
+  if (names)
+    for (const krv::ValueRange& range : *names)
+      for (size_t i = 0; i < range.names.size(); ++i)
+        std::printf("    %zu\t%s\n", range.min + i, range.names[i].c_str());
+}
+
 int RunFields(const Args& args) {
   Options o;
-  if (!ParseOptions("fields", args, {{"--firmware", true}}, 0, 0, o)) return kExitUsage;
+  if (!ParseOptions("fields", args, {{"--firmware", true}}, 0, 1, o)) return kExitUsage;
   krv::Version fw;
   if (!FirmwareOption("fields", o, fw)) return kExitUsage;
-  std::printf("control fields (krvtool set, get):\n");
+  const bool one = !o.positional.empty();
+  const std::string wanted = one ? Lower(o.positional[0]) : "";
+  const auto shown = [&](const char* name) { return !one || Lower(name) == wanted; };
+  bool found = false;
+  if (!one) std::printf("control fields (krvtool set, get):\n");
   for (const auto& m : MusicianRecordFields())
-    std::printf("  %-22s %s: %s\n", m.name, m.values, m.meaning);
+    if (shown(m.name)) {
+      found = true;
+      PrintField(m.name, m.values, m.meaning, nullptr);
+    }
   for (const auto& f : krv::RecordFields())
-    std::printf("  %-22s %s: %s\n", f.name, krv::RecordRange(f).Text().c_str(), f.meaning);
-  std::printf("\nglobal fields (krvtool set-global), firmware %s:\n", fw.Text().c_str());
+    if (shown(f.name)) {
+      found = true;
+      // latchMode's names are those of a button and of an analog control.
+      std::vector<krv::ValueRange> names = {krv::RecordRange(f)};
+      if (std::strcmp(f.name, "latchMode") == 0)
+        names = {krv::RecordRange(f, krv::kLastAnalogBeforeButtons + 1),
+                 krv::RecordRange(f, krv::kFirstAnalogControl)};
+      PrintField(f.name, krv::RecordRange(f).Text(), f.meaning, one ? &names : nullptr);
+    }
+  if (!one) std::printf("\nglobal fields (krvtool set-global), firmware %s:\n", fw.Text().c_str());
   for (const auto& m : MusicianGlobalFields())
-    std::printf("  %-22s %s: %s\n", m.name, m.values, m.meaning);
+    if (shown(m.name)) {
+      found = true;
+      // analogMode takes the names of the field it sets.
+      const std::vector<krv::ValueRange> names = {
+          krv::GlobalRange(*krv::FindGlobalField("analogHookOld"), fw)};
+      PrintField(m.name, m.values, m.meaning,
+                 one && std::strcmp(m.name, "analogMode") == 0 ? &names : nullptr);
+    }
   for (const auto& f : krv::GlobalFields())
-    std::printf("  %-22s %s: %s\n", f.name, krv::GlobalAllowedText(f, fw).c_str(), f.meaning);
+    if (shown(f.name)) {
+      found = true;
+      const std::vector<krv::ValueRange> names = {krv::GlobalRange(f, fw)};
+      PrintField(f.name, krv::GlobalAllowedText(f, fw), f.meaning, one ? &names : nullptr);
+    }
+  if (!found) return UsageError("fields", o.positional[0] + ": no such field");
   return kExitOk;
 }
 
@@ -128,10 +167,11 @@ const Registration kGet{
      "as 'krvtool apply' takes it back\n",
      "krvtool get my.krv 0 'Slider 0' channel cc maxValue", &RunGet}};
 const Registration kFields{
-    {"fields", "[--firmware X.Y]",
+    {"fields", "[FIELD] [--firmware X.Y]",
      "list the fields that set, get and set-global take: their values, names and meaning",
-     "  --firmware X.Y   the firmware whose global values are listed (1.8)\n", "krvtool fields",
-     &RunFields}};
+     "  FIELD            only this field, then each value that has a name: VALUE<tab>NAME\n"
+     "  --firmware X.Y   the firmware whose global values are listed (1.8)\n",
+     "krvtool fields curve", &RunFields}};
 const Registration kControls{
     {"controls", "", "list the controls: number and name", "", "krvtool controls", &RunControls}};
 

@@ -708,6 +708,14 @@ TEST(KrvtoolMusicianFields, NamedValues) {
     EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
   }
 
+  // One field: its line, then its named values as completion offers them.
+  EXPECT_EQ(Lines(RunKrvtool({"fields", "LATCHMODE"}).out),
+            (std::vector<std::string>{
+                "  latchMode              0 or 1: buttons: push or toggle; analog controls "
+                "(firmware 1.8): jump or hook",
+                "    0\tPush", "    1\tToggle", "    0\tJump", "    1\tHook"}));
+  EXPECT_EQ(RunKrvtool({"fields", "wheel"}).status, 2);
+
   // fields says what every stored field means.
   for (const std::string& line : Lines(RunKrvtool({"fields"}).out)) {
     if (line.rfind("  ", 0) != 0) continue;
