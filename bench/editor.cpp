@@ -147,7 +147,8 @@ void ShowControls(KRVApp& app) {
 }
 
 // Download All and Upload All from the buttons, the question about the globals answered
-// No, against the emulator paced at the DIN rate by the editor's own clock.
+// No (and the offer to read the device first, before the first Download All), against
+// the emulator paced at the DIN rate by the editor's own clock.
 void Transfers(KRVApp& app) {
   krv::KorvaneEmulator* device = app.Emulator();
   if (!device) {
@@ -171,7 +172,8 @@ void Transfers(KRVApp& app) {
     click.SetEventObject(button);
     const Clock::time_point start = Clock::now();
     wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click),
-                  wxExpectModal<wxMessageDialog>(wxID_NO));
+                  wxExpectModal<wxMessageDialog>(wxID_NO),
+                  wxExpectModal<wxMessageDialog>(wxID_NO).Optional());
     const double elapsed = Ms(Clock::now() - start) / 1000.0;
     const double wire =
         static_cast<double>(device->bytesToDevice - to + device->bytesFromDevice - from) /

@@ -144,49 +144,70 @@ LinkResult DecodeAnswer(const uint8_t* f, size_t length, WaitKind kind,
   return kForget;
 }
 
-LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& destination,
-                       int timeoutTicks, bool showProgress, int address, int group) {
+namespace {
+
+// The frame being collected from the input.
+struct FrameCollector {
   uint8_t buffer[kFrameAreaSize] = {};
   size_t stored = 0;  // bytes kept in the buffer
   size_t seen = 0;    // bytes of the current frame, kept or not
-  bool ended = false;
-  if (showProgress) {
-    io.progress.SetGaugeRange(timeoutTicks);
-    io.progress.SetGaugeValue(0);
-  }
-  for (int tick = 0; tick < timeoutTicks;) {
-    // Everything waiting, up to the end of one frame: an answer that has arrived is
-    // taken in this tick rather than one event per millisecond.
-    while (!ended && io.port.Poll() == 1) {
+
+  // Everything waiting at the input, up to the end of one frame: an answer that has
+  // arrived is taken at this look rather than one event per look. True when a frame
+  // ended.
+  bool Collect(MidiPort& port) {
+    while (port.Poll() == 1) {
       MidiEvent event;
-      if (io.port.Read(event) != 1) break;
+      if (port.Read(event) != 1) return false;
       for (int i = 0; i < 4; ++i) {
         const auto byte = static_cast<uint8_t>(event.message >> (8 * i));
         if (seen == 0 && byte != kSysExStart) break;  // not a frame: drop the word
         if (stored < sizeof buffer) buffer[stored++] = byte;
         ++seen;
-        if (byte == kSysExEnd) {
-          ended = true;
-          break;
-        }
+        if (byte == kSysExEnd) return true;
       }
     }
+    return false;
+  }
+
+  // A complete frame is decoded at once. A frame longer than the buffer is not the
+  // answer; it is forgotten at its end so that it cannot swallow the answer behind it.
+  LinkResult Take(WaitKind kind, const AnswerDestination& destination, int address, int group) {
+    const LinkResult r =
+        seen > stored ? kForget : DecodeAnswer(buffer, stored, kind, destination, address, group);
+    std::fill(buffer, buffer + sizeof buffer, 0);
+    stored = seen = 0;
+    return r;
+  }
+};
+
+}  // namespace
+
+LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& destination,
+                       int timeoutTicks, bool showProgress, int address, int group) {
+  FrameCollector frame;
+  // One look at the input: the answer, or kForget while it has not come.
+  const auto look = [&] {
+    return frame.Collect(io.port) ? frame.Take(kind, destination, address, group) : kForget;
+  };
+  if (showProgress) {
+    io.progress.SetGaugeRange(timeoutTicks);
+    io.progress.SetGaugeValue(0);
+  }
+  for (int tick = 0; tick < timeoutTicks; ++tick) {
+    LinkResult r = look();
+    if (r != kForget) return r;
     if (showProgress) io.progress.SetGaugeValue(tick);
-    if (ended) {
-      // A complete frame is decoded at once: the answer does not wait for another
-      // millisecond's sleep. A frame longer than the buffer is not the answer; it is
-      // forgotten at its end so that it cannot swallow the answer behind it.
-      const LinkResult r =
-          seen > stored ? kForget : DecodeAnswer(buffer, stored, kind, destination, address, group);
+    // The tick's millisecond, slept in short steps with a look after each: the answer is
+    // taken within a step of its last byte, not at the next whole millisecond.
+    const int64_t tickEndUs = io.clock.NowUs() + kAnswerTickUs;
+    for (int64_t now = io.clock.NowUs(); now < tickEndUs; now = io.clock.NowUs()) {
+      io.clock.SleepUs(std::min<int64_t>(kAnswerPollUs, tickEndUs - now));
+      r = look();
       if (r != kForget) return r;
-      std::fill(buffer, buffer + sizeof buffer, 0);
-      stored = seen = 0;
-      ended = false;
     }
-    io.clock.SleepMs(1);
     io.clock.YieldToToolkit();
     if (io.clock.CancelRequested()) return LinkResult::NoAnswer;
-    ++tick;
   }
   return LinkResult::NoAnswer;
 }

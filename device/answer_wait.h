@@ -48,13 +48,19 @@ struct LinkIo {
 
 // Every use passes this time-out: 5000 ticks of at least 1 ms.
 constexpr int kAnswerTimeoutTicks = 5000;
+constexpr int kAnswerTickUs = 1000;
+// The wait looks at the input at the start of every tick and again after every sleep of
+// this length within it. At the DIN rate an exchange lasts about 17 ms: an answer taken
+// only at the next whole millisecond cost half a tick per exchange, 3 % of a transfer.
+constexpr int kAnswerPollUs = 100;
 
 // Waits for the answer. Returns Accepted or BadAck for acknowledges, the frame length
 // (12..239) for decoded data, NoAnswer after `timeoutTicks` ticks or on Cancel (checked
-// every tick), InvalidRequest when the requested address breaks the address rules.
-// With `showProgress` the gauge runs from 0 to `timeoutTicks` with the tick counter.
-// Every tick reads all events waiting at the input up to the end of one frame, so an
-// answer that has arrived is taken in a single tick.
+// every tick, after the tick's yield to the toolkit), InvalidRequest when the requested
+// address breaks the address rules. With `showProgress` the gauge runs from 0 to
+// `timeoutTicks` with the tick counter. Every look reads all events waiting at the input
+// up to the end of one frame and decodes a complete frame at once, so an answer that has
+// arrived is taken at the next look; a frame that is not the answer costs one look.
 LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& destination,
                        int timeoutTicks, bool showProgress, int address, int group);
 

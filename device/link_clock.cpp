@@ -5,8 +5,8 @@
 
 namespace krv {
 
-void SteadyLinkClock::SleepMs(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+void SteadyLinkClock::SleepUs(int64_t us) {
+  std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
 int64_t SteadyLinkClock::NowUs() const {

@@ -1,9 +1,9 @@
 #pragma once
-// The clock seam of the device link: the 1 ms sleep of the answer wait, the fixed pauses
-// of the global transfers, the yield that keeps the editor responsive during a wait, and
-// the user's cancel request that the wait polls once per tick. The editor implements it
-// with a millisecond sleep and a guarded toolkit yield; tests run the link in virtual
-// time, and the emulator paces its wire against the same clock.
+// The clock seam of the device link: the short sleeps between the answer wait's looks at
+// the input, the fixed pauses of the global transfers, the yield that keeps the editor
+// responsive during a wait, and the user's cancel request that the wait polls once per
+// tick. The editor implements it with a thread sleep and a guarded toolkit yield; tests
+// run the link in virtual time, and the emulator paces its wire against the same clock.
 
 #include <cstdint>
 #include <functional>
@@ -13,8 +13,9 @@ namespace krv {
 class LinkClock {
  public:
   virtual ~LinkClock() = default;
-  // Sleeps without yielding.
-  virtual void SleepMs(int ms) = 0;
+  // Sleeps without yielding, at least `us` microseconds.
+  virtual void SleepUs(int64_t us) = 0;
+  void SleepMs(int ms) { SleepUs(int64_t{ms} * 1000); }
   // Lets the toolkit process pending events (never re-entered by the GUI implementation).
   virtual void YieldToToolkit() = 0;
   // Monotonic time in microseconds; the emulator's pacing reads it.
@@ -33,9 +34,9 @@ class VirtualLinkClock : public LinkClock {
   VirtualLinkClock(const VirtualLinkClock&) = delete;
   VirtualLinkClock& operator=(const VirtualLinkClock&) = delete;
 
-  void SleepMs(int ms) override {
-    nowUs += int64_t{ms} * 1000;
-    sleptMs += ms;
+  void SleepUs(int64_t us) override {
+    nowUs += us;
+    sleptUs += us;
   }
   void YieldToToolkit() override {
     ++yields;
@@ -45,7 +46,7 @@ class VirtualLinkClock : public LinkClock {
   bool CancelRequested() const override { return cancelFlag != nullptr && *cancelFlag; }
 
   int64_t nowUs = 0;
-  int64_t sleptMs = 0;
+  int64_t sleptUs = 0;
   int64_t yields = 0;
   bool cancel = false;
   const bool* cancelFlag = &cancel;
@@ -57,7 +58,7 @@ class VirtualLinkClock : public LinkClock {
 class SteadyLinkClock : public LinkClock {
  public:
   explicit SteadyLinkClock(const bool* cancelFlag = nullptr) : cancelFlag_(cancelFlag) {}
-  void SleepMs(int ms) override;
+  void SleepUs(int64_t us) override;
   void YieldToToolkit() override {}
   int64_t NowUs() const override;
   bool CancelRequested() const override { return cancelFlag_ != nullptr && *cancelFlag_; }

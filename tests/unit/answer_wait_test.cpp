@@ -59,7 +59,7 @@ TEST(AwaitAnswer, AcknowledgeTypes) {
     rig.device.QueueInput(DeviceFrame(c.type, 9, 3, {}, false));
     EXPECT_EQ(rig.Await(c.kind, {}, 9, 3), c.result) << int(c.type);
     // The answer was waiting: taken on the first poll, without a sleep.
-    EXPECT_EQ(rig.clock.sleptMs, 0);
+    EXPECT_EQ(rig.clock.sleptUs, 0);
   }
 }
 
@@ -75,7 +75,7 @@ TEST(AwaitAnswer, RecordDataReplacesOnlyOnAFullyValidFrame) {
     EmulatorRig rig;
     rig.device.QueueInput(DeviceFrame(0x73, 9, 3, RecordPayload(sent), true, 1));
     EXPECT_EQ(rig.Await(WaitKind::RecordData, dest, 9, 3), LinkResult::NoAnswer);
-    EXPECT_EQ(rig.clock.sleptMs, kAnswerTimeoutTicks);
+    EXPECT_EQ(rig.clock.sleptUs, int64_t{kAnswerTimeoutTicks} * kAnswerTickUs);
     EXPECT_EQ(target, before);
     EXPECT_EQ(rig.progress.range, kAnswerTimeoutTicks);
     EXPECT_EQ(rig.progress.value, kAnswerTimeoutTicks - 1);
@@ -241,9 +241,9 @@ TEST(AwaitAnswer, SkipsForeignTrafficAndOverlongFrames) {
   EXPECT_EQ(RecordAt(lib, 3, 9), rec);
   EXPECT_TRUE(RecordAt(lib, 4, 9).IsUndefined());
   EXPECT_EQ(LcdTextAt(lib, 3, 9), "");
-  // One frame per tick: the four foreign frames cost a tick each; the answer is taken
-  // on the fifth poll without another sleep.
-  EXPECT_EQ(rig.clock.sleptMs, 4);
+  // One frame per look: the four foreign frames cost a poll step each; the answer is
+  // taken at the fifth look without another sleep.
+  EXPECT_EQ(rig.clock.sleptUs, 4 * kAnswerPollUs);
 }
 
 TEST(AwaitAnswer, CancelEndsTheWaitWithinOneTick) {
@@ -256,7 +256,7 @@ TEST(AwaitAnswer, CancelEndsTheWaitWithinOneTick) {
   };
   EXPECT_EQ(rig.Await(WaitKind::RecordWriteAck, {}, 9, 3), LinkResult::NoAnswer);
   EXPECT_EQ(rig.clock.yields, 40);
-  EXPECT_EQ(rig.clock.sleptMs, 40);
+  EXPECT_EQ(rig.clock.sleptUs, 40 * kAnswerTickUs);
 
   RecordingReporter reporter;
   ReportLinkError(reporter, LinkResult::NoAnswer);

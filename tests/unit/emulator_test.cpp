@@ -248,9 +248,9 @@ TEST(Emulator, InjectedFaults) {
       rig.device.OpenInput(kEmulatorInputId);
     }
     if (c.fault == EmulatorFault::ForeignTraffic) {
-      // The note is dropped at once; the three foreign frames cost a tick each and the
-      // answer is taken on the next poll.
-      EXPECT_EQ(rig.clock.sleptMs, 3);
+      // The note is dropped at once; the three foreign frames cost a poll step each and
+      // the answer is taken at the next look.
+      EXPECT_EQ(rig.clock.sleptUs, 3 * kAnswerPollUs);
     }
 
     rig.device.nextFaults.push_back(c.fault);
@@ -292,10 +292,10 @@ TEST(Emulator, PacesBothDirectionsAtTheByteRate) {
   BuildRecordWrite(f, 9, 3, SampleRecord());  // 40 bytes out: 12800 us
   rig.Send(f);
   EXPECT_EQ(rig.device.Poll(), 0);  // nothing has arrived yet
-  // The 11-byte acknowledge is complete at 12800 + 3520 us; the wait sees it on the
-  // poll at 17 ms and ends there.
+  // The 11-byte acknowledge is complete at 12800 + 3520 us; the wait sees it at the
+  // first look after that, within a poll step, not at the next whole millisecond.
   EXPECT_EQ(rig.Await(WaitKind::RecordWriteAck, {}, 9, 3), LinkResult::Accepted);
-  EXPECT_EQ(rig.clock.sleptMs, 17);
+  EXPECT_EQ(rig.clock.sleptUs, 16400);
   // Two frames sent back to back queue on the wire: the second answer comes after both.
   const int64_t start = rig.clock.nowUs;
   BuildRecordRead(f, 9, 3);

@@ -342,8 +342,8 @@ TEST(SelectedTransfers, SilentDeviceEndsTheTransferAtTheFirstWaitWithOneReport) 
     upload ? UploadSelected(f.link) : DownloadSelected(f.link);
     EXPECT_EQ(f.Texts(), std::vector<std::string>{kNoAnswer});
     EXPECT_EQ(f.emu.received.size(), 1u);
-    EXPECT_GE(f.clock.sleptMs, kAnswerTimeoutTicks);
-    EXPECT_LT(f.clock.sleptMs, 2 * kAnswerTimeoutTicks);
+    EXPECT_GE(f.clock.sleptUs, int64_t{kAnswerTimeoutTicks} * kAnswerTickUs);
+    EXPECT_LT(f.clock.sleptUs, int64_t{2 * kAnswerTimeoutTicks} * kAnswerTickUs);
     EXPECT_EQ(f.lib, before);
     EXPECT_EQ(f.state.firstFailure, LinkResult::NoAnswer);
     EXPECT_FALSE(f.state.cancelRequested);
@@ -359,7 +359,7 @@ TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
   DownloadSelected(f.link);
   // 5, 21 names, 0 3 4 32 11, 1, four curve halves; nothing answered, fixed sleeps only.
   EXPECT_EQ(f.emu.received.size(), 1u + 21u + 5u + 1u + 4u);
-  EXPECT_EQ(f.clock.sleptMs, 150 + 21 * 100 + 5 * 100 + 100 + 3 * 100 + 150);
+  EXPECT_EQ(f.clock.sleptUs, (150 + 21 * 100 + 5 * 100 + 100 + 3 * 100 + 150) * 1000);
   EXPECT_EQ(f.emu.memory.globals, f.lib.globals);
   EXPECT_EQ(f.emu.memory.userCurves, f.lib.userCurves);
   EXPECT_EQ(f.view.groupWarnings, 0);
