@@ -204,7 +204,8 @@ void KRVApp::CreateWindows() {
   m_frame->SetIcons(icons);
   m_reporter.SetParent(m_frame);
   for (const std::string& text : m_portWarnings)
-    m_reporter.Show(text, "MIDI error", krv::MessageButtons::Ok, krv::MessageIcon::Warning);
+    m_reporter.Report({krv::MessageKind::MidiFailure, text, krv::kMidiErrorCaption,
+                       krv::MessageButtons::Ok, krv::MessageIcon::Warning});
 
   // Menus, toolbar and group selector before the panels.
   m_frame->BuildMenus();
@@ -541,7 +542,7 @@ void KRVApp::ConnectListening() {
     LearnOutcome(outcome, learned);
   };
   listening.onError = [this](const std::string& text, const char* caption) {
-    m_reporter.Show(text, caption, krv::MessageButtons::Ok, krv::MessageIcon::None);
+    m_reporter.Report({krv::MessageKind::MidiFailure, text, caption});
   };
   // The windows go with the main window: nothing listens for them afterwards.
   m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {

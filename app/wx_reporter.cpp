@@ -2,10 +2,9 @@
 
 #include <wx/msgdlg.h>
 
-krv::MessageAnswer WxReporter::Show(const std::string& text, const std::string& caption,
-                                    krv::MessageButtons buttons, krv::MessageIcon icon) {
+krv::MessageAnswer WxReporter::Report(const krv::Message& message) {
   long style = wxCENTRE;
-  switch (buttons) {
+  switch (message.buttons) {
     case krv::MessageButtons::Ok:
       style |= wxOK;
       break;
@@ -19,7 +18,7 @@ krv::MessageAnswer WxReporter::Show(const std::string& text, const std::string& 
       style |= wxYES_NO | wxCANCEL;
       break;
   }
-  switch (icon) {
+  switch (message.icon) {
     case krv::MessageIcon::None:
       break;
     case krv::MessageIcon::Information:
@@ -35,7 +34,8 @@ krv::MessageAnswer WxReporter::Show(const std::string& text, const std::string& 
       style |= wxICON_QUESTION;
       break;
   }
-  switch (wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, m_parent)) {
+  switch (wxMessageBox(wxString::FromUTF8(message.text), wxString::FromUTF8(message.caption), style,
+                       m_parent)) {
     case wxYES:
       return krv::MessageAnswer::Yes;
     case wxNO:

@@ -7,8 +7,9 @@
 
 class WxReporter : public krv::Reporter {
  public:
-  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
-                          krv::MessageButtons buttons, krv::MessageIcon icon) override;
+  // The box shows the text and caption with the buttons and icon; the kind changes nothing
+  // on screen.
+  krv::MessageAnswer Report(const krv::Message& message) override;
   void SetParent(wxWindow* parent) { m_parent = parent; }
 
  private:

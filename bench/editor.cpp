@@ -6,8 +6,11 @@
 //                        16 ms, one frame at 60 Hz)
 //   editor --lazy        the same from a home in which this program stored the editor's
 //                        notebook's size at an earlier start: only the first page is built
-//                        at start-up, every other one on its first showing, which counts
-//                        as a showing (the page switch and the refresh after it)
+//                        at start-up, the others while the editor is idle (each idle event
+//                        that builds one is timed: a click waits for one at most); a
+//                        page's first showing counts as a showing (the page switch and
+//                        the refresh after it), with the pages not built by then built in
+//                        it, against each page shown again
 //   editor --transfers   also Download All and Upload All started from the editor's
 //                        buttons against the emulator paced at the DIN MIDI rate (about
 //                        four minutes), against the time the wire itself needs
@@ -80,7 +83,7 @@ void PrintTimes(const char* what, std::vector<double> times) {
               times[times.size() / 2], times.back());
 }
 
-void ShowControls(KRVApp& app) {
+void ShowControls(KRVApp& app, bool lazy) {
   krv::EditorState& ed = app.EditorState();
   ed.currentGroup = 3;
   std::vector<double> single, multi, all;
@@ -95,15 +98,17 @@ void ShowControls(KRVApp& app) {
   };
   std::vector<Slow> slowest;
   std::vector<double> firstShowings;
+  int builtThen = 0;
   for (int page = 0; page < 5; ++page) {
     const bool built = app.Editor()->PageBuilt(page);
     const Clock::time_point switched = Clock::now();
     app.Editor()->Notebook()->SetSelection(page);
-    if (!built) {
+    if (!built || (lazy && page > 0)) {
       // The page comes up and shows the current control, as a click on its tab does.
       app.Editor()->ShowCurrentControl();
       const double ms = Ms(Clock::now() - switched);
       firstShowings.push_back(ms);
+      builtThen += built ? 0 : 1;
       all.push_back(ms);
       slowest.push_back({ms, page, -1 - ed.currentControl, false});
     }
@@ -129,12 +134,24 @@ void ShowControls(KRVApp& app) {
       }
     }
   }
+  // Each page coming up again, built and shown before: what any page switch costs.
+  std::vector<double> laterShowings;
+  for (int page = 1; page < 5; ++page) {
+    const Clock::time_point switched = Clock::now();
+    app.Editor()->Notebook()->SetSelection(page);
+    app.Editor()->ShowCurrentControl();
+    laterShowings.push_back(Ms(Clock::now() - switched));
+    Pump();
+  }
   PrintTimes("ShowCurrentControl, one control", single);
   PrintTimes("ShowCurrentControl, eight selected", multi);
   PrintTimes("ShowCurrentControl, all five pages", all);
   PrintTimes("  its processor time (this thread)", cpu);
-  if (!firstShowings.empty())
-    PrintTimes("  of which first showings of a page, built then", firstShowings);
+  if (!firstShowings.empty()) {
+    PrintTimes("  of which first showings of a page", firstShowings);
+    std::printf("%-46s %4d\n", "    pages built in them", builtThen);
+  }
+  PrintTimes("a page shown again (switch and refresh)", laterShowings);
   std::sort(slowest.begin(), slowest.end(),
             [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
   std::printf("slowest:");
@@ -264,6 +281,19 @@ int main(int argc, char** argv) {
   bool started = false;
   wxTEST_DIALOG(started = app.Startup({"editor"}), wxExpectAny(wxID_OK).Optional());
   if (!started) return 1;
+  if (lazy) {
+    // The idle events after the start, each timed, until no page is left to build.
+    std::vector<double> steps;
+    for (int i = 0; i < 20; ++i) {
+      bool all = true;
+      for (int page = 0; page < 5; ++page) all = all && app.Editor()->PageBuilt(page);
+      if (all) break;
+      const Clock::time_point start = Clock::now();
+      wxTheApp->ProcessIdle();
+      steps.push_back(Ms(Clock::now() - start));
+    }
+    if (!steps.empty()) PrintTimes("idle events until every page is built", steps);
+  }
   Pump();
   if (storeOnly) {
     app.Frame()->Destroy();
@@ -276,7 +306,7 @@ int main(int argc, char** argv) {
   // force and has something to show.
   wxTEST_DIALOG(krv::SetOfflineMode(app.DeviceLink(), true), wxExpectAny(wxID_OK).Optional());
   krv::LoadDefault(app.Library(), app.EditorState());
-  ShowControls(app);
+  ShowControls(app, lazy);
   if (transfers) {
     krv::SetOfflineMode(app.DeviceLink(), false);
     Transfers(app);

@@ -255,25 +255,20 @@ std::string ShownPath(const std::string& path) {
 namespace {
 // A message box of the core as one line; a check failure names the control's name too:
 // "check failed: Group 0 - Control 9 (Knob 1 (row 0 - col 1)): Control Max value is ...".
-std::string MessageLine(const std::string& text, const std::string& caption) {
-  if (caption != "Parameter check") return OneLine(text);
-  int group = 0, control = 0, length = 0;
-  if (std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
-      length > 0)
-    return "check failed: " + text.substr(0, static_cast<size_t>(length) - 1) + " (" +
-           krv::ControlName(control) + "): " + OneLine(text.substr(static_cast<size_t>(length)));
-  return "check failed: " + OneLine(text);
+std::string MessageLine(const krv::Message& m) {
+  if (m.kind != krv::MessageKind::CheckFailure) return OneLine(m.text);
+  if (m.AtControl())
+    return "check failed: " + krv::CheckPlaceText(m.group, m.control) + " (" +
+           krv::ControlName(m.control) + "): " + OneLine(m.rule);
+  return "check failed: " + OneLine(m.text);
 }
 }  // namespace
 
-krv::MessageAnswer StderrReporter::Show(const std::string& text, const std::string& caption,
-                                        krv::MessageButtons buttons, krv::MessageIcon) {
+krv::MessageAnswer StderrReporter::Report(const krv::Message& message) {
   ++shown;
-  const std::string line = MessageLine(text, caption);
+  const std::string line = MessageLine(message);
   Fail(file.empty() ? line : ShownPath(file) + ": " + line);
-  return buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel
-             ? krv::MessageAnswer::Yes
-             : krv::MessageAnswer::Ok;
+  return krv::DefaultAnswer(message.buttons);
 }
 
 bool ReadInput(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
@@ -405,18 +400,14 @@ std::vector<krv::CheckProblem> LibraryProblems(krv::Library& lib, krv::Version f
 
 ProblemPlace PlaceOfProblem(const krv::Library& lib, const krv::CheckProblem& problem) {
   ProblemPlace p;
-  const std::string text = krv::ProblemText(lib, problem);
-  int group = 0, control = 0, length = 0;
-  if (std::sscanf(text.c_str(), "Group %d - Control %d\n%n", &group, &control, &length) == 2 &&
-      length > 0) {
+  p.message = OneLine(krv::ProblemRuleText(lib, problem));
+  if (krv::ProblemAtControl(problem)) {
     p.atControl = true;
-    p.group = group;
-    p.control = control;
-    p.place = PlaceText(group, control);
-    p.message = OneLine(text.substr(static_cast<size_t>(length)));
+    p.group = problem.group;
+    p.control = problem.control;
+    p.place = PlaceText(p.group, p.control);
   } else {
     p.place = "globals";
-    p.message = OneLine(text);
   }
   return p;
 }
@@ -425,8 +416,7 @@ void ShowCheckProblem(const krv::Library& lib, const krv::CheckProblem& problem,
                       const std::string& where) {
   StderrReporter reporter;
   reporter.file = where;
-  reporter.Show(krv::ProblemText(lib, problem), "Parameter check", krv::MessageButtons::Ok,
-                krv::MessageIcon::Warning);
+  reporter.Report(krv::ProblemMessage(lib, problem));
 }
 
 bool FirstNewProblem(krv::Library& lib, krv::Version firmware,

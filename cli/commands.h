@@ -114,8 +114,7 @@ bool ParseInt(const std::string& text, long min, long max, long& value);
 // "krvtool: check failed: ..."), lines joined by "; ". Questions are answered Yes/Ok.
 class StderrReporter : public krv::Reporter {
  public:
-  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
-                          krv::MessageButtons buttons, krv::MessageIcon icon) override;
+  krv::MessageAnswer Report(const krv::Message& message) override;
   int shown = 0;
   // When set, every message is about this file: "krvtool: FILE: TEXT".
   std::string file;

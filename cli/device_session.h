@@ -62,27 +62,27 @@ class Console {
 class DeviceReporter : public krv::Reporter {
  public:
   explicit DeviceReporter(Console& console) : console_(console) {}
-  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
-                          krv::MessageButtons buttons, krv::MessageIcon icon) override {
+  krv::MessageAnswer Report(const krv::Message& message) override {
     // The one question of the "all" transfers: whether the globals go too.
-    if (buttons == krv::MessageButtons::YesNo || buttons == krv::MessageButtons::YesNoCancel)
+    if (message.kind == krv::MessageKind::Question)
       return globals ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
-    if (caption == krv::kInfoCaption) {
+    if (message.kind == krv::MessageKind::Information) {
       if (showNotices) {
-        std::string line = text;  // a sentence broken before its address: one line again
+        std::string line = message.text;  // a sentence broken before its address: one line again
         for (char& c : line)
           if (c == '\n') c = ' ';
         console_.Line("krvtool: " + line);
       }
       return krv::MessageAnswer::Ok;
     }
-    if (Interrupted() && caption == krv::kLinkErrorCaption) return krv::MessageAnswer::Ok;
-    if (caption == "Parameter check")
+    if (Interrupted() && message.kind == krv::MessageKind::LinkFailure)
+      return krv::MessageAnswer::Ok;
+    if (message.kind == krv::MessageKind::CheckFailure)
       ++checkFailures;
     else
       ++failures;
     console_.EndBar();
-    return stderr_.Show(text, caption, buttons, icon);
+    return stderr_.Report(message);
   }
   bool showNotices = false;
   bool globals = true;  // the globals go with the "all" transfers
@@ -107,22 +107,21 @@ class StderrProgress : public krv::Progress {
     globals_ = globalFrames;
     controls_ = controls;
   }
-  // The globals go first, with the editor switched to the global page.
-  void GlobalsStarted() {
-    inGlobals_ = true;
-    Phase("globals");
-  }
-  void GlobalsEnded() {
-    inGlobals_ = false;
-    done_ = std::max(done_, globals_);
+  // The core says which part starts: the globals go first, then the controls.
+  void PhaseStarted(krv::TransferPhase phase) override {
+    if (phase == krv::TransferPhase::Globals) {
+      inGlobals_ = true;
+      Phase("globals");
+    } else {
+      inGlobals_ = false;
+      done_ = std::max(done_, globals_);
+      Phase("controls");
+    }
   }
   void FlashActivity(int indicator) override {
     if (inGlobals_ && indicator == 0 && done_ < globals_) Advance(done_ + 1);
   }
-  // The "all" transfers' controls start with their range.
-  void SetGaugeRange(int range) override {
-    if (!inGlobals_ && range == controls_ && phase_ != "controls") Phase("controls");
-  }
+  void SetGaugeRange(int) override {}
   void SetGaugeValue(int value) override {
     if (phase_ == "controls" && value > 0 && value <= controls_) Advance(globals_ + value);
   }
@@ -184,21 +183,6 @@ class StderrProgress : public krv::Progress {
   bool inGlobals_ = false;
 };
 
-// The editor's side of the link: the preferences given as flags; the switch to the
-// global page and back (the globals part of the "all" transfers) is shown as progress.
-class ToolView : public krv::PlainLinkView {
- public:
-  explicit ToolView(StderrProgress& progress) : progress_(progress) {}
-  void SetCurrentPage(int p) override {
-    if (p == krv::kGlobalPage && page != krv::kGlobalPage) progress_.GlobalsStarted();
-    if (p != krv::kGlobalPage && page == krv::kGlobalPage) progress_.GlobalsEnded();
-    page = p;
-  }
-
- private:
-  StderrProgress& progress_;
-};
-
 // Real time; Ctrl-C presses Cancel. The flag is set again whenever a wait asks, so a
 // transfer that starts after the press (the controls after the globals) ends at its first
 // wait too.
@@ -236,7 +220,7 @@ struct DeviceSession {
   ToolClock clock{state};
   krv::SystemMidiPort system{krv::EmulatorEnvironment::FromProcess(), &clock,
                              [this](const std::string& text) { console.Line("krvtool: " + text); }};
-  ToolView view{progress};
+  krv::PlainLinkView view;  // the editor's side of the link: the preferences given as flags
   krv::PlainDevicePanel panel;
   krv::MemorySettings settings;
   krv::MidiDeviceList devices;

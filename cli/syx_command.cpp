@@ -19,13 +19,12 @@ namespace {
 class SyxReporter : public krv::Reporter {
  public:
   explicit SyxReporter(bool globals) : globals_(globals) {}
-  krv::MessageAnswer Show(const std::string& text, const std::string& caption,
-                          krv::MessageButtons buttons, krv::MessageIcon icon) override {
-    if (buttons == krv::MessageButtons::YesNo)
+  krv::MessageAnswer Report(const krv::Message& message) override {
+    if (message.kind == krv::MessageKind::Question)
       return globals_ ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
     ++failures;
-    if (caption == "Parameter check") ++checkFailures;
-    return stderr_.Show(text, caption, buttons, icon);
+    if (message.kind == krv::MessageKind::CheckFailure) ++checkFailures;
+    return stderr_.Report(message);
   }
   int failures = 0;
   int checkFailures = 0;

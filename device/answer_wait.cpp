@@ -227,8 +227,13 @@ const char* LinkErrorText(LinkResult result) {
   }
 }
 
+Message LinkErrorMessage(LinkResult result) {
+  return {MessageKind::LinkFailure, LinkErrorText(result), kLinkErrorCaption, MessageButtons::Ok,
+          MessageIcon::Error};
+}
+
 void ReportLinkError(Reporter& reporter, LinkResult result) {
-  reporter.Show(LinkErrorText(result), kLinkErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+  reporter.Report(LinkErrorMessage(result));
 }
 
 }  // namespace krv

@@ -15,6 +15,7 @@ class MidiPort;
 class LinkClock;
 class Progress;
 class Reporter;
+struct Message;
 struct Library;
 
 enum class WaitKind {
@@ -74,6 +75,8 @@ LinkResult DecodeAnswer(const uint8_t* frame, size_t length, WaitKind kind,
 // "KRV MIDI Error": "Invalid request", "Bad Acknoledge received", "No answer received",
 // "Invalid answer received"; any other result an empty text.
 void ReportLinkError(Reporter& reporter, LinkResult result);
+// The message it reports: kind LinkFailure, icon Error.
+Message LinkErrorMessage(LinkResult result);
 // The text alone, for the tool.
 const char* LinkErrorText(LinkResult result);
 extern const char* const kLinkErrorCaption;

@@ -47,7 +47,7 @@ void ListMidiDevices(DeviceLink& link) {
       Append(list.out, info.name, id);
   }
   const auto goOffline = [&link](const char* text) {
-    link.ws.reporter.Show(text, kMidiErrorCaption, MessageButtons::Ok, MessageIcon::None);
+    link.ws.reporter.Report({MessageKind::MidiFailure, text, kMidiErrorCaption});
     link.panel.SetOfflineChecked(true);
     SetOfflineMode(link, true);
   };
@@ -69,11 +69,13 @@ void ChooseMidiOutDevice(DeviceLink& link, int index) {
 
 bool TransferDeviceIds(DeviceLink& link, int& inId, int& outId) {
   if (link.devices.in.Empty()) {
-    link.ws.reporter.Show("No MIDI In device detected", kMidiErrorCaption);
+    link.ws.reporter.Report(
+        {MessageKind::MidiFailure, "No MIDI In device detected", kMidiErrorCaption});
     return false;
   }
   if (link.devices.out.Empty()) {
-    link.ws.reporter.Show("No MIDI Out device detected", kMidiErrorCaption);
+    link.ws.reporter.Report(
+        {MessageKind::MidiFailure, "No MIDI Out device detected", kMidiErrorCaption});
     return false;
   }
   inId = link.devices.in.DeviceId();
@@ -81,18 +83,17 @@ bool TransferDeviceIds(DeviceLink& link, int& inId, int& outId) {
   return true;
 }
 
-void ReportFailureOnce(DeviceLink& link, const std::string& text, const char* caption,
-                       MessageIcon icon) {
+void ReportFailureOnce(DeviceLink& link, const Message& message) {
   LinkState& st = link.state;
   st.cancelRequested = true;
   if (st.failed) return;
   st.failed = true;
-  link.ws.reporter.Show(text, caption, MessageButtons::Ok, icon);
+  link.ws.reporter.Report(message);
 }
 
 bool CheckPmResult(DeviceLink& link, int result) {
   if (result >= 0) return false;
-  ReportFailureOnce(link, link.port.ErrorText(result), kPmErrorCaption);
+  ReportFailureOnce(link, {MessageKind::MidiFailure, link.port.ErrorText(result), kPmErrorCaption});
   return true;
 }
 
@@ -124,7 +125,8 @@ bool FlushMidiIn(DeviceLink& link) {
   for (int n = 0; link.port.Read(event) > 0;)
     if (++n > kFlushLimit) {
       // The answer to come could not be told from what keeps arriving.
-      ReportFailureOnce(link, "There are still data into the input buffer", kMidiErrorCaption);
+      ReportFailureOnce(link, {MessageKind::MidiFailure,
+                               "There are still data into the input buffer", kMidiErrorCaption});
       return false;
     }
   return true;

@@ -52,11 +52,10 @@ void ChooseMidiOutDevice(DeviceLink& link, int index);
 // empty; a selection naming no entry falls back to the list's first device.
 bool TransferDeviceIds(DeviceLink& link, int& inId, int& outId);
 
-// The first failure of the running operation: shows the box (text, caption, OK button,
-// `icon`) unless a failure of the operation was shown already, sets `failed` and
-// cancelRequested so that its waits and loops end. One fault, one report.
-void ReportFailureOnce(DeviceLink& link, const std::string& text, const char* caption,
-                       MessageIcon icon = MessageIcon::None);
+// The first failure of the running operation: reports `message` unless a failure of the
+// operation was reported already, sets `failed` and cancelRequested so that its waits and
+// loops end. One fault, one report.
+void ReportFailureOnce(DeviceLink& link, const Message& message);
 
 // Each returns true when it FAILED; the failure has been reported by CheckPmResult.
 bool OpenMidiOut(DeviceLink& link, int id);

@@ -70,9 +70,10 @@ void ChooseOfflineHardware(DeviceLink& link) {
 
 void NewFirmwareNotice(Workspace& ws) {
   if (IsLatestFirmware(ws.editor.firmwareVersion)) return;
-  ws.reporter.Show(
-      std::string("A new Korvane firmware is available, please visit\n") + kFirmwarePageUrl,
-      kInfoCaption, MessageButtons::Ok, MessageIcon::Information);
+  ws.reporter.Report(
+      {MessageKind::Information,
+       std::string("A new Korvane firmware is available, please visit\n") + kFirmwarePageUrl,
+       kInfoCaption, MessageButtons::Ok, MessageIcon::Information});
 }
 
 }  // namespace krv

@@ -40,7 +40,7 @@ void Send(DeviceLink& link, const SysExFrame& frame) {
 // would meet it again at every control.
 void Failed(DeviceLink& link, LinkResult r) {
   if (!link.state.failed) link.state.firstFailure = r;
-  ReportFailureOnce(link, LinkErrorText(r), kLinkErrorCaption, MessageIcon::Error);
+  ReportFailureOnce(link, LinkErrorMessage(r));
 }
 
 LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest, bool showProgress,
@@ -102,9 +102,10 @@ void EndImage(DeviceLink& link) {
     return;
   }
   im.available = false;
-  link.ws.reporter.Show(
-      "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)),
-      kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+  link.ws.reporter.Report(
+      {MessageKind::FileFailure,
+       "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)),
+       kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error});
 }
 
 // `item` went to the device (or came from it) with the library's value: the image now
@@ -184,6 +185,7 @@ bool DevicesAvailable(DeviceLink& link) {
 // with the editor switched to the global page.
 template <typename Transfer>
 void OnPage(DeviceLink& link, int page, Transfer transfer) {
+  link.ws.progress.PhaseStarted(TransferPhase::Globals);
   const int shown = link.view.CurrentPage();
   link.view.SetCurrentPage(page);
   transfer(link);
@@ -207,8 +209,8 @@ bool AskGlobals(DeviceLink& link, bool upload) {
                "all assignments\notherwise click NO"
              : "Click YES button to also Download Global & Realtime parameters in addition to "
                "all assignments\notherwise click NO";
-  return link.ws.reporter.Show(text, kInfoCaption, MessageButtons::YesNo, MessageIcon::Question) ==
-         MessageAnswer::Yes;
+  return link.ws.reporter.Report({MessageKind::Question, text, kInfoCaption, MessageButtons::YesNo,
+                                  MessageIcon::Question}) == MessageAnswer::Yes;
 }
 
 void ConnectDevice(DeviceLink& link) {
@@ -551,6 +553,7 @@ void UploadAll(DeviceLink& link) {
   // A failure of the globals ends the whole operation.
   if (!link.state.failed) {
     link.view.ShowGroupRangeWarning();
+    link.ws.progress.PhaseStarted(TransferPhase::Controls);
     AllTransfer(
         link,
         [&link](int c) {
@@ -586,6 +589,7 @@ void DownloadAll(DeviceLink& link) {
     return IsUsable(CheckControl(link.ws, link.ws.editor.currentGroup, c)) &&
            IsUsable(DownloadControl(link, false, lcd));
   };
+  link.ws.progress.PhaseStarted(TransferPhase::Controls);
   AllTransfer(
       link, [&](int c) { return perControl(c, false); },
       [&](int c) { return perControl(c, true); });
@@ -816,9 +820,10 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
       case TransferOptions::ReadFirst::Never:
         break;
       case TransferOptions::ReadFirst::Ask:
-        read = link.ws.reporter.Show(
-                   kReadFirstQuestionStart + SerialOf(link) + kReadFirstQuestionEnd, kInfoCaption,
-                   MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+        read = link.ws.reporter.Report(
+                   {MessageKind::Question,
+                    kReadFirstQuestionStart + SerialOf(link) + kReadFirstQuestionEnd, kInfoCaption,
+                    MessageButtons::YesNo, MessageIcon::Question}) == MessageAnswer::Yes;
         break;
     }
     if (!read) return true;
@@ -828,8 +833,10 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
   }
   std::string path;
   if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path))
-    link.ws.reporter.Show("Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)),
-                          kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+    link.ws.reporter.Report(
+        {MessageKind::FileFailure,
+         "Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)), kFileErrorCaption,
+         MessageButtons::Ok, MessageIcon::Error});
   return true;
 }
 
@@ -866,9 +873,9 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   if (!link.state.connected || im.stateFolder.empty() ||
       LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image) != ImageLoad::Loaded) {
     im.available = false;
-    if (link.ws.reporter.Show(kNoImageQuestionStart + SerialOf(link) + kNoImageQuestionEnd,
-                              kInfoCaption, MessageButtons::YesNo,
-                              MessageIcon::Question) == MessageAnswer::Yes)
+    if (link.ws.reporter.Report(
+            {MessageKind::Question, kNoImageQuestionStart + SerialOf(link) + kNoImageQuestionEnd,
+             kInfoCaption, MessageButtons::YesNo, MessageIcon::Question}) == MessageAnswer::Yes)
       DownloadAll(link);
     return kNoDeviceImage;
   }
@@ -883,8 +890,8 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   const std::vector<ImageItem> plan = ChangedItems(link.ws.library, image, scope);
   if (planned != nullptr) *planned = plan;
   if (plan.empty()) {
-    link.ws.reporter.Show(kNothingChangedText, kInfoCaption, MessageButtons::Ok,
-                          MessageIcon::Information);
+    link.ws.reporter.Report({MessageKind::Information, kNothingChangedText, kInfoCaption,
+                             MessageButtons::Ok, MessageIcon::Information});
     return 0;
   }
   link.view.ShowGroupRangeWarning();

@@ -31,6 +31,8 @@ void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible) {
 
 }  // namespace
 
+bool LazyNotebook::s_buildWhenIdle = true;
+
 LazyNotebook::LazyNotebook(wxWindow* parent, wxWindowID id, const wxSize& size)
     : wxNotebook(parent, id, wxDefaultPosition, size) {}
 
@@ -63,12 +65,32 @@ void LazyNotebook::BuildAtStart(Hooks hooks) {
 
 void LazyNotebook::Started() {
   m_started = true;
+  if (m_buildWhenIdle) Bind(wxEVT_IDLE, &LazyNotebook::OnIdle, this);
 #ifdef __WXGTK__
   GtkWidget* notebook = static_cast<GtkWidget*>(GetHandle());
   g_signal_connect(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
   g_signal_connect_after(notebook, "switch-page", G_CALLBACK(OnPageSwitched), this);
   OnPageSwitched(nullptr, nullptr, static_cast<guint>(GetSelection()), this);
 #endif
+}
+
+void LazyNotebook::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  const auto next = std::find(m_built.begin(), m_built.end(), false);
+  if (next == m_built.end()) {
+    Unbind(wxEVT_IDLE, &LazyNotebook::OnIdle, this);
+    return;
+  }
+  // A window closing needs no more pages. The first idle event is the window's first idle
+  // moment: nothing is built in it.
+  if (wxGetTopLevelParent(this)->IsBeingDeleted()) return;
+  if (!m_idleBefore) {
+    m_idleBefore = true;
+    event.RequestMore();
+    return;
+  }
+  BuildPage(static_cast<size_t>(next - m_built.begin()));
+  if (std::find(m_built.begin(), m_built.end(), false) != m_built.end()) event.RequestMore();
 }
 
 wxSize LazyNotebook::SizeNeeded() const {

@@ -9,6 +9,10 @@
 // and the size is stored. A page not built has no windows: whoever shows fields leaves it
 // alone, and the page, once built, is shown what the editor shows (Hooks::builtLate).
 //
+// The pages not built at start-up are built while the editor is idle, one page per idle
+// event from the second idle event on: the first idle window comes as soon as before, a
+// click waits for one page's build at most, and a page the user opens is already built.
+//
 // Under GTK the contents of the pages not on view are also hidden from the toolkit, which
 // otherwise measures and lays out every page each time the notebook is sized.
 
@@ -32,9 +36,13 @@ class LazyNotebook : public wxNotebook {
   // With the pages added: builds the page on view, or every page when no stored size holds,
   // and takes the size as its least size.
   void BuildAtStart(Hooks hooks);
-  // The editor is laid out: from now on a page is built as it comes up, or when BuildPage
-  // asks for it.
+  // The editor is laid out: from now on a page is built as it comes up, when BuildPage
+  // asks for it, or while the editor is idle.
   void Started();
+
+  // Whether the notebooks made from now on build their pages while the editor is idle (on
+  // by default; off for whoever needs the pages left unbuilt until they come up).
+  static void SetBuildWhenIdle(bool on) { s_buildWhenIdle = on; }
 
   bool PageBuilt(size_t page) const { return page < m_built.size() && m_built[page]; }
   void BuildPage(size_t page);
@@ -47,7 +55,13 @@ class LazyNotebook : public wxNotebook {
   static void OnSwitchPage(void* notebook, void* page, unsigned index, void* self);
   static void OnPageSwitched(void* notebook, void* page, unsigned index, void* self);
 
+  // One page not built yet, from the second idle event on.
+  void OnIdle(wxIdleEvent& event);
+
+  static bool s_buildWhenIdle;
   Hooks m_hooks;
   std::vector<bool> m_built;
   bool m_started = false;
+  bool m_buildWhenIdle = s_buildWhenIdle;
+  bool m_idleBefore = false;
 };

@@ -192,11 +192,13 @@ bool ReadLibraryFile(const std::string& path, Library& lib, Reporter& reporter) 
   if (status != LibraryReadStatus::Read) {
     std::string text = "Unable to read " + path;
     if (status == LibraryReadStatus::NotALibrary) text += "\n" + NotALibraryText(size);
-    reporter.Show(text, kFileErrorCaption, MessageButtons::Ok, MessageIcon::Warning);
+    reporter.Report({MessageKind::FileFailure, text, kFileErrorCaption, MessageButtons::Ok,
+                     MessageIcon::Warning});
     return false;
   }
   if (ParseLibraryImage(image.data(), image.size(), lib) == LibraryLayout::Headerless)
-    reporter.Show(kConversionNotice, kConversionCaption, MessageButtons::Ok, MessageIcon::Warning);
+    reporter.Report({MessageKind::Information, kConversionNotice, kConversionCaption,
+                     MessageButtons::Ok, MessageIcon::Warning});
   return true;
 }
 
@@ -210,8 +212,8 @@ bool ReadLibrary(Workspace& ws, const std::string& path) {
 bool WriteLibrary(Workspace& ws, const std::string& path, FileOps& ops) {
   if (!IsUsable(CheckAll(ws))) return false;
   if (!WriteFileAtomically(path, SerializeLibrary(ws.library), ops)) {
-    ws.reporter.Show("Unable to write/overwrite " + path, kFileErrorCaption, MessageButtons::Ok,
-                     MessageIcon::Warning);
+    ws.reporter.Report({MessageKind::FileFailure, "Unable to write/overwrite " + path,
+                        kFileErrorCaption, MessageButtons::Ok, MessageIcon::Warning});
     return false;
   }
   return true;

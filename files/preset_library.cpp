@@ -29,7 +29,7 @@ std::string ChunkText(const ChunkReader& reader, const ChunkInfo& info) {
 }
 
 void Corrupted(Reporter& reporter, const char* text) {
-  reporter.Show(text, kPresetErrorCaption);
+  reporter.Report({MessageKind::FileFailure, text, kPresetErrorCaption});
 }
 
 bool ReportIfMissing(const PresetImage& image, Reporter& reporter) {
@@ -173,9 +173,10 @@ PresetImage LoadPresetFile(const std::string& programDirectory, Reporter& report
   // A read error (a directory in the file's place, an I/O error) is reported like a
   // missing file; the stream iterators would throw here instead.
   if (ReadPresetFile(path, image)) return image;
-  reporter.Show(
-      "Cannot load preset file qlnlib.xkr\nPlease copy this file to " + Cut(path, kPresetPathMax),
-      kLibraryErrorCaption);
+  reporter.Report(
+      {MessageKind::FileFailure,
+       "Cannot load preset file qlnlib.xkr\nPlease copy this file to " + Cut(path, kPresetPathMax),
+       kLibraryErrorCaption});
   return image;
 }
 
@@ -301,7 +302,7 @@ bool ApplyPresetParameter(Workspace& ws, const PresetImage& image, const std::st
     std::string scratch;
     std::string& lcd = IsGroupControl(control) ? LcdTextAt(ws.library, group, control) : scratch;
     if (!LookupPresetParameter(image, preset, parameter, copy, lcd, ws.reporter)) {
-      ws.reporter.Show("No parameter found", kLibraryErrorCaption);
+      ws.reporter.Report({MessageKind::FileFailure, "No parameter found", kLibraryErrorCaption});
       return false;
     }
     RecordAt(ws.library, group, control) = copy;

@@ -180,8 +180,8 @@ int ImportSiblingText(Workspace& ws, const std::string& text, int* entries) {
 int ImportSiblingLibrary(Workspace& ws, const std::string& path, int* entries) {
   std::vector<uint8_t> bytes;
   if (!ReadFileHead(path, kMaxSiblingFileSize, bytes)) {
-    ws.reporter.Show("Unable to read " + path, kFileErrorCaption, MessageButtons::Ok,
-                     MessageIcon::Warning);
+    ws.reporter.Report({MessageKind::FileFailure, "Unable to read " + path, kFileErrorCaption,
+                        MessageButtons::Ok, MessageIcon::Warning});
     return kImportOpenFailed;
   }
   return ImportSiblingText(ws, std::string(bytes.begin(), bytes.end()), entries);

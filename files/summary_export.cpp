@@ -74,8 +74,8 @@ bool WriteSummary(Workspace& ws, const std::string& libraryFileName, const std::
   if (!IsUsable(CheckAll(ws))) return false;
   const std::string text = SummaryText(ws.library, libraryFileName, TodayText());
   if (!WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), ops)) {
-    ws.reporter.Show("Unable to create " + path, kFileErrorCaption, MessageButtons::Ok,
-                     MessageIcon::Warning);
+    ws.reporter.Report({MessageKind::FileFailure, "Unable to create " + path, kFileErrorCaption,
+                        MessageButtons::Ok, MessageIcon::Warning});
     return false;
   }
   return true;

@@ -12,10 +12,7 @@ namespace {
 
 class SilentReporter : public krv::Reporter {
  public:
-  krv::MessageAnswer Show(const std::string&, const std::string&, krv::MessageButtons,
-                          krv::MessageIcon) override {
-    return krv::MessageAnswer::Ok;
-  }
+  krv::MessageAnswer Report(const krv::Message&) override { return krv::MessageAnswer::Ok; }
 };
 
 }  // namespace

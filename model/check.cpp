@@ -134,7 +134,7 @@ std::string CheckMessage(int code, int midiLength) {
 void ReportCheck(Workspace& ws, int code, int group, int control) {
   if (!FindMessage(code)) return;
   const std::string detail = code == kCheckGlobalRange ? GlobalRangeText(ws) : "";
-  const std::string text = ProblemText(ws.library, {code, group, control, detail});
+  const Message message = ProblemMessage(ws.library, {code, group, control, detail});
   if (code != kCheckTempoLow && code != kCheckTempoHigh && code != kCheckHookOld &&
       code != kCheckGlobalRange && IsValidGroup(group) && IsValidControl(control)) {
     ws.editor.currentGroup = group;
@@ -142,7 +142,7 @@ void ReportCheck(Workspace& ws, int code, int group, int control) {
     ws.editor.selection.assign(1, control);
     ws.fields.CurrentControlChanged();
   }
-  ws.reporter.Show(text, kCaption, MessageButtons::Ok, MessageIcon::Warning);
+  ws.reporter.Report(message);
 }
 
 int CheckControl(Workspace& ws, int group, int control) {
@@ -274,20 +274,39 @@ std::vector<CheckProblem> FindProblems(const Workspace& ws) {
   return problems;
 }
 
-std::string ProblemText(const Library& lib, const CheckProblem& p) {
+bool ProblemAtControl(const CheckProblem& p) {
   const MessageEntry* m = FindMessage(p.code);
-  if (!m) return "";
+  return m && m->prefixed && p.code != kCheckGlobalRange;
+}
+
+std::string CheckPlaceText(int group, int control) {
+  return "Group " + std::to_string(group) + " - Control " + std::to_string(control);
+}
+
+std::string ProblemRuleText(const Library& lib, const CheckProblem& p) {
+  if (!FindMessage(p.code)) return "";
   if (p.code == kCheckGlobalRange) return p.detail;
   const bool atControl = IsValidGroup(p.group) && IsValidControl(p.control);
-  std::string text;
-  if (m->prefixed) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "Group %d - Control %d\n", p.group, p.control);
-    text = prefix;
+  return CheckMessage(p.code, atControl && ProblemAtControl(p)
+                                  ? RecordAt(lib, p.group, p.control).midiLength()
+                                  : 0);
+}
+
+std::string ProblemText(const Library& lib, const CheckProblem& p) {
+  const std::string rule = ProblemRuleText(lib, p);
+  return ProblemAtControl(p) ? CheckPlaceText(p.group, p.control) + "\n" + rule : rule;
+}
+
+Message ProblemMessage(const Library& lib, const CheckProblem& p) {
+  Message m{MessageKind::CheckFailure, ProblemText(lib, p), kCaption, MessageButtons::Ok,
+            MessageIcon::Warning};
+  m.checkCode = p.code;
+  if (ProblemAtControl(p)) {
+    m.group = p.group;
+    m.control = p.control;
   }
-  return text + CheckMessage(p.code, atControl && m->prefixed
-                                         ? RecordAt(lib, p.group, p.control).midiLength()
-                                         : 0);
+  m.rule = ProblemRuleText(lib, p);
+  return m;
 }
 
 }  // namespace krv

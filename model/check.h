@@ -67,9 +67,18 @@ struct CheckProblem {
 // Every broken rule CheckAll would stop at, in its order (the first is CheckAll's), for
 // each control its first broken rule. Reports nothing and changes nothing.
 std::vector<CheckProblem> FindProblems(const Workspace& ws);
-// The message a problem is reported with ("Group g - Control c\n" + the rule's text for
-// the rules of a control).
+// True when the problem is one of a control's rules: its message starts with the
+// control's place line.
+bool ProblemAtControl(const CheckProblem& problem);
+// "Group g - Control c": the place line of a problem at a control.
+std::string CheckPlaceText(int group, int control);
+// The broken rule's text, without the place line ("" for an unknown code).
+std::string ProblemRuleText(const Library& lib, const CheckProblem& problem);
+// The message a problem is reported with (the place line, "\n", then the rule's text for
+// the rules of a control; the rule's text alone otherwise).
 std::string ProblemText(const Library& lib, const CheckProblem& problem);
+// The same as the reporter gets it: a check failure with its code and place.
+Message ProblemMessage(const Library& lib, const CheckProblem& problem);
 
 // A control a download writes: the group (0 for the transport buttons) and the number.
 struct ControlRef {

@@ -3,6 +3,7 @@
 // The GUI reads its widgets; the tool and the tests use PlainEditorFields.
 
 #include <string>
+#include <vector>
 
 #include "model/library.h"
 
@@ -29,6 +30,11 @@ class EditorFields {
   virtual void ShowCurrentControl() = 0;
 };
 
+// The parts of Upload All and Download All, in their order: the global parameters (a
+// transfer of their own, run with the global page shown), then the controls of the group
+// range.
+enum class TransferPhase { Globals, Controls };
+
 // Progress displays of checks and transfers: gauge, transfer position, activity LEDs.
 class Progress {
  public:
@@ -40,6 +46,8 @@ class Progress {
   virtual void ShowTransferGroup(int /*group*/) {}
   // Lights the front panel's activity indicator 0 or 1 briefly (before every request).
   virtual void FlashActivity(int /*indicator*/) {}
+  // An "all" transfer starts one of its parts (the globals only when they go too).
+  virtual void PhaseStarted(TransferPhase /*phase*/) {}
 };
 
 // Plain fields for the tool and the tests.
@@ -77,12 +85,14 @@ class PlainProgress : public Progress {
   void ShowTransferControl(int c) override { shownControl = c; }
   void ShowTransferGroup(int g) override { shownGroup = g; }
   void FlashActivity(int) override { ++flashes; }
+  void PhaseStarted(TransferPhase p) override { phases.push_back(p); }
   int range = 0;
   int value = 0;
   int updates = 0;
   int shownControl = -1;
   int shownGroup = -1;
   int flashes = 0;
+  std::vector<TransferPhase> phases;
 };
 
 }  // namespace krv

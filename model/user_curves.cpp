@@ -101,7 +101,7 @@ bool ParseCurveText(const std::string& text, Curve& curve, Reporter& reporter) {
                                                           : r.line;
   std::copy(r.values.begin(), r.values.begin() + read, curve.begin());
   if (r.error != CurveTextError::None) {
-    reporter.Show(CurveTextMessage(r), kCurveErrorCaption, MessageButtons::Ok);
+    reporter.Report({MessageKind::InputFailure, CurveTextMessage(r), kCurveErrorCaption});
     return false;
   }
   return true;

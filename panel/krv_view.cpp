@@ -234,7 +234,8 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
     if (!Hit(i, p)) continue;
     const krv::Pick pick = krv::PickControl(ed, i, event.ControlDown());
     if (pick == krv::Pick::Refused) {
-      m_ctx.reporter.Show("Select Group 0 to assign Transport Buttons", krv::kInfoCaption);
+      m_ctx.reporter.Report({krv::MessageKind::Information,
+                             "Select Group 0 to assign Transport Buttons", krv::kInfoCaption});
       return;
     }
     processed = true;
@@ -255,7 +256,8 @@ void KRVView::OnRightDown(wxMouseEvent& event) {
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
     if (i < krv::kTransportCount && ed.currentGroup != 0) {
-      m_ctx.reporter.Show("Select Group 0 to manage Transport Buttons", krv::kInfoCaption);
+      m_ctx.reporter.Report({krv::MessageKind::Information,
+                             "Select Group 0 to manage Transport Buttons", krv::kInfoCaption});
       return;
     }
     ed.currentControl = i;

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "dialogs/user_curves_edition.h"
+#include "editor/lazy_notebook.h"
 #include "editor/long_list_combo_box.h"
 #include "editor/notebook_size_file.h"
 #include "files/preset_library.h"
@@ -880,8 +881,16 @@ TEST_F(Readability, EveryTextFitsInEveryState) {
 // From the second start on, the notebook's size is known and only the page on view is
 // built at start-up; the others are built as they come up. A page built late must be the
 // page built at start-up: the same windows, texts, values, states, colours and places.
+// The pages are left unbuilt until they come up (not built while the editor is idle)
+// unless a test asks for it.
 class LazyPages : public EditorPages {
  protected:
+  void SetUp() override { LazyNotebook::SetBuildWhenIdle(false); }
+  void TearDown() override {
+    EditorPages::TearDown();
+    LazyNotebook::SetBuildWhenIdle(true);
+  }
+
   // Everything a user can see of the windows on the five pages, one line per window.
   std::vector<std::string> Snapshot() {
     std::vector<std::string> lines;
@@ -967,6 +976,45 @@ TEST_F(LazyPages, APageBuiltWhenItComesUpIsThePageBuiltAtStartUp) {
   Type(ID_MIDI_STRING, "903C");
   EXPECT_EQ(Record(20).maxValue(), 99);
   EXPECT_EQ(String(Record(20)), (std::vector<uint8_t>{0x90, 0x3C}));
+}
+
+// Built while the editor is idle, one page per idle event from the second on, a page is
+// the page built at start-up, and its first showing builds nothing.
+TEST_F(LazyPages, ThePagesNotBuiltAreBuiltOnePerIdleEvent) {
+  Start();
+  Arrange();
+  const std::vector<std::string> early = Snapshot();
+
+  LazyNotebook::SetBuildWhenIdle(true);
+  Stop();
+  if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
+  ASSERT_TRUE(App().Startup({"krv-editor"}));
+  m_started = true;
+  const auto built = [&] {
+    std::string pages;
+    for (size_t p = 0; p < 5; ++p) pages += Editor()->PageBuilt(p) ? '1' : '0';
+    return pages;
+  };
+  EXPECT_EQ(built(), "10000") << "started";
+  const char* const afterIdle[] = {"10000", "11000", "11100", "11110", "11111", "11111"};
+  for (const char* expected : afterIdle) {
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(built(), expected);
+  }
+  Pump();
+  Arrange();
+  // Every page's windows as the idle events made them: the showings below build none.
+  std::vector<std::vector<wxWindow*>> windows;
+  for (size_t p = 0; p < 5; ++p) {
+    const wxWindowList& children = Editor()->Notebook()->GetPage(p)->GetChildren();
+    windows.emplace_back(children.begin(), children.end());
+    ASSERT_FALSE(windows.back().empty()) << "page " << p;
+  }
+  EXPECT_EQ(Snapshot(), early);
+  for (size_t p = 0; p < 5; ++p) {
+    const wxWindowList& children = Editor()->Notebook()->GetPage(p)->GetChildren();
+    EXPECT_EQ(std::vector<wxWindow*>(children.begin(), children.end()), windows[p]) << "page " << p;
+  }
 }
 
 TEST_F(LazyPages, TheCheckReadsTheFieldsOfPagesNotBuilt) {

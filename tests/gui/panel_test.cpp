@@ -7,6 +7,7 @@
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/stopwatch.h>
+#include <wx/uiaction.h>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -156,6 +157,64 @@ TEST_F(Panel, EveryItemIsPickedByAClickOnIt) {
     EXPECT_EQ(StoredNumber("ControlIndex", -1), expected);
     // The group selector only while a group control is current.
     EXPECT_EQ(App().Frame()->GroupSelector()->IsThisEnabled(), expected > 4) << expected;
+  }
+}
+
+// Real clicks through the X server, as a user makes them: the ribbon, the pointer off the
+// picture for a second, back along a path to the Rec button (where the ribbon's tip is still
+// the view's, so it shows), a rest, a click; the same with a knob in place of Rec. Every
+// one of these clicks must make its control the current one at once.
+TEST_F(Panel, ARealClickAfterThePointerLeftThePictureSelects) {
+  Start();
+  wxUIActionSimulator mouse;
+  // The simulator moves in the X server's pixels, the window's coordinates are logical.
+  const double scale = View()->GetContentScaleFactor();
+  const auto onScreen = [&](wxPoint client) {
+    const wxPoint p = View()->ClientToScreen(client);
+    return wxPoint(wxRound(p.x * scale), wxRound(p.y * scale));
+  };
+  const auto centre = [&](int control) {
+    const wxRect r = View()->Item(control).rect;
+    return onScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  };
+  const auto wait = [](int ms) {
+    wxStopWatch watch;
+    while (watch.Time() < ms) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+  };
+  // Moves in small steps, as a hand does, handling the events on the way.
+  const auto glide = [&](wxPoint from, wxPoint to) {
+    for (int step = 1; step <= 12; ++step) {
+      mouse.MouseMove(from + (to - from) * step / 12);
+      wait(15);
+    }
+  };
+  const wxPoint offClient(View()->GetClientSize().x + 40, 60);
+  const wxPoint off = onScreen(offClient);
+  // At a large scale the window is wider than the test's screen: a pointer cannot reach it.
+  const wxRect screen = wxGetClientDisplayRect();
+  for (const wxPoint& p :
+       {offClient, wxPoint(View()->Item(krv::panel::kSensorControl).rect.GetBottomRight())})
+    if (!screen.Contains(View()->ClientToScreen(p)))
+      GTEST_SKIP() << "the front panel does not fit on this screen at scale " << scale;
+  for (int target : {0, 8}) {
+    SCOPED_TRACE(target);
+    mouse.MouseMove(centre(krv::panel::kSensorControl));
+    wait(200);
+    mouse.MouseClick();
+    wait(300);
+    ASSERT_EQ(Ed().currentControl, krv::panel::kSensorControl);
+    glide(centre(krv::panel::kSensorControl), off);
+    wait(1000);
+    glide(off, centre(target));
+    wait(700);
+    mouse.MouseClick();
+    wait(300);
+    EXPECT_EQ(Ed().currentControl, target);
+    EXPECT_EQ(Highlighted(), std::vector<int>{target});
+    EXPECT_EQ(StoredNumber("ControlIndex", -1), target);
   }
 }
 

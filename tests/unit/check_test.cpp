@@ -155,6 +155,13 @@ TEST_F(CheckFixture, ControlFailureNamesItAndMakesItCurrent) {
   EXPECT_EQ(CheckControl(ws, 1, 8), kCheckChecksumPos);
   EXPECT_EQ(Only().text, "Group 1 - Control 8\nChecksum position is out of range (0-3)");
   EXPECT_EQ(Only().caption, "Parameter check");
+  // What the tool prints comes from the fields, not from the text.
+  EXPECT_EQ(Only().kind, MessageKind::CheckFailure);
+  EXPECT_EQ(Only().checkCode, kCheckChecksumPos);
+  EXPECT_TRUE(Only().AtControl());
+  EXPECT_EQ(Only().group, 1);
+  EXPECT_EQ(Only().control, 8);
+  EXPECT_EQ(Only().rule, "Checksum position is out of range (0-3)");
   EXPECT_EQ(ed.currentGroup, 1);
   EXPECT_EQ(ed.currentControl, 8);
   EXPECT_EQ(ed.selection, std::vector<int>{8});
@@ -227,6 +234,10 @@ TEST_F(CheckFixture, TempoIsPutBackIntoRange) {
     EXPECT_EQ(fields.tempoText, c.rewritten);
     EXPECT_EQ(lib.globals.tempo(), c.tempo);
     EXPECT_EQ(Only().text, "Tempo value is out of range\n30 < Tempo < 255 BPMs");
+    EXPECT_EQ(Only().kind, MessageKind::CheckFailure);
+    EXPECT_EQ(Only().checkCode, c.code);
+    EXPECT_FALSE(Only().AtControl());  // a global rule: no place line, no place
+    EXPECT_EQ(Only().rule, Only().text);
     EXPECT_EQ(ed.currentControl, before);
   }
 }

@@ -360,6 +360,9 @@ TEST(DeviceImage, ReadingTheDeviceFirstKeepsItAsABackupNotInTheLibrary) {
   EXPECT_EQ(backup.controls, before.controls);
   EXPECT_EQ(backup.groupNames[1], "Old one       ");
   EXPECT_EQ(f.emu.memory, AsOnDevice(library));
+  // The reading is no part of the send: the tool's display shows the send's parts only.
+  EXPECT_EQ(f.progress.phases,
+            (std::vector<TransferPhase>{TransferPhase::Globals, TransferPhase::Controls}));
 }
 
 TEST(DeviceImage, InfoTextRoundTripsAndNamesItsLibrary) {

@@ -115,7 +115,10 @@ TEST(PortLayer, MissingDirectionGoesOffline) {
     f.panel.hardwareChoice = "1.0";
     ListMidiDevices(f.portLink);
     EXPECT_EQ(f.Texts(), c.messages);
-    for (const auto& m : f.reporter.messages) EXPECT_EQ(m.caption, "MIDI error");
+    for (const auto& m : f.reporter.messages) {
+      EXPECT_EQ(m.caption, "MIDI error");
+      EXPECT_EQ(m.kind, MessageKind::MidiFailure);
+    }
     EXPECT_TRUE(f.panel.offlineChecked);
     EXPECT_TRUE(f.state.offline);
     EXPECT_FALSE(f.state.connected);

@@ -191,6 +191,79 @@ TEST(AllTransfers, GroupRangeLimitsTheSteps) {
   EXPECT_NE(f.emu.memory.controls[2], f.lib.controls[2]);
 }
 
+// The tool follows an "all" transfer by the parts the core says it starts: the globals
+// only when they go (and then first), the controls only when the globals did not fail.
+TEST(AllTransfers, SayEachPartAsItStarts) {
+  using P = TransferPhase;
+  const struct {
+    const char* what;
+    void (*transfer)(DeviceLink&);
+    MessageAnswer globals;
+    bool silent;
+    std::vector<P> phases;
+  } cases[] = {
+      {"download with globals", DownloadAll, MessageAnswer::Yes, false, {P::Globals, P::Controls}},
+      {"download without", DownloadAll, MessageAnswer::No, false, {P::Controls}},
+      {"upload with globals", UploadAll, MessageAnswer::Yes, false, {P::Globals, P::Controls}},
+      {"upload without", UploadAll, MessageAnswer::No, false, {P::Controls}},
+      {"globals failed", UploadAll, MessageAnswer::Yes, true, {P::Globals}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    f.fields.firstGroup = f.fields.lastGroup = 3;
+    if (c.silent) f.emu.steadyFault = EmulatorFault::Silence;
+    f.reporter.answers = {c.globals};
+    c.transfer(f.link);
+    EXPECT_EQ(f.progress.phases, c.phases);
+  }
+}
+
+// Every message of the link says what kind it is; the tool counts and words them by that.
+TEST(Messages, TheLinkSaysTheKindOfEach) {
+  const struct {
+    const char* what;
+    void (*run)(LinkFixture&);
+    std::vector<MessageKind> kinds;
+  } cases[] = {
+      {"the globals question",
+       [](LinkFixture& f) {
+         f.reporter.answers = {MessageAnswer::No};
+         DownloadAll(f.link);
+       },
+       {MessageKind::Question}},
+      {"a silent device",
+       [](LinkFixture& f) {
+         f.emu.steadyFault = EmulatorFault::Silence;
+         ConnectDevice(f.link);
+       },
+       {MessageKind::LinkFailure}},
+      {"no MIDI output",
+       [](LinkFixture& f) {
+         f.devices.out = MidiDeviceTable{};
+         DownloadSelected(f.link);
+       },
+       {MessageKind::MidiFailure}},
+      {"a control that cannot go",
+       [](LinkFixture& f) {
+         RecordAt(f.lib, 0, 6).setMidiLength(0);
+         f.ed.selection = {6};
+         DownloadSelected(f.link);
+       },
+       {MessageKind::CheckFailure}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinkFixture f;
+    LoadDefault(f.lib, f.ed);
+    c.run(f);
+    std::vector<MessageKind> kinds;
+    for (const auto& m : f.reporter.messages) kinds.push_back(m.kind);
+    EXPECT_EQ(kinds, c.kinds);
+  }
+}
+
 TEST(SelectedTransfers, UndefinedRecordsFollowProgUndef) {
   for (const bool progUndef : {false, true}) {
     LinkFixture f;  // an empty library: every record undefined, every text empty
