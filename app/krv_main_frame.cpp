@@ -391,9 +391,9 @@ void KRVMainFrame::OnHelp(wxCommandEvent&) {
 }
 
 void KRVMainFrame::OnAbout(wxCommandEvent&) {
-  wxMessageBox(
-      "Korvane Configuration software\nVersion " KRV_VERSION "\n\n"
-      "Edits what every control of the Korvane sends, keeps it in library files and "
-      "exchanges it with the device.",
-      "About", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+  wxMessageBox("Korvane Configuration software\nVersion " KRV_VERSION
+               "\n\n"
+               "Edits what every control of the Korvane sends, keeps it in library files and "
+               "exchanges it with the device.",
+               "About", wxOK | wxICON_INFORMATION | wxCENTRE, this);
 }
