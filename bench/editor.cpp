@@ -9,7 +9,8 @@
 //                        at start-up, the others while the editor is idle (each idle event
 //                        that builds one is timed: a click waits for one at most); a
 //                        page's first showing counts as a showing (the page switch and
-//                        the refresh after it), with the pages not built by then built in it
+//                        the refresh after it), with the pages not built by then built in
+//                        it, against each page shown again
 //   editor --transfers   also Download All and Upload All started from the editor's
 //                        buttons against the emulator paced at the DIN MIDI rate (about
 //                        four minutes), against the time the wire itself needs
@@ -133,6 +134,15 @@ void ShowControls(KRVApp& app, bool lazy) {
       }
     }
   }
+  // Each page coming up again, built and shown before: what any page switch costs.
+  std::vector<double> laterShowings;
+  for (int page = 1; page < 5; ++page) {
+    const Clock::time_point switched = Clock::now();
+    app.Editor()->Notebook()->SetSelection(page);
+    app.Editor()->ShowCurrentControl();
+    laterShowings.push_back(Ms(Clock::now() - switched));
+    Pump();
+  }
   PrintTimes("ShowCurrentControl, one control", single);
   PrintTimes("ShowCurrentControl, eight selected", multi);
   PrintTimes("ShowCurrentControl, all five pages", all);
@@ -141,6 +151,7 @@ void ShowControls(KRVApp& app, bool lazy) {
     PrintTimes("  of which first showings of a page", firstShowings);
     std::printf("%-46s %4d\n", "    pages built in them", builtThen);
   }
+  PrintTimes("a page shown again (switch and refresh)", laterShowings);
   std::sort(slowest.begin(), slowest.end(),
             [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
   std::printf("slowest:");
