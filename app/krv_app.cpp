@@ -39,8 +39,12 @@
 #include "model/startup_settings.h"
 #include "panel/krv_view.h"
 
+#ifndef KRV_HELP_BOOK
+#error "KRV_HELP_BOOK names the help book the build makes"
+#endif
+
 namespace {
-const char kHelpBook[] = "krv_cfg_soft_hlp_v15.htb";
+const char kHelpBook[] = KRV_HELP_BOOK;
 }
 
 wxBEGIN_EVENT_TABLE(KRVApp, wxApp)

@@ -15,6 +15,11 @@
 #include "images/image_table.h"
 #include "model/defaults.h"
 
+// The About box's version is the project's (CMakeLists.txt).
+#ifndef KRV_VERSION
+#error "KRV_VERSION is the project's version, given by the build"
+#endif
+
 const char KRVMainFrame::kTitle[] = "Quillane KRV Configuration software";
 
 wxBEGIN_EVENT_TABLE(KRVMainFrame, wxFrame)
@@ -386,9 +391,9 @@ void KRVMainFrame::OnHelp(wxCommandEvent&) {
 }
 
 void KRVMainFrame::OnAbout(wxCommandEvent&) {
-  wxMessageBox(
-      "Korvane Configuration software\nVersion 1.5\n\n"
-      "Edits what every control of the Korvane sends, keeps it in library files and "
-      "exchanges it with the device.",
-      "About", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+  wxMessageBox("Korvane Configuration software\nVersion " KRV_VERSION
+               "\n\n"
+               "Edits what every control of the Korvane sends, keeps it in library files and "
+               "exchanges it with the device.",
+               "About", wxOK | wxICON_INFORMATION | wxCENTRE, this);
 }

@@ -38,7 +38,8 @@ target_link_options(krvgui PUBLIC "-Wl,-rpath,${WXMATHPLOT_LIBRARY_DIRS}")
 
 add_executable(krv-editor ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(krv-editor PRIVATE krvgui)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/app/editor_command_line.cpp PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/editor_command_line.cpp
+                            ${CMAKE_SOURCE_DIR}/app/krv_main_frame.cpp PROPERTIES
                             COMPILE_DEFINITIONS KRV_VERSION="${PROJECT_VERSION}")
 # --help and --version print and end the program without a display (none is given here);
 # a wrong command line is one line on standard error, exit 2.
@@ -86,7 +87,11 @@ endif()
 # editor.
 find_program(ZIP_PROGRAM zip REQUIRED)
 file(GLOB HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
-set(HELP_BOOK ${CMAKE_BINARY_DIR}/krv_cfg_soft_hlp_v15.htb)
+# The program looks for it by this name (KRV_HELP_BOOK).
+set(HELP_BOOK_NAME krv_cfg_soft_hlp_v15.htb)
+set(HELP_BOOK ${CMAKE_BINARY_DIR}/${HELP_BOOK_NAME})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/krv_app.cpp PROPERTIES
+                            COMPILE_DEFINITIONS KRV_HELP_BOOK="${HELP_BOOK_NAME}")
 add_custom_command(OUTPUT ${HELP_BOOK}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${HELP_BOOK}
   COMMAND ${ZIP_PROGRAM} -q -X -j ${HELP_BOOK} ${HELP_SOURCES}

@@ -347,8 +347,8 @@ void KorvaneEmulator::Handle(const std::vector<uint8_t>& frame, int64_t arrivedU
     fault = nextFaults.front();
     nextFaults.pop_front();
   }
-  bool answered = false;
-  std::vector<uint8_t> answer = Answer(frame, fault, answered);
+  const std::vector<uint8_t> answer = Answer(frame, fault);
+  const bool answered = !answer.empty();
   if (fault == EmulatorFault::ForeignTraffic) {
     Deliver({0x90, 0x3C, 0x40}, arrivedUs);
     Deliver({0xF0, 0x7D, 0x01, 0x02, 0x03, 0x04, 0xF7}, arrivedUs);
@@ -371,134 +371,171 @@ void KorvaneEmulator::Handle(const std::vector<uint8_t>& frame, int64_t arrivedU
     for (int i = 0; i < staleFloodSize; ++i) Deliver({0x90, 0x3C, 0x40}, arrivedUs);
 }
 
-std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& f, EmulatorFault fault,
-                                             bool& answered) {
-  answered = false;
-  const size_t size = f.size();
-  if (size < static_cast<size_t>(kMinFrameLength) || f.back() != kSysExEnd ||
+// A request frame as the device reads it.
+struct KorvaneEmulator::Request {
+  uint8_t type;
+  int count, address, group;
+  int kind;
+  bool isRead;
+  const uint8_t* payload;
+  size_t body;  // bytes between the group and F7
+  EmulatorFault fault;
+
+  uint8_t AnswerType() const { return type | kFromDeviceBit; }
+};
+
+namespace {
+
+// False for what is no request to this device: too short, not ours, or another device's
+// answer.
+bool ReadRequest(const std::vector<uint8_t>& f, EmulatorFault fault, KorvaneEmulator::Request& r) {
+  if (f.size() < static_cast<size_t>(kMinFrameLength) || f.back() != kSysExEnd ||
       !std::equal(kFrameHeader.begin(), kFrameHeader.end(), f.begin()))
-    return {};
-  const uint8_t type = f[kTypeOffset];
-  if (type & kFromDeviceBit) return {};  // another device's answer: not for us
-  const int count = f[kCountOffset], address = f[kAddressOffset], group = f[kGroupOffset];
-  const int kind = type & kKindMask;
-  const bool isRead = (type & kReadBits) == kReadBits;
-  const uint8_t answerType = type | kFromDeviceBit;
-  const uint8_t* payload = f.data() + kPayloadOffset;
-  const size_t body = size - kMinFrameLength;  // bytes between the group and F7
-  const bool corrupt = fault == EmulatorFault::BadNibble || fault == EmulatorFault::WrongChecksum;
+    return false;
+  r.type = f[kTypeOffset];
+  if (r.type & kFromDeviceBit) return false;
+  r.count = f[kCountOffset];
+  r.address = f[kAddressOffset];
+  r.group = f[kGroupOffset];
+  r.kind = r.type & kKindMask;
+  r.isRead = (r.type & kReadBits) == kReadBits;
+  r.payload = f.data() + kPayloadOffset;
+  r.body = f.size() - kMinFrameLength;
+  r.fault = fault;
+  return true;
+}
 
-  auto acknowledge = [&](bool accepted) {
-    answered = true;
-    std::vector<uint8_t> a = FrameStart(
-        accepted ? answerType | kAcceptedBit : answerType & ~kAcceptedBit, 0, address, group);
-    a.push_back(kSysExEnd);
-    return a;
-  };
-  // Data answer: payload as given, then a checksum over it (checked by the program for
-  // records and LCD texts only), with the requested fault applied.
-  auto dataAnswer = [&](std::vector<uint8_t> data) {
-    answered = true;
-    if (fault == EmulatorFault::BadNibble && !data.empty()) data[0] |= 0x10;
-    std::vector<uint8_t> a = FrameStart(answerType, static_cast<int>(data.size()), address, group);
-    a.insert(a.end(), data.begin(), data.end());
-    uint8_t sum = PayloadChecksum(data.data(), data.size());
-    if (fault == EmulatorFault::WrongChecksum) sum = static_cast<uint8_t>((sum + 1) % 128);
-    a.push_back(sum);
-    a.push_back(kSysExEnd);
-    return a;
-  };
-  auto pairs = [](const uint8_t* data, size_t n) {
-    std::vector<uint8_t> out;
-    AppendPairs(out, data, n);
-    return out;
-  };
+std::vector<uint8_t> Acknowledge(const KorvaneEmulator::Request& r, bool accepted) {
+  const uint8_t type = r.AnswerType();
+  std::vector<uint8_t> a =
+      FrameStart(accepted ? type | kAcceptedBit : type & ~kAcceptedBit, 0, r.address, r.group);
+  a.push_back(kSysExEnd);
+  return a;
+}
 
-  if (!AddressRulesHold(type, address, group))
-    return isRead || kind != kKindGlobal ? acknowledge(false) : std::vector<uint8_t>{};
+// Data answer: payload as given, then a checksum over it (checked by the program for
+// records and LCD texts only), with the requested fault applied.
+std::vector<uint8_t> DataAnswer(const KorvaneEmulator::Request& r, std::vector<uint8_t> data) {
+  if (r.fault == EmulatorFault::BadNibble && !data.empty()) data[0] |= 0x10;
+  std::vector<uint8_t> a =
+      FrameStart(r.AnswerType(), static_cast<int>(data.size()), r.address, r.group);
+  a.insert(a.end(), data.begin(), data.end());
+  uint8_t sum = PayloadChecksum(data.data(), data.size());
+  if (r.fault == EmulatorFault::WrongChecksum) sum = static_cast<uint8_t>((sum + 1) % 128);
+  a.push_back(sum);
+  a.push_back(kSysExEnd);
+  return a;
+}
 
-  if (isRead) {
-    if (fault == EmulatorFault::RefuseAck) return acknowledge(false);
-    if (kind == kKindRecord) {
-      const ControlRecord& r = RecordAt(memory, group, address);
-      const size_t n = kRecordWireBytes + std::min<size_t>(r.midiLength(), kMaxMidiLength);
-      return dataAnswer(pairs(r.bytes.data(), n));
-    }
-    if (kind == kKindLcd) {
-      if (!IsGroupControl(address)) return acknowledge(false);
-      const std::string text = Padded(LcdTextAt(memory, group, address), kLcdTextLength);
-      return dataAnswer(pairs(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    }
-    // Global addresses.
-    if (address == kAddressDeviceInfo) {
-      const auto info = identity.InfoBytes();
-      return dataAnswer(std::vector<uint8_t>(info.begin(), info.end()));
-    }
-    if (address == kAddressGroupName) {
-      const std::string name = Padded(memory.groupNames[group], kGroupNameLength);
-      return dataAnswer(pairs(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
-    }
-    if (address == kAddressGroupSelect) return dataAnswer({static_cast<uint8_t>(currentGroup)});
-    const uint8_t* data = GlobalDataIn(memory, address);
-    const size_t n = static_cast<size_t>(GlobalDataSize(address));
-    return dataAnswer(GlobalIsNibbled(address) ? pairs(data, n)
-                                               : std::vector<uint8_t>(data, data + n));
-  }
+std::vector<uint8_t> Pairs(const uint8_t* data, size_t n) {
+  std::vector<uint8_t> out;
+  AppendPairs(out, data, n);
+  return out;
+}
 
+std::vector<uint8_t> Pairs(const std::string& text) {
+  return Pairs(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+}  // namespace
+
+std::vector<uint8_t> KorvaneEmulator::Answer(const std::vector<uint8_t>& frame,
+                                             EmulatorFault fault) {
+  Request r;
+  if (!ReadRequest(frame, fault, r)) return {};
+  if (!AddressRulesHold(r.type, r.address, r.group))
+    return r.isRead || r.kind != kKindGlobal ? Acknowledge(r, false) : std::vector<uint8_t>{};
+  if (r.isRead) return AnswerRead(r);
   // Writes. A corrupted or refused write is acknowledged as refused (global writes get
   // no answer at all) and changes nothing.
-  const bool refuse = corrupt || fault == EmulatorFault::RefuseAck;
-  if (kind == kKindGlobal) {
-    // The device information (127) is read only.
-    if (refuse || address > kAddressLastGlobal || count != GlobalPayloadSize(address) ||
-        body < static_cast<size_t>(count))
-      return {};
-    uint8_t data[kCurveHalf];
-    const size_t n = static_cast<size_t>(GlobalDataSize(address));
-    if (GlobalIsNibbled(address)) {
-      if (!GetNibblePairs(payload, n, data)) return {};
-    } else {
-      std::copy(payload, payload + n, data);
-      for (size_t i = 0; i < n; ++i)
-        if (data[i] > 127) return {};
-    }
-    if (address == kAddressGroupName) {
-      for (size_t i = 0; i < n; ++i)
-        if (data[i] < 32 || data[i] > 126) return {};
-      memory.groupNames[group].assign(reinterpret_cast<const char*>(data), n);
-    } else if (address == kAddressGroupSelect) {
-      if (!IsValidGroup(data[0])) return {};
-      currentGroup = data[0];
-    } else {
-      std::copy(data, data + n, GlobalDataIn(memory, address));
-    }
+  const bool refuse = fault == EmulatorFault::BadNibble || fault == EmulatorFault::WrongChecksum ||
+                      fault == EmulatorFault::RefuseAck;
+  if (r.kind == kKindGlobal) {
+    WriteGlobal(r, refuse);
     return {};
   }
-  if (kind == kKindLcd) {
-    uint8_t text[kLcdTextLength];
-    const bool ok = !refuse && IsGroupControl(address) && count == 2 * kLcdTextLength &&
-                    body >= static_cast<size_t>(count + 1) &&
-                    GetNibblePairs(payload, kLcdTextLength, text) &&
-                    payload[count] == PayloadChecksum(payload, static_cast<size_t>(count));
-    if (ok)
-      LcdTextAt(memory, group, address).assign(reinterpret_cast<const char*>(text), kLcdTextLength);
-    return acknowledge(ok);
+  if (r.kind == kKindLcd) return Acknowledge(r, !refuse && WriteLcd(r));
+  return Acknowledge(r, !refuse && WriteRecord(r));
+}
+
+std::vector<uint8_t> KorvaneEmulator::AnswerRead(const Request& r) {
+  if (r.fault == EmulatorFault::RefuseAck) return Acknowledge(r, false);
+  if (r.kind == kKindRecord) {
+    const ControlRecord& record = RecordAt(memory, r.group, r.address);
+    const size_t n = kRecordWireBytes + std::min<size_t>(record.midiLength(), kMaxMidiLength);
+    return DataAnswer(r, Pairs(record.bytes.data(), n));
   }
-  // Record write.
+  if (r.kind == kKindLcd) {
+    if (!IsGroupControl(r.address)) return Acknowledge(r, false);
+    return DataAnswer(r, Pairs(Padded(LcdTextAt(memory, r.group, r.address), kLcdTextLength)));
+  }
+  // Global addresses.
+  if (r.address == kAddressDeviceInfo) {
+    const auto info = identity.InfoBytes();
+    return DataAnswer(r, std::vector<uint8_t>(info.begin(), info.end()));
+  }
+  if (r.address == kAddressGroupName)
+    return DataAnswer(r, Pairs(Padded(memory.groupNames[r.group], kGroupNameLength)));
+  if (r.address == kAddressGroupSelect) return DataAnswer(r, {static_cast<uint8_t>(currentGroup)});
+  const uint8_t* data = GlobalDataIn(memory, r.address);
+  const size_t n = static_cast<size_t>(GlobalDataSize(r.address));
+  return DataAnswer(
+      r, GlobalIsNibbled(r.address) ? Pairs(data, n) : std::vector<uint8_t>(data, data + n));
+}
+
+void KorvaneEmulator::WriteGlobal(const Request& r, bool refuse) {
+  // The device information (127) is read only.
+  if (refuse || r.address > kAddressLastGlobal || r.count != GlobalPayloadSize(r.address) ||
+      r.body < static_cast<size_t>(r.count))
+    return;
+  uint8_t data[kCurveHalf];
+  const size_t n = static_cast<size_t>(GlobalDataSize(r.address));
+  if (GlobalIsNibbled(r.address)) {
+    if (!GetNibblePairs(r.payload, n, data)) return;
+  } else {
+    std::copy(r.payload, r.payload + n, data);
+    for (size_t i = 0; i < n; ++i)
+      if (data[i] > 127) return;
+  }
+  if (r.address == kAddressGroupName) {
+    for (size_t i = 0; i < n; ++i)
+      if (data[i] < 32 || data[i] > 126) return;
+    memory.groupNames[r.group].assign(reinterpret_cast<const char*>(data), n);
+  } else if (r.address == kAddressGroupSelect) {
+    if (!IsValidGroup(data[0])) return;
+    currentGroup = data[0];
+  } else {
+    std::copy(data, data + n, GlobalDataIn(memory, r.address));
+  }
+}
+
+bool KorvaneEmulator::WriteLcd(const Request& r) {
+  uint8_t text[kLcdTextLength];
+  const bool ok = IsGroupControl(r.address) && r.count == 2 * kLcdTextLength &&
+                  r.body >= static_cast<size_t>(r.count + 1) &&
+                  GetNibblePairs(r.payload, kLcdTextLength, text) &&
+                  r.payload[r.count] == PayloadChecksum(r.payload, static_cast<size_t>(r.count));
+  if (ok)
+    LcdTextAt(memory, r.group, r.address)
+        .assign(reinterpret_cast<const char*>(text), kLcdTextLength);
+  return ok;
+}
+
+bool KorvaneEmulator::WriteRecord(const Request& r) {
   uint8_t head[kRecordWireBytes];
   uint8_t string[kMaxMidiLength];
-  bool ok = !refuse && body >= static_cast<size_t>(2 * kRecordWireBytes) &&
-            GetNibblePairs(payload, kRecordWireBytes, head) && head[3] <= kMaxMidiLength;
-  const int pairCount = kRecordWireBytes + (ok ? head[3] : 0);
-  ok = ok && count == 2 * pairCount && body >= static_cast<size_t>(count + 1) &&
-       GetNibblePairs(payload + 2 * kRecordWireBytes, head[3], string) &&
-       payload[count] == PayloadChecksum(payload, static_cast<size_t>(count));
-  if (ok) {
-    ControlRecord& r = RecordAt(memory, group, address);
-    std::copy(head, head + kRecordWireBytes, r.bytes.begin());
-    std::copy(string, string + head[3], r.midiString());
-  }
-  return acknowledge(ok);
+  if (r.body < static_cast<size_t>(2 * kRecordWireBytes) ||
+      !GetNibblePairs(r.payload, kRecordWireBytes, head) || head[3] > kMaxMidiLength)
+    return false;
+  const int pairCount = kRecordWireBytes + head[3];
+  if (r.count != 2 * pairCount || r.body < static_cast<size_t>(r.count + 1) ||
+      !GetNibblePairs(r.payload + 2 * kRecordWireBytes, head[3], string) ||
+      r.payload[r.count] != PayloadChecksum(r.payload, static_cast<size_t>(r.count)))
+    return false;
+  ControlRecord& record = RecordAt(memory, r.group, r.address);
+  std::copy(head, head + kRecordWireBytes, record.bytes.begin());
+  std::copy(string, string + head[3], record.midiString());
+  return true;
 }
 
 }  // namespace krv

@@ -156,8 +156,19 @@ class KorvaneEmulator : public MidiPort {
   int64_t Now() const;
   void Deliver(const std::vector<uint8_t>& bytes, int64_t startUs);
   void Handle(const std::vector<uint8_t>& frame, int64_t arrivedUs);
-  std::vector<uint8_t> Answer(const std::vector<uint8_t>& frame, EmulatorFault fault,
-                              bool& answered);
+
+ public:
+  struct Request;  // a request frame as the device reads it
+
+ private:
+  // The device's answer to a frame (empty: none), after its effect on the memory.
+  std::vector<uint8_t> Answer(const std::vector<uint8_t>& frame, EmulatorFault fault);
+  std::vector<uint8_t> AnswerRead(const Request& request);
+  // Each takes a write the device accepts into the memory; the LCD text and the record
+  // say whether it was accepted. A refused write changes nothing.
+  void WriteGlobal(const Request& request, bool refuse);
+  bool WriteLcd(const Request& request);
+  bool WriteRecord(const Request& request);
 
   void FeedPlay();
   void LoadMemoryIfChanged();

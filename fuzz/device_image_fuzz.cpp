@@ -7,14 +7,7 @@
 
 #include "device/device_image.h"
 #include "files/library_file.h"
-
-namespace {
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
+#include "fuzz/require.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const krv::DeviceImage empty = krv::EmptyDeviceImage({1, 8, 2, 0, 9, 6, 0, 1, 2, 3, 4});

@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "files/csv_table.h"
+#include "fuzz/require.h"
 #include "model/library.h"
 #include "model/place_list.h"
 
 namespace {
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 void RequireOnceInRange(const std::vector<int>& list, int last) {
   const std::set<int> once(list.begin(), list.end());

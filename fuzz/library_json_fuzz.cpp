@@ -6,13 +6,10 @@
 #include <string>
 
 #include "files/library_json.h"
+#include "fuzz/require.h"
 #include "model/value_ranges.h"
 
 namespace {
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 bool Load(const std::string& text, krv::Library& lib) {
   std::string error;

@@ -11,17 +11,10 @@
 
 #include "device/midi_assembler.h"
 #include "device/midi_monitor.h"
+#include "fuzz/require.h"
 #include "model/control_message.h"
 #include "model/defaults.h"
 #include "model/global_fields.h"
-
-namespace {
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < krv::kRecordSize + 1) return 0;

@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/require.h"
 #include "model/check.h"
 #include "model/midi_string.h"
 
 namespace {
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 // Every byte but the string's first n and the named header bytes is left as it was.
 void RequireOnlyStringChanged(const krv::ControlRecord& before, const krv::ControlRecord& after,

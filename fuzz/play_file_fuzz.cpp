@@ -7,15 +7,8 @@
 #include <vector>
 
 #include "device/emulator_play.h"
+#include "fuzz/require.h"
 #include "model/library.h"
-
-namespace {
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
