@@ -3,12 +3,15 @@
 #include "model/number_text.h"
 
 namespace krv {
+namespace {
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8
+}  // namespace
 
 bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& error) {
   rows.clear();
   const size_t n = text.size();
   // Spreadsheets may start the text with a byte order mark; it is no part of the first cell.
-  size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  size_t i = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
   int line = 1;
   while (i < n) {
     // A blank line or a comment is no row.
@@ -75,10 +78,13 @@ bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& e
 }
 
 std::string CsvCell(const std::string& text) {
+  // Quoted too: a cell that would read as a comment, or whose byte order mark would be
+  // dropped as the text's own when it comes first.
   const bool quoted =
       text.find_first_of(",\"\r\n") != std::string::npos ||
       (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                         text.back() == '\t' || text.front() == '#'));
+                         text.back() == '\t' || text.front() == '#')) ||
+      text.compare(0, 3, kByteOrderMark) == 0;
   if (!quoted) return text;
   std::string out = "\"";
   for (char c : text) {

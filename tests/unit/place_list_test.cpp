@@ -116,13 +116,17 @@ TEST(CsvTable, RowsCellsQuotesAndTheLineOfAFault) {
     EXPECT_EQ(error, f.error);
   }
 
-  // What CsvCell writes reads back as it was.
+  // What CsvCell writes reads back as it was, also as the first cell of a text (where a
+  // byte order mark would be dropped).
   for (const std::string cell :
-       {"plain", "a,b", "say \"hi\"", " padded ", "two\nlines", "#1", ""}) {
+       {"plain", "a,b", "say \"hi\"", " padded ", "two\nlines", "#1", "\xEF\xBB\xBFmarked", ""}) {
     SCOPED_TRACE(cell);
     ASSERT_TRUE(ParseCsv("x," + CsvCell(cell) + ",y", rows, error)) << error;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"x", cell, "y"}));
+    ASSERT_TRUE(ParseCsv(CsvCell(cell) + ",y", rows, error)) << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells, (std::vector<std::string>{cell, "y"}));
   }
 }
 
