@@ -26,6 +26,7 @@
 #include "files/standard_templates.h"
 #include "model/control_names.h"
 #include "model/field_table.h"
+#include "model/global_fields.h"
 #include "model/value_ranges.h"
 #include "model/version.h"
 
@@ -362,9 +363,10 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
   m_currentAutomation = Choice(page, ID_CURRENT_AUTOMATION, {"Motion sampler", "LFO", "Arppeggio"},
                                "Select here the Korvane current automation");
   wxStaticText* modeLabel = Label(page, "Operating mode :");
-  m_operatingMode =
-      Choice(page, ID_OPERATING_MODE, {"Standard", "Reason 3", "Mackie", "User", "Logic"},
-             "Select here the Korvane operating mode");
+  // Every mode until a firmware is known; ApplyVersionFields keeps the firmware's own.
+  m_operatingMode = Choice(page, ID_OPERATING_MODE, {}, "Select here the Korvane operating mode");
+  for (const std::string& mode : krv::OperatingModeNames(krv::kLatestFirmware))
+    m_operatingMode->Append(mode);
   m_operatingMode->Enable(false);
   m_fadersFeedback = Check(page, ID_FADERS_FEEDBACK, "Enable Mackie/Logic faders feedback", false,
                            "Check this option to enable Mackie/Logic faders feedback");
