@@ -135,6 +135,16 @@ wxBoxSizer* Row(std::initializer_list<wxWindow*> windows, int gap = 5) {
   return row;
 }
 
+// Labels beside their fields, two columns.
+wxFlexGridSizer* LabelGrid(std::initializer_list<std::pair<wxWindow*, wxWindow*>> rows) {
+  auto* g = new wxFlexGridSizer(2, 3, 6);
+  for (const auto& [label, control] : rows) {
+    g->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+    g->Add(control);
+  }
+  return g;
+}
+
 wxBoxSizer* Column(std::initializer_list<wxWindow*> windows, int flags = 0, int border = 0) {
   auto* column = new wxBoxSizer(wxVERTICAL);
   for (wxWindow* w : windows) column->Add(w, 0, flags, border);
@@ -325,6 +335,22 @@ void krv_config_ui::FillPreferencesPage(wxPanel* page) {
 }
 
 void krv_config_ui::FillGlobalPage(wxPanel* page) {
+  // Each step creates one column's widgets in the order of the tab traversal and places
+  // them; the lines between the columns come last, after every widget.
+  wxSizer* left = CreateRoutingFields(page);
+  wxSizer* middle = CreateModeFields(page);
+  wxSizer* right = CreateControllerFields(page);
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  columns->Add(left, 0, wxALL, 3);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  columns->Add(middle, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  columns->Add(right, 0, wxALL, 5);
+  page->SetSizer(columns);
+}
+
+// The group name, the MIDI routing (merges and input filters) and the scenes.
+wxSizer* krv_config_ui::CreateRoutingFields(wxPanel* page) {
   wxStaticText* nameLabel = Label(page, "Group name :");
   m_groupName = Sized(
       new wxTextCtrl(page, ID_GROUP_NAME, wxEmptyString, wxDefaultPosition, wxSize(130, -1)), 130);
@@ -348,6 +374,29 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
       Check(page, ID_SCENES_FROM_PROG_CHANGE, "Send scenes from received Prog. Change", false,
             "Check this option to enable sending Korvane scenes from "
             "incoming Program Changes (0-99)");
+
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(Row({nameLabel, m_groupName}), 0, wxALL, 3);
+  left->Add(Row({routingLabel, mergeLabel}), 0, wxALL, 3);
+  auto indented = [left](wxSizer* row) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->AddSpacer(80);
+    line->Add(row);
+    left->Add(line, 0, wxALL, 2);
+  };
+  indented(Row({m_mergeUsbIn, m_mergeUsbOut1}, 5));
+  indented(Row({m_mergeMidiIn, m_mergeMidiOut1}, 1));
+  // The two check boxes of a row line up with the ones above.
+  const int inWidth = std::max(m_mergeUsbIn->GetBestSize().x, m_mergeMidiIn->GetBestSize().x);
+  m_mergeUsbIn->SetMinSize(wxSize(inWidth, -1));
+  m_mergeMidiIn->SetMinSize(wxSize(inWidth + 4, -1));
+  indented(Row({m_inputFilter}));
+  left->Add(m_scenesFromProgChange, 0, wxALL, 3);
+  return left;
+}
+
+// Video and analog modes, the automations, the operating mode and the faders feedback.
+wxSizer* krv_config_ui::CreateModeFields(wxPanel* page) {
   wxStaticText* videoLabel = Label(page, "Video mode :  ");
   m_videoMode = Choice(page, ID_VIDEO_MODE, {"Normal", "Inverted"}, "Select here the video mode");
   wxStaticText* analogLabel = Label(page, "Analog mode :");
@@ -371,6 +420,26 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
   m_fadersFeedback = Check(page, ID_FADERS_FEEDBACK, "Enable Mackie/Logic faders feedback", false,
                            "Check this option to enable Mackie/Logic faders feedback");
   m_fadersFeedback->Enable(false);
+
+  auto* middle = new wxFlexGridSizer(2, 3, 5);
+  middle->Add(videoLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_videoMode);
+  middle->Add(analogLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_analogMode);
+  middle->Add(automationsLabel, 0, wxTOP, 2);
+  middle->Add(Column({m_lfoEnable, m_arpEnable, m_motionEnable}, wxBOTTOM, 2));
+  middle->Add(currentLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_currentAutomation);
+  middle->Add(modeLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_operatingMode);
+  auto* middleColumn = new wxBoxSizer(wxVERTICAL);
+  middleColumn->Add(middle);
+  middleColumn->Add(m_fadersFeedback, 0, wxTOP, 5);
+  return middleColumn;
+}
+
+// The infrared/ribbon controller, the SHIFT button and the user curves.
+wxSizer* krv_config_ui::CreateControllerFields(wxPanel* page) {
   m_infraredEnable = Check(page, ID_INFRARED_ENABLE, "Enable Infrared controller", true,
                            "Check this box to turn ON the ribbon/infrared controller");
   // The box keeps room for the longer of its two texts when the hardware changes.
@@ -399,44 +468,6 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
                                           wxSize(40, 17), wxBU_EXACTFIT),
                              40, 17);
 
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  auto* left = new wxBoxSizer(wxVERTICAL);
-  left->Add(Row({nameLabel, m_groupName}), 0, wxALL, 3);
-  left->Add(Row({routingLabel, mergeLabel}), 0, wxALL, 3);
-  auto indented = [left](wxSizer* row) {
-    auto* line = new wxBoxSizer(wxHORIZONTAL);
-    line->AddSpacer(80);
-    line->Add(row);
-    left->Add(line, 0, wxALL, 2);
-  };
-  indented(Row({m_mergeUsbIn, m_mergeUsbOut1}, 5));
-  indented(Row({m_mergeMidiIn, m_mergeMidiOut1}, 1));
-  // The two check boxes of a row line up with the ones above.
-  const int inWidth = std::max(m_mergeUsbIn->GetBestSize().x, m_mergeMidiIn->GetBestSize().x);
-  m_mergeUsbIn->SetMinSize(wxSize(inWidth, -1));
-  m_mergeMidiIn->SetMinSize(wxSize(inWidth + 4, -1));
-  indented(Row({m_inputFilter}));
-  left->Add(m_scenesFromProgChange, 0, wxALL, 3);
-  columns->Add(left, 0, wxALL, 3);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
-  auto* middle = new wxFlexGridSizer(2, 3, 5);
-  middle->Add(videoLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_videoMode);
-  middle->Add(analogLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_analogMode);
-  middle->Add(automationsLabel, 0, wxTOP, 2);
-  middle->Add(Column({m_lfoEnable, m_arpEnable, m_motionEnable}, wxBOTTOM, 2));
-  middle->Add(currentLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_currentAutomation);
-  middle->Add(modeLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_operatingMode);
-  auto* middleColumn = new wxBoxSizer(wxVERTICAL);
-  middleColumn->Add(middle);
-  middleColumn->Add(m_fadersFeedback, 0, wxTOP, 5);
-  columns->Add(middleColumn, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(m_infraredEnable);
   right->AddSpacer(5);
@@ -445,11 +476,25 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
   right->Add(m_shiftLocksChannel, 0, wxLEFT, 8);
   right->Add(m_shiftButtonMode, 0, wxTOP, 3);
   right->Add(Row({curvesLabel, m_globalCurvesEdit}), 0, wxTOP, 5);
+  return right;
+}
+
+void krv_config_ui::FillRealtimePage(wxPanel* page) {
+  // As the global page: one step a column, then the lines between them.
+  wxSizer* left = CreateRealtimeFields(page);
+  wxSizer* middle = CreateAutomationFields(page);
+  wxSizer* right = CreateSync24Fields(page);
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  columns->Add(left, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  columns->Add(middle, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
   columns->Add(right, 0, wxALL, 5);
   page->SetSizer(columns);
 }
 
-void krv_config_ui::FillRealtimePage(wxPanel* page) {
+// The internal sync, its type and SMPTE rate, the tempo and the external sync source.
+wxSizer* krv_config_ui::CreateRealtimeFields(wxPanel* page) {
   wxStaticText* realtimeHead = Label(page, "Realtime :   ");
   m_genInternalSync =
       Check(page, ID_GEN_INTERNAL_SYNC, "Generate internal Sync.", false,
@@ -484,6 +529,18 @@ void krv_config_ui::FillRealtimePage(wxPanel* page) {
                            "Select here the external synchronization source\n(input which "
                            "receives MIDI Clock, Start, Stop, ...)");
 
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(realtimeHead);
+  left->Add(m_genInternalSync, 0, wxTOP | wxBOTTOM, 3);
+  left->Add(
+      LabelGrid({{syncTypeLabel, m_intSyncType}, {rateLabel, m_smpteRate}, {tempoLabel, m_tempo}}));
+  left->Add(m_continuousTempo, 0, wxTOP | wxBOTTOM, 3);
+  left->Add(LabelGrid({{extLabel, m_extSyncSource}}));
+  return left;
+}
+
+// The arpeggio's outputs and source, the motion loop and the LFO's wave.
+wxSizer* krv_config_ui::CreateAutomationFields(wxPanel* page) {
   wxStaticText* arpHead = Label(page, "Arppeggio :  ");
   m_arpToMidiOut1 = Check(page, ID_ARP_TO_MIDI_OUT1, "Send to MIDI Out 1", false,
                           "Check if the arppeggio must send Notes to MIDI Out 1");
@@ -503,6 +560,18 @@ void krv_config_ui::FillRealtimePage(wxPanel* page) {
   m_lfoWave = Choice(page, ID_LFO_WAVE, {"Sine", "Triangle", "Square", "Random"},
                      "Select here the type of waveform generated by the LFO");
 
+  auto* middle = new wxBoxSizer(wxVERTICAL);
+  middle->Add(arpHead);
+  for (wxWindow* w : {m_arpToMidiOut1, m_arpToMidiOut2, m_arpToUsbOut}) middle->Add(w);
+  middle->Add(LabelGrid({{sourceLabel, m_arpSource}}), 0, wxTOP, 2);
+  middle->Add(Row({motionHead, m_motionLoop}), 0, wxTOP, 6);
+  middle->Add(lfoHead, 0, wxTOP, 6);
+  middle->Add(LabelGrid({{waveLabel, m_lfoWave}}));
+  return middle;
+}
+
+// The Sync-24 output and what each automation is synchronized from.
+wxSizer* krv_config_ui::CreateSync24Fields(wxPanel* page) {
   wxStaticText* syncHead = Label(page, "Sync-24 :      ");
   m_sync24Enable = Check(page, ID_SYNC24_ENABLE, "Enable", false, "Check to enable Sync-24 Output");
   auto syncChoice = [page](int id, const wxString& what) {
@@ -523,44 +592,14 @@ void krv_config_ui::FillRealtimePage(wxPanel* page) {
   wxStaticText* lfoSyncLabel = Label(page, "LFO Sync");
   m_lfoSync = syncChoice(ID_LFO_SYNC, "LFO");
 
-  auto grid = [](std::initializer_list<std::pair<wxWindow*, wxWindow*>> rows) {
-    auto* g = new wxFlexGridSizer(2, 3, 6);
-    for (const auto& [label, control] : rows) {
-      g->Add(label, 0, wxALIGN_CENTER_VERTICAL);
-      g->Add(control);
-    }
-    return g;
-  };
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  auto* left = new wxBoxSizer(wxVERTICAL);
-  left->Add(realtimeHead);
-  left->Add(m_genInternalSync, 0, wxTOP | wxBOTTOM, 3);
-  left->Add(
-      grid({{syncTypeLabel, m_intSyncType}, {rateLabel, m_smpteRate}, {tempoLabel, m_tempo}}));
-  left->Add(m_continuousTempo, 0, wxTOP | wxBOTTOM, 3);
-  left->Add(grid({{extLabel, m_extSyncSource}}));
-  columns->Add(left, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
-  auto* middle = new wxBoxSizer(wxVERTICAL);
-  middle->Add(arpHead);
-  for (wxWindow* w : {m_arpToMidiOut1, m_arpToMidiOut2, m_arpToUsbOut}) middle->Add(w);
-  middle->Add(grid({{sourceLabel, m_arpSource}}), 0, wxTOP, 2);
-  middle->Add(Row({motionHead, m_motionLoop}), 0, wxTOP, 6);
-  middle->Add(lfoHead, 0, wxTOP, 6);
-  middle->Add(grid({{waveLabel, m_lfoWave}}));
-  columns->Add(middle, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(syncHead);
   right->Add(m_sync24Enable, 0, wxTOP | wxBOTTOM, 3);
-  right->Add(grid({{modeLabel, m_sync24Mode},
-                   {arpSyncLabel, m_arpSync},
-                   {motionSyncLabel, m_motionSync},
-                   {lfoSyncLabel, m_lfoSync}}));
-  columns->Add(right, 0, wxALL, 5);
-  page->SetSizer(columns);
+  right->Add(LabelGrid({{modeLabel, m_sync24Mode},
+                        {arpSyncLabel, m_arpSync},
+                        {motionSyncLabel, m_motionSync},
+                        {lfoSyncLabel, m_lfoSync}}));
+  return right;
 }
 
 void krv_config_ui::FillStandardPage(wxPanel* page) {
