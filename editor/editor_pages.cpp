@@ -135,6 +135,18 @@ wxBoxSizer* Row(std::initializer_list<wxWindow*> windows, int gap = 5) {
   return row;
 }
 
+// The page's columns side by side with a line between two of them, created now (after the
+// columns' widgets, so that the lines come last in the page's windows); `firstBorder`
+// around the first column, 5 around the others.
+void PlaceColumns(wxWindow* page, std::initializer_list<wxSizer*> columns, int firstBorder) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  for (wxSizer* column : columns) {
+    if (row->GetItemCount() > 0) row->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    row->Add(column, 0, wxALL, row->GetItemCount() > 0 ? 5 : firstBorder);
+  }
+  page->SetSizer(row);
+}
+
 // Labels beside their fields, two columns.
 wxFlexGridSizer* LabelGrid(std::initializer_list<std::pair<wxWindow*, wxWindow*>> rows) {
   auto* g = new wxFlexGridSizer(2, 3, 6);
@@ -336,17 +348,9 @@ void krv_config_ui::FillPreferencesPage(wxPanel* page) {
 
 void krv_config_ui::FillGlobalPage(wxPanel* page) {
   // Each step creates one column's widgets in the order of the tab traversal and places
-  // them; the lines between the columns come last, after every widget.
-  wxSizer* left = CreateRoutingFields(page);
-  wxSizer* middle = CreateModeFields(page);
-  wxSizer* right = CreateControllerFields(page);
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  columns->Add(left, 0, wxALL, 3);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-  columns->Add(middle, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-  columns->Add(right, 0, wxALL, 5);
-  page->SetSizer(columns);
+  // them (a braced list is evaluated in order); the lines between the columns come last.
+  PlaceColumns(
+      page, {CreateRoutingFields(page), CreateModeFields(page), CreateControllerFields(page)}, 3);
 }
 
 // The group name, the MIDI routing (merges and input filters) and the scenes.
@@ -481,16 +485,9 @@ wxSizer* krv_config_ui::CreateControllerFields(wxPanel* page) {
 
 void krv_config_ui::FillRealtimePage(wxPanel* page) {
   // As the global page: one step a column, then the lines between them.
-  wxSizer* left = CreateRealtimeFields(page);
-  wxSizer* middle = CreateAutomationFields(page);
-  wxSizer* right = CreateSync24Fields(page);
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  columns->Add(left, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-  columns->Add(middle, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-  columns->Add(right, 0, wxALL, 5);
-  page->SetSizer(columns);
+  PlaceColumns(page,
+               {CreateRealtimeFields(page), CreateAutomationFields(page), CreateSync24Fields(page)},
+               5);
 }
 
 // The internal sync, its type and SMPTE rate, the tempo and the external sync source.
