@@ -18,6 +18,7 @@
 #include "app/command_ids.h"
 #include "app/idle_signal.h"
 #include "app/krv_main_frame.h"
+#include "app/tool_tip_clicks.h"
 #include "app/wx_editor_seams.h"
 #include "app/wx_file_commands_ui.h"
 #include "app/wx_link_clock.h"
@@ -195,6 +196,8 @@ void KRVApp::CreateCoreLinks() {
 }
 
 void KRVApp::CreateWindows() {
+  // A tip beside the pointer must not catch the click meant for what lies below it.
+  LetClicksPassToolTips();
   // The main frame, sized for the design; it grows below if GTK needs more room.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
                      std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X));
