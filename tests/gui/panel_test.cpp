@@ -20,6 +20,7 @@
 #include "editor/krv_config_ui.h"
 #include "images/generated_pictures.h"
 #include "images/image_table.h"
+#include "images/program_icon.h"
 #include "model/defaults.h"
 #include "panel/front_panel_layout.h"
 #include "panel/krv_view.h"
@@ -590,15 +591,10 @@ TEST(ImageTable, HighlightsMatchTheDesignsAtEveryItem) {
 }
 
 // The image table reads the built-in XPM data itself; it gives the pixels the toolkit's
-// own reader gives.
+// own reader gives, for every picture and the program's icons.
 TEST(ImageTable, PicturesReadAsTheToolkitReadsThem) {
-  for (int i = 0; i < kGeneratedPictureCount; ++i) {
-    const char* name = kGeneratedPictures[i].name;
-    const wxBitmapBundle bundle = GetImageBundleByName(name);
-    const wxImage ours =
-        bundle.GetBitmap(bundle.GetDefaultSize() * kGeneratedPictures[i].scale).ConvertToImage();
-    const wxImage toolkit = wxBitmap(kGeneratedPictures[i].xpm).ConvertToImage();
-    ASSERT_EQ(ours.GetSize(), toolkit.GetSize()) << name;
+  const auto differences = [](const wxImage& ours, const wxImage& toolkit) {
+    if (ours.GetSize() != toolkit.GetSize()) return -1;
     int differ = 0;
     for (int y = 0; y < ours.GetHeight(); ++y)
       for (int x = 0; x < ours.GetWidth(); ++x) {
@@ -612,7 +608,22 @@ TEST(ImageTable, PicturesReadAsTheToolkitReadsThem) {
                     ours.GetBlue(x, y) != toolkit.GetBlue(x, y);
         }
       }
-    EXPECT_EQ(differ, 0) << name;
+    return differ;
+  };
+  for (int i = 0; i < kGeneratedPictureCount; ++i) {
+    const char* name = kGeneratedPictures[i].name;
+    const wxBitmapBundle bundle = GetImageBundleByName(name);
+    const wxImage ours =
+        bundle.GetBitmap(bundle.GetDefaultSize() * kGeneratedPictures[i].scale).ConvertToImage();
+    EXPECT_EQ(differences(ours, wxBitmap(kGeneratedPictures[i].xpm).ConvertToImage()), 0) << name;
+  }
+  const wxIconBundle icons = ProgramIcons();
+  ASSERT_EQ(icons.GetIconCount(), 2u);
+  const char* const* drawings[] = {IDI_ICON1_xpm, IDI_ICON1_64_xpm};
+  for (size_t i = 0; i < 2; ++i) {
+    wxBitmap ours;
+    ours.CopyFromIcon(icons.GetIconByIndex(i));
+    EXPECT_EQ(differences(ours.ConvertToImage(), wxBitmap(drawings[i]).ConvertToImage()), 0) << i;
   }
 }
 
