@@ -294,11 +294,11 @@ void krv_config_ui::FillPreferencesPage(wxPanel* page) {
             "Check this option to automatically update Korvane group from the software group");
   wxStaticText* rangeLabel = Label(page, "Limit group range :");
   wxStaticText* fromLabel = Label(page, "From Goup");
-  m_startGroup =
-      Spin(page, ID_START_GROUP, 0, 20, 0, false, "Enter here the first group to upload/download");
+  m_startGroup = Spin(page, ID_START_GROUP, 0, krv::kGroupCount - 1, 0, false,
+                      "Enter here the first group to upload/download");
   wxStaticText* toLabel = Label(page, "To Goup");
-  m_endGroup =
-      Spin(page, ID_END_GROUP, 0, 20, 20, false, "Enter here the latest group to upload/download");
+  m_endGroup = Spin(page, ID_END_GROUP, 0, krv::kGroupCount - 1, krv::kGroupCount - 1, false,
+                    "Enter here the latest group to upload/download");
   m_offline = Check(page, ID_OFFLINE_MODE, "Offline mode", false,
                     "Check this box to allow working offline (No Korvane connected)");
   wxStaticText* offlineFirmwareLabel = Label(page, "Firmware");
@@ -766,10 +766,10 @@ wxSizer* krv_config_ui::CreatePositionFields(wxPanel* page) {
   m_curveLabel = Label(page, "Control Curve model");
   m_nibbles = Check(page, ID_NIBBLES, wxEmptyString, false, kNibbleTip);
   m_nibblesLabel = Label(page, "Send value as 2 nibbles", kNibbleTip);
-  m_channelPos = Spin(page, ID_CHANNEL_POS, 0, 21, 0, true,
+  m_channelPos = Spin(page, ID_CHANNEL_POS, 0, krv::kMaxMidiLength, 0, true,
                       "Select here where to insert Midi channel (0=No/Fixed MIDI channel)");
-  m_value1Pos = Spin(page, ID_VALUE1_POS, 0, 21, 0, true, kValue1Tip);
-  m_value2Pos = Spin(page, ID_VALUE2_POS, 0, 21, 0, true, kValue2Tip);
+  m_value1Pos = Spin(page, ID_VALUE1_POS, 0, krv::kMaxMidiLength, 0, true, kValue1Tip);
+  m_value2Pos = Spin(page, ID_VALUE2_POS, 0, krv::kMaxMidiLength, 0, true, kValue2Tip);
   // The curve models by the names the core gives their values.
   wxArrayString curves;
   for (const std::string& name : krv::RecordRange(*krv::FindRecordField("curve")).names)
@@ -824,7 +824,7 @@ wxSizer* krv_config_ui::CreateChannelAndChecksumFields(wxPanel* page) {
   m_checksum = Check(page, ID_CHECKSUM, wxEmptyString, false, "Check to insert a checksum");
   m_checksumLabel = Label(page, "Insert Sysex checksum", "Check to insert a checksum");
   m_checksumFromLabel = Label(page, "Calculate from byte");
-  m_checksumFrom = Spin(page, ID_CHECKSUM_FROM, 0, 21, 0, true,
+  m_checksumFrom = Spin(page, ID_CHECKSUM_FROM, 0, krv::kMaxMidiLength, 0, true,
                         "Select here the first byte to calculate checksum");
 
   auto* group3 = new wxBoxSizer(wxVERTICAL);
