@@ -137,8 +137,16 @@ class krv_config_ui : public wxPanel {
   wxPanel* NewPage(int id, const char* tip);
   void FillPreferencesPage(wxPanel* page);
   void FillGlobalPage(wxPanel* page);
+  wxSizer* CreateRoutingFields(wxPanel* page);
+  wxSizer* CreateModeFields(wxPanel* page);
+  wxSizer* CreateControllerFields(wxPanel* page);
   void FillRealtimePage(wxPanel* page);
+  wxSizer* CreateRealtimeFields(wxPanel* page);
+  wxSizer* CreateAutomationFields(wxPanel* page);
+  wxSizer* CreateSync24Fields(wxPanel* page);
   void FillStandardPage(wxPanel* page);
+  wxSizer* CreateCommonFields(wxPanel* page);
+  wxSizer* CreateStandardModeFields(wxPanel* page);
   void FillUserPage(wxPanel* page);
   wxSizer* CreateAssignmentSources(wxPanel* page);
   wxSizer* CreateValueRangeFields(wxPanel* page);
@@ -146,6 +154,8 @@ class krv_config_ui : public wxPanel {
   wxSizer* CreateChannelAndChecksumFields(wxPanel* page);
   wxSizer* CreateStringFields(wxPanel* page);
   void CreateBottomBar(wxSizer* top);
+  wxSizer* CreateTransferBar();
+  wxSizer* CreateLibraryRow();
   void SetTextRules(size_t page);
   // The notebook's hooks: a page's windows, and what a page built late shows.
   void FillPage(size_t index, wxPanel* page);
