@@ -18,6 +18,7 @@
 #include "app/command_ids.h"
 #include "app/idle_signal.h"
 #include "app/krv_main_frame.h"
+#include "app/tool_tip_clicks.h"
 #include "app/wx_editor_seams.h"
 #include "app/wx_file_commands_ui.h"
 #include "app/wx_link_clock.h"
@@ -29,7 +30,7 @@
 #include "dialogs/midi_monitor_window.h"
 #include "dialogs/user_curves_edition.h"
 #include "editor/krv_config_ui.h"
-#include "images/program_icon.h"
+#include "images/image_table.h"
 #include "model/check.h"
 #include "model/control_names.h"
 #include "model/defaults.h"
@@ -195,6 +196,8 @@ void KRVApp::CreateCoreLinks() {
 }
 
 void KRVApp::CreateWindows() {
+  // A tip beside the pointer must not catch the click meant for what lies below it.
+  LetClicksPassToolTips();
   // The main frame, sized for the design; it grows below if GTK needs more room.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
                      std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X));
@@ -202,10 +205,7 @@ void KRVApp::CreateWindows() {
       *m_context, KRVMainFrame::kTitle, wxDefaultPosition, wxSize(2 * border + 794, 720),
       wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN);
   m_frame->SetAutoLayout(true);
-  wxIconBundle icons;
-  icons.AddIcon(wxIcon(IDI_ICON1_xpm));
-  icons.AddIcon(wxIcon(IDI_ICON1_64_xpm));  // for a screen at 2x
-  m_frame->SetIcons(icons);
+  m_frame->SetIcons(ProgramIcons());
   m_reporter.SetParent(m_frame);
   for (const std::string& text : m_portWarnings)
     m_reporter.Report({krv::MessageKind::MidiFailure, text, krv::kMidiErrorCaption,

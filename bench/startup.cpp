@@ -1,9 +1,10 @@
 // Start-up benchmark: how long the editor takes from exec to an idle main window, next to
 // a minimal wx frame program, and the editor's peak memory. Run it on a display, e.g.
-//   xvfb-run -a build/bench/startup [runs]
-// Both programs write a byte to the descriptor KRV_IDLE_FD names at their first idle event
-// and then quit (the editor with KRV_QUIT_WHEN_IDLE=1); the start-up is timed to that byte,
-// the whole run to the program's exit.
+//   xvfb-run -a build/bench/startup [runs [another build of the editor to compare]]
+// Every program writes a line to the descriptor KRV_IDLE_FD names at its first idle event
+// (the processor time it has used so far) and then quits (the editor with
+// KRV_QUIT_WHEN_IDLE=1); the start-up is timed to that line, the whole run to the program's
+// exit.
 //
 // The headline compares like with like: both programs without GTK's OpenGL probe
 // (GDK_GL=disable) and without the accessibility bridge (NO_AT_BRIDGE=1), so the ratio
@@ -11,7 +12,11 @@
 // they are, with the environment as it comes, follow (the editor switches the probe off
 // for itself, the minimal program keeps it). A third program, bench/widget_floor, shows the
 // windows the editor shows at start-up and does nothing else: its ratio is the least any
-// program opening such a window reaches here.
+// program opening such a window reaches here, and the editor's start-up is given against it
+// first, in wall-clock time and in the processor time of each process to its first idle
+// event (the latter hardly moves with the load of other programs on the machine; the
+// X server's work and the waits for it are in the wall-clock figure only). The programs run
+// in turn, one of each per round, so that a change of the machine's load touches them alike.
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -28,8 +33,9 @@
 namespace {
 
 struct Run {
-  double idleSeconds = 0;  // exec to the first idle event
-  double seconds = 0;      // exec to the exit
+  double idleSeconds = 0;     // exec to the first idle event
+  double idleCpuSeconds = 0;  // the program's processor time to its first idle event
+  double seconds = 0;         // exec to the exit
   long peakKb = 0;
   bool ok = false;
 };
@@ -58,9 +64,11 @@ Run RunOnce(const char* path, const std::vector<std::string>& settings) {
     close(idle[0]);
     return r;
   }
-  char byte = 0;
-  const bool signalled = read(idle[0], &byte, 1) == 1;
+  char line[32] = {};
+  const ssize_t got = read(idle[0], line, sizeof line - 1);
   r.idleSeconds = SecondsSince(start);
+  const bool signalled = got > 0;
+  if (signalled) r.idleCpuSeconds = std::atoll(line) / 1e6;
   close(idle[0]);
   int status = 0;
   rusage usage{};
@@ -85,7 +93,7 @@ struct Series {
   std::vector<std::string> settings;
   // A file removed before each run (the editor's stored notebook size: a first start).
   std::string forgetBefore;
-  std::vector<double> idleSeconds, seconds;
+  std::vector<double> idleSeconds, idleCpuSeconds, seconds;
   long peakKb = 0;
 
   bool Add() {
@@ -93,11 +101,13 @@ struct Series {
     const Run r = RunOnce(path, settings);
     if (!r.ok) return false;
     idleSeconds.push_back(r.idleSeconds);
+    idleCpuSeconds.push_back(r.idleCpuSeconds);
     seconds.push_back(r.seconds);
     peakKb = std::max(peakKb, r.peakKb);
     return true;
   }
   double IdleMs() const { return Median(idleSeconds) * 1000; }
+  double IdleCpuMs() const { return Median(idleCpuSeconds) * 1000; }
   double ExitMs() const { return Median(seconds) * 1000; }
   double PeakMb() const { return peakKb / 1024.0; }
 };
@@ -105,6 +115,7 @@ struct Series {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // startup [RUNS [OTHER_EDITOR]]
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
   if (!getenv("DISPLAY")) {
     std::fprintf(stderr, "No display: run it as  xvfb-run -a %s\n", argv[0]);
@@ -132,9 +143,18 @@ int main(int argc, char** argv) {
   Series editorFirst{KRV_EDITOR_PATH, bare, storedSize};
   // What GTK takes to show a window of the editor's kinds and numbers of windows.
   Series floor{WIDGET_FLOOR_PATH, bare};
-  Series* all[] = {&editor, &minimal, &editorAsIs, &minimalAsIs, &editorFirst, &floor};
+  // Another build of the editor to set beside this one (e.g. the one before a change), run
+  // in the same rounds; it keeps its notebook's size in its own cache folder, as the stored
+  // size holds for one build only.
+  const char* other = argc > 2 ? argv[2] : nullptr;
+  std::vector<std::string> otherSettings = bare;
+  otherSettings.push_back("XDG_CACHE_HOME=" + cache + "-other");
+  Series otherEditor{other ? other : KRV_EDITOR_PATH, otherSettings};
+  std::vector<Series*> all = {&editor, &minimal, &editorAsIs, &minimalAsIs, &editorFirst, &floor};
+  if (other) all.insert(all.begin() + 1, &otherEditor);
   // Warm the file cache for both programs (and store the editor's notebook size).
   RunOnce(KRV_EDITOR_PATH, bare);
+  if (other) RunOnce(other, otherSettings);
   RunOnce(MINIMAL_FRAME_PATH, bare);
   RunOnce(WIDGET_FLOOR_PATH, bare);
   for (int i = 0; i < runs; ++i)
@@ -144,7 +164,24 @@ int main(int argc, char** argv) {
         return 1;
       }
 
-  std::printf("runs: %d each, medians; both programs without the GL probe and the\n", runs);
+  double load[3] = {};
+  const int loads = getloadavg(load, 3);
+  std::printf("runs: %d each, in turn, medians; load average %.2f %.2f %.2f\n", runs,
+              loads > 0 ? load[0] : -1.0, loads > 1 ? load[1] : -1.0, loads > 2 ? load[2] : -1.0);
+  std::printf("the editor against the bare program with its windows (bench/widget_floor):\n");
+  std::printf(
+      "  wall clock to the idle window:   editor %.1f ms, floor %.1f ms, ratio %.3f (goal 1.10 "
+      "or less)\n",
+      editor.IdleMs(), floor.IdleMs(), editor.IdleMs() / floor.IdleMs());
+  std::printf("  processor time to the idle window: editor %.1f ms, floor %.1f ms, ratio %.3f\n",
+              editor.IdleCpuMs(), floor.IdleCpuMs(), editor.IdleCpuMs() / floor.IdleCpuMs());
+  if (other)
+    std::printf(
+        "  the other editor (%s): wall clock %.1f ms, ratio %.3f; processor time %.1f ms, "
+        "ratio %.3f\n",
+        other, otherEditor.IdleMs(), otherEditor.IdleMs() / floor.IdleMs(), otherEditor.IdleCpuMs(),
+        otherEditor.IdleCpuMs() / floor.IdleCpuMs());
+  std::printf("both programs without the GL probe and the\n");
   std::printf("accessibility bridge (GDK_GL=disable NO_AT_BRIDGE=1):\n");
   std::printf("  ratio editor / minimal:          %.2f (goal 1.5 or less)\n",
               editor.IdleMs() / minimal.IdleMs());

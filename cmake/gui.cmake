@@ -56,7 +56,9 @@ set_tests_properties(editor_command_line PROPERTIES LABELS unit
 file(GLOB GUI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
 if(GUI_TEST_SOURCES)
   add_executable(gui_tests ${GUI_TEST_SOURCES})
-  target_link_libraries(gui_tests PRIVATE krvgui GTest::gtest)
+  # The X server's test extension, for clicks the program cannot see coming.
+  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
+  target_link_libraries(gui_tests PRIVATE krvgui GTest::gtest PkgConfig::XTST)
   target_compile_definitions(gui_tests PRIVATE KRV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     KRVTOOL_PATH="$<TARGET_FILE:krvtool>")
   # What the editor saves is read back by the command-line tool.

@@ -136,7 +136,13 @@ class krv_config_ui : public wxPanel {
   wxPanel* NewPage(int id, const char* tip);
   void FillPreferencesPage(wxPanel* page);
   void FillGlobalPage(wxPanel* page);
+  wxSizer* CreateRoutingFields(wxPanel* page);
+  wxSizer* CreateModeFields(wxPanel* page);
+  wxSizer* CreateControllerFields(wxPanel* page);
   void FillRealtimePage(wxPanel* page);
+  wxSizer* CreateRealtimeFields(wxPanel* page);
+  wxSizer* CreateAutomationFields(wxPanel* page);
+  wxSizer* CreateSync24Fields(wxPanel* page);
   void FillStandardPage(wxPanel* page);
   void FillUserPage(wxPanel* page);
   wxSizer* CreateAssignmentSources(wxPanel* page);

@@ -16,13 +16,16 @@
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "app/tool_tip_clicks.h"
 #include "editor/krv_config_ui.h"
 #include "images/generated_pictures.h"
 #include "images/image_table.h"
+#include "images/program_icon.h"
 #include "model/defaults.h"
 #include "panel/front_panel_layout.h"
 #include "panel/krv_view.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/x_pointer.h"
 
 namespace {
 
@@ -41,10 +44,10 @@ class Panel : public EditorSession {
     View()->GetEventHandler()->ProcessEvent(event);
   }
   void Click(int x, int y, bool ctrl = false) { Mouse(wxEVT_LEFT_DOWN, x, y, ctrl); }
-  // The centre of a control's rectangle.
+  // A click at the centre of a control's rectangle.
   void ClickControl(int control, bool ctrl = false) {
-    const wxRect r = View()->Item(control).rect;
-    Click(r.x + r.width / 2, r.y + r.height / 2, ctrl);
+    const wxPoint p = Centre(control);
+    Click(p.x, p.y, ctrl);
   }
 
   // The controls whose items are in the highlight list, in list order.
@@ -76,6 +79,56 @@ class Panel : public EditorSession {
     event.SetEventObject(choice);
     choice->GetEventHandler()->ProcessEvent(event);
   }
+
+  // Real clicks through the X server, as a user makes them (wxUIActionSimulator). The
+  // simulator moves in the X server's pixels, the window's coordinates are logical.
+  wxPoint OnScreen(wxPoint client) {
+    const double scale = View()->GetContentScaleFactor();
+    const wxPoint p = View()->ClientToScreen(client);
+    return wxPoint(wxRound(p.x * scale), wxRound(p.y * scale));
+  }
+  // The centre of a control's rectangle, in the view.
+  wxPoint Centre(int control) {
+    const wxRect r = View()->Item(control).rect;
+    return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+  }
+  // Lets the program handle what arrives for the given time.
+  static void Wait(int ms) {
+    wxStopWatch watch;
+    while (watch.Time() < ms) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+  }
+  // Moves in small steps, as a hand does, handling the events on the way.
+  void Glide(wxPoint from, wxPoint to) {
+    for (int step = 1; step <= 12; ++step) {
+      m_mouse.MouseMove(OnScreen(from + (to - from) * step / 12));
+      Wait(15);
+    }
+  }
+  void ClickOn(int control) {
+    m_mouse.MouseMove(OnScreen(Centre(control)));
+    Wait(200);
+    m_mouse.MouseClick();
+    Wait(300);
+  }
+  void ExpectPicked(int control) {
+    EXPECT_EQ(Ed().currentControl, control);
+    EXPECT_EQ(Highlighted(), std::vector<int>{control});
+    EXPECT_EQ(StoredNumber("ControlIndex", -1), control);
+  }
+  // At a large scale the window is wider than the test's screen: a pointer cannot reach all
+  // of the view (or the given place beside it).
+  bool Reachable(wxPoint beside = wxPoint(0, 0)) {
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxSize size = View()->GetClientSize();
+    for (const wxPoint& p : {beside, wxPoint(0, 0), wxPoint(size.x - 1, size.y - 1)})
+      if (!screen.Contains(View()->ClientToScreen(p))) return false;
+    return true;
+  }
+
+  wxUIActionSimulator m_mouse;
 };
 
 TEST_F(Panel, ItemsLieWhereTheLayoutPutsThem) {
@@ -160,61 +213,60 @@ TEST_F(Panel, EveryItemIsPickedByAClickOnIt) {
   }
 }
 
-// Real clicks through the X server, as a user makes them: the ribbon, the pointer off the
-// picture for a second, back along a path to the Rec button (where the ribbon's tip is still
-// the view's, so it shows), a rest, a click; the same with a knob in place of Rec. Every
-// one of these clicks must make its control the current one at once.
+// The ribbon, the pointer off the picture for a second, back along a path to the Rec button
+// (where the ribbon's tip is still the view's, so it shows), a rest, a click; the same with a
+// knob in place of Rec. Every one of these clicks must make its control the current one.
 TEST_F(Panel, ARealClickAfterThePointerLeftThePictureSelects) {
   Start();
-  wxUIActionSimulator mouse;
-  // The simulator moves in the X server's pixels, the window's coordinates are logical.
-  const double scale = View()->GetContentScaleFactor();
-  const auto onScreen = [&](wxPoint client) {
-    const wxPoint p = View()->ClientToScreen(client);
-    return wxPoint(wxRound(p.x * scale), wxRound(p.y * scale));
-  };
-  const auto centre = [&](int control) {
-    const wxRect r = View()->Item(control).rect;
-    return onScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-  };
-  const auto wait = [](int ms) {
-    wxStopWatch watch;
-    while (watch.Time() < ms) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-  };
-  // Moves in small steps, as a hand does, handling the events on the way.
-  const auto glide = [&](wxPoint from, wxPoint to) {
-    for (int step = 1; step <= 12; ++step) {
-      mouse.MouseMove(from + (to - from) * step / 12);
-      wait(15);
-    }
-  };
-  const wxPoint offClient(View()->GetClientSize().x + 40, 60);
-  const wxPoint off = onScreen(offClient);
-  // At a large scale the window is wider than the test's screen: a pointer cannot reach it.
-  const wxRect screen = wxGetClientDisplayRect();
-  for (const wxPoint& p :
-       {offClient, wxPoint(View()->Item(krv::panel::kSensorControl).rect.GetBottomRight())})
-    if (!screen.Contains(View()->ClientToScreen(p)))
-      GTEST_SKIP() << "the front panel does not fit on this screen at scale " << scale;
+  const wxPoint off(View()->GetClientSize().x + 40, 60);
+  const wxPoint sensor = Centre(layout::kSensorControl);
+  if (!Reachable(off)) GTEST_SKIP() << "the front panel does not fit on this screen";
   for (int target : {0, 8}) {
     SCOPED_TRACE(target);
-    mouse.MouseMove(centre(krv::panel::kSensorControl));
-    wait(200);
-    mouse.MouseClick();
-    wait(300);
-    ASSERT_EQ(Ed().currentControl, krv::panel::kSensorControl);
-    glide(centre(krv::panel::kSensorControl), off);
-    wait(1000);
-    glide(off, centre(target));
-    wait(700);
-    mouse.MouseClick();
-    wait(300);
-    EXPECT_EQ(Ed().currentControl, target);
-    EXPECT_EQ(Highlighted(), std::vector<int>{target});
-    EXPECT_EQ(StoredNumber("ControlIndex", -1), target);
+    ClickOn(layout::kSensorControl);
+    ASSERT_EQ(Ed().currentControl, layout::kSensorControl);
+    Glide(sensor, off);
+    Wait(1000);
+    Glide(off, Centre(target));
+    Wait(700);
+    m_mouse.MouseClick();
+    Wait(300);
+    ExpectPicked(target);
+  }
+}
+
+// A tip shows below the pointer, over what lies there: the Rec button below the bare panel
+// above it (where the ribbon's tip stays), the knob below the one whose tip shows. A click
+// made at once on such an item, before the program has seen the pointer arrive, must reach
+// the item and not the tip.
+TEST_F(Panel, ATipOverAnItemDoesNotTakeItsClick) {
+  Start();
+  const struct {
+    int first;     // clicked first
+    wxPoint rest;  // where the pointer then rests until the tip shows
+    int target;    // clicked at once from there
+  } cases[] = {
+      {layout::kSensorControl, {734, 120}, 0},
+      {8, {61, 48}, 16},
+  };
+  if (!Reachable()) GTEST_SKIP() << "the front panel does not fit on this screen";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    ClickOn(c.first);
+    ASSERT_EQ(Ed().currentControl, c.first);
+    m_mouse.MouseMove(OnScreen(c.rest));
+    const auto tipCoversTarget = [&] {
+      const std::optional<wxRect> tip = ShownToolTipRect();
+      return tip && tip->Contains(View()->ClientToScreen(Centre(c.target)));
+    };
+    wxStopWatch watch;
+    while (watch.Time() < 3000 && !tipCoversTarget()) Wait(20);
+    ASSERT_TRUE(tipCoversTarget())
+        << "the tip must show over the item for the case to try anything";
+    const wxPoint target = OnScreen(Centre(c.target));
+    MoveAndClickAtOnce(target.x, target.y);
+    Wait(300);
+    ExpectPicked(c.target);
   }
 }
 
@@ -539,15 +591,10 @@ TEST(ImageTable, HighlightsMatchTheDesignsAtEveryItem) {
 }
 
 // The image table reads the built-in XPM data itself; it gives the pixels the toolkit's
-// own reader gives.
+// own reader gives, for every picture and the program's icons.
 TEST(ImageTable, PicturesReadAsTheToolkitReadsThem) {
-  for (int i = 0; i < kGeneratedPictureCount; ++i) {
-    const char* name = kGeneratedPictures[i].name;
-    const wxBitmapBundle bundle = GetImageBundleByName(name);
-    const wxImage ours =
-        bundle.GetBitmap(bundle.GetDefaultSize() * kGeneratedPictures[i].scale).ConvertToImage();
-    const wxImage toolkit = wxBitmap(kGeneratedPictures[i].xpm).ConvertToImage();
-    ASSERT_EQ(ours.GetSize(), toolkit.GetSize()) << name;
+  const auto differences = [](const wxImage& ours, const wxImage& toolkit) {
+    if (ours.GetSize() != toolkit.GetSize()) return -1;
     int differ = 0;
     for (int y = 0; y < ours.GetHeight(); ++y)
       for (int x = 0; x < ours.GetWidth(); ++x) {
@@ -561,7 +608,22 @@ TEST(ImageTable, PicturesReadAsTheToolkitReadsThem) {
                     ours.GetBlue(x, y) != toolkit.GetBlue(x, y);
         }
       }
-    EXPECT_EQ(differ, 0) << name;
+    return differ;
+  };
+  for (int i = 0; i < kGeneratedPictureCount; ++i) {
+    const char* name = kGeneratedPictures[i].name;
+    const wxBitmapBundle bundle = GetImageBundleByName(name);
+    const wxImage ours =
+        bundle.GetBitmap(bundle.GetDefaultSize() * kGeneratedPictures[i].scale).ConvertToImage();
+    EXPECT_EQ(differences(ours, wxBitmap(kGeneratedPictures[i].xpm).ConvertToImage()), 0) << name;
+  }
+  const wxIconBundle icons = ProgramIcons();
+  ASSERT_EQ(icons.GetIconCount(), 2u);
+  const char* const* drawings[] = {IDI_ICON1_xpm, IDI_ICON1_64_xpm};
+  for (size_t i = 0; i < 2; ++i) {
+    wxBitmap ours;
+    ours.CopyFromIcon(icons.GetIconByIndex(i));
+    EXPECT_EQ(differences(ours.ConvertToImage(), wxBitmap(drawings[i]).ConvertToImage()), 0) << i;
   }
 }
 
