@@ -600,6 +600,21 @@ wxSizer* krv_config_ui::CreateSync24Fields(wxPanel* page) {
 }
 
 void krv_config_ui::FillStandardPage(wxPanel* page) {
+  // Each step creates one column's widgets in the order of the tab traversal and places
+  // them; the lines beside and between the columns come last.
+  wxSizer* common = CreateCommonFields(page);
+  wxSizer* standard = CreateStandardModeFields(page);
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  columns->Add(VLine(page), 0, wxEXPAND | wxRIGHT, 5);
+  columns->Add(common, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  columns->Add(standard, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT, 5);
+  page->SetSizer(columns);
+}
+
+// What every operating mode uses: the flags, the outputs and the button mode.
+wxSizer* krv_config_ui::CreateCommonFields(wxPanel* page) {
   wxStaticText* commonHead = new wxStaticText(page, wxID_STATIC, " Common to All Modes ",
                                               wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
   auto flag = [page](int id, bool checked, const char* text, const char* tip,
@@ -634,16 +649,7 @@ void krv_config_ui::FillStandardPage(wxPanel* page) {
     SetRadioItem(m_buttonMode, 1, "&Toggle");
     m_buttonMode->SetMinSize(wxSize(std::max(buttons.x, analog.x), std::max(buttons.y, analog.y)));
   }
-  wxStaticText* standardHead = new wxStaticText(page, wxID_STATIC, " Standard Mode only ",
-                                                wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
-  m_midiEventLabel = Label(page, "Midi Event", "Select standard mode MIDI event");
-  m_midiEvent = Radio(page, ID_MIDI_EVENT, wxEmptyString, {"&Control Change", "&Note On"},
-                      wxRA_SPECIFY_ROWS, "Select standard mode MIDI event");
-  m_stdNumberLabel = Label(page, "CC/Note number");
-  m_stdNumber =
-      Spin(page, ID_STD_NUMBER, 0, 127, 0, true, "Select here the standard mode Midi event number");
 
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(commonHead, 0, wxBOTTOM, 5);
   const std::pair<wxCheckBox*, wxStaticText*> flags[] = {{m_autoSend, m_autoSendLabel},
@@ -654,9 +660,20 @@ void krv_config_ui::FillStandardPage(wxPanel* page) {
   for (const auto& [box, label] : flags) left->Add(Row({box, label}, 2), 0, wxBOTTOM, 1);
   left->Add(m_buttonModeLabel, 0, wxTOP, 5);
   left->Add(m_buttonMode);
-  columns->Add(VLine(page), 0, wxEXPAND | wxRIGHT, 5);
-  columns->Add(left, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  return left;
+}
+
+// The standard mode's event and its number.
+wxSizer* krv_config_ui::CreateStandardModeFields(wxPanel* page) {
+  wxStaticText* standardHead = new wxStaticText(page, wxID_STATIC, " Standard Mode only ",
+                                                wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
+  m_midiEventLabel = Label(page, "Midi Event", "Select standard mode MIDI event");
+  m_midiEvent = Radio(page, ID_MIDI_EVENT, wxEmptyString, {"&Control Change", "&Note On"},
+                      wxRA_SPECIFY_ROWS, "Select standard mode MIDI event");
+  m_stdNumberLabel = Label(page, "CC/Note number");
+  m_stdNumber =
+      Spin(page, ID_STD_NUMBER, 0, 127, 0, true, "Select here the standard mode Midi event number");
+
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(standardHead, 0, wxBOTTOM, 5);
   right->Add(m_midiEventLabel);
@@ -664,9 +681,7 @@ void krv_config_ui::FillStandardPage(wxPanel* page) {
   right->AddSpacer(10);
   right->Add(m_stdNumberLabel);
   right->Add(m_stdNumber);
-  columns->Add(right, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT, 5);
-  page->SetSizer(columns);
+  return right;
 }
 
 void krv_config_ui::FillUserPage(wxPanel* page) {
@@ -859,6 +874,12 @@ wxSizer* krv_config_ui::CreateStringFields(wxPanel* page) {
 }
 
 void krv_config_ui::CreateBottomBar(wxSizer* top) {
+  top->Add(CreateTransferBar(), 0, wxLEFT | wxRIGHT, 4);
+  top->Add(CreateLibraryRow(), 0, wxALL, 4);
+}
+
+// The CONTROL and GROUP displays and the transfer buttons, in two rows.
+wxSizer* krv_config_ui::CreateTransferBar() {
   wxStaticText* controlLabel = Label(this, "CONTROL");
   // The two displays change with every control a transfer moves. A label that resizes
   // itself asks for a new layout at each change, during the transfer's waits; these keep
@@ -902,12 +923,6 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
     a->SetMinSize(wxSize(width, a->GetMinSize().y));
     b->SetMinSize(wxSize(width, b->GetMinSize().y));
   }
-  wxStaticText* libraryLabel = Label(this, "Library:");
-  m_libraryDisplay = new wxStaticText(this, ID_LIBRARY_DISPLAY, "-", wxDefaultPosition,
-                                      wxSize(450, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
-  m_gauge = new wxGauge(this, ID_GAUGE, 100, wxDefaultPosition, wxSize(265, 10),
-                        wxGA_HORIZONTAL | wxSUNKEN_BORDER);
-  m_gauge->SetValue(1);
 
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   // The displays keep room for two digits.
@@ -925,13 +940,24 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
   }
   // Beside Download All, in the row of the downloads.
   bar->Add(Column({m_downloadChanges}));
-  top->Add(bar, 0, wxLEFT | wxRIGHT, 4);
+  return bar;
+}
+
+// The library's file and the transfers' progress.
+wxSizer* krv_config_ui::CreateLibraryRow() {
+  wxStaticText* libraryLabel = Label(this, "Library:");
+  m_libraryDisplay = new wxStaticText(this, ID_LIBRARY_DISPLAY, "-", wxDefaultPosition,
+                                      wxSize(450, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
+  m_gauge = new wxGauge(this, ID_GAUGE, 100, wxDefaultPosition, wxSize(265, 10),
+                        wxGA_HORIZONTAL | wxSUNKEN_BORDER);
+  m_gauge->SetValue(1);
+
   auto* second = new wxBoxSizer(wxHORIZONTAL);
   second->AddSpacer(3);
   second->Add(libraryLabel, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
   second->Add(m_libraryDisplay, 0, wxALIGN_CENTER_VERTICAL);
   second->Add(m_gauge, 0, wxALIGN_CENTER_VERTICAL);
-  top->Add(second, 0, wxALL, 4);
+  return second;
 }
 
 void krv_config_ui::SetTextRules(size_t page) {

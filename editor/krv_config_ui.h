@@ -144,6 +144,8 @@ class krv_config_ui : public wxPanel {
   wxSizer* CreateAutomationFields(wxPanel* page);
   wxSizer* CreateSync24Fields(wxPanel* page);
   void FillStandardPage(wxPanel* page);
+  wxSizer* CreateCommonFields(wxPanel* page);
+  wxSizer* CreateStandardModeFields(wxPanel* page);
   void FillUserPage(wxPanel* page);
   wxSizer* CreateAssignmentSources(wxPanel* page);
   wxSizer* CreateValueRangeFields(wxPanel* page);
@@ -151,6 +153,8 @@ class krv_config_ui : public wxPanel {
   wxSizer* CreateChannelAndChecksumFields(wxPanel* page);
   wxSizer* CreateStringFields(wxPanel* page);
   void CreateBottomBar(wxSizer* top);
+  wxSizer* CreateTransferBar();
+  wxSizer* CreateLibraryRow();
   void SetTextRules(size_t page);
   // The notebook's hooks: a page's windows, and what a page built late shows.
   void FillPage(size_t index, wxPanel* page);
