@@ -107,6 +107,7 @@ class krv_config_ui : public wxPanel {
   // or when the editor needs one of their windows. A page not built has no windows: the
   // refreshes leave it alone.
   bool PageBuilt(size_t page) const { return m_notebook->PageBuilt(page); }
+  bool PagesReady() const { return m_notebook->PagesReady(); }
   void BuildPage(size_t page) { m_notebook->BuildPage(page); }
 
   // What the core's seams read and show (the application's WxEditorSeams forwards them).
