@@ -3,20 +3,24 @@
 //   editor               shows every control of a group on each of the five pages, one
 //                        control and an eight-control selection at a time, and prints the
 //                        median and the maximum time of ShowCurrentControl (goal: at most
-//                        16 ms, one frame at 60 Hz)
+//                        16 ms, one frame at 60 Hz); a page's first showing counts as a
+//                        showing (the page switch and the refresh after it), against each
+//                        page shown again; every page is built at start-up
 //   editor --lazy        the same from a home in which this program stored the editor's
 //                        notebook's size at an earlier start: only the first page is built
 //                        at start-up, the others while the editor is idle (each idle event
-//                        that builds one is timed: a click waits for one at most); a
-//                        page's first showing counts as a showing (the page switch and
-//                        the refresh after it), with the pages not built by then built in
-//                        it, against each page shown again
+//                        that builds one is timed), and the pages not built by the first
+//                        showing are built in it
+//
+// Both also time the editor's work between showings, each idle event and each of the
+// window's frames: a click that comes meanwhile waits for the one under way.
 //   editor --transfers   also Download All and Upload All started from the editor's
 //                        buttons against the emulator paced at the DIN MIDI rate (about
 //                        four minutes), against the time the wire itself needs
 //
 // The settings store lives in a temporary home directory; nothing of the user's changes.
 
+#include <gtk/gtk.h>
 #include <stdlib.h>
 #include <time.h>
 #include <wx/testing.h>
@@ -44,12 +48,61 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The work between showings, while `g_between` is set: each idle event and each of the
+// window's frames (events, styles, layout, drawing), wall clock and processor time.
+struct Between {
+  std::vector<double> idle, idleCpu, frames, frameCpu;
+  Clock::time_point frameStart;
+  double frameCpuStart = 0;
+};
+Between* g_between = nullptr;
+
+double ThreadCpuMs();
+void TimeFrames();
+
 void Pump() {
+  TimeFrames();
   for (int i = 0; i < 3; ++i) {
     wxTheApp->ProcessPendingEvents();
+    const Clock::time_point start = Clock::now();
+    const double cpu = ThreadCpuMs();
     wxTheApp->ProcessIdle();
+    if (g_between) {
+      g_between->idle.push_back(Ms(Clock::now() - start));
+      g_between->idleCpu.push_back(ThreadCpuMs() - cpu);
+    }
     wxYield();
   }
+}
+
+// Times every frame of the main window's frame clock, from its first phase to the end of
+// its last (after whoever else handles that one), from the time the window has one.
+void TimeFrames() {
+  static bool timed = false;
+  wxWindow* window = wxTheApp->GetTopWindow();
+  if (timed || !window) return;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(static_cast<GtkWidget*>(window->GetHandle()));
+  if (!clock) return;
+  timed = true;
+  // The first phase a frame runs starts it (a frame runs only the phases asked for).
+  for (const char* phase : {"flush-events", "before-paint", "update", "layout", "paint"})
+    g_signal_connect(clock, phase, G_CALLBACK(+[](GdkFrameClock*, gpointer) {
+                       if (!g_between || g_between->frameStart != Clock::time_point()) return;
+                       g_between->frameStart = Clock::now();
+                       g_between->frameCpuStart = ThreadCpuMs();
+                     }),
+                     nullptr);
+  g_signal_connect_after(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer) {
+                           if (!g_between || g_between->frameStart == Clock::time_point()) return;
+                           g_between->frames.push_back(Ms(Clock::now() - g_between->frameStart));
+                           g_between->frameCpu.push_back(ThreadCpuMs() - g_between->frameCpuStart);
+                           g_between->frameStart = Clock::time_point();
+                         }),
+                         nullptr);
 }
 
 // The report of the wait that Cancel ended, answered OK; notes when it came.
@@ -73,17 +126,13 @@ double ThreadCpuMs() {
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 void PrintTimes(const char* what, std::vector<double> times) {
   std::sort(times.begin(), times.end());
   std::printf("%-46s %4zu shows  median %6.2f ms  max %6.2f ms\n", what, times.size(),
               times[times.size() / 2], times.back());
 }
 
-void ShowControls(KRVApp& app, bool lazy) {
+void ShowControls(KRVApp& app) {
   krv::EditorState& ed = app.EditorState();
   ed.currentGroup = 3;
   std::vector<double> single, multi, all;
@@ -97,17 +146,19 @@ void ShowControls(KRVApp& app, bool lazy) {
     bool several;
   };
   std::vector<Slow> slowest;
-  std::vector<double> firstShowings;
+  std::vector<double> firstShowings, firstCpu;
   int builtThen = 0;
   for (int page = 0; page < 5; ++page) {
     const bool built = app.Editor()->PageBuilt(page);
     const Clock::time_point switched = Clock::now();
+    const double cpuSwitched = ThreadCpuMs();
     app.Editor()->Notebook()->SetSelection(page);
-    if (!built || (lazy && page > 0)) {
+    if (page > 0) {
       // The page comes up and shows the current control, as a click on its tab does.
       app.Editor()->ShowCurrentControl();
       const double ms = Ms(Clock::now() - switched);
       firstShowings.push_back(ms);
+      firstCpu.push_back(ThreadCpuMs() - cpuSwitched);
       builtThen += built ? 0 : 1;
       all.push_back(ms);
       slowest.push_back({ms, page, -1 - ed.currentControl, false});
@@ -147,10 +198,9 @@ void ShowControls(KRVApp& app, bool lazy) {
   PrintTimes("ShowCurrentControl, eight selected", multi);
   PrintTimes("ShowCurrentControl, all five pages", all);
   PrintTimes("  its processor time (this thread)", cpu);
-  if (!firstShowings.empty()) {
-    PrintTimes("  of which first showings of a page", firstShowings);
-    std::printf("%-46s %4d\n", "    pages built in them", builtThen);
-  }
+  PrintTimes("  of which first showings of a page", firstShowings);
+  PrintTimes("    their processor time", firstCpu);
+  std::printf("%-46s %4d\n", "    pages built in them", builtThen);
   PrintTimes("a page shown again (switch and refresh)", laterShowings);
   std::sort(slowest.begin(), slowest.end(),
             [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
@@ -281,6 +331,8 @@ int main(int argc, char** argv) {
   bool started = false;
   wxTEST_DIALOG(started = app.Startup({"editor"}), wxExpectAny(wxID_OK).Optional());
   if (!started) return 1;
+  Between between;
+  g_between = &between;
   if (lazy) {
     // The idle events after the start, each timed, until no page is left to build.
     std::vector<double> steps;
@@ -306,7 +358,14 @@ int main(int argc, char** argv) {
   // force and has something to show.
   wxTEST_DIALOG(krv::SetOfflineMode(app.DeviceLink(), true), wxExpectAny(wxID_OK).Optional());
   krv::LoadDefault(app.Library(), app.EditorState());
-  ShowControls(app, lazy);
+  ShowControls(app);
+  g_between = nullptr;
+  PrintTimes("idle events after the start", between.idle);
+  PrintTimes("  their processor time", between.idleCpu);
+  if (!between.frames.empty()) {
+    PrintTimes("frames of the window after the start", between.frames);
+    PrintTimes("  their processor time", between.frameCpu);
+  }
   if (transfers) {
     krv::SetOfflineMode(app.DeviceLink(), false);
     Transfers(app);

@@ -111,7 +111,7 @@ void PrintCommandHelp(const Command& c, FILE* out) {
     start = end;
   }
   std::fprintf(out, "%s\n  %s\n", line.c_str(), c.summary);
-  if (*c.details) std::fprintf(out, "\n%s", c.details);
+  if (!c.details.empty()) std::fprintf(out, "\n%s", c.details.c_str());
   std::fprintf(out, "\nexample:\n  %s\n\nexit: %s\n", c.example, ExitCodesText(c.name));
 }
 
@@ -166,13 +166,18 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
   return true;
 }
 
+std::string FirmwareHelpText() {
+  return krv::FirmwareRangeText() + "; " + kDefaultFirmware.Text();
+}
+
 bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware) {
   firmware = kDefaultFirmware;
   const std::string* text = o.Value("--firmware");
   if (!text) return true;
   krv::Version v;
-  if (!krv::ParseVersion(*text, v) || v < krv::Version{1, 0} || v > kDefaultFirmware) {
-    UsageError(command, "--firmware " + *text + ": not a firmware version (1.0 to 1.8)");
+  if (!krv::ParseVersion(*text, v) || v < krv::kFirstFirmware || v > krv::kLatestFirmware) {
+    UsageError(command, "--firmware " + *text + ": not a firmware version (" +
+                            krv::FirmwareRangeText() + ")");
     return false;
   }
   firmware = v;
@@ -194,7 +199,8 @@ bool GroupsOption(const char* command, const Options& o, int& first, int& last) 
   bool run = text->find('-') != std::string::npos && krv::ParseGroupList(*text, groups, error);
   for (size_t i = 1; run && i < groups.size(); ++i) run = groups[i] == groups[i - 1] + 1;
   if (!run) {
-    UsageError(command, "--groups " + *text + ": not a group range (FIRST-LAST within 0 to 20)");
+    UsageError(command, "--groups " + *text + ": not a group range (FIRST-LAST within " +
+                            krv::GroupRangeText() + ")");
     return false;
   }
   first = groups.front();

@@ -26,7 +26,7 @@ struct Command {
   const char* name;
   const char* synopsis;  // the arguments after the name: "LIB.krv [--all]"
   const char* summary;   // what it does, one line
-  const char* details;   // option and argument lines, each ending in "\n"; may be ""
+  std::string details;   // option and argument lines, each ending in "\n"; may be ""
   const char* example;   // a command line a user can type
   int (*run)(const Args& args);
 };
@@ -51,6 +51,8 @@ constexpr int kExitInterrupted = 130;
 
 // The firmware every command assumes unless --firmware says otherwise: the latest.
 constexpr krv::Version kDefaultFirmware = krv::kLatestFirmware;
+// What the help texts say of --firmware: "1.0 to 1.8; 1.8" (the range; the default).
+std::string FirmwareHelpText();
 
 // Prints "krvtool: " + text and returns kExitFailure.
 int Fail(const std::string& text);
@@ -88,9 +90,10 @@ struct OptionDef {
 // positional arguments. False after a usage error was printed.
 bool ParseOptions(const char* command, const Args& args, const std::vector<OptionDef>& known,
                   size_t minArgs, size_t maxArgs, Options& o);
-// --firmware X.Y (1.0 to 1.8); kDefaultFirmware when absent. False after a usage error.
+// --firmware X.Y (kFirstFirmware to kLatestFirmware); kDefaultFirmware when absent. False after a
+// usage error.
 bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware);
-// --groups FIRST-LAST within 0..20; the whole range when absent.
+// --groups FIRST-LAST within the groups; the whole range when absent.
 bool GroupsOption(const char* command, const Options& o, int& first, int& last);
 // One control an edit acts on. A transport button is one place, whatever the group.
 struct EditPlace {

@@ -426,28 +426,31 @@ int RunApply(const Args& args) {
 }
 
 // What the edits' help says of their arguments and options.
-#define KRV_PLACE_HELP                                                                           \
-  "  GROUP     0 to 20 (ignored for the transport buttons 0 to 4), a range (0-20), all, or a\n"  \
-  "            list (1,3,5-7)\n"                                                                 \
-  "  CONTROL   0 to 66, or a control's name (\"Knob 0\", \"slider 3\", any case, or the start\n" \
-  "            of one name only); a range of numbers or names (40-47, 'slider 0-7'), all, or\n"  \
-  "            a list ('Knob 0,slider 2-3')\n"
+const char kControlHelp[] =
+    "  CONTROL   0 to 66, or a control's name (\"Knob 0\", \"slider 3\", any case, or the start\n"
+    "            of one name only); a range of numbers or names (40-47, 'slider 0-7'), all, or\n"
+    "            a list ('Knob 0,slider 2-3')\n";
+std::string PlaceHelp() {
+  return "  GROUP     " + krv::GroupRangeText() +
+         " (ignored for the transport buttons 0 to 4), a range (" + krv::GroupSpanText() +
+         "), all, or a\n            list (1,3,5-7)\n" + kControlHelp;
+}
 #define KRV_DRY_RUN_HELP \
   "  --dry-run  check the edit and print the differences it would make; write nothing\n"
 
 const Registration kSet{
     {"set", "LIB.krv GROUP CONTROL FIELD=VALUE... [--firmware X.Y] [--dry-run]",
      "change fields of controls and save the library when it passes the check",
-     KRV_PLACE_HELP
-     "  FIELD     channel=1..16|device, cc=N, note=N, midiString=HEX, lcd=TEXT, or a\n"
-     "            stored field (channelPos, minValue, maxValue, latchMode, ...); see\n"
-     "            'krvtool fields'. midiString= and cc= go first, the others adjust them\n"
-     "  VALUE     a number (decimal or 0x hex), true or false, or a name the field has\n"
-     "  --dry-run  check the edit and print the differences it would make; write nothing\n"
-     "every control named gets the same edits, but a number given as FIRST-LAST (cc=70-77)\n"
-     "counts from FIRST to LAST over them, one value per control. An edit that brings in a\n"
-     "problem of the check is refused: the file is not touched and krvtool exits 3; the\n"
-     "problems the library had before may stay (a note says so)\n",
+     PlaceHelp() +
+         "  FIELD     channel=1..16|device, cc=N, note=N, midiString=HEX, lcd=TEXT, or a\n"
+         "            stored field (channelPos, minValue, maxValue, latchMode, ...); see\n"
+         "            'krvtool fields'. midiString= and cc= go first, the others adjust them\n"
+         "  VALUE     a number (decimal or 0x hex), true or false, or a name the field has\n"
+         "  --dry-run  check the edit and print the differences it would make; write nothing\n"
+         "every control named gets the same edits, but a number given as FIRST-LAST (cc=70-77)\n"
+         "counts from FIRST to LAST over them, one value per control. An edit that brings in a\n"
+         "problem of the check is refused: the file is not touched and krvtool exits 3; the\n"
+         "problems the library had before may stay (a note says so)\n",
      "krvtool set my.krv 0 'slider 0-7' cc=70-77 channel=2 --dry-run", &RunSet}};
 const Registration kSetGlobal{
     {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y] [--dry-run]",
@@ -456,21 +459,22 @@ const Registration kSetGlobal{
      "          fields'; tempo is the stored BPM - 30); a field with named values takes the\n"
      "          name too (operatingMode=user, lfoWave=square)\n"
      "  group-name=GROUP:NAME   the name of groups (at most 14 characters); GROUP as set\n"
-     "                          takes it (2, 0-20, all, 1,3)\n" KRV_DRY_RUN_HELP,
+     "                          takes it (2, " +
+         krv::GroupSpanText() + ", all, 1,3)\n" KRV_DRY_RUN_HELP,
      "krvtool set-global my.krv bpm=120 operatingMode=user group-name=2:Drums", &RunSetGlobal}};
 const Registration kApplyTemplate{
     {"apply-template", "LIB.krv GROUP CONTROL INDEX|TEXT [--firmware X.Y] [--dry-run]",
      "give controls a standard template, as the editor's standard event selector does",
-     KRV_PLACE_HELP "  TEXT      a template's name, or a part of one name only\n" KRV_DRY_RUN_HELP,
+     PlaceHelp() + "  TEXT      a template's name, or a part of one name only\n" KRV_DRY_RUN_HELP,
      "krvtool apply-template my.krv 0 'Slider 0' 'CC#1 :Modulation'", &RunApplyTemplate}};
 const Registration kApplyPreset{
     {"apply-preset",
      "LIB.krv GROUP CONTROL PRESET PARAMETER [--presets FILE.xkr] [--firmware X.Y] [--dry-run]",
      "give controls a parameter of the preset library",
-     KRV_PLACE_HELP
-     "  --presets FILE.xkr   the preset library (the shipped qlnlib.xkr: beside krvtool, or\n"
-     "                       where the package installs it, "
-     "/usr/lib/krv-editor)\n" KRV_DRY_RUN_HELP,
+     PlaceHelp() +
+         "  --presets FILE.xkr   the preset library (the shipped qlnlib.xkr: beside krvtool, or\n"
+         "                       where the package installs it, "
+         "/usr/lib/krv-editor)\n" KRV_DRY_RUN_HELP,
      "krvtool apply-preset my.krv 1 'Knob 3' 'General MIDI Level 2' 'Brightness / Cutoff'",
      &RunApplyPreset}};
 const Registration kApply{
@@ -486,7 +490,6 @@ const Registration kApply{
      "a row is wrong (exit 1, its line named) or the check fails (exit 3), not at all\n",
      "krvtool apply edits.csv my.krv", &RunApply}};
 
-#undef KRV_PLACE_HELP
 #undef KRV_DRY_RUN_HELP
 
 }  // namespace

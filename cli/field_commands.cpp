@@ -156,21 +156,23 @@ int RunControls(const Args& args) {
 const Registration kGet{
     {"get", "LIB.krv GROUP CONTROL [FIELD...] [--json]",
      "print fields of controls, as set and apply take them",
-     "  GROUP    0 to 20, a range (0-20), all, or a list (1,3,5-7)\n"
-     "  CONTROL  a number or a name as set takes it, a range (40-47, 'slider 0-7'), all, or a\n"
-     "           list ('Knob 0,slider 2-3')\n"
-     "  FIELD    only these fields (see 'krvtool fields'); channel, cc and note are\n"
-     "           printed when the control's MIDI string has them\n"
-     "  --json   the fields as a JSON object (an array of them for several controls)\n"
-     "one control: FIELD=VALUE lines; several: one line per control, "
-     "GROUP,CONTROL,FIELD=VALUE,...\n"
-     "as 'krvtool apply' takes it back\n",
+     "  GROUP    " + krv::GroupRangeText() + ", a range (" + krv::GroupSpanText() +
+         "), all, or a list (1,3,5-7)\n"
+         "  CONTROL  a number or a name as set takes it, a range (40-47, 'slider 0-7'), all, or a\n"
+         "           list ('Knob 0,slider 2-3')\n"
+         "  FIELD    only these fields (see 'krvtool fields'); channel, cc and note are\n"
+         "           printed when the control's MIDI string has them\n"
+         "  --json   the fields as a JSON object (an array of them for several controls)\n"
+         "one control: FIELD=VALUE lines; several: one line per control, "
+         "GROUP,CONTROL,FIELD=VALUE,...\n"
+         "as 'krvtool apply' takes it back\n",
      "krvtool get my.krv 0 'Slider 0' channel cc maxValue", &RunGet}};
 const Registration kFields{
     {"fields", "[FIELD] [--firmware X.Y]",
      "list the fields that set, get and set-global take: their values, names and meaning",
      "  FIELD            only this field, then each value that has a name: VALUE<tab>NAME\n"
-     "  --firmware X.Y   the firmware whose global values are listed (1.8)\n",
+     "  --firmware X.Y   the firmware whose global values are listed (" +
+         kDefaultFirmware.Text() + ")\n",
      "krvtool fields curve", &RunFields}};
 const Registration kControls{
     {"controls", "", "list the controls: number and name", "", "krvtool controls", &RunControls}};

@@ -132,17 +132,20 @@ const Registration kNew{{"new", "OUT.krv", "write an empty library (every contro
                          "krvtool new empty.krv", &RunNew}};
 const Registration kDefaults{
     {"defaults", "OUT.krv [--firmware X.Y]", "write the default library",
-     "  --firmware X.Y   the firmware whose default globals are written (1.0 to 1.8; 1.8)\n",
+     "  --firmware X.Y   the firmware whose default globals are written (" + FirmwareHelpText() +
+         ")\n",
      "krvtool defaults my.krv", &RunDefaults}};
 const Registration kCheck{
     {"check", "LIB.krv [--all] [--firmware X.Y] [--groups FIRST-LAST]",
      "check a library as a save or a transfer does",
      "  --all               list every problem, not only the first\n"
      "  --json              the problems as a JSON array\n"
-     "  --firmware X.Y      the firmware whose rules apply (1.0 to 1.8; 1.8)\n"
-     "  --groups FIRST-LAST the groups checked (0 to 20; all)\n"
-     "one line per problem on standard output: FILE: group G, CONTROL: MESSAGE\n"
-     "(FILE: globals: MESSAGE for the global rules); exits 3 when there is a problem\n",
+     "  --firmware X.Y      the firmware whose rules apply (" +
+         FirmwareHelpText() + ")\n  --groups FIRST-LAST the groups checked (" +
+         krv::GroupRangeText() +
+         "; all)\n"
+         "one line per problem on standard output: FILE: group G, CONTROL: MESSAGE\n"
+         "(FILE: globals: MESSAGE for the global rules); exits 3 when there is a problem\n",
      "krvtool check my.krv --all", &RunCheck}};
 const Registration kConvert{
     {"convert", "IN OUT.krv|OUT.syx [--force] [--firmware X.Y]",

@@ -31,16 +31,17 @@ void PrintUsage(FILE* out) {
   int width = 0;
   for (const auto* c : commands) width = std::max(width, static_cast<int>(std::strlen(c->name)));
   for (const auto* c : commands) std::fprintf(out, "  %-*s  %s\n", width, c->name, c->summary);
-  std::fputs(
+  std::fprintf(
+      out,
       "\nOptions:\n"
       "  -h, --help     this list; COMMAND --help: that command's usage\n"
       "  -V, --version  the program's version\n"
       "  -q, -a         --quiet and --all of the commands that have them\n\n"
       "A data file named \"-\" is standard input or output. Options take their value as\n"
-      "--name VALUE or --name=VALUE. The firmware is 1.8 unless --firmware says otherwise.\n\n"
+      "--name VALUE or --name=VALUE. The firmware is %s unless --firmware says otherwise.\n\n"
       "Exit codes: 0 success, 1 failure (I/O, device, differences found), 2 usage error,\n"
       "3 the library fails the parameter check.\n",
-      out);
+      krvtool::kDefaultFirmware.Text().c_str());
 }
 
 int Help(const std::string& name) {

@@ -52,7 +52,8 @@ int RunMonitor(const Args& args) {
   if (const std::string* g = o.Value("--group")) {
     if (!o.Has("--library")) return UsageError("monitor", "--group needs --library");
     if (!ParseInt(*g, 0, krv::kGroupCount - 1, group))
-      return UsageError("monitor", "--group " + *g + ": not a group (0-20)");
+      return UsageError("monitor",
+                        "--group " + *g + ": not a group (" + krv::GroupSpanText() + ")");
   }
   if (const std::string* c = o.Value("--count"))
     if (!ParseInt(*c, 1, 1000000000, count))
@@ -112,13 +113,15 @@ const Registration kMonitor{
      "  --in DEV              an index of 'device list' or a part of the name; by default\n"
      "                        the editor's last choice, else the first\n"
      "  --library LIB         name the controls of LIB that send each message\n"
-     "  --group G             in group G (0-20; default 0); the transport buttons in any\n"
-     "  --json                one JSON object a line: time, bytes, length, meaning, controls\n"
-     "  --count N             stop after N messages (exit 1 if --timeout ends it first)\n"
-     "  --timeout S           stop after S seconds\n"
-     "one tab-separated line a message: seconds since the start, the bytes in hexadecimal,\n"
-     "the meaning and 'group G: CONTROL'; Ctrl-C ends it (exit 0); with KRV_EMULATOR and\n"
-     "KRV_EMULATOR_PLAY set the built-in emulator plays the moves of a file\n",
+     "  --group G             in group G (" +
+         krv::GroupSpanText() +
+         "; default 0); the transport buttons in any\n"
+         "  --json                one JSON object a line: time, bytes, length, meaning, controls\n"
+         "  --count N             stop after N messages (exit 1 if --timeout ends it first)\n"
+         "  --timeout S           stop after S seconds\n"
+         "one tab-separated line a message: seconds since the start, the bytes in hexadecimal,\n"
+         "the meaning and 'group G: CONTROL'; Ctrl-C ends it (exit 0); with KRV_EMULATOR and\n"
+         "KRV_EMULATOR_PLAY set the built-in emulator plays the moves of a file\n",
      "krvtool monitor --in emulator --library my.krv --timeout 2", &RunMonitor}};
 
 }  // namespace

@@ -90,9 +90,11 @@ int RunSyx(const Args& args) {
 const Registration kSyx{
     {"syx", "LIB.krv OUT.syx [--firmware X.Y] [--no-globals]",
      "write the frames of Download All as a .syx file",
-     "  --firmware X.Y   the device's firmware, which decides the global frames (1.8)\n"
-     "  --no-globals     only the controls, as Download All answered with No\n"
-     "krvtool convert BACKUP.syx OUT.krv reads such a file back\n",
+     "  --firmware X.Y   the device's firmware, which decides the global frames (" +
+         kDefaultFirmware.Text() +
+         ")\n"
+         "  --no-globals     only the controls, as Download All answered with No\n"
+         "krvtool convert BACKUP.syx OUT.krv reads such a file back\n",
      "krvtool syx my.krv my.syx", &RunSyx}};
 
 }  // namespace

@@ -60,7 +60,7 @@ bool ParsePlayText(const std::string& text, std::vector<PlayMove>& moves, std::s
     PlayMove move;
     move.pauseMs = kDefaultPlayPauseMs;
     if (quoted || !Number(word, kGroupCount - 1, move.group))
-      return fail("'" + word + "' is not a group (0-20)");
+      return fail("'" + word + "' is not a group (" + GroupSpanText() + ")");
     if (!NextWord(line, at, word, quoted)) return fail("a control is missing");
     move.control = quoted || word.find_first_not_of("0123456789") == std::string::npos
                        ? FindControl(word)

@@ -26,6 +26,7 @@
 #include "files/standard_templates.h"
 #include "model/control_names.h"
 #include "model/field_table.h"
+#include "model/global_fields.h"
 #include "model/value_ranges.h"
 #include "model/version.h"
 
@@ -132,6 +133,28 @@ wxBoxSizer* Row(std::initializer_list<wxWindow*> windows, int gap = 5) {
     first = false;
   }
   return row;
+}
+
+// The page's columns side by side with a line between two of them, created now (after the
+// columns' widgets, so that the lines come last in the page's windows); `firstBorder`
+// around the first column, 5 around the others.
+void PlaceColumns(wxWindow* page, std::initializer_list<wxSizer*> columns, int firstBorder) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  for (wxSizer* column : columns) {
+    if (row->GetItemCount() > 0) row->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    row->Add(column, 0, wxALL, row->GetItemCount() > 0 ? 5 : firstBorder);
+  }
+  page->SetSizer(row);
+}
+
+// Labels beside their fields, two columns.
+wxFlexGridSizer* LabelGrid(std::initializer_list<std::pair<wxWindow*, wxWindow*>> rows) {
+  auto* g = new wxFlexGridSizer(2, 3, 6);
+  for (const auto& [label, control] : rows) {
+    g->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+    g->Add(control);
+  }
+  return g;
 }
 
 wxBoxSizer* Column(std::initializer_list<wxWindow*> windows, int flags = 0, int border = 0) {
@@ -271,11 +294,11 @@ void krv_config_ui::FillPreferencesPage(wxPanel* page) {
             "Check this option to automatically update Korvane group from the software group");
   wxStaticText* rangeLabel = Label(page, "Limit group range :");
   wxStaticText* fromLabel = Label(page, "From Goup");
-  m_startGroup =
-      Spin(page, ID_START_GROUP, 0, 20, 0, false, "Enter here the first group to upload/download");
+  m_startGroup = Spin(page, ID_START_GROUP, 0, krv::kGroupCount - 1, 0, false,
+                      "Enter here the first group to upload/download");
   wxStaticText* toLabel = Label(page, "To Goup");
-  m_endGroup =
-      Spin(page, ID_END_GROUP, 0, 20, 20, false, "Enter here the latest group to upload/download");
+  m_endGroup = Spin(page, ID_END_GROUP, 0, krv::kGroupCount - 1, krv::kGroupCount - 1, false,
+                    "Enter here the latest group to upload/download");
   m_offline = Check(page, ID_OFFLINE_MODE, "Offline mode", false,
                     "Check this box to allow working offline (No Korvane connected)");
   wxStaticText* offlineFirmwareLabel = Label(page, "Firmware");
@@ -324,6 +347,14 @@ void krv_config_ui::FillPreferencesPage(wxPanel* page) {
 }
 
 void krv_config_ui::FillGlobalPage(wxPanel* page) {
+  // Each step creates one column's widgets in the order of the tab traversal and places
+  // them (a braced list is evaluated in order); the lines between the columns come last.
+  PlaceColumns(
+      page, {CreateRoutingFields(page), CreateModeFields(page), CreateControllerFields(page)}, 3);
+}
+
+// The group name, the MIDI routing (merges and input filters) and the scenes.
+wxSizer* krv_config_ui::CreateRoutingFields(wxPanel* page) {
   wxStaticText* nameLabel = Label(page, "Group name :");
   m_groupName = Sized(
       new wxTextCtrl(page, ID_GROUP_NAME, wxEmptyString, wxDefaultPosition, wxSize(130, -1)), 130);
@@ -347,6 +378,29 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
       Check(page, ID_SCENES_FROM_PROG_CHANGE, "Send scenes from received Prog. Change", false,
             "Check this option to enable sending Korvane scenes from "
             "incoming Program Changes (0-99)");
+
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(Row({nameLabel, m_groupName}), 0, wxALL, 3);
+  left->Add(Row({routingLabel, mergeLabel}), 0, wxALL, 3);
+  auto indented = [left](wxSizer* row) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->AddSpacer(80);
+    line->Add(row);
+    left->Add(line, 0, wxALL, 2);
+  };
+  indented(Row({m_mergeUsbIn, m_mergeUsbOut1}, 5));
+  indented(Row({m_mergeMidiIn, m_mergeMidiOut1}, 1));
+  // The two check boxes of a row line up with the ones above.
+  const int inWidth = std::max(m_mergeUsbIn->GetBestSize().x, m_mergeMidiIn->GetBestSize().x);
+  m_mergeUsbIn->SetMinSize(wxSize(inWidth, -1));
+  m_mergeMidiIn->SetMinSize(wxSize(inWidth + 4, -1));
+  indented(Row({m_inputFilter}));
+  left->Add(m_scenesFromProgChange, 0, wxALL, 3);
+  return left;
+}
+
+// Video and analog modes, the automations, the operating mode and the faders feedback.
+wxSizer* krv_config_ui::CreateModeFields(wxPanel* page) {
   wxStaticText* videoLabel = Label(page, "Video mode :  ");
   m_videoMode = Choice(page, ID_VIDEO_MODE, {"Normal", "Inverted"}, "Select here the video mode");
   wxStaticText* analogLabel = Label(page, "Analog mode :");
@@ -362,13 +416,34 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
   m_currentAutomation = Choice(page, ID_CURRENT_AUTOMATION, {"Motion sampler", "LFO", "Arppeggio"},
                                "Select here the Korvane current automation");
   wxStaticText* modeLabel = Label(page, "Operating mode :");
-  m_operatingMode =
-      Choice(page, ID_OPERATING_MODE, {"Standard", "Reason 3", "Mackie", "User", "Logic"},
-             "Select here the Korvane operating mode");
+  // Every mode until a firmware is known; ApplyVersionFields keeps the firmware's own.
+  m_operatingMode = Choice(page, ID_OPERATING_MODE, {}, "Select here the Korvane operating mode");
+  for (const std::string& mode : krv::OperatingModeNames(krv::kLatestFirmware))
+    m_operatingMode->Append(mode);
   m_operatingMode->Enable(false);
   m_fadersFeedback = Check(page, ID_FADERS_FEEDBACK, "Enable Mackie/Logic faders feedback", false,
                            "Check this option to enable Mackie/Logic faders feedback");
   m_fadersFeedback->Enable(false);
+
+  auto* middle = new wxFlexGridSizer(2, 3, 5);
+  middle->Add(videoLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_videoMode);
+  middle->Add(analogLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_analogMode);
+  middle->Add(automationsLabel, 0, wxTOP, 2);
+  middle->Add(Column({m_lfoEnable, m_arpEnable, m_motionEnable}, wxBOTTOM, 2));
+  middle->Add(currentLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_currentAutomation);
+  middle->Add(modeLabel, 0, wxALIGN_CENTER_VERTICAL);
+  middle->Add(m_operatingMode);
+  auto* middleColumn = new wxBoxSizer(wxVERTICAL);
+  middleColumn->Add(middle);
+  middleColumn->Add(m_fadersFeedback, 0, wxTOP, 5);
+  return middleColumn;
+}
+
+// The infrared/ribbon controller, the SHIFT button and the user curves.
+wxSizer* krv_config_ui::CreateControllerFields(wxPanel* page) {
   m_infraredEnable = Check(page, ID_INFRARED_ENABLE, "Enable Infrared controller", true,
                            "Check this box to turn ON the ribbon/infrared controller");
   // The box keeps room for the longer of its two texts when the hardware changes.
@@ -397,44 +472,6 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
                                           wxSize(40, 17), wxBU_EXACTFIT),
                              40, 17);
 
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  auto* left = new wxBoxSizer(wxVERTICAL);
-  left->Add(Row({nameLabel, m_groupName}), 0, wxALL, 3);
-  left->Add(Row({routingLabel, mergeLabel}), 0, wxALL, 3);
-  auto indented = [left](wxSizer* row) {
-    auto* line = new wxBoxSizer(wxHORIZONTAL);
-    line->AddSpacer(80);
-    line->Add(row);
-    left->Add(line, 0, wxALL, 2);
-  };
-  indented(Row({m_mergeUsbIn, m_mergeUsbOut1}, 5));
-  indented(Row({m_mergeMidiIn, m_mergeMidiOut1}, 1));
-  // The two check boxes of a row line up with the ones above.
-  const int inWidth = std::max(m_mergeUsbIn->GetBestSize().x, m_mergeMidiIn->GetBestSize().x);
-  m_mergeUsbIn->SetMinSize(wxSize(inWidth, -1));
-  m_mergeMidiIn->SetMinSize(wxSize(inWidth + 4, -1));
-  indented(Row({m_inputFilter}));
-  left->Add(m_scenesFromProgChange, 0, wxALL, 3);
-  columns->Add(left, 0, wxALL, 3);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
-  auto* middle = new wxFlexGridSizer(2, 3, 5);
-  middle->Add(videoLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_videoMode);
-  middle->Add(analogLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_analogMode);
-  middle->Add(automationsLabel, 0, wxTOP, 2);
-  middle->Add(Column({m_lfoEnable, m_arpEnable, m_motionEnable}, wxBOTTOM, 2));
-  middle->Add(currentLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_currentAutomation);
-  middle->Add(modeLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_operatingMode);
-  auto* middleColumn = new wxBoxSizer(wxVERTICAL);
-  middleColumn->Add(middle);
-  middleColumn->Add(m_fadersFeedback, 0, wxTOP, 5);
-  columns->Add(middleColumn, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(m_infraredEnable);
   right->AddSpacer(5);
@@ -443,11 +480,18 @@ void krv_config_ui::FillGlobalPage(wxPanel* page) {
   right->Add(m_shiftLocksChannel, 0, wxLEFT, 8);
   right->Add(m_shiftButtonMode, 0, wxTOP, 3);
   right->Add(Row({curvesLabel, m_globalCurvesEdit}), 0, wxTOP, 5);
-  columns->Add(right, 0, wxALL, 5);
-  page->SetSizer(columns);
+  return right;
 }
 
 void krv_config_ui::FillRealtimePage(wxPanel* page) {
+  // As the global page: one step a column, then the lines between them.
+  PlaceColumns(page,
+               {CreateRealtimeFields(page), CreateAutomationFields(page), CreateSync24Fields(page)},
+               5);
+}
+
+// The internal sync, its type and SMPTE rate, the tempo and the external sync source.
+wxSizer* krv_config_ui::CreateRealtimeFields(wxPanel* page) {
   wxStaticText* realtimeHead = Label(page, "Realtime :   ");
   m_genInternalSync =
       Check(page, ID_GEN_INTERNAL_SYNC, "Generate internal Sync.", false,
@@ -482,6 +526,18 @@ void krv_config_ui::FillRealtimePage(wxPanel* page) {
                            "Select here the external synchronization source\n(input which "
                            "receives MIDI Clock, Start, Stop, ...)");
 
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(realtimeHead);
+  left->Add(m_genInternalSync, 0, wxTOP | wxBOTTOM, 3);
+  left->Add(
+      LabelGrid({{syncTypeLabel, m_intSyncType}, {rateLabel, m_smpteRate}, {tempoLabel, m_tempo}}));
+  left->Add(m_continuousTempo, 0, wxTOP | wxBOTTOM, 3);
+  left->Add(LabelGrid({{extLabel, m_extSyncSource}}));
+  return left;
+}
+
+// The arpeggio's outputs and source, the motion loop and the LFO's wave.
+wxSizer* krv_config_ui::CreateAutomationFields(wxPanel* page) {
   wxStaticText* arpHead = Label(page, "Arppeggio :  ");
   m_arpToMidiOut1 = Check(page, ID_ARP_TO_MIDI_OUT1, "Send to MIDI Out 1", false,
                           "Check if the arppeggio must send Notes to MIDI Out 1");
@@ -501,6 +557,18 @@ void krv_config_ui::FillRealtimePage(wxPanel* page) {
   m_lfoWave = Choice(page, ID_LFO_WAVE, {"Sine", "Triangle", "Square", "Random"},
                      "Select here the type of waveform generated by the LFO");
 
+  auto* middle = new wxBoxSizer(wxVERTICAL);
+  middle->Add(arpHead);
+  for (wxWindow* w : {m_arpToMidiOut1, m_arpToMidiOut2, m_arpToUsbOut}) middle->Add(w);
+  middle->Add(LabelGrid({{sourceLabel, m_arpSource}}), 0, wxTOP, 2);
+  middle->Add(Row({motionHead, m_motionLoop}), 0, wxTOP, 6);
+  middle->Add(lfoHead, 0, wxTOP, 6);
+  middle->Add(LabelGrid({{waveLabel, m_lfoWave}}));
+  return middle;
+}
+
+// The Sync-24 output and what each automation is synchronized from.
+wxSizer* krv_config_ui::CreateSync24Fields(wxPanel* page) {
   wxStaticText* syncHead = Label(page, "Sync-24 :      ");
   m_sync24Enable = Check(page, ID_SYNC24_ENABLE, "Enable", false, "Check to enable Sync-24 Output");
   auto syncChoice = [page](int id, const wxString& what) {
@@ -521,47 +589,32 @@ void krv_config_ui::FillRealtimePage(wxPanel* page) {
   wxStaticText* lfoSyncLabel = Label(page, "LFO Sync");
   m_lfoSync = syncChoice(ID_LFO_SYNC, "LFO");
 
-  auto grid = [](std::initializer_list<std::pair<wxWindow*, wxWindow*>> rows) {
-    auto* g = new wxFlexGridSizer(2, 3, 6);
-    for (const auto& [label, control] : rows) {
-      g->Add(label, 0, wxALIGN_CENTER_VERTICAL);
-      g->Add(control);
-    }
-    return g;
-  };
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  auto* left = new wxBoxSizer(wxVERTICAL);
-  left->Add(realtimeHead);
-  left->Add(m_genInternalSync, 0, wxTOP | wxBOTTOM, 3);
-  left->Add(
-      grid({{syncTypeLabel, m_intSyncType}, {rateLabel, m_smpteRate}, {tempoLabel, m_tempo}}));
-  left->Add(m_continuousTempo, 0, wxTOP | wxBOTTOM, 3);
-  left->Add(grid({{extLabel, m_extSyncSource}}));
-  columns->Add(left, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
-  auto* middle = new wxBoxSizer(wxVERTICAL);
-  middle->Add(arpHead);
-  for (wxWindow* w : {m_arpToMidiOut1, m_arpToMidiOut2, m_arpToUsbOut}) middle->Add(w);
-  middle->Add(grid({{sourceLabel, m_arpSource}}), 0, wxTOP, 2);
-  middle->Add(Row({motionHead, m_motionLoop}), 0, wxTOP, 6);
-  middle->Add(lfoHead, 0, wxTOP, 6);
-  middle->Add(grid({{waveLabel, m_lfoWave}}));
-  columns->Add(middle, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(syncHead);
   right->Add(m_sync24Enable, 0, wxTOP | wxBOTTOM, 3);
-  right->Add(grid({{modeLabel, m_sync24Mode},
-                   {arpSyncLabel, m_arpSync},
-                   {motionSyncLabel, m_motionSync},
-                   {lfoSyncLabel, m_lfoSync}}));
-  columns->Add(right, 0, wxALL, 5);
-  page->SetSizer(columns);
+  right->Add(LabelGrid({{modeLabel, m_sync24Mode},
+                        {arpSyncLabel, m_arpSync},
+                        {motionSyncLabel, m_motionSync},
+                        {lfoSyncLabel, m_lfoSync}}));
+  return right;
 }
 
 void krv_config_ui::FillStandardPage(wxPanel* page) {
+  // Each step creates one column's widgets in the order of the tab traversal and places
+  // them; the lines beside and between the columns come last.
+  wxSizer* common = CreateCommonFields(page);
+  wxSizer* standard = CreateStandardModeFields(page);
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  columns->Add(VLine(page), 0, wxEXPAND | wxRIGHT, 5);
+  columns->Add(common, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  columns->Add(standard, 0, wxALL, 5);
+  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT, 5);
+  page->SetSizer(columns);
+}
+
+// What every operating mode uses: the flags, the outputs and the button mode.
+wxSizer* krv_config_ui::CreateCommonFields(wxPanel* page) {
   wxStaticText* commonHead = new wxStaticText(page, wxID_STATIC, " Common to All Modes ",
                                               wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
   auto flag = [page](int id, bool checked, const char* text, const char* tip,
@@ -596,16 +649,7 @@ void krv_config_ui::FillStandardPage(wxPanel* page) {
     SetRadioItem(m_buttonMode, 1, "&Toggle");
     m_buttonMode->SetMinSize(wxSize(std::max(buttons.x, analog.x), std::max(buttons.y, analog.y)));
   }
-  wxStaticText* standardHead = new wxStaticText(page, wxID_STATIC, " Standard Mode only ",
-                                                wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
-  m_midiEventLabel = Label(page, "Midi Event", "Select standard mode MIDI event");
-  m_midiEvent = Radio(page, ID_MIDI_EVENT, wxEmptyString, {"&Control Change", "&Note On"},
-                      wxRA_SPECIFY_ROWS, "Select standard mode MIDI event");
-  m_stdNumberLabel = Label(page, "CC/Note number");
-  m_stdNumber =
-      Spin(page, ID_STD_NUMBER, 0, 127, 0, true, "Select here the standard mode Midi event number");
 
-  auto* columns = new wxBoxSizer(wxHORIZONTAL);
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(commonHead, 0, wxBOTTOM, 5);
   const std::pair<wxCheckBox*, wxStaticText*> flags[] = {{m_autoSend, m_autoSendLabel},
@@ -616,9 +660,20 @@ void krv_config_ui::FillStandardPage(wxPanel* page) {
   for (const auto& [box, label] : flags) left->Add(Row({box, label}, 2), 0, wxBOTTOM, 1);
   left->Add(m_buttonModeLabel, 0, wxTOP, 5);
   left->Add(m_buttonMode);
-  columns->Add(VLine(page), 0, wxEXPAND | wxRIGHT, 5);
-  columns->Add(left, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  return left;
+}
+
+// The standard mode's event and its number.
+wxSizer* krv_config_ui::CreateStandardModeFields(wxPanel* page) {
+  wxStaticText* standardHead = new wxStaticText(page, wxID_STATIC, " Standard Mode only ",
+                                                wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
+  m_midiEventLabel = Label(page, "Midi Event", "Select standard mode MIDI event");
+  m_midiEvent = Radio(page, ID_MIDI_EVENT, wxEmptyString, {"&Control Change", "&Note On"},
+                      wxRA_SPECIFY_ROWS, "Select standard mode MIDI event");
+  m_stdNumberLabel = Label(page, "CC/Note number");
+  m_stdNumber =
+      Spin(page, ID_STD_NUMBER, 0, 127, 0, true, "Select here the standard mode Midi event number");
+
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(standardHead, 0, wxBOTTOM, 5);
   right->Add(m_midiEventLabel);
@@ -626,9 +681,7 @@ void krv_config_ui::FillStandardPage(wxPanel* page) {
   right->AddSpacer(10);
   right->Add(m_stdNumberLabel);
   right->Add(m_stdNumber);
-  columns->Add(right, 0, wxALL, 5);
-  columns->Add(VLine(page), 0, wxEXPAND | wxLEFT, 5);
-  page->SetSizer(columns);
+  return right;
 }
 
 void krv_config_ui::FillUserPage(wxPanel* page) {
@@ -728,10 +781,10 @@ wxSizer* krv_config_ui::CreatePositionFields(wxPanel* page) {
   m_curveLabel = Label(page, "Control Curve model");
   m_nibbles = Check(page, ID_NIBBLES, wxEmptyString, false, kNibbleTip);
   m_nibblesLabel = Label(page, "Send value as 2 nibbles", kNibbleTip);
-  m_channelPos = Spin(page, ID_CHANNEL_POS, 0, 21, 0, true,
+  m_channelPos = Spin(page, ID_CHANNEL_POS, 0, krv::kMaxMidiLength, 0, true,
                       "Select here where to insert Midi channel (0=No/Fixed MIDI channel)");
-  m_value1Pos = Spin(page, ID_VALUE1_POS, 0, 21, 0, true, kValue1Tip);
-  m_value2Pos = Spin(page, ID_VALUE2_POS, 0, 21, 0, true, kValue2Tip);
+  m_value1Pos = Spin(page, ID_VALUE1_POS, 0, krv::kMaxMidiLength, 0, true, kValue1Tip);
+  m_value2Pos = Spin(page, ID_VALUE2_POS, 0, krv::kMaxMidiLength, 0, true, kValue2Tip);
   // The curve models by the names the core gives their values.
   wxArrayString curves;
   for (const std::string& name : krv::RecordRange(*krv::FindRecordField("curve")).names)
@@ -786,7 +839,7 @@ wxSizer* krv_config_ui::CreateChannelAndChecksumFields(wxPanel* page) {
   m_checksum = Check(page, ID_CHECKSUM, wxEmptyString, false, "Check to insert a checksum");
   m_checksumLabel = Label(page, "Insert Sysex checksum", "Check to insert a checksum");
   m_checksumFromLabel = Label(page, "Calculate from byte");
-  m_checksumFrom = Spin(page, ID_CHECKSUM_FROM, 0, 21, 0, true,
+  m_checksumFrom = Spin(page, ID_CHECKSUM_FROM, 0, krv::kMaxMidiLength, 0, true,
                         "Select here the first byte to calculate checksum");
 
   auto* group3 = new wxBoxSizer(wxVERTICAL);
@@ -821,6 +874,12 @@ wxSizer* krv_config_ui::CreateStringFields(wxPanel* page) {
 }
 
 void krv_config_ui::CreateBottomBar(wxSizer* top) {
+  top->Add(CreateTransferBar(), 0, wxLEFT | wxRIGHT, 4);
+  top->Add(CreateLibraryRow(), 0, wxALL, 4);
+}
+
+// The CONTROL and GROUP displays and the transfer buttons, in two rows.
+wxSizer* krv_config_ui::CreateTransferBar() {
   wxStaticText* controlLabel = Label(this, "CONTROL");
   // The two displays change with every control a transfer moves. A label that resizes
   // itself asks for a new layout at each change, during the transfer's waits; these keep
@@ -864,12 +923,6 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
     a->SetMinSize(wxSize(width, a->GetMinSize().y));
     b->SetMinSize(wxSize(width, b->GetMinSize().y));
   }
-  wxStaticText* libraryLabel = Label(this, "Library:");
-  m_libraryDisplay = new wxStaticText(this, ID_LIBRARY_DISPLAY, "-", wxDefaultPosition,
-                                      wxSize(450, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
-  m_gauge = new wxGauge(this, ID_GAUGE, 100, wxDefaultPosition, wxSize(265, 10),
-                        wxGA_HORIZONTAL | wxSUNKEN_BORDER);
-  m_gauge->SetValue(1);
 
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   // The displays keep room for two digits.
@@ -887,13 +940,24 @@ void krv_config_ui::CreateBottomBar(wxSizer* top) {
   }
   // Beside Download All, in the row of the downloads.
   bar->Add(Column({m_downloadChanges}));
-  top->Add(bar, 0, wxLEFT | wxRIGHT, 4);
+  return bar;
+}
+
+// The library's file and the transfers' progress.
+wxSizer* krv_config_ui::CreateLibraryRow() {
+  wxStaticText* libraryLabel = Label(this, "Library:");
+  m_libraryDisplay = new wxStaticText(this, ID_LIBRARY_DISPLAY, "-", wxDefaultPosition,
+                                      wxSize(450, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
+  m_gauge = new wxGauge(this, ID_GAUGE, 100, wxDefaultPosition, wxSize(265, 10),
+                        wxGA_HORIZONTAL | wxSUNKEN_BORDER);
+  m_gauge->SetValue(1);
+
   auto* second = new wxBoxSizer(wxHORIZONTAL);
   second->AddSpacer(3);
   second->Add(libraryLabel, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
   second->Add(m_libraryDisplay, 0, wxALIGN_CENTER_VERTICAL);
   second->Add(m_gauge, 0, wxALIGN_CENTER_VERTICAL);
-  top->Add(second, 0, wxALL, 4);
+  return second;
 }
 
 void krv_config_ui::SetTextRules(size_t page) {

@@ -70,9 +70,6 @@ using krv::ControlRecord;
 using krv::GlobalParameters;
 using krv::Version;
 
-// Crossfader R has no LCD text of its own on the device.
-constexpr int kCrossfaderRight = 49;
-
 const char kControlModeTip[] = "Select here the control behavior (Jump or Hook mode)";
 
 }  // namespace
@@ -189,7 +186,7 @@ void krv_config_ui::ShowControlFields() {
   }
 
   if (Paint(agree(krv::kAgreeLcdText), {m_lcdString, m_lcdStringLabel})) {
-    const bool hasText = groupControl && control != kCrossfaderRight;
+    const bool hasText = groupControl && control != krv::kCrossfaderRight;
     ShowValue(m_lcdString,
               hasText ? wxString::FromUTF8(krv::LcdTextAt(m_ctx.library, ed.currentGroup, control))
                       : wxString());

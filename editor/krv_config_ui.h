@@ -108,6 +108,7 @@ class krv_config_ui : public wxPanel {
   // or when the editor needs one of their windows. A page not built has no windows: the
   // refreshes leave it alone.
   bool PageBuilt(size_t page) const { return m_notebook->PageBuilt(page); }
+  bool PagesReady() const { return m_notebook->PagesReady(); }
   void BuildPage(size_t page) { m_notebook->BuildPage(page); }
 
   // What the core's seams read and show (the application's WxEditorSeams forwards them).
@@ -136,8 +137,16 @@ class krv_config_ui : public wxPanel {
   wxPanel* NewPage(int id, const char* tip);
   void FillPreferencesPage(wxPanel* page);
   void FillGlobalPage(wxPanel* page);
+  wxSizer* CreateRoutingFields(wxPanel* page);
+  wxSizer* CreateModeFields(wxPanel* page);
+  wxSizer* CreateControllerFields(wxPanel* page);
   void FillRealtimePage(wxPanel* page);
+  wxSizer* CreateRealtimeFields(wxPanel* page);
+  wxSizer* CreateAutomationFields(wxPanel* page);
+  wxSizer* CreateSync24Fields(wxPanel* page);
   void FillStandardPage(wxPanel* page);
+  wxSizer* CreateCommonFields(wxPanel* page);
+  wxSizer* CreateStandardModeFields(wxPanel* page);
   void FillUserPage(wxPanel* page);
   wxSizer* CreateAssignmentSources(wxPanel* page);
   wxSizer* CreateValueRangeFields(wxPanel* page);
@@ -145,6 +154,8 @@ class krv_config_ui : public wxPanel {
   wxSizer* CreateChannelAndChecksumFields(wxPanel* page);
   wxSizer* CreateStringFields(wxPanel* page);
   void CreateBottomBar(wxSizer* top);
+  wxSizer* CreateTransferBar();
+  wxSizer* CreateLibraryRow();
   void SetTextRules(size_t page);
   // The notebook's hooks: a page's windows, and what a page built late shows.
   void FillPage(size_t index, wxPanel* page);

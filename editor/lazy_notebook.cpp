@@ -1,5 +1,7 @@
 #include "editor/lazy_notebook.h"
 
+#include <wx/app.h>
+
 #include <algorithm>
 
 #ifdef __WXGTK__
@@ -27,6 +29,25 @@ void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible) {
       gtk_widget_hide(widget);
   }
 }
+
+// The widget and everything in it get their windows, as they would when first shown.
+void RealizeAll(GtkWidget* widget, gpointer) {
+  gtk_widget_realize(widget);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), RealizeAll, nullptr);
+}
+
+// The window the notebook lies in laid out at once rather than in GTK's next frame: what
+// comes up or goes away has its place as soon as the call returns.
+void LayOutNow(wxNotebook* notebook) {
+  GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(notebook->GetHandle()));
+  if (GTK_IS_CONTAINER(top) && gtk_widget_get_visible(top))
+    gtk_container_check_resize(GTK_CONTAINER(top));
+}
+
+guint StateSignal() {
+  static const guint id = g_signal_lookup("state-flags-changed", GTK_TYPE_WIDGET);
+  return id;
+}
 #endif
 
 }  // namespace
@@ -41,6 +62,8 @@ LazyNotebook::~LazyNotebook() {
   // The notebook switches pages as its pages are deleted: nothing is to be built or shown
   // by then.
   g_signal_handlers_disconnect_by_data(GetHandle(), this);
+  if (m_stateHook) g_signal_remove_emission_hook(StateSignal(), m_stateHook);
+  if (m_clock) g_signal_handlers_disconnect_by_data(m_clock, this);
 #endif
 }
 
@@ -89,16 +112,16 @@ void LazyNotebook::Started() {
   g_signal_connect(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
   g_signal_connect_after(notebook, "switch-page", G_CALLBACK(OnPageSwitched), this);
   OnPageSwitched(nullptr, nullptr, static_cast<guint>(GetSelection()), this);
+  // The pages built so far were hidden before GTK styled them.
+  m_unstyled = m_built;
+  if (m_buildWhenIdle)
+    m_stateHook = g_signal_add_emission_hook(
+        StateSignal(), 0, reinterpret_cast<GSignalEmissionHook>(OnStateChanged), this, nullptr);
 #endif
 }
 
 void LazyNotebook::OnIdle(wxIdleEvent& event) {
   event.Skip();
-  const auto next = std::find(m_built.begin(), m_built.end(), false);
-  if (next == m_built.end()) {
-    Unbind(wxEVT_IDLE, &LazyNotebook::OnIdle, this);
-    return;
-  }
   // A window closing needs no more pages. The first idle event is the window's first idle
   // moment: nothing is built in it.
   if (wxGetTopLevelParent(this)->IsBeingDeleted()) return;
@@ -107,8 +130,26 @@ void LazyNotebook::OnIdle(wxIdleEvent& event) {
     event.RequestMore();
     return;
   }
-  BuildPage(static_cast<size_t>(next - m_built.begin()));
-  if (std::find(m_built.begin(), m_built.end(), false) != m_built.end()) event.RequestMore();
+  const auto next = std::find(m_built.begin(), m_built.end(), false);
+  if (next != m_built.end()) {
+    BuildPage(static_cast<size_t>(next - m_built.begin()));
+    event.RequestMore();
+    return;
+  }
+#ifdef __WXGTK__
+  // One page at a time; the frame that styles it asks for the next idle event.
+  if (m_styling >= 0) return;
+  const int page = PageToStyle();
+  if (page >= 0) StartStyling(static_cast<size_t>(page));
+#endif
+}
+
+bool LazyNotebook::PagesReady() const {
+  if (std::find(m_built.begin(), m_built.end(), false) != m_built.end()) return false;
+#ifdef __WXGTK__
+  if (m_styling >= 0 || PageToStyle() >= 0) return false;
+#endif
+  return true;
 }
 
 wxSize LazyNotebook::SizeNeeded() const {
@@ -141,6 +182,7 @@ void LazyNotebook::BuildPage(size_t index) {
   // editor shows.
   page->Layout();
   if (m_hooks.builtLate) m_hooks.builtLate(index);
+  if (index < m_unstyled.size()) m_unstyled[index] = true;
 #ifdef __WXGTK__
   if (static_cast<int>(index) != GetSelection()) SetPageContentsVisible(this, index, false);
 #endif
@@ -155,6 +197,76 @@ void LazyNotebook::BuildPage(size_t index) {
 }
 
 #ifdef __WXGTK__
+int LazyNotebook::PageToStyle() const {
+  GtkWidget* notebook = static_cast<GtkWidget*>(GetHandle());
+  // Styles are worked out in GTK's frames, which a window not on screen does not have.
+  if (!gtk_widget_get_mapped(notebook) || !gtk_widget_get_frame_clock(notebook)) return -1;
+  for (size_t i = 0; i < m_unstyled.size(); ++i)
+    if (m_unstyled[i] && PageBuilt(i) && static_cast<int>(i) != GetSelection())
+      return static_cast<int>(i);
+  return -1;
+}
+
+void LazyNotebook::StartStyling(size_t page) {
+  m_unstyled[page] = false;
+  m_styling = static_cast<int>(page);
+  m_ownChange = true;
+  // Back to GTK, but not on screen: a page not on view is not mapped. Its widgets get their
+  // windows now, and their styles, sizes and places in the next frame.
+  SetPageContentsVisible(this, page, true);
+  RealizeAll(static_cast<GtkWidget*>(GetPage(page)->GetHandle()), nullptr);
+  LayOutNow(this);
+  m_ownChange = false;
+  m_clock = gtk_widget_get_frame_clock(static_cast<GtkWidget*>(GetHandle()));
+  g_signal_connect(m_clock, "after-paint", G_CALLBACK(OnFramePainted), this);
+  gdk_frame_clock_request_phase(static_cast<GdkFrameClock*>(m_clock),
+                                GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+}
+
+void LazyNotebook::OnFramePainted(void*, void* self) {
+  auto* notebook = static_cast<LazyNotebook*>(self);
+  notebook->StopStyling();
+  // The next page to style, if any, in the next idle moment.
+  if (notebook->PageToStyle() >= 0) wxWakeUpIdle();
+}
+
+void LazyNotebook::StopStyling() {
+  if (m_clock) g_signal_handlers_disconnect_by_data(m_clock, this);
+  m_clock = nullptr;
+  // A page that came up meanwhile keeps its contents.
+  if (m_styling >= 0 && m_styling != GetSelection()) {
+    m_ownChange = true;
+    SetPageContentsVisible(this, static_cast<size_t>(m_styling), false);
+    LayOutNow(this);
+    m_ownChange = false;
+  }
+  m_styling = -1;
+}
+
+int LazyNotebook::OnStateChanged(void*, unsigned, const void* values, void* self) {
+  const auto* params = static_cast<const GValue*>(values);
+  static_cast<LazyNotebook*>(self)->WidgetChanged(g_value_get_object(&params[0]));
+  return TRUE;  // the hook stays
+}
+
+void LazyNotebook::WidgetChanged(void* changed) {
+  if (m_ownChange || !GTK_IS_WIDGET(changed)) return;
+  // The page holding the widget: the notebook's child it lies in.
+  GtkWidget* notebook = static_cast<GtkWidget*>(GetHandle());
+  GtkWidget* widget = static_cast<GtkWidget*>(changed);
+  while (widget && gtk_widget_get_parent(widget) != notebook)
+    widget = gtk_widget_get_parent(widget);
+  if (!widget) return;
+  for (size_t i = 0; i < GetPageCount() && i < m_unstyled.size(); ++i) {
+    if (GetPage(i)->GetHandle() != widget) continue;
+    if (static_cast<int>(i) != GetSelection() && !m_unstyled[i]) {
+      m_unstyled[i] = true;
+      wxWakeUpIdle();
+    }
+    return;
+  }
+}
+
 void LazyNotebook::OnSwitchPage(void*, void*, unsigned page, void* self) {
   // Before the switch: the coming page, built if it was not, with its contents given back
   // to GTK, so that they are sized with it.
@@ -170,8 +282,6 @@ void LazyNotebook::OnPageSwitched(void*, void*, unsigned page, void* self) {
   auto* notebook = static_cast<LazyNotebook*>(self);
   for (size_t i = 0; i < notebook->GetPageCount(); ++i)
     if (i != page) SetPageContentsVisible(notebook, i, false);
-  GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(notebook->GetHandle()));
-  if (GTK_IS_CONTAINER(top) && gtk_widget_get_visible(top))
-    gtk_container_check_resize(GTK_CONTAINER(top));
+  LayOutNow(notebook);
 }
 #endif

@@ -97,10 +97,10 @@ std::string ReplacePlaceholders(std::string text) {
 }
 
 int OffsetFor(int k, int previous) {
-  if (k <= 39) return 8;
-  if (k <= 47) return 18;
-  if (k == 49) return 17;
-  return previous;  // 48 and 50 upwards
+  if (k < kFirstSlider) return 8;
+  if (k <= kLastSlider) return 18;
+  if (k == kCrossfaderRight) return 17;
+  return previous;  // Crossfader L and the buttons
 }
 
 uint8_t Bits56(int h) {

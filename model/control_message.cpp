@@ -88,12 +88,8 @@ bool IsUserMessage(const ControlRecord& r, const uint8_t* m, size_t size) {
 }  // namespace
 
 AssignmentInForce AssignmentFor(const GlobalParameters& globals, Version firmware) {
-  const std::vector<std::string> names = OperatingModeNames(firmware);
-  const int index = OperatingModeIndex(globals, firmware);
-  if (index < 0 || index >= static_cast<int>(names.size())) return AssignmentInForce::User;
-  const std::string& mode = names[static_cast<size_t>(index)];
-  return mode == "Standard" || mode == "Reason 3" ? AssignmentInForce::Standard
-                                                  : AssignmentInForce::User;
+  return InStandardOperatingMode(globals, firmware) ? AssignmentInForce::Standard
+                                                    : AssignmentInForce::User;
 }
 
 int ControlValue(const ControlRecord& record, const Library& library, int position) {

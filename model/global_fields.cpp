@@ -5,17 +5,46 @@
 
 namespace krv {
 
+namespace {
+
+// The operating modes in list order: the firmware that offers each (null: every one) and
+// whether the controls send their standard events in it.
+struct OperatingMode {
+  const char* name;
+  bool (*offered)(Version fw);
+  bool standard;
+};
+constexpr OperatingMode kOperatingModes[] = {
+    {"Standard", nullptr, true},      {"Reason 3", HasReasonMode, true},
+    {"Mackie", HasMackieMode, false}, {"User", nullptr, false},
+    {"Logic", HasLogicMode, false},
+};
+
+// The modes `fw` offers, in list order.
+std::vector<const OperatingMode*> OfferedModes(Version fw) {
+  std::vector<const OperatingMode*> modes;
+  for (const OperatingMode& mode : kOperatingModes)
+    if (!mode.offered || mode.offered(fw)) modes.push_back(&mode);
+  return modes;
+}
+
+}  // namespace
+
 std::vector<std::string> OperatingModeNames(Version fw) {
-  std::vector<std::string> names{"Standard"};
-  if (HasReasonMode(fw)) names.push_back("Reason 3");
-  if (HasMackieMode(fw)) names.push_back("Mackie");
-  names.push_back("User");
-  if (HasLogicMode(fw)) names.push_back("Logic");
+  std::vector<std::string> names;
+  for (const OperatingMode* mode : OfferedModes(fw)) names.push_back(mode->name);
   return names;
 }
 
 int OperatingModeIndex(const GlobalParameters& g, Version fw) {
   return UsesOperatingMode(fw) ? g.operatingMode() : g.operatingModeOld();
+}
+
+bool InStandardOperatingMode(const GlobalParameters& g, Version fw) {
+  const std::vector<const OperatingMode*> modes = OfferedModes(fw);
+  const int index = OperatingModeIndex(g, fw);
+  return index >= 0 && index < static_cast<int>(modes.size()) &&
+         modes[static_cast<size_t>(index)]->standard;
 }
 
 void SetOperatingModeIndex(GlobalParameters& g, Version fw, int index) {

@@ -16,6 +16,9 @@ namespace krv {
 std::vector<std::string> OperatingModeNames(Version fw);
 // The stored list index: byte 33 where the firmware has it, else bits 3-4 of byte 5.
 int OperatingModeIndex(const GlobalParameters& g, Version fw);
+// Whether the stored mode is "Standard" or "Reason 3", in which the controls send their
+// standard events; false for a stored index the firmware does not offer.
+bool InStandardOperatingMode(const GlobalParameters& g, Version fw);
 // Stores a list index into the firmware's field; the other bits of the byte are kept.
 void SetOperatingModeIndex(GlobalParameters& g, Version fw, int index);
 

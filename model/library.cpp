@@ -24,4 +24,12 @@ const std::string& LcdTextAt(const Library& lib, int group, int control) {
   return LcdTextAt(const_cast<Library&>(lib), group, control);
 }
 
+std::string GroupRangeText() {
+  return "0 to " + std::to_string(kGroupCount - 1);
+}
+
+std::string GroupSpanText() {
+  return "0-" + std::to_string(kGroupCount - 1);
+}
+
 }  // namespace krv

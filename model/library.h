@@ -56,6 +56,8 @@ inline bool IsGroupControl(int c) {
 // other control is a button.
 constexpr int kFirstAnalogControl = 5;
 constexpr int kLastAnalogBeforeButtons = 49;
+// Crossfader R (48 is Crossfader L); it has no LCD text of its own on the device.
+constexpr int kCrossfaderRight = 49;
 constexpr int kLfoControl = 66;
 // The eight sliders (faders), 40..47.
 constexpr int kFirstSlider = 40;
@@ -63,6 +65,10 @@ constexpr int kLastSlider = 47;
 inline bool isAnalogControl(int c) {
   return (c >= kFirstAnalogControl && c <= kLastAnalogBeforeButtons) || c == kLfoControl;
 }
+
+// The group range as messages and help texts write it: "0 to 20" and "0-20".
+std::string GroupRangeText();
+std::string GroupSpanText();
 
 // The one access rule: 0..4 are the transport records (group ignored), 5..66 the
 // group's controls. Callers pass a valid group and control number.

@@ -84,7 +84,7 @@ std::string ControlNotFoundText(const std::string& text) {
 bool ParseGroupList(const std::string& text, std::vector<int>& groups, std::string& error) {
   groups.clear();
   const long lastGroup = kGroupCount - 1;
-  const std::string notAGroup = ": not a group (0 to " + std::to_string(lastGroup) + ")";
+  const std::string notAGroup = ": not a group (" + GroupRangeText() + ")";
   // Group numbers are digits as every number is read: no blank in them or around them.
   for (const std::string& part : Parts(text, false)) {
     if (IsAll(part)) {

@@ -19,6 +19,10 @@ std::vector<std::string> FirmwareVersionTexts() {
   return texts;
 }
 
+std::string FirmwareRangeText() {
+  return kFirstFirmware.Text() + " to " + kLatestFirmware.Text();
+}
+
 std::vector<std::string> HardwareVersionTexts() {
   return {"1.0", "1.1", "1.2", "2.0"};
 }

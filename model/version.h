@@ -38,6 +38,8 @@ constexpr Version kLatestFirmware{1, 8};
 // offline hardware choice ("1.0", "1.1", "1.2", "2.0").
 std::vector<std::string> FirmwareVersionTexts();
 std::vector<std::string> HardwareVersionTexts();
+// The firmware range as messages and help texts write it: "1.0 to 1.8".
+std::string FirmwareRangeText();
 
 // What a firmware version has. Each feature exists from `first` to `last`, both included;
 // "from the beginning" is 0.0, the version of no known device, so the features of the

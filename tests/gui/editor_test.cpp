@@ -1036,6 +1036,50 @@ TEST_F(LazyPages, TheFocusStartsInTheFirstFieldOfThePageOnView) {
   }
 }
 
+// The toolkit styles only what it shows: the widgets of the pages not on view, changed
+// while hidden, are styled while the editor is idle, so that a page's first showing does
+// not restyle its check boxes and radio buttons (the theme's check marks drawn anew from
+// their pictures: most of a tab click, 10-25 ms). Both starts: every page built at
+// start-up, and the pages built while idle.
+TEST_F(LazyPages, APageComesUpWithItsCheckBoxesStyled) {
+  LazyNotebook::SetBuildWhenIdle(true);
+  struct Count {
+    static void Connect(GtkWidget* widget, int* restyles) {
+      if (GTK_IS_CHECK_BUTTON(widget))
+        g_signal_connect_swapped(widget, "style-updated", G_CALLBACK(+[](int* n) { ++*n; }),
+                                 restyles);
+      if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer n) { Connect(child, static_cast<int*>(n)); }, restyles);
+    }
+  };
+  const auto settle = [&] {
+    for (int i = 0; i < 40 && !Editor()->PagesReady(); ++i) WaitForFrame(Editor());
+    EXPECT_TRUE(Editor()->PagesReady());
+  };
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "every page built at start-up" : "pages built while idle");
+    if (first)
+      Start();
+    else
+      Restart();
+    settle();
+    // The pages not on view change while hidden: versions, values, agreement.
+    Arrange();
+    settle();
+    int restyles[5] = {};
+    for (size_t p = 1; p < 5; ++p)
+      Count::Connect(static_cast<GtkWidget*>(Editor()->Notebook()->GetPage(p)->GetHandle()),
+                     &restyles[p]);
+    for (size_t p = 1; p < 5; ++p) {
+      Editor()->Notebook()->SetSelection(p);
+      WaitForFrame(Editor());
+      EXPECT_EQ(restyles[p], 0) << "page " << p;
+    }
+  }
+}
+
 TEST_F(LazyPages, TheCheckReadsTheFieldsOfPagesNotBuilt) {
   Start();
   Restart();

@@ -194,6 +194,16 @@ TEST(OperatingMode, ListAndStoreFollowTheFirmware) {
       EXPECT_EQ(g.bytes[5], 0xE7 | (c.userIndex << 3));
       EXPECT_EQ(g.bytes[33], 0);
     }
+    // The controls send their standard events in "Standard" and "Reason 3" only: the same
+    // stored index is "Reason 3" under 1.1 and "User" under 1.0; an index past the list
+    // (where the field can hold one) is no standard mode.
+    const int past = static_cast<int>(c.names.size()) + (UsesOperatingMode(c.fw) ? 1 : 0);
+    for (int i = 0; i < past; ++i) {
+      SetOperatingModeIndex(g, c.fw, i);
+      const bool standard = i < static_cast<int>(c.names.size()) &&
+                            (c.names[i] == "Standard" || c.names[i] == "Reason 3");
+      EXPECT_EQ(InStandardOperatingMode(g, c.fw), standard) << c.fw.Text() << " index " << i;
+    }
   }
 }
 
