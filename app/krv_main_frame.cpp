@@ -242,10 +242,8 @@ void KRVMainFrame::BuildMenus() {
   SetMenuBar(bar);
 }
 
-bool KRVMainFrame::BuildToolBar() {
-  m_toolBar = GetToolBar();
-  if (!m_toolBar) m_toolBar = CreateToolBar(wxTB_HORIZONTAL, ID_TOOLBAR, "toolbar");
-  if (!m_toolBar) return false;
+void KRVMainFrame::BuildToolBar() {
+  m_toolBar = CreateToolBar(wxTB_HORIZONTAL, ID_TOOLBAR, "toolbar");
   AddTools(m_toolBar, kToolsBeforeGroup);
   auto* label = new wxStaticText(m_toolBar, wxID_STATIC, "Group : ");
   m_groupSelector =
@@ -263,7 +261,6 @@ bool KRVMainFrame::BuildToolBar() {
   AddTools(m_toolBar, kToolsAfterGroup);
   m_toolBar->Realize();
   m_toolBar->SetRows(1);
-  return true;
 }
 
 void KRVMainFrame::UpdateTitle() {

@@ -30,8 +30,7 @@ class KRVMainFrame : public wxFrame {
   void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
 
   void BuildMenus();
-  // False when the group label or the group selector could not be created.
-  bool BuildToolBar();
+  void BuildToolBar();
 
   // The title names the library file and marks unsaved changes.
   void UpdateTitle();

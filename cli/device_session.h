@@ -77,6 +77,11 @@ class DeviceReporter : public krv::Reporter {
     }
     if (Interrupted() && message.kind == krv::MessageKind::LinkFailure)
       return krv::MessageAnswer::Ok;
+    // Said, and the command goes on: nothing failed.
+    if (message.kind == krv::MessageKind::FileLeftAlone) {
+      console_.EndBar();
+      return stderr_.Report(message);
+    }
     if (message.kind == krv::MessageKind::CheckFailure)
       ++checkFailures;
     else

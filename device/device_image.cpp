@@ -12,6 +12,7 @@
 #include "device/global_sequence.h"
 #include "files/file_ops.h"
 #include "files/library_file.h"
+#include "files/own_file.h"
 #include "model/check.h"
 #include "model/midi_string.h"
 
@@ -116,6 +117,51 @@ std::vector<std::string> Names(const std::string& folder) {
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A backup's name as BackUpDeviceImage gives it: "2026-12-13_11-40-02.krv", or with "_N"
+// before the extension for another one within the same second.
+bool IsBackupName(const std::string& name) {
+  static const char kStamp[] = "dddd-dd-dd_dd-dd-dd";
+  const size_t stamp = sizeof kStamp - 1;
+  if (name.size() < stamp || !EndsWith(name, kImageExtension)) return false;
+  for (size_t i = 0; i < stamp; ++i)
+    if (kStamp[i] == 'd' ? name[i] < '0' || name[i] > '9' : name[i] != kStamp[i]) return false;
+  const std::string rest = name.substr(stamp, name.size() - stamp - std::strlen(kImageExtension));
+  if (rest.empty()) return true;
+  return rest.size() >= 2 && rest.size() <= 3 && rest[0] == '_' &&
+         std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool NothingAt(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The files of the image and the backups are the program's own (files/own_file.h): read
+// without following a link or blocking, replaced only when they hold the program's
+// signature. What is not ours is left alone and `notOurs` gets the line for the user.
+OwnFileStatus ReadImageFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                            std::string* notOurs) {
+  std::string problem;
+  const OwnFileStatus status = ReadOwnFile(path, maxBytes, out, problem);
+  if (status == OwnFileStatus::NotOurs && notOurs) *notOurs = OwnFileWarning(path, problem);
+  return status;
+}
+
+// `data` starts with its signature: kSignatureSize bytes of a library file, or the info's.
+bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& data, size_t signatureSize,
+                    std::string* notOurs) {
+  std::string problem;
+  const std::string signature(data.begin(), data.begin() + signatureSize);
+  const OwnFileStatus status = ReplaceOwnFile(path, data, signature, problem);
+  if (status == OwnFileStatus::NotOurs && notOurs) *notOurs = OwnFileWarning(path, problem);
+  return status == OwnFileStatus::Ok;
 }
 
 // A serial as DeviceSerialText writes it: digits and one dash. Anything else in the
@@ -342,15 +388,22 @@ bool ParseImageInfo(const std::string& text, const std::vector<uint8_t>& library
 }
 
 ImageLoad LoadDeviceImage(const std::string& stateFolder, const DeviceIdentity& identity,
-                          DeviceImage& image) {
+                          DeviceImage& image, std::string* notOurs) {
   if (stateFolder.empty()) return ImageLoad::Missing;
   const std::string serial = DeviceSerialText(identity);
   const std::string path = DeviceImagePath(stateFolder, serial);
   std::vector<uint8_t> info;
-  if (!ReadFileHead(InfoPath(stateFolder, serial), kImageInfoMaxSize + 1, info))
-    return errno == ENOENT ? ImageLoad::Missing : ImageLoad::Damaged;
+  switch (ReadImageFile(InfoPath(stateFolder, serial), kImageInfoMaxSize + 1, info, notOurs)) {
+    case OwnFileStatus::Ok:
+      break;
+    case OwnFileStatus::Missing:
+      return ImageLoad::Missing;
+    default:
+      return ImageLoad::Damaged;
+  }
   std::vector<uint8_t> file;
-  if (!ReadFileHead(path, kLibraryFileSize + 1, file)) return ImageLoad::Damaged;
+  if (ReadImageFile(path, kLibraryFileSize + 1, file, notOurs) != OwnFileStatus::Ok)
+    return ImageLoad::Damaged;
   DeviceIdentity id{};
   std::bitset<kImageItemCount> known;
   if (file.size() != kLibraryFileSize ||
@@ -364,26 +417,30 @@ ImageLoad LoadDeviceImage(const std::string& stateFolder, const DeviceIdentity& 
   return ImageLoad::Loaded;
 }
 
-bool SaveDeviceImage(const std::string& stateFolder, const DeviceImage& image) {
+bool SaveDeviceImage(const std::string& stateFolder, const DeviceImage& image,
+                     std::string* notOurs) {
   const std::string serial = DeviceSerialText(image.identity);
   if (!MakeFolders(DevicesFolder(stateFolder))) return false;
   const std::vector<uint8_t> file = SerializeLibrary(image.contents);
   const std::string info = FormatImageInfo(image, file);
   const std::string infoPath = InfoPath(stateFolder, serial);
   // The library first: an info that names another file makes the pair no image, never a
-  // wrong one, whichever write a crash interrupts. A failed write leaves no info: the
-  // old pair would tell what the device held before this transfer.
-  if (WriteFileAtomically(DeviceImagePath(stateFolder, serial), file) &&
-      WriteFileAtomically(infoPath, std::vector<uint8_t>(info.begin(), info.end())))
+  // wrong one, whichever write a crash interrupts. A failed write leaves no info of ours:
+  // the old pair would tell what the device held before this transfer.
+  if (WriteImageFile(DeviceImagePath(stateFolder, serial), file, kSignatureSize, notOurs) &&
+      WriteImageFile(infoPath, std::vector<uint8_t>(info.begin(), info.end()),
+                     std::strlen(kInfoSignature), notOurs))
     return true;
   const int error = errno;
-  ::unlink(infoPath.c_str());
+  std::string problem;
+  if (CheckOwnFile(infoPath, kInfoSignature, problem) == OwnFileStatus::Ok)
+    ::unlink(infoPath.c_str());
   errno = error;
   return false;
 }
 
 bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image, std::time_t now,
-                       std::string* path) {
+                       std::string* path, std::string* notOurs) {
   const std::string serial = DeviceSerialText(image.identity);
   const std::string folder = DeviceBackupFolder(stateFolder, serial);
   if (!MakeFolders(folder)) return false;
@@ -391,7 +448,8 @@ bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image,
   std::vector<std::string> kept = ListDeviceBackups(stateFolder, serial);
   if (!kept.empty()) {
     std::vector<uint8_t> newest;
-    if (ReadFileHead(kept.back(), kLibraryFileSize + 1, newest) && newest == file) {
+    if (ReadImageFile(kept.back(), kLibraryFileSize + 1, newest, notOurs) == OwnFileStatus::Ok &&
+        newest == file) {
       if (path) *path = kept.back();
       return true;
     }
@@ -402,9 +460,10 @@ bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image,
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
   // Two backups in one second get a number ('_' sorts after '.': names sort by age).
   std::string name = folder + "/" + stamp + kImageExtension;
-  for (int n = 2; n < 100 && std::find(kept.begin(), kept.end(), name) != kept.end(); ++n)
+  // Whatever stands at a name already (a backup, or something not ours) is left alone.
+  for (int n = 2; n < 100 && !NothingAt(name); ++n)
     name = folder + "/" + stamp + "_" + std::to_string(n) + kImageExtension;
-  if (!WriteFileAtomically(name, file)) return false;
+  if (!WriteImageFile(name, file, kSignatureSize, notOurs)) return false;
   if (path) *path = name;
   kept.push_back(name);
   while (kept.size() > static_cast<size_t>(kKeptBackups)) {
@@ -418,8 +477,11 @@ std::vector<std::string> ListDeviceBackups(const std::string& stateFolder,
                                            const std::string& serial) {
   const std::string folder = DeviceBackupFolder(stateFolder, serial);
   std::vector<std::string> paths;
+  // Only the backups the program wrote: a file the user put there, or a link, is neither
+  // offered nor removed with the oldest.
   for (const std::string& name : Names(folder))
-    if (EndsWith(name, kImageExtension)) paths.push_back(folder + "/" + name);
+    if (IsBackupName(name) && IsRegularFile(folder + "/" + name))
+      paths.push_back(folder + "/" + name);
   // Sorted by name is by age: the names are dates, "2026-12-13_11-40-02.krv", then
   // "2026-12-13_11-40-02_2.krv" for a second one within the second.
   return paths;

@@ -103,22 +103,28 @@ std::string ProgramStateFolder(const char* xdgStateHome, const char* home);
 std::string DeviceImagePath(const std::string& stateFolder, const std::string& serial);
 std::string DeviceBackupFolder(const std::string& stateFolder, const std::string& serial);
 
+// The files of the image and of the backups are the program's own: a link, a pipe, a
+// folder or a file without the program's signature in their place is never read, written
+// through or removed, and the functions below then put the line that tells the user
+// ("PATH: a symbolic link, not a regular file; left as it is") into `notOurs`.
+
 enum class ImageLoad { Loaded, Missing, Damaged };
 // The image of the device with `identity`. Missing: no image of this serial. Damaged:
 // files that do not agree, are not ours, or hold another identity (the firmware and
 // hardware too: an update may have cleared the device). Only Loaded fills `image`.
 ImageLoad LoadDeviceImage(const std::string& stateFolder, const DeviceIdentity& identity,
-                          DeviceImage& image);
+                          DeviceImage& image, std::string* notOurs = nullptr);
 // Writes both files atomically (the folders are made when missing). False on failure,
 // errno holding the reason; the files then are as before or form no image.
-bool SaveDeviceImage(const std::string& stateFolder, const DeviceImage& image);
+bool SaveDeviceImage(const std::string& stateFolder, const DeviceImage& image,
+                     std::string* notOurs = nullptr);
 
 constexpr int kKeptBackups = 20;
 // Keeps the image's contents as a dated library file in the serial's backup folder and
 // removes the oldest beyond kKeptBackups. An image equal to the newest backup is not
 // kept twice. The path written (or the equal backup's) goes to `path`. False on failure.
 bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image, std::time_t now,
-                       std::string* path = nullptr);
+                       std::string* path = nullptr, std::string* notOurs = nullptr);
 // The backups of a serial, oldest first (full paths).
 std::vector<std::string> ListDeviceBackups(const std::string& stateFolder,
                                            const std::string& serial);

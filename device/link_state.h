@@ -14,10 +14,11 @@ namespace krv {
 // The image of the connected device (device/device_image.h), which every transfer keeps
 // true: it is loaded when a transfer starts, takes what moves, and is stored at its end.
 struct DeviceImageState {
-  std::string stateFolder;  // where images are kept; empty: none (tests, unless they set it)
-  bool available = false;   // an image of the connected device is stored
-  bool tracking = false;    // a transfer runs and notes what moves into `image`
-  bool changed = false;     // something moved since the transfer started
+  std::string stateFolder;   // where images are kept; empty: none (tests, unless they set it)
+  bool available = false;    // an image of the connected device is stored
+  bool tracking = false;     // a transfer runs and notes what moves into `image`
+  bool changed = false;      // something moved since the transfer started
+  bool problemTold = false;  // a problem with its files was told (again after a stored image)
   DeviceImage image;
 };
 

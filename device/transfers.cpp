@@ -82,13 +82,37 @@ DeviceIdentity Identity(const DeviceLink& link) {
   return link.state.deviceInfo;
 }
 
+// A problem with the files of the image or the backups is told once; again only after
+// the image was stored since. A file that is not the program's is left alone and the
+// transfer goes on without it (`notOurs`, the line that says so); a failed write of the
+// program's own file is a failure (`failure`).
+void TellImageProblem(DeviceLink& link, const std::string& notOurs, const std::string& failure) {
+  DeviceImageState& im = link.state.image;
+  if (im.problemTold || (notOurs.empty() && failure.empty())) return;
+  im.problemTold = true;
+  link.ws.reporter.Report(notOurs.empty()
+                              ? Message{MessageKind::FileFailure, failure, kFileErrorCaption,
+                                        MessageButtons::Ok, MessageIcon::Error}
+                              : Message{MessageKind::FileLeftAlone, notOurs, kFileErrorCaption,
+                                        MessageButtons::Ok, MessageIcon::Warning});
+}
+
+// The stored image of the connected device; a file in its place that is not the
+// program's is told of.
+ImageLoad LoadImage(DeviceLink& link, DeviceImage& image) {
+  std::string notOurs;
+  const ImageLoad load =
+      LoadDeviceImage(link.state.image.stateFolder, Identity(link), image, &notOurs);
+  TellImageProblem(link, notOurs, "");
+  return load;
+}
+
 void BeginImage(DeviceLink& link) {
   DeviceImageState& im = link.state.image;
   im.tracking = false;
   im.changed = false;
   if (!link.state.connected || im.stateFolder.empty()) return;
-  if (LoadDeviceImage(im.stateFolder, Identity(link), im.image) != ImageLoad::Loaded)
-    im.image = EmptyDeviceImage(Identity(link));
+  if (LoadImage(link, im.image) != ImageLoad::Loaded) im.image = EmptyDeviceImage(Identity(link));
   im.tracking = true;
 }
 
@@ -97,15 +121,16 @@ void EndImage(DeviceLink& link) {
   if (!im.tracking) return;
   im.tracking = false;
   if (!im.changed) return;
-  if (SaveDeviceImage(im.stateFolder, im.image)) {
+  std::string notOurs;
+  if (SaveDeviceImage(im.stateFolder, im.image, &notOurs)) {
     im.available = true;
+    im.problemTold = false;
     return;
   }
   im.available = false;
-  link.ws.reporter.Report(
-      {MessageKind::FileFailure,
-       "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)),
-       kFileErrorCaption, MessageButtons::Ok, MessageIcon::Error});
+  TellImageProblem(
+      link, notOurs,
+      "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)));
 }
 
 // `item` went to the device (or came from it) with the library's value: the image now
@@ -255,7 +280,7 @@ void ConnectDevice(DeviceLink& link) {
       st.connected = true;
       st.offline = false;
       DeviceImage image;
-      st.image.available = LoadDeviceImage(st.image.stateFolder, info, image) == ImageLoad::Loaded;
+      st.image.available = LoadImage(link, image) == ImageLoad::Loaded;
       NewFirmwareNotice(link.ws);
       link.ws.fields.ShowCurrentControl();
       link.panel.ApplyHardwareDesign();
@@ -809,8 +834,7 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
   DeviceImageState& im = link.state.image;
   if (!link.state.connected || im.stateFolder.empty()) return true;
   DeviceImage image;
-  const ImageLoad load = LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image);
-  if (load != ImageLoad::Loaded) {
+  if (LoadImage(link, image) != ImageLoad::Loaded) {
     if (!offerReading) return true;
     bool read = false;
     switch (link.view.Options().readFirst) {
@@ -828,15 +852,13 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
     }
     if (!read) return true;
     if (!ReadWholeDevice(link)) return false;
-    if (LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image) != ImageLoad::Loaded)
+    if (LoadImage(link, image) != ImageLoad::Loaded)
       return true;  // the image could not be stored: said already
   }
-  std::string path;
-  if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path))
-    link.ws.reporter.Report(
-        {MessageKind::FileFailure,
-         "Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)), kFileErrorCaption,
-         MessageButtons::Ok, MessageIcon::Error});
+  std::string path, notOurs;
+  if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path, &notOurs))
+    TellImageProblem(link, notOurs,
+                     "Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)));
   return true;
 }
 
@@ -871,7 +893,7 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   DeviceImageState& im = link.state.image;
   DeviceImage image;
   if (!link.state.connected || im.stateFolder.empty() ||
-      LoadDeviceImage(im.stateFolder, link.state.deviceInfo, image) != ImageLoad::Loaded) {
+      LoadImage(link, image) != ImageLoad::Loaded) {
     im.available = false;
     if (link.ws.reporter.Report(
             {MessageKind::Question, kNoImageQuestionStart + SerialOf(link) + kNoImageQuestionEnd,

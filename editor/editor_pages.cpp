@@ -362,19 +362,20 @@ wxSizer* krv_config_ui::CreateRoutingFields(wxPanel* page) {
   wxStaticText* routingLabel = Label(page, "MIDI routing :");
   wxStaticText* mergeLabel = Label(page, "Merge from      To ");
   mergeLabel->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_SWISS).Italic()));
-  m_mergeUsbIn = Check(page, ID_MERGE_USB_IN, "USB In", true,
-                       "Check this box to merge USB incoming MIDI events to outputs");
-  m_mergeUsbOut1 = Check(page, ID_MERGE_USB_OUT1, "USB Out 1", true,
-                         "Check this box to retransmit merged input to USB output 1");
-  m_mergeMidiIn = Check(page, ID_MERGE_MIDI_IN, "MIDI In", true,
-                        "Check this box to merge incoming MIDI events to outputs");
-  m_mergeMidiOut1 = Check(page, ID_MERGE_MIDI_OUT1, "MIDI Out 1", true,
-                          "Check this box to retransmit merged input to MIDI output 1");
-  m_inputFilter = Radio(page, ID_INPUT_FILTER, "Inputs Filters",
-                        {"&Filter Off", "&Realtime", "&Filter All"}, wxRA_SPECIFY_COLS,
-                        "Select here if a MIDI filter must be applied on inputs\nSelect the filter "
-                        "type");
-  m_scenesFromProgChange =
+  wxCheckBox* mergeUsbIn = Check(page, ID_MERGE_USB_IN, "USB In", true,
+                                 "Check this box to merge USB incoming MIDI events to outputs");
+  wxCheckBox* mergeUsbOut1 = Check(page, ID_MERGE_USB_OUT1, "USB Out 1", true,
+                                   "Check this box to retransmit merged input to USB output 1");
+  wxCheckBox* mergeMidiIn = Check(page, ID_MERGE_MIDI_IN, "MIDI In", true,
+                                  "Check this box to merge incoming MIDI events to outputs");
+  wxCheckBox* mergeMidiOut1 = Check(page, ID_MERGE_MIDI_OUT1, "MIDI Out 1", true,
+                                    "Check this box to retransmit merged input to MIDI output 1");
+  wxRadioBox* inputFilter =
+      Radio(page, ID_INPUT_FILTER, "Inputs Filters", {"&Filter Off", "&Realtime", "&Filter All"},
+            wxRA_SPECIFY_COLS,
+            "Select here if a MIDI filter must be applied on inputs\nSelect the filter "
+            "type");
+  wxCheckBox* scenesFromProgChange =
       Check(page, ID_SCENES_FROM_PROG_CHANGE, "Send scenes from received Prog. Change", false,
             "Check this option to enable sending Korvane scenes from "
             "incoming Program Changes (0-99)");
@@ -388,57 +389,60 @@ wxSizer* krv_config_ui::CreateRoutingFields(wxPanel* page) {
     line->Add(row);
     left->Add(line, 0, wxALL, 2);
   };
-  indented(Row({m_mergeUsbIn, m_mergeUsbOut1}, 5));
-  indented(Row({m_mergeMidiIn, m_mergeMidiOut1}, 1));
+  indented(Row({mergeUsbIn, mergeUsbOut1}, 5));
+  indented(Row({mergeMidiIn, mergeMidiOut1}, 1));
   // The two check boxes of a row line up with the ones above.
-  const int inWidth = std::max(m_mergeUsbIn->GetBestSize().x, m_mergeMidiIn->GetBestSize().x);
-  m_mergeUsbIn->SetMinSize(wxSize(inWidth, -1));
-  m_mergeMidiIn->SetMinSize(wxSize(inWidth + 4, -1));
-  indented(Row({m_inputFilter}));
-  left->Add(m_scenesFromProgChange, 0, wxALL, 3);
+  const int inWidth = std::max(mergeUsbIn->GetBestSize().x, mergeMidiIn->GetBestSize().x);
+  mergeUsbIn->SetMinSize(wxSize(inWidth, -1));
+  mergeMidiIn->SetMinSize(wxSize(inWidth + 4, -1));
+  indented(Row({inputFilter}));
+  left->Add(scenesFromProgChange, 0, wxALL, 3);
   return left;
 }
 
 // Video and analog modes, the automations, the operating mode and the faders feedback.
 wxSizer* krv_config_ui::CreateModeFields(wxPanel* page) {
   wxStaticText* videoLabel = Label(page, "Video mode :  ");
-  m_videoMode = Choice(page, ID_VIDEO_MODE, {"Normal", "Inverted"}, "Select here the video mode");
+  wxChoice* videoMode =
+      Choice(page, ID_VIDEO_MODE, {"Normal", "Inverted"}, "Select here the video mode");
   wxStaticText* analogLabel = Label(page, "Analog mode :");
-  m_analogMode = Choice(page, ID_ANALOG_MODE, {"Jump", "Hook"},
-                        "Select here the behaviour of all analog controls");
+  wxChoice* analogMode = Choice(page, ID_ANALOG_MODE, {"Jump", "Hook"},
+                                "Select here the behaviour of all analog controls");
   wxStaticText* automationsLabel = Label(page, "Automations :");
-  m_lfoEnable = Check(page, ID_LFO_ENABLE, "Enable LFO", false, "Check to turn ON LFO  ");
-  m_arpEnable =
+  wxCheckBox* lfoEnable = Check(page, ID_LFO_ENABLE, "Enable LFO", false, "Check to turn ON LFO  ");
+  wxCheckBox* arpEnable =
       Check(page, ID_ARP_ENABLE, "Enable Arpp", false, "Check to turn ON the Arppeggiator");
-  m_motionEnable =
+  wxCheckBox* motionEnable =
       Check(page, ID_MOTION_ENABLE, "Enable Motion", false, "Check to turn ON the Motion sampler");
   wxStaticText* currentLabel = Label(page, "Current");
-  m_currentAutomation = Choice(page, ID_CURRENT_AUTOMATION, {"Motion sampler", "LFO", "Arppeggio"},
-                               "Select here the Korvane current automation");
+  wxChoice* currentAutomation =
+      Choice(page, ID_CURRENT_AUTOMATION, {"Motion sampler", "LFO", "Arppeggio"},
+             "Select here the Korvane current automation");
   wxStaticText* modeLabel = Label(page, "Operating mode :");
   // Every mode until a firmware is known; ApplyVersionFields keeps the firmware's own.
   m_operatingMode = Choice(page, ID_OPERATING_MODE, {}, "Select here the Korvane operating mode");
   for (const std::string& mode : krv::OperatingModeNames(krv::kLatestFirmware))
     m_operatingMode->Append(mode);
   m_operatingMode->Enable(false);
-  m_fadersFeedback = Check(page, ID_FADERS_FEEDBACK, "Enable Mackie/Logic faders feedback", false,
-                           "Check this option to enable Mackie/Logic faders feedback");
-  m_fadersFeedback->Enable(false);
+  wxCheckBox* fadersFeedback =
+      Check(page, ID_FADERS_FEEDBACK, "Enable Mackie/Logic faders feedback", false,
+            "Check this option to enable Mackie/Logic faders feedback");
+  fadersFeedback->Enable(false);
 
   auto* middle = new wxFlexGridSizer(2, 3, 5);
   middle->Add(videoLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_videoMode);
+  middle->Add(videoMode);
   middle->Add(analogLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_analogMode);
+  middle->Add(analogMode);
   middle->Add(automationsLabel, 0, wxTOP, 2);
-  middle->Add(Column({m_lfoEnable, m_arpEnable, m_motionEnable}, wxBOTTOM, 2));
+  middle->Add(Column({lfoEnable, arpEnable, motionEnable}, wxBOTTOM, 2));
   middle->Add(currentLabel, 0, wxALIGN_CENTER_VERTICAL);
-  middle->Add(m_currentAutomation);
+  middle->Add(currentAutomation);
   middle->Add(modeLabel, 0, wxALIGN_CENTER_VERTICAL);
   middle->Add(m_operatingMode);
   auto* middleColumn = new wxBoxSizer(wxVERTICAL);
   middleColumn->Add(middle);
-  middleColumn->Add(m_fadersFeedback, 0, wxTOP, 5);
+  middleColumn->Add(fadersFeedback, 0, wxTOP, 5);
   return middleColumn;
 }
 
@@ -454,32 +458,33 @@ wxSizer* krv_config_ui::CreateControllerFields(wxPanel* page) {
         wxSize(m_infraredEnable->GetBestSize().x + std::max(0, ribbon - infrared), -1));
   }
   wxStaticText* locksLabel = Label(page, "SHIFT button locks:");
-  m_shiftLocksOutputs = Check(page, ID_SHIFT_LOCKS_OUTPUTS, "MIDI and USB Outs", true,
-                              "Check this box to prevent MIDI outputs from sending events when "
-                              "SHIFT button is pressed.");
-  m_shiftLocksOutputs->Enable(false);
-  m_shiftLocksChannel = Check(
+  wxCheckBox* shiftLocksOutputs =
+      Check(page, ID_SHIFT_LOCKS_OUTPUTS, "MIDI and USB Outs", true,
+            "Check this box to prevent MIDI outputs from sending events when "
+            "SHIFT button is pressed.");
+  shiftLocksOutputs->Enable(false);
+  wxCheckBox* shiftLocksChannel = Check(
       page, ID_SHIFT_LOCKS_CHANNEL, "KRV channel insertion", false,
       "Check this box to prevent Korvane current MIDI channel to be inserted in the MIDI event "
       "when SHIFT button is pressed.\nThis option allows to send fixed MIDI channels when SHIFT "
       "button is pressed");
-  m_shiftLocksChannel->Enable(false);
-  m_shiftButtonMode =
+  shiftLocksChannel->Enable(false);
+  wxRadioBox* shiftButtonMode =
       Radio(page, ID_SHIFT_BUTTON_MODE, "SHIFT button mode", {"&Push", "&Toggle"},
             wxRA_SPECIFY_COLS, "Select here the behavior of the SHIFT button (push or toggle)");
   wxStaticText* curvesLabel = Label(page, "User curves models :");
-  m_globalCurvesEdit = Sized(new wxButton(page, ID_GLOBAL_CURVES_EDIT, "Edit", wxDefaultPosition,
-                                          wxSize(40, 17), wxBU_EXACTFIT),
-                             40, 17);
+  wxButton* globalCurvesEdit = Sized(new wxButton(page, ID_GLOBAL_CURVES_EDIT, "Edit",
+                                                  wxDefaultPosition, wxSize(40, 17), wxBU_EXACTFIT),
+                                     40, 17);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(m_infraredEnable);
   right->AddSpacer(5);
   right->Add(locksLabel);
-  right->Add(m_shiftLocksOutputs, 0, wxLEFT, 8);
-  right->Add(m_shiftLocksChannel, 0, wxLEFT, 8);
-  right->Add(m_shiftButtonMode, 0, wxTOP, 3);
-  right->Add(Row({curvesLabel, m_globalCurvesEdit}), 0, wxTOP, 5);
+  right->Add(shiftLocksOutputs, 0, wxLEFT, 8);
+  right->Add(shiftLocksChannel, 0, wxLEFT, 8);
+  right->Add(shiftButtonMode, 0, wxTOP, 3);
+  right->Add(Row({curvesLabel, globalCurvesEdit}), 0, wxTOP, 5);
   return right;
 }
 
@@ -493,84 +498,86 @@ void krv_config_ui::FillRealtimePage(wxPanel* page) {
 // The internal sync, its type and SMPTE rate, the tempo and the external sync source.
 wxSizer* krv_config_ui::CreateRealtimeFields(wxPanel* page) {
   wxStaticText* realtimeHead = Label(page, "Realtime :   ");
-  m_genInternalSync =
+  wxCheckBox* genInternalSync =
       Check(page, ID_GEN_INTERNAL_SYNC, "Generate internal Sync.", false,
             "- Check if the krv has to generate MIDI clock, start, stop and other realtime "
             "events.\n- Check if an automation must be internally synchronized\n");
   wxStaticText* syncTypeLabel = Label(page, "Int Sync Type");
-  m_intSyncType =
+  wxChoice* intSyncType =
       Choice(page, ID_INT_SYNC_TYPE, {"MIDI Clock", "SMPTE"},
              "Select here if the Korvane generates :\n- A MIDI clock sync\n- A SMPTE sync", 0);
   wxStaticText* rateLabel =
       Label(page, "SMPTE rate",
             "Select here the SMPTE frame rate, this option makes sense only if :\n- Generate "
             "internal sync is checked\n- Int sync type is SMPTE\n");
-  m_smpteRate = Choice(page, ID_SMPTE_RATE, {"24 FPS", "25 FPS", "30 FPS dr.", "30 FPS"},
-                       "Select here the SMPTE Frame rate generated by the Korvane, this option "
-                       "makes sense only if :\n- Generate internal sync is checked\n- Int sync "
-                       "type is SMPTE\n",
-                       0);
+  wxChoice* smpteRate =
+      Choice(page, ID_SMPTE_RATE, {"24 FPS", "25 FPS", "30 FPS dr.", "30 FPS"},
+             "Select here the SMPTE Frame rate generated by the Korvane, this option "
+             "makes sense only if :\n- Generate internal sync is checked\n- Int sync "
+             "type is SMPTE\n",
+             0);
   wxStaticText* tempoLabel = Label(page, "Internal tempo (BPM)");
   m_tempo = Sized(
       new wxTextCtrl(page, ID_TEMPO, wxEmptyString, wxDefaultPosition, wxSize(60, -1), wxTE_CENTRE),
       60);
   m_tempo->SetToolTip("Enter here the tempo of the krv internal timebase\n(from 30 to 255 BPM)");
-  m_continuousTempo = Check(
+  wxCheckBox* continuousTempo = Check(
       page, ID_CONTINUOUS_TEMPO, "Continuous tempo change", false,
       "Check this box to enable continuous tempo change mode (Tempo is updated as soon as the "
       "encoder is tweaked)\nUncheck this box to enable tempo change only when the OK button is "
       "relaxed");
-  m_continuousTempo->Enable(false);
+  continuousTempo->Enable(false);
   wxStaticText* extLabel = Label(page, "Ext Sync. source");
-  m_extSyncSource = Choice(page, ID_EXT_SYNC_SOURCE, {"MIDI In", " USB In"},
-                           "Select here the external synchronization source\n(input which "
-                           "receives MIDI Clock, Start, Stop, ...)");
+  wxChoice* extSyncSource = Choice(page, ID_EXT_SYNC_SOURCE, {"MIDI In", " USB In"},
+                                   "Select here the external synchronization source\n(input which "
+                                   "receives MIDI Clock, Start, Stop, ...)");
 
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(realtimeHead);
-  left->Add(m_genInternalSync, 0, wxTOP | wxBOTTOM, 3);
+  left->Add(genInternalSync, 0, wxTOP | wxBOTTOM, 3);
   left->Add(
-      LabelGrid({{syncTypeLabel, m_intSyncType}, {rateLabel, m_smpteRate}, {tempoLabel, m_tempo}}));
-  left->Add(m_continuousTempo, 0, wxTOP | wxBOTTOM, 3);
-  left->Add(LabelGrid({{extLabel, m_extSyncSource}}));
+      LabelGrid({{syncTypeLabel, intSyncType}, {rateLabel, smpteRate}, {tempoLabel, m_tempo}}));
+  left->Add(continuousTempo, 0, wxTOP | wxBOTTOM, 3);
+  left->Add(LabelGrid({{extLabel, extSyncSource}}));
   return left;
 }
 
 // The arpeggio's outputs and source, the motion loop and the LFO's wave.
 wxSizer* krv_config_ui::CreateAutomationFields(wxPanel* page) {
   wxStaticText* arpHead = Label(page, "Arppeggio :  ");
-  m_arpToMidiOut1 = Check(page, ID_ARP_TO_MIDI_OUT1, "Send to MIDI Out 1", false,
-                          "Check if the arppeggio must send Notes to MIDI Out 1");
-  m_arpToMidiOut2 = Check(page, ID_ARP_TO_MIDI_OUT2, "Send to MIDI Out 2", true,
-                          "Check if the arppeggio must send Notes to MIDI Out 2");
-  m_arpToUsbOut = Check(page, ID_ARP_TO_USB_OUT, "Send also to USB Out", true,
-                        "Check if the arppeggio must send Notes to USB Outputs");
+  wxCheckBox* arpToMidiOut1 = Check(page, ID_ARP_TO_MIDI_OUT1, "Send to MIDI Out 1", false,
+                                    "Check if the arppeggio must send Notes to MIDI Out 1");
+  wxCheckBox* arpToMidiOut2 = Check(page, ID_ARP_TO_MIDI_OUT2, "Send to MIDI Out 2", true,
+                                    "Check if the arppeggio must send Notes to MIDI Out 2");
+  wxCheckBox* arpToUsbOut = Check(page, ID_ARP_TO_USB_OUT, "Send also to USB Out", true,
+                                  "Check if the arppeggio must send Notes to USB Outputs");
   wxStaticText* sourceLabel = Label(page, "MIDI Source");
-  m_arpSource = Choice(page, ID_ARP_SOURCE, {"MIDI In", " USB In"},
-                       "Select here the input where are received Notes dedicated to "
-                       "Arppeggio\n(input which receives Note On, Note Off)");
+  wxChoice* arpSource = Choice(page, ID_ARP_SOURCE, {"MIDI In", " USB In"},
+                               "Select here the input where are received Notes dedicated to "
+                               "Arppeggio\n(input which receives Note On, Note Off)");
   wxStaticText* motionHead = Label(page, "Motion :        ");
-  m_motionLoop = Check(page, ID_MOTION_LOOP, "Loop playback", true,
-                       "Check to enable motion loop mode while playing back");
+  wxCheckBox* motionLoop = Check(page, ID_MOTION_LOOP, "Loop playback", true,
+                                 "Check to enable motion loop mode while playing back");
   wxStaticText* lfoHead = Label(page, "LFO :             ");
   wxStaticText* waveLabel = Label(page, "Wave type");
-  m_lfoWave = Choice(page, ID_LFO_WAVE, {"Sine", "Triangle", "Square", "Random"},
-                     "Select here the type of waveform generated by the LFO");
+  wxChoice* lfoWave = Choice(page, ID_LFO_WAVE, {"Sine", "Triangle", "Square", "Random"},
+                             "Select here the type of waveform generated by the LFO");
 
   auto* middle = new wxBoxSizer(wxVERTICAL);
   middle->Add(arpHead);
-  for (wxWindow* w : {m_arpToMidiOut1, m_arpToMidiOut2, m_arpToUsbOut}) middle->Add(w);
-  middle->Add(LabelGrid({{sourceLabel, m_arpSource}}), 0, wxTOP, 2);
-  middle->Add(Row({motionHead, m_motionLoop}), 0, wxTOP, 6);
+  for (wxWindow* w : {arpToMidiOut1, arpToMidiOut2, arpToUsbOut}) middle->Add(w);
+  middle->Add(LabelGrid({{sourceLabel, arpSource}}), 0, wxTOP, 2);
+  middle->Add(Row({motionHead, motionLoop}), 0, wxTOP, 6);
   middle->Add(lfoHead, 0, wxTOP, 6);
-  middle->Add(LabelGrid({{waveLabel, m_lfoWave}}));
+  middle->Add(LabelGrid({{waveLabel, lfoWave}}));
   return middle;
 }
 
 // The Sync-24 output and what each automation is synchronized from.
 wxSizer* krv_config_ui::CreateSync24Fields(wxPanel* page) {
   wxStaticText* syncHead = Label(page, "Sync-24 :      ");
-  m_sync24Enable = Check(page, ID_SYNC24_ENABLE, "Enable", false, "Check to enable Sync-24 Output");
+  wxCheckBox* sync24Enable =
+      Check(page, ID_SYNC24_ENABLE, "Enable", false, "Check to enable Sync-24 Output");
   auto syncChoice = [page](int id, const wxString& what) {
     const wxString tip = "Select here the " + what + kSyncTipEnd;
     auto* choice = Choice(page, id, {"Internal", "External"}, "");
@@ -578,24 +585,24 @@ wxSizer* krv_config_ui::CreateSync24Fields(wxPanel* page) {
     return choice;
   };
   wxStaticText* modeLabel = Label(page, "Sync. mode");
-  m_sync24Mode = Choice(page, ID_SYNC24_MODE, {"Internal", "External"}, "");
-  m_sync24Mode->SetToolTip(
+  wxChoice* sync24Mode = Choice(page, ID_SYNC24_MODE, {"Internal", "External"}, "");
+  sync24Mode->SetToolTip(
       "Select here the Sync-24 signal must be synchronized from\n- Internal: from the internal "
       "timebase\n- External: from the selected external input ");
   wxStaticText* arpSyncLabel = Label(page, "Arpp. Sync");
-  m_arpSync = syncChoice(ID_ARP_SYNC, "Arppeggiator");
+  wxChoice* arpSync = syncChoice(ID_ARP_SYNC, "Arppeggiator");
   wxStaticText* motionSyncLabel = Label(page, "Motion Sync");
-  m_motionSync = syncChoice(ID_MOTION_SYNC, "Motion Sampler");
+  wxChoice* motionSync = syncChoice(ID_MOTION_SYNC, "Motion Sampler");
   wxStaticText* lfoSyncLabel = Label(page, "LFO Sync");
-  m_lfoSync = syncChoice(ID_LFO_SYNC, "LFO");
+  wxChoice* lfoSync = syncChoice(ID_LFO_SYNC, "LFO");
 
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(syncHead);
-  right->Add(m_sync24Enable, 0, wxTOP | wxBOTTOM, 3);
-  right->Add(LabelGrid({{modeLabel, m_sync24Mode},
-                        {arpSyncLabel, m_arpSync},
-                        {motionSyncLabel, m_motionSync},
-                        {lfoSyncLabel, m_lfoSync}}));
+  right->Add(sync24Enable, 0, wxTOP | wxBOTTOM, 3);
+  right->Add(LabelGrid({{modeLabel, sync24Mode},
+                        {arpSyncLabel, arpSync},
+                        {motionSyncLabel, motionSync},
+                        {lfoSyncLabel, lfoSync}}));
   return right;
 }
 
@@ -623,16 +630,20 @@ wxSizer* krv_config_ui::CreateCommonFields(wxPanel* page) {
     label = Label(page, text, tip);
     return box;
   };
-  m_autoSend = flag(ID_AUTO_SEND, false, "Auto-send at startup",
-                    "Check if the control has to be sent at startup", m_autoSendLabel);
-  m_sceneExclude = flag(ID_SCENE_EXCLUDE, false, "Scene exclude",
-                        "Check to exclude this control from snapshot scenes", m_sceneExcludeLabel);
-  m_toMidiOut1 = flag(ID_TO_MIDI_OUT1, true, "Send to Midi out 1",
-                      "Check if the control has to be sent to MIDI out 1", m_toMidiOut1Label);
-  m_toMidiOut2 = flag(ID_TO_MIDI_OUT2, true, "Send to Midi out 2",
-                      "Check if the control has to be sent to MIDI out 2", m_toMidiOut2Label);
-  m_toUsbOut = flag(ID_TO_USB_OUT, true, "Send also to USB Out",
-                    "Check if the control has to be sent to MIDI out USB", m_toUsbOutLabel);
+  wxCheckBox* autoSend = flag(ID_AUTO_SEND, false, "Auto-send at startup",
+                              "Check if the control has to be sent at startup", m_autoSendLabel);
+  wxCheckBox* sceneExclude =
+      flag(ID_SCENE_EXCLUDE, false, "Scene exclude",
+           "Check to exclude this control from snapshot scenes", m_sceneExcludeLabel);
+  wxCheckBox* toMidiOut1 =
+      flag(ID_TO_MIDI_OUT1, true, "Send to Midi out 1",
+           "Check if the control has to be sent to MIDI out 1", m_toMidiOut1Label);
+  wxCheckBox* toMidiOut2 =
+      flag(ID_TO_MIDI_OUT2, true, "Send to Midi out 2",
+           "Check if the control has to be sent to MIDI out 2", m_toMidiOut2Label);
+  wxCheckBox* toUsbOut =
+      flag(ID_TO_USB_OUT, true, "Send also to USB Out",
+           "Check if the control has to be sent to MIDI out USB", m_toUsbOutLabel);
   // The label keeps room for "Control mode", the text of analog controls.
   m_buttonModeLabel = Label(page, "Button mode", kButtonModeTip);
   m_buttonModeLabel->SetMinSize(m_buttonModeLabel->GetTextExtent("Control mode"));
@@ -652,11 +663,11 @@ wxSizer* krv_config_ui::CreateCommonFields(wxPanel* page) {
 
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(commonHead, 0, wxBOTTOM, 5);
-  const std::pair<wxCheckBox*, wxStaticText*> flags[] = {{m_autoSend, m_autoSendLabel},
-                                                         {m_sceneExclude, m_sceneExcludeLabel},
-                                                         {m_toMidiOut1, m_toMidiOut1Label},
-                                                         {m_toMidiOut2, m_toMidiOut2Label},
-                                                         {m_toUsbOut, m_toUsbOutLabel}};
+  const std::pair<wxCheckBox*, wxStaticText*> flags[] = {{autoSend, m_autoSendLabel},
+                                                         {sceneExclude, m_sceneExcludeLabel},
+                                                         {toMidiOut1, m_toMidiOut1Label},
+                                                         {toMidiOut2, m_toMidiOut2Label},
+                                                         {toUsbOut, m_toUsbOutLabel}};
   for (const auto& [box, label] : flags) left->Add(Row({box, label}, 2), 0, wxBOTTOM, 1);
   left->Add(m_buttonModeLabel, 0, wxTOP, 5);
   left->Add(m_buttonMode);
@@ -668,8 +679,8 @@ wxSizer* krv_config_ui::CreateStandardModeFields(wxPanel* page) {
   wxStaticText* standardHead = new wxStaticText(page, wxID_STATIC, " Standard Mode only ",
                                                 wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
   m_midiEventLabel = Label(page, "Midi Event", "Select standard mode MIDI event");
-  m_midiEvent = Radio(page, ID_MIDI_EVENT, wxEmptyString, {"&Control Change", "&Note On"},
-                      wxRA_SPECIFY_ROWS, "Select standard mode MIDI event");
+  wxRadioBox* midiEvent = Radio(page, ID_MIDI_EVENT, wxEmptyString, {"&Control Change", "&Note On"},
+                                wxRA_SPECIFY_ROWS, "Select standard mode MIDI event");
   m_stdNumberLabel = Label(page, "CC/Note number");
   m_stdNumber =
       Spin(page, ID_STD_NUMBER, 0, 127, 0, true, "Select here the standard mode Midi event number");
@@ -677,7 +688,7 @@ wxSizer* krv_config_ui::CreateStandardModeFields(wxPanel* page) {
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(standardHead, 0, wxBOTTOM, 5);
   right->Add(m_midiEventLabel);
-  right->Add(m_midiEvent);
+  right->Add(midiEvent);
   right->AddSpacer(10);
   right->Add(m_stdNumberLabel);
   right->Add(m_stdNumber);
@@ -743,17 +754,17 @@ wxSizer* krv_config_ui::CreateValueRangeFields(wxPanel* page) {
   m_minValueLabel = Label(page, "Min value");
   m_maxValueLabel = Label(page, "Max value");
   const wxString delays[] = {"None", "30", "60", "90"};
-  m_midiDelay = new wxComboBox(page, ID_MIDI_DELAY, "None", wxDefaultPosition, wxDefaultSize, 4,
-                               delays, wxCB_DROPDOWN);
-  m_midiDelay->SetSelection(0);
-  m_midiDelay->SetToolTip("Select Midi delay to insert between events");
+  wxComboBox* midiDelay = new wxComboBox(page, ID_MIDI_DELAY, "None", wxDefaultPosition,
+                                         wxDefaultSize, 4, delays, wxCB_DROPDOWN);
+  midiDelay->SetSelection(0);
+  midiDelay->SetToolTip("Select Midi delay to insert between events");
   wxArrayString chain;
   chain.Add("None");
   for (int entry = 1; ChainedControl(entry) < static_cast<unsigned>(krv::kLastControl); ++entry)
     chain.Add(krv::ControlName(static_cast<int>(ChainedControl(entry))));
-  m_chainedControl = new LongListComboBox(page, ID_CHAINED_CONTROL, "None", chain);
-  m_chainedControl->SetSelection(0);
-  m_chainedControl->SetToolTip("Select the control to chain");
+  wxComboBox* chainedControl = new LongListComboBox(page, ID_CHAINED_CONTROL, "None", chain);
+  chainedControl->SetSelection(0);
+  chainedControl->SetToolTip("Select the control to chain");
   m_minValue = Spin(page, ID_MIN_VALUE, 0, 127, 0, true,
                     "Select here the Min value associated to the control");
   m_maxValue = Spin(page, ID_MAX_VALUE, 0, 127, 127, true,
@@ -761,9 +772,9 @@ wxSizer* krv_config_ui::CreateValueRangeFields(wxPanel* page) {
 
   auto* group1 = new wxFlexGridSizer(2, 2, 4);
   group1->Add(m_midiDelayLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group1->Add(m_midiDelay);
+  group1->Add(midiDelay);
   group1->Add(m_chainedControlLabel, 0, wxALIGN_CENTER_VERTICAL);
-  group1->Add(m_chainedControl);
+  group1->Add(chainedControl);
   group1->Add(Row({m_chainCrossfade, m_chainCrossfadeLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
   group1->AddSpacer(6);
   group1->Add(m_minValueLabel, 0, wxALIGN_CENTER_VERTICAL);
@@ -779,7 +790,7 @@ wxSizer* krv_config_ui::CreatePositionFields(wxPanel* page) {
   m_value1PosLabel = Label(page, "Control value position 1 (V1)");
   m_value2PosLabel = Label(page, "Control value position 2 (V2)");
   m_curveLabel = Label(page, "Control Curve model");
-  m_nibbles = Check(page, ID_NIBBLES, wxEmptyString, false, kNibbleTip);
+  wxCheckBox* nibbles = Check(page, ID_NIBBLES, wxEmptyString, false, kNibbleTip);
   m_nibblesLabel = Label(page, "Send value as 2 nibbles", kNibbleTip);
   m_channelPos = Spin(page, ID_CHANNEL_POS, 0, krv::kMaxMidiLength, 0, true,
                       "Select here where to insert Midi channel (0=No/Fixed MIDI channel)");
@@ -816,7 +827,7 @@ wxSizer* krv_config_ui::CreatePositionFields(wxPanel* page) {
   group2->Add(m_curveLabel, 0, wxALIGN_CENTER_VERTICAL);
   group2->Add(m_curve);
   group2->Add(m_userCurvesEdit, 0, wxALIGN_CENTER_VERTICAL);
-  group2->Add(Row({m_nibbles, m_nibblesLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
+  group2->Add(Row({nibbles, m_nibblesLabel}, 2), 0, wxALIGN_CENTER_VERTICAL);
   return group2;
 }
 
@@ -896,28 +907,28 @@ wxSizer* krv_config_ui::CreateTransferBar() {
     b->SetToolTip(tip);
     return Sized(b, width, 17);
   };
-  m_uploadSelected = button(ID_UPLOAD_SELECTED_BUTTON, "Upload selected from KRV", 150,
-                            "Click to upload current parameters from the Korvane");
-  m_checkAll =
+  wxButton* uploadSelected = button(ID_UPLOAD_SELECTED_BUTTON, "Upload selected from KRV", 150,
+                                    "Click to upload current parameters from the Korvane");
+  wxButton* checkAll =
       button(ID_CHECK_ALL_BUTTON, "Check all", 150, "Click to check the whole configuration");
-  m_downloadSelected = button(ID_DOWNLOAD_SELECTED_BUTTON, "Download selected to KRV", 150,
-                              "Click to download current parameters to the KRV");
-  m_cancel = button(ID_CANCEL_BUTTON, "Cancel", 150, "Click to cancel communication");
-  m_uploadAll = button(ID_UPLOAD_ALL_BUTTON, "Upload All from KRV", 130,
-                       "Click to upload all parameters from the Korvane");
-  m_loadAll = button(ID_LOAD_ALL_BUTTON, "Load All from library", 130,
-                     "Click to load all parameters from library file");
-  m_downloadAll = button(ID_DOWNLOAD_ALL_BUTTON, "Download All to KRV", 130,
-                         "Click to download all parameters to the KRV");
-  m_saveAll = button(ID_SAVE_ALL_BUTTON, "Save All to library", 130,
-                     "Click to save all parameters to library file");
-  m_downloadChanges = button(ID_DOWNLOAD_CHANGES_BUTTON, "Download changes to KRV", 150,
-                             "Click to download only what differs from what the KRV holds");
+  wxButton* downloadSelected = button(ID_DOWNLOAD_SELECTED_BUTTON, "Download selected to KRV", 150,
+                                      "Click to download current parameters to the KRV");
+  wxButton* cancel = button(ID_CANCEL_BUTTON, "Cancel", 150, "Click to cancel communication");
+  wxButton* uploadAll = button(ID_UPLOAD_ALL_BUTTON, "Upload All from KRV", 130,
+                               "Click to upload all parameters from the Korvane");
+  wxButton* loadAll = button(ID_LOAD_ALL_BUTTON, "Load All from library", 130,
+                             "Click to load all parameters from library file");
+  wxButton* downloadAll = button(ID_DOWNLOAD_ALL_BUTTON, "Download All to KRV", 130,
+                                 "Click to download all parameters to the KRV");
+  wxButton* saveAll = button(ID_SAVE_ALL_BUTTON, "Save All to library", 130,
+                             "Click to save all parameters to library file");
+  wxButton* downloadChanges = button(ID_DOWNLOAD_CHANGES_BUTTON, "Download changes to KRV", 150,
+                                     "Click to download only what differs from what the KRV holds");
   // A column's two buttons share one width.
-  const std::pair<wxButton*, wxButton*> pairs[] = {{m_uploadSelected, m_checkAll},
-                                                   {m_downloadSelected, m_cancel},
-                                                   {m_uploadAll, m_loadAll},
-                                                   {m_downloadAll, m_saveAll}};
+  const std::pair<wxButton*, wxButton*> pairs[] = {{uploadSelected, checkAll},
+                                                   {downloadSelected, cancel},
+                                                   {uploadAll, loadAll},
+                                                   {downloadAll, saveAll}};
   for (const auto& [a, b] : pairs) {
     const int width = std::max(a->GetMinSize().x, b->GetMinSize().x);
     a->SetMinSize(wxSize(width, a->GetMinSize().y));
@@ -939,7 +950,7 @@ wxSizer* krv_config_ui::CreateTransferBar() {
     bar->Add(Column({pairs[i].first, pairs[i].second}));
   }
   // Beside Download All, in the row of the downloads.
-  bar->Add(Column({m_downloadChanges}));
+  bar->Add(Column({downloadChanges}));
   return bar;
 }
 

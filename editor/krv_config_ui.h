@@ -101,7 +101,6 @@ class krv_config_ui : public wxPanel {
   // The operating-mode list opens with a device state (connected or offline) and closes
   // without one; a global page built later takes the last state.
   void EnableOperatingMode(bool on);
-  bool SyncGroupsChecked() const { return m_syncGroups->GetValue(); }
   wxNotebook* Notebook() const { return m_notebook; }
 
   // The pages not on view at start-up are built when they first come up (LazyNotebook),
@@ -234,6 +233,10 @@ class krv_config_ui : public wxPanel {
   std::optional<std::pair<krv::Version, krv::Version>> m_appliedVersions;
   bool m_operatingModeOn = false;
 
+  // The windows the editor reaches by name. A field bound to the library is found through
+  // its row's id (m_globalWindows, m_recordWindows) and a bottom-bar button through the
+  // command states' places; neither is kept here.
+
   // Preferences page.
   wxComboBox* m_midiIn = nullptr;
   wxComboBox* m_midiOut = nullptr;
@@ -255,60 +258,21 @@ class krv_config_ui : public wxPanel {
 
   // Global parameters page.
   wxTextCtrl* m_groupName = nullptr;
-  wxCheckBox* m_mergeUsbIn = nullptr;
-  wxCheckBox* m_mergeUsbOut1 = nullptr;
-  wxCheckBox* m_mergeMidiIn = nullptr;
-  wxCheckBox* m_mergeMidiOut1 = nullptr;
-  wxRadioBox* m_inputFilter = nullptr;
-  wxCheckBox* m_scenesFromProgChange = nullptr;
-  wxChoice* m_videoMode = nullptr;
-  wxChoice* m_analogMode = nullptr;
-  wxCheckBox* m_lfoEnable = nullptr;
-  wxCheckBox* m_arpEnable = nullptr;
-  wxCheckBox* m_motionEnable = nullptr;
-  wxChoice* m_currentAutomation = nullptr;
   wxChoice* m_operatingMode = nullptr;
-  wxCheckBox* m_fadersFeedback = nullptr;
   wxCheckBox* m_infraredEnable = nullptr;
-  wxCheckBox* m_shiftLocksOutputs = nullptr;
-  wxCheckBox* m_shiftLocksChannel = nullptr;
-  wxRadioBox* m_shiftButtonMode = nullptr;
-  wxButton* m_globalCurvesEdit = nullptr;
 
   // Realtime parameters page.
-  wxCheckBox* m_genInternalSync = nullptr;
-  wxChoice* m_intSyncType = nullptr;
-  wxChoice* m_smpteRate = nullptr;
   wxTextCtrl* m_tempo = nullptr;
-  wxCheckBox* m_continuousTempo = nullptr;
-  wxChoice* m_extSyncSource = nullptr;
-  wxCheckBox* m_arpToMidiOut1 = nullptr;
-  wxCheckBox* m_arpToMidiOut2 = nullptr;
-  wxCheckBox* m_arpToUsbOut = nullptr;
-  wxChoice* m_arpSource = nullptr;
-  wxCheckBox* m_motionLoop = nullptr;
-  wxChoice* m_lfoWave = nullptr;
-  wxCheckBox* m_sync24Enable = nullptr;
-  wxChoice* m_sync24Mode = nullptr;
-  wxChoice* m_arpSync = nullptr;
-  wxChoice* m_motionSync = nullptr;
-  wxChoice* m_lfoSync = nullptr;
 
   // Common and standard mode page, with the labels whose colour shows agreement.
-  wxCheckBox* m_autoSend = nullptr;
   wxStaticText* m_autoSendLabel = nullptr;
-  wxCheckBox* m_sceneExclude = nullptr;
   wxStaticText* m_sceneExcludeLabel = nullptr;
-  wxCheckBox* m_toMidiOut1 = nullptr;
   wxStaticText* m_toMidiOut1Label = nullptr;
-  wxCheckBox* m_toMidiOut2 = nullptr;
   wxStaticText* m_toMidiOut2Label = nullptr;
-  wxCheckBox* m_toUsbOut = nullptr;
   wxStaticText* m_toUsbOutLabel = nullptr;
   wxStaticText* m_buttonModeLabel = nullptr;
   wxRadioBox* m_buttonMode = nullptr;
   wxStaticText* m_midiEventLabel = nullptr;
-  wxRadioBox* m_midiEvent = nullptr;
   wxStaticText* m_stdNumberLabel = nullptr;
   wxSpinCtrl* m_stdNumber = nullptr;
 
@@ -324,15 +288,12 @@ class krv_config_ui : public wxPanel {
   wxStaticText* m_chainCrossfadeLabel = nullptr;
   wxStaticText* m_minValueLabel = nullptr;
   wxStaticText* m_maxValueLabel = nullptr;
-  wxComboBox* m_midiDelay = nullptr;
-  wxComboBox* m_chainedControl = nullptr;
   wxSpinCtrl* m_minValue = nullptr;
   wxSpinCtrl* m_maxValue = nullptr;
   wxStaticText* m_channelPosLabel = nullptr;
   wxStaticText* m_value1PosLabel = nullptr;
   wxStaticText* m_value2PosLabel = nullptr;
   wxStaticText* m_curveLabel = nullptr;
-  wxCheckBox* m_nibbles = nullptr;
   wxStaticText* m_nibblesLabel = nullptr;
   wxSpinCtrl* m_channelPos = nullptr;
   wxSpinCtrl* m_value1Pos = nullptr;
@@ -355,15 +316,6 @@ class krv_config_ui : public wxPanel {
   // Bottom bar.
   wxStaticText* m_controlDisplay = nullptr;
   wxStaticText* m_groupDisplay = nullptr;
-  wxButton* m_uploadSelected = nullptr;
-  wxButton* m_checkAll = nullptr;
-  wxButton* m_downloadSelected = nullptr;
-  wxButton* m_cancel = nullptr;
-  wxButton* m_uploadAll = nullptr;
-  wxButton* m_loadAll = nullptr;
-  wxButton* m_downloadAll = nullptr;
-  wxButton* m_downloadChanges = nullptr;
-  wxButton* m_saveAll = nullptr;
   wxStaticText* m_libraryDisplay = nullptr;
   wxGauge* m_gauge = nullptr;
 

@@ -22,13 +22,15 @@ enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 enum class MessageKind {
-  Information,   // a notice: nothing failed
-  Question,      // the answer decides what happens next
-  CheckFailure,  // a rule of the parameter check is broken: checkCode, group, control
-  LinkFailure,   // the device did not answer as it should
-  MidiFailure,   // the MIDI ports: none there, an error of the MIDI library, data left over
-  FileFailure,   // a file could not be read, written or used
-  InputFailure,  // something typed or chosen that cannot be used
+  Information,    // a notice: nothing failed
+  Question,       // the answer decides what happens next
+  CheckFailure,   // a rule of the parameter check is broken: checkCode, group, control
+  LinkFailure,    // the device did not answer as it should
+  MidiFailure,    // the MIDI ports: none there, an error of the MIDI library, data left over
+  FileFailure,    // a file could not be read, written or used
+  FileLeftAlone,  // something not the program's stands where it keeps a file of its own:
+                  // left as it is and said once; the program goes on without the file
+  InputFailure,   // something typed or chosen that cannot be used
 };
 
 struct Message {

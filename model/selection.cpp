@@ -66,10 +66,14 @@ uint32_t AgreementMask(const Library& lib, int group, int current,
   return mask;
 }
 
-Pick PickControl(EditorState& ed, int control, bool ctrl) {
+Pick PickControl(EditorState& ed, int control, Click click) {
   if (IsTransportControl(control) && ed.currentGroup != 0) return Pick::Refused;
+  if (click == Click::Menu) {
+    ed.currentControl = control;
+    return Pick::Changed;
+  }
   std::vector<int>& selection = ed.selection;
-  if (!ctrl) {
+  if (click == Click::Plain) {
     selection.assign(1, control);
     ed.currentControl = control;
     return Pick::Changed;

@@ -52,17 +52,21 @@ inline bool Agrees(uint32_t mask, AgreementBit bit) {
 uint32_t AgreementMask(const Library& lib, int group, int current,
                        const std::vector<int>& selection);
 
+// How a control of the front panel was clicked: the left button alone or with the Ctrl key,
+// or the right button, which opens the control's menu.
+enum class Click { Plain, Ctrl, Menu };
 // What a click on a control of the front panel did to the selection.
 enum class Pick {
   Refused,    // a transport button (0..4) outside group 0: nothing changed
   Unchanged,  // Ctrl+click on the only selected control: it stays selected
-  Changed,    // the selection and the current control follow the click
+  Changed,    // the selection or the current control follow the click
 };
-// A click on `control` (0..66), with the Ctrl key or not. Without Ctrl the control becomes
-// the only selected one and current. With Ctrl a control not selected is appended and
-// made current; a selected one among others loses its first entry and the list's last
-// becomes current; the only selected one stays (the last cannot be deselected).
-Pick PickControl(EditorState& ed, int control, bool ctrl);
+// A click on `control` (0..66). A plain click makes the control the only selected one and
+// current. With Ctrl a control not selected is appended and made current; a selected one
+// among others loses its first entry and the list's last becomes current; the only
+// selected one stays (the last cannot be deselected). A menu click makes the control
+// current for its menu's commands and leaves the selection as it is.
+Pick PickControl(EditorState& ed, int control, Click click);
 
 // The agreement of the selection with the current control (AgreementMask over
 // ed.selection in ed.currentGroup); the current control then moves to the end of the

@@ -232,7 +232,8 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
   bool processed = false;
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
-    const krv::Pick pick = krv::PickControl(ed, i, event.ControlDown());
+    const krv::Pick pick =
+        krv::PickControl(ed, i, event.ControlDown() ? krv::Click::Ctrl : krv::Click::Plain);
     if (pick == krv::Pick::Refused) {
       m_ctx.reporter.Report({krv::MessageKind::Information,
                              "Select Group 0 to assign Transport Buttons", krv::kInfoCaption});
@@ -255,12 +256,11 @@ void KRVView::OnRightDown(wxMouseEvent& event) {
   const wxPoint p = event.GetPosition();
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
-    if (i < krv::kTransportCount && ed.currentGroup != 0) {
+    if (krv::PickControl(ed, i, krv::Click::Menu) == krv::Pick::Refused) {
       m_ctx.reporter.Report({krv::MessageKind::Information,
                              "Select Group 0 to manage Transport Buttons", krv::kInfoCaption});
       return;
     }
-    ed.currentControl = i;
     PopupMenu(m_contextMenu, p);
   }
 }

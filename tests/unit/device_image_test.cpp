@@ -291,6 +291,67 @@ TEST(DeviceImage, ADamagedImageIsNoImage) {
   }
 }
 
+// A link, a pipe or a file of the user where the image's files lie is never read, written
+// through or replaced: said once, and the transfers go on as with no image.
+TEST(DeviceImage, WhatIsNotTheProgramsAtTheImagesPlaceIsLeftAlone) {
+  struct Case {
+    const char* what;
+    bool info;         // at the info's place, else at the library's
+    const char* kind;  // "link" to the user's file, "pipe", "file" of the user
+    const char* said;
+  };
+  const Case cases[] = {
+      {"library is a link", false, "link", "a symbolic link, not a regular file; left as it is"},
+      {"info is a link", true, "link", "a symbolic link, not a regular file; left as it is"},
+      {"library is a pipe", false, "pipe", "a pipe, not a regular file; left as it is"},
+      {"info is a pipe", true, "pipe", "a pipe, not a regular file; left as it is"},
+      {"info is the user's file", true, "file", "not a file of this program; left as it is"},
+  };
+  const std::vector<uint8_t> notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageFixture f;
+    f.DownloadEverything();
+    const std::string krv = DeviceImagePath(f.dir.Path(), f.Serial());
+    const std::string place = c.info ? krv.substr(0, krv.size() - 4) + ".image" : krv;
+    const std::string user = f.dir.Path() + "/notes.txt";
+    WriteBytes(user, notes);
+    std::filesystem::remove(place);
+    if (std::string(c.kind) == "link")
+      std::filesystem::create_symlink(user, place);
+    else if (std::string(c.kind) == "pipe")
+      ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+    else
+      WriteBytes(place, notes);
+    const auto before = std::filesystem::symlink_status(place).type();
+
+    // Connect, Download All, Download changes, Upload All: no image is used, every
+    // transfer does its work, one line says why.
+    ConnectDevice(f.link);
+    EXPECT_FALSE(f.state.image.available);
+    RecordAt(f.lib, 3, 9).setMaxValue(7);
+    f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::No};  // globals; no reading
+    DownloadAll(f.link);
+    EXPECT_EQ(RecordAt(f.emu.memory, 3, 9).maxValue(), 7);
+    // Download changes offers Download All instead.
+    f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::No};
+    DownloadChanges(f.link);
+    f.reporter.answers = {MessageAnswer::Yes};
+    UploadAll(f.link);
+    EXPECT_FALSE(f.state.failed);
+
+    std::vector<Message> said;
+    for (const Message& m : f.reporter.messages)
+      if (m.kind != MessageKind::Question) said.push_back(m);
+    ASSERT_EQ(said.size(), 1u) << said.back().text;
+    EXPECT_EQ(said[0].kind, MessageKind::FileLeftAlone);
+    EXPECT_EQ(said[0].text, place + ": " + c.said);
+    EXPECT_EQ(std::filesystem::symlink_status(place).type(), before);
+    EXPECT_EQ(ReadBytes(user), notes);
+    if (std::string(c.kind) == "file") EXPECT_EQ(ReadBytes(place), notes);
+  }
+}
+
 TEST(DeviceBackups, EveryOverwritingTransferKeepsTheImageItReplaces) {
   ImageFixture f;
   f.DownloadEverything();  // no image before: no backup
@@ -327,6 +388,15 @@ TEST(DeviceBackups, TheNewestTwentyAreKeptAndAnUnchangedImageOnce) {
   TempDir dir;
   DeviceImage image = EmptyDeviceImage({1, 8, 2, 0, 9, 6, 0, 1, 2, 3, 4});
   std::time_t now = 1'800'000'000;
+  // What the user put in the folder is neither a backup nor removed with the oldest: a
+  // file of their own, and a link named as a backup would be.
+  const std::string folder = DeviceBackupFolder(dir.Path(), "0-1234");
+  std::filesystem::create_directories(folder);
+  const std::string mine = folder + "/0000 mine.krv", user = dir.Path() + "/notes.txt";
+  const std::string link = folder + "/2000-01-01_00-00-00.krv";
+  WriteBytes(mine, {'m', 'i', 'n', 'e'});
+  WriteBytes(user, {'n', 'o', 't', 'e', 's'});
+  std::filesystem::create_symlink(user, link);
   for (int i = 0; i < 23; ++i) {
     image.contents.globals.bytes[0] = static_cast<uint8_t>(i);
     ASSERT_TRUE(BackUpDeviceImage(dir.Path(), image, now + (i % 3 == 0 ? 0 : i)));
@@ -339,6 +409,9 @@ TEST(DeviceBackups, TheNewestTwentyAreKeptAndAnUnchangedImageOnce) {
   RecordingReporter quiet;
   ASSERT_TRUE(ReadLibraryFile(kept.back(), newest, quiet));
   EXPECT_EQ(newest.globals.bytes[0], 22);
+  EXPECT_EQ(ReadBytes(mine), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(user), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
 }
 
 TEST(DeviceImage, ReadingTheDeviceFirstKeepsItAsABackupNotInTheLibrary) {

@@ -80,56 +80,88 @@ TEST(AgreementMask, TwoSysExStringsOfOneLengthDifferInTheirBytes) {
   EXPECT_EQ(AgreementMask(lib, 2, 11, {11, 70, -1}), kAgreeAll);
 }
 
-// Clicks and Ctrl+clicks on the front panel, from a selection and a group, as one table:
-// what the selection list and the current control become.
-TEST(PickControl, ClickAndCtrlClickRules) {
+// Clicks, Ctrl+clicks and menu clicks on the front panel, from a selection and a group, as one
+// table: what the selection list and the current control become.
+TEST(PickControl, ClickCtrlClickAndMenuClickRules) {
+  using K = Click;
   const struct {
     const char* what;
     std::vector<int> before;
     int group, control;
-    bool ctrl;
+    Click click;
     Pick pick;
     std::vector<int> after;
     int current;
   } cases[] = {
-      {"click replaces a selection", {8, 9, 10}, 3, 20, false, Pick::Changed, {20}, 20},
-      {"click on a selected control keeps only it", {8, 9, 10}, 3, 9, false, Pick::Changed, {9}, 9},
-      {"Ctrl+click appends and makes current", {8, 9}, 3, 20, true, Pick::Changed, {8, 9, 20}, 20},
+      {"click replaces a selection", {8, 9, 10}, 3, 20, K::Plain, Pick::Changed, {20}, 20},
+      {"click on a selected control keeps only it",
+       {8, 9, 10},
+       3,
+       9,
+       K::Plain,
+       Pick::Changed,
+       {9},
+       9},
+      {"Ctrl+click appends and makes current",
+       {8, 9},
+       3,
+       20,
+       K::Ctrl,
+       Pick::Changed,
+       {8, 9, 20},
+       20},
       {"Ctrl+click deselects one among others, the last becomes current",
        {8, 9, 10},
        3,
        10,
-       true,
+       K::Ctrl,
        Pick::Changed,
        {8, 9},
        9},
-      {"Ctrl+click on the middle one", {8, 9, 10}, 3, 9, true, Pick::Changed, {8, 10}, 10},
+      {"Ctrl+click on the middle one", {8, 9, 10}, 3, 9, K::Ctrl, Pick::Changed, {8, 10}, 10},
       {"Ctrl+click on the only selected control changes nothing",
        {8},
        3,
        8,
-       true,
+       K::Ctrl,
        Pick::Unchanged,
        {8},
        8},
-      {"a transport button in group 0", {8}, 0, 2, false, Pick::Changed, {2}, 2},
+      {"a transport button in group 0", {8}, 0, 2, K::Plain, Pick::Changed, {2}, 2},
       {"a transport button outside group 0 is refused",
        {8, 9},
        3,
        2,
-       false,
+       K::Plain,
        Pick::Refused,
        {8, 9},
        9},
-      {"and with Ctrl too", {8, 9}, 3, 4, true, Pick::Refused, {8, 9}, 9},
-      {"control 5 is no transport button", {8}, 3, 5, true, Pick::Changed, {8, 5}, 5},
+      {"and with Ctrl too", {8, 9}, 3, 4, K::Ctrl, Pick::Refused, {8, 9}, 9},
+      {"control 5 is no transport button", {8}, 3, 5, K::Ctrl, Pick::Changed, {8, 5}, 5},
+      {"a menu click makes the control current and keeps the selection",
+       {8, 9},
+       3,
+       20,
+       K::Menu,
+       Pick::Changed,
+       {8, 9},
+       20},
+      {"and refuses a transport button outside group 0",
+       {8, 9},
+       3,
+       1,
+       K::Menu,
+       Pick::Refused,
+       {8, 9},
+       9},
+      {"but not in group 0", {8}, 0, 3, K::Menu, Pick::Changed, {8}, 3},
   };
   for (const auto& c : cases) {
     EditorState ed;
     ed.currentGroup = c.group;
     ed.selection = c.before;
     ed.currentControl = c.before.back();
-    EXPECT_EQ(PickControl(ed, c.control, c.ctrl), c.pick) << c.what;
+    EXPECT_EQ(PickControl(ed, c.control, c.click), c.pick) << c.what;
     EXPECT_EQ(ed.selection, c.after) << c.what;
     EXPECT_EQ(ed.currentControl, c.current) << c.what;
   }

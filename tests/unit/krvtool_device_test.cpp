@@ -384,6 +384,31 @@ TEST_F(KrvtoolDevice, MemoryThatCannotBeKeptFailsTheCommandThatChangedIt) {
   }
 }
 
+// A link where the device's image lies is said once per command and left alone; the
+// transfer itself succeeds.
+TEST_F(KrvtoolDevice, ALinkAtTheImagesPlaceIsSaidAndLeftAlone) {
+  const std::string lib = dir.File("my.krv"), user = dir.File("notes.txt");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  WriteBytes(user, {'n', 'o', 't', 'e', 's'});
+  const std::string image = dir.File("state/krv-editor/devices/0-1234.krv");
+  std::filesystem::create_directories(dir.File("state/krv-editor/devices"));
+  std::filesystem::create_symlink(user, image);
+  const std::string told =
+      "krvtool: " + image + ": a symbolic link, not a regular file; left as it is\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"send", lib, "--quiet"},
+                                               {"receive", dir.File("back.krv"), "--quiet"},
+                                               {"send", lib, "--changed", "--quiet"}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun run = Device(args);
+    EXPECT_EQ(run.status, 0);
+    const size_t at = run.err.find(told);
+    EXPECT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(told, at + 1), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(image));
+  EXPECT_EQ(ReadBytes(user), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
+}
+
 // Ctrl-C during a transfer ends it like Cancel: exit 130, the output file as it was, and the
 // ports closed (the emulator writes its memory at the last close).
 TEST_F(KrvtoolDevice, InterruptCancels) {
