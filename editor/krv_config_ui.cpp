@@ -193,9 +193,7 @@ void krv_config_ui::ShowControlFields() {
     SetEnabled(m_lcdString, hasText);
   }
 
-  if (m_curve)
-    SetEnabled(m_userCurvesEdit,
-               m_curve->GetSelection() > static_cast<int>(krv::CurveModel::Random));
+  if (m_curve) EnableCurveEdit(m_curve->GetSelection());
 
   if (Paint(agree(krv::kAgreeMidiString), {m_midiString, m_midiStringLabel}))
     ShowValue(m_midiString, wxString::FromUTF8(krv::FormatMidiString(r)));
@@ -230,6 +228,10 @@ void krv_config_ui::ShowButtonMode(bool agree) {
   const bool transport = krv::IsTransportControl(control);
   ShowValue(m_buttonMode, transport || !r.latchMode() ? 0 : 1);
   SetEnabled(m_buttonMode, !transport);
+}
+
+void krv_config_ui::EnableCurveEdit(int curveEntry) {
+  SetEnabled(m_userCurvesEdit, curveEntry > static_cast<int>(krv::CurveModel::Random));
 }
 
 void krv_config_ui::ShowChannelSelector() {

@@ -194,6 +194,8 @@ class krv_config_ui : public wxPanel {
   static bool Paint(bool agree, std::initializer_list<wxWindow*> windows);
   void ShowButtonMode(bool agree);
   void ShowChannelSelector();
+  // The curves' Edit button opens for a user curve (the list's entries after "Random").
+  void EnableCurveEdit(int curveEntry);
 
   // Preferences page.
   void OnMidiDevice(wxCommandEvent& event);

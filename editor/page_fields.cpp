@@ -218,9 +218,7 @@ const std::vector<krv_config_ui::RecordRow>& krv_config_ui::RecordRows() {
           f.after = [](E& e, int entry) { e.m_chainCrossfade->Enable(entry != 0); };
           break;
         case ID_CURVE:
-          f.after = [](E& e, int index) {
-            e.m_userCurvesEdit->Enable(index > static_cast<int>(krv::CurveModel::Random));
-          };
+          f.after = [](E& e, int entry) { e.EnableCurveEdit(entry); };
           break;
         case ID_CHANNEL_POS:
           // The channel nibbles of the strings move with it.

@@ -402,6 +402,24 @@ TEST_F(EditorPages, ChecksumBoxResetsTheStartByte) {
   for (int c : {16, 17}) EXPECT_EQ(Record(c).checksumFrom(), 0) << c;
 }
 
+// The curves' Edit button opens for a user curve, whether the curve is chosen on the page
+// or shown with a control.
+TEST_F(EditorPages, TheCurvesEditButtonOpensForAUserCurve) {
+  Start();
+  Offline("1.8");
+  Record(16).setCurve(static_cast<unsigned>(krv::CurveModel::User2));
+  Record(17).setCurve(static_cast<unsigned>(krv::CurveModel::Random));
+  wxWindow* edit = Find<wxButton>(ID_USER_CURVES_EDIT);
+  Select({16});
+  EXPECT_TRUE(edit->IsEnabled()) << "shown with User 2";
+  Select({17});
+  EXPECT_FALSE(edit->IsEnabled()) << "shown with Random";
+  Choose(ID_CURVE, static_cast<int>(krv::CurveModel::User1));
+  EXPECT_TRUE(edit->IsEnabled()) << "User 1 chosen";
+  Choose(ID_CURVE, static_cast<int>(krv::CurveModel::Random));
+  EXPECT_FALSE(edit->IsEnabled()) << "Random chosen";
+}
+
 // What showing a control enables, by firmware and by the kind of control.
 TEST_F(EditorPages, ControlKindsAndFirmware) {
   Start();
