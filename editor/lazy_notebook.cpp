@@ -63,7 +63,10 @@ LazyNotebook::~LazyNotebook() {
   // by then.
   g_signal_handlers_disconnect_by_data(GetHandle(), this);
   if (m_stateHook) g_signal_remove_emission_hook(StateSignal(), m_stateHook);
-  if (m_clock) g_signal_handlers_disconnect_by_data(m_clock, this);
+  if (m_clock) {
+    g_signal_handlers_disconnect_by_data(m_clock, this);
+    g_object_unref(m_clock);
+  }
 #endif
 }
 
@@ -199,7 +202,7 @@ void LazyNotebook::StartStyling(size_t page) {
   RealizeAll(static_cast<GtkWidget*>(GetPage(page)->GetHandle()), nullptr);
   LayOutNow(this);
   m_ownChange = false;
-  m_clock = gtk_widget_get_frame_clock(static_cast<GtkWidget*>(GetHandle()));
+  m_clock = g_object_ref(gtk_widget_get_frame_clock(static_cast<GtkWidget*>(GetHandle())));
   g_signal_connect(m_clock, "after-paint", G_CALLBACK(OnFramePainted), this);
   gdk_frame_clock_request_phase(static_cast<GdkFrameClock*>(m_clock),
                                 GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
@@ -213,7 +216,10 @@ void LazyNotebook::OnFramePainted(void*, void* self) {
 }
 
 void LazyNotebook::StopStyling() {
-  if (m_clock) g_signal_handlers_disconnect_by_data(m_clock, this);
+  if (m_clock) {
+    g_signal_handlers_disconnect_by_data(m_clock, this);
+    g_object_unref(m_clock);
+  }
   m_clock = nullptr;
   // A page that came up meanwhile keeps its contents.
   if (m_styling >= 0 && m_styling != GetSelection()) {
