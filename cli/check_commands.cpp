@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "model/check.h"
+#include "model/place_list.h"
 
 namespace krvtool {
 namespace {
@@ -16,7 +17,8 @@ int RunClassify(const Args& args) {
     return UsageError("classify", "expects a record of 64 hex digits and a control number");
   long control = 0;
   if (!ParseInt(args[1], 0, krv::kLastControl, control))
-    return UsageError("classify", args[1] + ": not a control number (0 to 66)");
+    return UsageError("classify",
+                      args[1] + ": not a control number (" + krv::ControlRangeText() + ")");
   krv::ControlRecord record;
   std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
   std::printf("%d\n", krv::ClassifyRecord(record, static_cast<int>(control)));

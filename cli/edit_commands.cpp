@@ -426,14 +426,13 @@ int RunApply(const Args& args) {
 }
 
 // What the edits' help says of their arguments and options.
-const char kControlHelp[] =
-    "  CONTROL   0 to 66, or a control's name (\"Knob 0\", \"slider 3\", any case, or the start\n"
-    "            of one name only); a range of numbers or names (40-47, 'slider 0-7'), all, or\n"
-    "            a list ('Knob 0,slider 2-3')\n";
 std::string PlaceHelp() {
   return "  GROUP     " + krv::GroupRangeText() +
          " (ignored for the transport buttons 0 to 4), a range (" + krv::GroupSpanText() +
-         "), all, or a\n            list (1,3,5-7)\n" + kControlHelp;
+         "), all, or a\n            list (1,3,5-7)\n" + "  CONTROL   " + krv::ControlRangeText() +
+         ", or a control's name (\"Knob 0\", \"slider 3\", any case, or the start\n"
+         "            of one name only); a range of numbers or names (40-47, 'slider 0-7'), all, "
+         "or\n            a list ('Knob 0,slider 2-3')\n";
 }
 #define KRV_DRY_RUN_HELP \
   "  --dry-run  check the edit and print the differences it would make; write nothing\n"

@@ -68,6 +68,10 @@ std::string JoinedAsChoice(const std::vector<std::string>& names) {
   return text;
 }
 
+std::string ControlRangeText() {
+  return "0 to " + std::to_string(kLastControl);
+}
+
 std::string ControlNotFoundText(const std::string& text) {
   if (FindControl(text) == kAmbiguousControl) {
     // The names it could mean, short ("Knob 0" for "Knob 0 (row 0 - col 0)").
@@ -78,7 +82,7 @@ std::string ControlNotFoundText(const std::string& text) {
     }
     return "'" + text + "' is " + JoinedAsChoice(names);
   }
-  return "'" + text + "': no such control (0 to " + std::to_string(kLastControl) + " or a name)";
+  return "'" + text + "': no such control (" + ControlRangeText() + " or a name)";
 }
 
 bool ParseGroupList(const std::string& text, std::vector<int>& groups, std::string& error) {

@@ -20,6 +20,9 @@ bool ParseGroupList(const std::string& text, std::vector<int>& groups, std::stri
 // Crossfader R", "'slider 0-9': 'slider 8': no such control (0 to 66 or a name)") otherwise.
 bool ParseControlList(const std::string& text, std::vector<int>& controls, std::string& error);
 
+// The control numbers as messages and help texts write them: "0 to 66".
+std::string ControlRangeText();
+
 // Why FindControl refused `text`: "'x': no such control (0 to 66 or a name)", or the names
 // an ambiguous one could mean ("'crossfader' is Crossfader L or Crossfader R").
 std::string ControlNotFoundText(const std::string& text);
