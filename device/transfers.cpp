@@ -238,6 +238,45 @@ bool AskGlobals(DeviceLink& link, bool upload) {
                                   MessageIcon::Question}) == MessageAnswer::Yes;
 }
 
+namespace {
+
+// What the device information's fields can show: versions and serial digits 0 to 9, the
+// year 20YY, a month.
+bool DeviceInfoHolds(const std::array<uint8_t, kDeviceInfoSize>& info) {
+  const auto digit = [](uint8_t b) { return b <= 9; };
+  return std::all_of(info.begin(), info.begin() + 4, digit) && info[4] <= 99 && info[5] >= 1 &&
+         info[5] <= 12 && std::all_of(info.begin() + 6, info.end(), digit);
+}
+
+// The device information is a global address whose answer has no checksum either: read
+// twice and taken only when both answers agree and hold what it can hold. False after the
+// failure (or the user's Cancel) was said.
+bool ReadDeviceInfo(DeviceLink& link, std::array<uint8_t, kDeviceInfoSize>& info) {
+  std::array<uint8_t, kDeviceInfoSize> answers[kReadsPerGlobal]{};
+  for (auto& answer : answers) {
+    Flash(link);
+    SysExFrame frame;
+    BuildDeviceInfoRead(frame);
+    Send(link, frame);
+    const LinkResult r = Await(link, WaitKind::DeviceInfo, {nullptr, answer.data(), answer.size()},
+                               true, kAddressDeviceInfo, 0);
+    if (IsFailure(r)) {
+      // A device failure was reported by the wait; the user's Cancel is said here.
+      if (!link.state.failed) ReportLinkError(link.ws.reporter, r);
+      return false;
+    }
+  }
+  static_assert(kReadsPerGlobal == 2, "the two answers compared below");
+  if (answers[0] != answers[1] || !DeviceInfoHolds(answers[0])) {
+    Failed(link, LinkResult::BadAnswer);
+    return false;
+  }
+  info = answers[0];
+  return true;
+}
+
+}  // namespace
+
 void ConnectDevice(DeviceLink& link) {
   BeginOperation(link);
   int inId = -1, outId = -1;
@@ -251,18 +290,9 @@ void ConnectDevice(DeviceLink& link) {
     link.panel.SetDeviceField(f, "-");
   link.view.UpdateBusyState();
   if (OpenPorts(link, inId, outId)) {
-    Flash(link);
-    SysExFrame frame;
-    BuildDeviceInfoRead(frame);
-    Send(link, frame);
     // The answer lands in a buffer of its own: deviceInfo changes only with a valid one.
     std::array<uint8_t, kDeviceInfoSize> info{};
-    const LinkResult r = Await(link, WaitKind::DeviceInfo, {nullptr, info.data(), info.size()},
-                               true, kAddressDeviceInfo, 0);
-    if (IsFailure(r)) {
-      // A device failure was reported by the wait; the user's Cancel is said here.
-      if (!st.failed) ReportLinkError(link.ws.reporter, r);
-    } else {
+    if (ReadDeviceInfo(link, info)) {
       st.deviceInfo = info;
       const std::string fw = Format("%1d.%1d", info[0], info[1]);
       const std::string hw = Format("%1d.%1d", info[2], info[3]);

@@ -306,9 +306,10 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   EXPECT_EQ(unverified.status, 2);
   EXPECT_EQ(unverified.err, "krvtool: No answer received\n");
 
-  // Frame 1 reads the identity, 2..35 are the 34 global writes (no answer), 36.. the records
-  // of the transport buttons: the fourth of them (Stop) is refused, and the transfer stops.
-  setenv("KRV_EMULATOR_FAULT", "refuse@39", 1);
+  // Frames 1, 2 read the identity, 3..36 are the 34 global writes (no answer), 37.. the
+  // records of the transport buttons: the fourth of them (Stop) is refused, and the transfer
+  // stops.
+  setenv("KRV_EMULATOR_FAULT", "refuse@40", 1);
   const ToolRun refused = Device({"send", lib, "--quiet"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "krvtool: Bad Acknoledge received\n");
@@ -324,8 +325,9 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
 // One fault, one report: the first failure of a receive is said once and ends it (exit 1,
 // OUT as it was). What the link can live with is no failure: stale events that the drain
 // empties before each request, every answer having arrived; the checksum slot of a global
-// answer, which is not read. Global answers are read twice (frames 2, 3 read address 5;
-// 46, 47 address 0), so one corrupted answer is caught whichever read it was.
+// answer, which is not read. Global answers are read twice (frames 1, 2 the device
+// information; 3, 4 address 5; 47, 48 address 0), so one corrupted answer is caught
+// whichever read it was.
 TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
   const std::string lib = dir.File("my.krv"), out = dir.File("out.krv");
   ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
@@ -339,7 +341,8 @@ TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
       {"flood@5", 0, ""},
       {"checksum@2", 0, ""},
       {"nibble@2", 1, "krvtool: Invalid answer received\n"},
-      {"nibble@47", 1, "krvtool: Invalid answer received\n"},
+      {"nibble@3", 1, "krvtool: Invalid answer received\n"},
+      {"nibble@48", 1, "krvtool: Invalid answer received\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);

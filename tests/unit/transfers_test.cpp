@@ -489,6 +489,61 @@ TEST(SelectedTransfers, GlobalAnswersAreTakenOnlyWhenTwoReadsAgreeAndHold) {
   }
 }
 
+// The device information is a global answer without a checksum too: a corrupted one
+// would connect with a wrong firmware (the check and the frames follow it) or serial (the
+// image and backups of another device).
+TEST(Connect, TheDeviceInformationIsTakenOnlyWhenTwoReadsAgreeAndHold) {
+  const struct {
+    const char* name;
+    int at;  // the frame with the fault
+    EmulatorFault fault;
+    void (*spoil)(EmulatorIdentity& id);  // the device says what it cannot
+    const char* report;                   // null: connected
+  } cases[] = {
+      {"first read corrupted", 1, EmulatorFault::BadNibble, nullptr, kBadAnswer},
+      {"second read corrupted", 2, EmulatorFault::BadNibble, nullptr, kBadAnswer},
+      {"a firmware of two digits", 0, EmulatorFault::None,
+       [](EmulatorIdentity& id) {
+         id.firmware = {17, 8};
+       },
+       kBadAnswer},
+      {"month 13", 0, EmulatorFault::None, [](EmulatorIdentity& id) { id.month = 13; }, kBadAnswer},
+      {"a serial digit of 10", 0, EmulatorFault::None,
+       [](EmulatorIdentity& id) { id.serial[4] = 10; }, kBadAnswer},
+      {"foreign traffic", 1, EmulatorFault::ForeignTraffic, nullptr, nullptr},
+      {"firmware 1.2", 0, EmulatorFault::None,
+       [](EmulatorIdentity& id) {
+         id.firmware = {1, 2};
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkFixture f;
+    if (c.spoil) c.spoil(f.emu.identity);
+    if (c.at > 0) {
+      f.emu.nextFaults.assign(static_cast<size_t>(c.at - 1), EmulatorFault::None);
+      f.emu.nextFaults.push_back(c.fault);
+    }
+    const EditorState before = f.ed;
+    ConnectDevice(f.link);
+    EXPECT_EQ(f.emu.received.size(), 2u);
+    if (c.report) {
+      EXPECT_EQ(f.Texts(), std::vector<std::string>{c.report});
+      EXPECT_FALSE(f.state.connected);
+      EXPECT_EQ(f.state.deviceInfo, (std::array<uint8_t, kDeviceInfoSize>{}));
+      EXPECT_EQ(f.ed.firmwareVersion, before.firmwareVersion);
+      EXPECT_EQ(f.panel.fields[static_cast<int>(DeviceField::Firmware)], "-");
+    } else {
+      EXPECT_TRUE(f.reporter.messages.empty() ||
+                  f.reporter.messages[0].kind == MessageKind::Information);  // new firmware
+      EXPECT_TRUE(f.state.connected);
+      EXPECT_EQ(f.ed.firmwareVersion, f.emu.identity.firmware);
+    }
+    EXPECT_TRUE(f.PortsClosed());
+  }
+}
+
 TEST(SelectedTransfers, GlobalsTheDeviceCannotTakeStopWithOneReport) {
   LinkFixture f;
   f.ed.firmwareVersion = {1, 5};
