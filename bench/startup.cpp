@@ -150,8 +150,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> otherSettings = bare;
   otherSettings.push_back("XDG_CACHE_HOME=" + cache + "-other");
   Series otherEditor{other ? other : KRV_EDITOR_PATH, otherSettings};
-  std::vector<Series*> all = {&editor, &minimal, &editorAsIs, &minimalAsIs, &editorFirst, &floor};
-  if (other) all.insert(all.begin() + 1, &otherEditor);
+  // The editor, the floor and the other editor run next to each other in every round.
+  std::vector<Series*> all = {&editor, &floor, &minimal, &editorAsIs, &minimalAsIs, &editorFirst};
+  if (other) all.insert(all.begin() + 2, &otherEditor);
   // Warm the file cache for both programs (and store the editor's notebook size).
   RunOnce(KRV_EDITOR_PATH, bare);
   if (other) RunOnce(other, otherSettings);
@@ -168,19 +169,27 @@ int main(int argc, char** argv) {
   const int loads = getloadavg(load, 3);
   std::printf("runs: %d each, in turn, medians; load average %.2f %.2f %.2f\n", runs,
               loads > 0 ? load[0] : -1.0, loads > 1 ? load[1] : -1.0, loads > 2 ? load[2] : -1.0);
-  std::printf("the editor against the bare program with its windows (bench/widget_floor):\n");
+  // Besides the ratio of the medians, the median of each round's ratio: the two runs of a
+  // round lie close in time, so a change of the machine's load between rounds cancels out.
+  const auto roundRatio = [](const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+    return Median(ratios);
+  };
+  const auto against = [&](const char* name, const Series& s) {
+    std::printf("  %s: wall clock %.1f ms, ratio %.3f (median of the rounds' ratios %.3f);\n", name,
+                s.IdleMs(), s.IdleMs() / floor.IdleMs(),
+                roundRatio(s.idleSeconds, floor.idleSeconds));
+    std::printf("    processor time %.1f ms, ratio %.3f (median of the rounds' ratios %.3f)\n",
+                s.IdleCpuMs(), s.IdleCpuMs() / floor.IdleCpuMs(),
+                roundRatio(s.idleCpuSeconds, floor.idleCpuSeconds));
+  };
   std::printf(
-      "  wall clock to the idle window:   editor %.1f ms, floor %.1f ms, ratio %.3f (goal 1.10 "
-      "or less)\n",
-      editor.IdleMs(), floor.IdleMs(), editor.IdleMs() / floor.IdleMs());
-  std::printf("  processor time to the idle window: editor %.1f ms, floor %.1f ms, ratio %.3f\n",
-              editor.IdleCpuMs(), floor.IdleCpuMs(), editor.IdleCpuMs() / floor.IdleCpuMs());
-  if (other)
-    std::printf(
-        "  the other editor (%s): wall clock %.1f ms, ratio %.3f; processor time %.1f ms, "
-        "ratio %.3f\n",
-        other, otherEditor.IdleMs(), otherEditor.IdleMs() / floor.IdleMs(), otherEditor.IdleCpuMs(),
-        otherEditor.IdleCpuMs() / floor.IdleCpuMs());
+      "the editor against the bare program with its windows (bench/widget_floor, goal "
+      "1.10 or less;\nthe floor: wall clock %.1f ms, processor time %.1f ms):\n",
+      floor.IdleMs(), floor.IdleCpuMs());
+  against("editor", editor);
+  if (other) against(other, otherEditor);
   std::printf("both programs without the GL probe and the\n");
   std::printf("accessibility bridge (GDK_GL=disable NO_AT_BRIDGE=1):\n");
   std::printf("  ratio editor / minimal:          %.2f (goal 1.5 or less)\n",

@@ -87,6 +87,24 @@ void LazyNotebook::BuildAtStart(Hooks hooks) {
     NotebookSizeCache::Write(size);
   }
   SetMinSize(size);
+#ifdef __WXGTK__
+  // The notebook gave the keyboard focus to its first page as the page was added, still
+  // empty, so the focus stayed on the page itself. Built, the page passes it on to its first
+  // field that takes it, where a page added whole has it (the toolkit's rule for a panel).
+  // Left on the page, the focus also made GTK restyle every window of the page when the
+  // main window first became active, the ticked boxes' pictures drawn anew: a twentieth of
+  // the work before the first idle window.
+  if (wxWindow* page = GetCurrentPage()) {
+    GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(GetHandle()));
+    GtkWidget* focus = GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+    if (focus && (focus == page->GetHandle() || focus == page->m_wxwindow))
+      for (wxWindow* child : page->GetChildren())
+        if (child->CanAcceptFocus() && !child->IsTopLevel()) {
+          child->SetFocus();
+          break;
+        }
+  }
+#endif
 }
 
 void LazyNotebook::Started() {

@@ -42,7 +42,8 @@ class LazyNotebook : public wxNotebook {
   ~LazyNotebook() override;
 
   // With the pages added: builds the page on view, or every page when no stored size holds,
-  // and takes the size as its least size.
+  // takes the size as its least size, and gives the keyboard focus the notebook gave the
+  // empty page on view to the page's first field.
   void BuildAtStart(Hooks hooks);
   // The editor is laid out: from now on a page is built as it comes up, when BuildPage
   // asks for it, or while the editor is idle.

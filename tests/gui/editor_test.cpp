@@ -1035,6 +1035,25 @@ TEST_F(LazyPages, ThePagesNotBuiltAreBuiltOnePerIdleEvent) {
   }
 }
 
+// The keyboard focus starts in the first field of the page on view (the MIDI In list), as
+// it does when a page is added to the notebook whole, on a first start (every page built)
+// and on a later one (the page on view only): not on the page itself, which the notebook
+// focused while the page was still empty.
+TEST_F(LazyPages, TheFocusStartsInTheFirstFieldOfThePageOnView) {
+  for (const char* start : {"first start", "later start"}) {
+    if (std::string(start) == "first start")
+      Start();
+    else
+      Restart();
+    GtkWidget* frame = static_cast<GtkWidget*>(Frame()->GetHandle());
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame));
+    GtkWidget* list = static_cast<GtkWidget*>(Find<wxComboBox>(ID_MIDI_IN)->GetHandle());
+    ASSERT_NE(focus, nullptr) << start;
+    EXPECT_TRUE(focus == list || gtk_widget_is_ancestor(focus, list))
+        << start << ": the focus is on a " << G_OBJECT_TYPE_NAME(focus);
+  }
+}
+
 // The toolkit styles only what it shows: the widgets of the pages not on view, changed
 // while hidden, are styled while the editor is idle, so that a page's first showing does
 // not restyle its check boxes and radio buttons (the theme's check marks drawn anew from
