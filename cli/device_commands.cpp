@@ -247,17 +247,20 @@ int RunReceive(const Args& args) {
   // was not read, and a later send would erase them on the device: it goes into the library
   // OUT already holds, and makes a new one only when asked to.
   const std::string& out = o.positional[0];
+  const bool toStandardOutput = out == "-";  // holds no library to receive into
   bool fresh = true;
   if (PartialReceive(s)) {
     struct stat st {};
-    if (::stat(out.c_str(), &st) == 0) {
+    if (!toStandardOutput && ::stat(out.c_str(), &st) == 0) {
       if (!ReadLibraryInput(out, s.library)) return kExitFailure;
       fresh = false;
     } else if (!o.Has("--force")) {
-      return Fail("receive: " + out +
-                  " does not exist: a partial receive (--groups, --ignore-midi, --ignore-lcd or "
-                  "--no-globals) goes into an existing library; give --force to make a new one "
-                  "whose other controls are empty");
+      return Fail("receive: " +
+                  (toStandardOutput ? std::string("standard output holds no library")
+                                    : out + " does not exist") +
+                  ": a partial receive (--groups, --ignore-midi, --ignore-lcd or --no-globals) "
+                  "goes into an existing library; give --force to make a new one whose other "
+                  "controls are empty");
     }
   }
   int code = ChooseDevices("receive", o, s);

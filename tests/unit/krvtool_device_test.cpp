@@ -132,6 +132,12 @@ TEST_F(KrvtoolDevice, PartialReceiveMergesIntoTheExistingLibrary) {
     EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
     EXPECT_TRUE(ReadBytes(part).empty()) << partial[0];
   }
+  // Standard output holds no library to merge into.
+  const ToolRun toStdout = Device({"receive", "-", "--quiet", "--groups", "0-0"});
+  EXPECT_EQ(toStdout.status, 1);
+  EXPECT_EQ(toStdout.err.rfind("krvtool: receive: standard output holds no library: ", 0), 0u)
+      << toStdout.err;
+  EXPECT_TRUE(toStdout.out.empty());
 
   // An existing library takes group 0 from the device; its other groups stay as they were.
   ASSERT_EQ(RunKrvtool({"defaults", part}).status, 0);
