@@ -343,12 +343,14 @@ TEST(DeviceImage, WhatIsNotTheProgramsAtTheImagesPlaceIsLeftAlone) {
     std::vector<Message> said;
     for (const Message& m : f.reporter.messages)
       if (m.kind != MessageKind::Question) said.push_back(m);
-    ASSERT_EQ(said.size(), 1u) << said.back().text;
+    ASSERT_EQ(said.size(), 1u) << (said.empty() ? std::string("nothing said") : said.back().text);
     EXPECT_EQ(said[0].kind, MessageKind::FileLeftAlone);
     EXPECT_EQ(said[0].text, place + ": " + c.said);
     EXPECT_EQ(std::filesystem::symlink_status(place).type(), before);
     EXPECT_EQ(ReadBytes(user), notes);
-    if (std::string(c.kind) == "file") EXPECT_EQ(ReadBytes(place), notes);
+    if (std::string(c.kind) == "file") {
+      EXPECT_EQ(ReadBytes(place), notes);
+    }
   }
 }
 
