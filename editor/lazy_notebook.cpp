@@ -150,7 +150,7 @@ void LazyNotebook::OnIdle(wxIdleEvent& event) {
   }
 #ifdef __WXGTK__
   // A few windows at a time; the frame that styles them asks for the next idle event.
-  if (m_clock || !HasFrames()) return;
+  if (m_clock) return;
   if (m_styling < 0) {
     const int page = PageToStyle();
     if (page < 0) return;
@@ -215,14 +215,10 @@ void LazyNotebook::BuildPage(size_t index) {
 }
 
 #ifdef __WXGTK__
-bool LazyNotebook::HasFrames() const {
-  // Styles are worked out in GTK's frames, which a window not on screen does not have.
-  GtkWidget* notebook = static_cast<GtkWidget*>(GetHandle());
-  return gtk_widget_get_mapped(notebook) && gtk_widget_get_frame_clock(notebook);
-}
-
 int LazyNotebook::PageToStyle() const {
-  if (!HasFrames()) return -1;
+  GtkWidget* notebook = static_cast<GtkWidget*>(GetHandle());
+  // Styles are worked out in GTK's frames, which a window not on screen does not have.
+  if (!gtk_widget_get_mapped(notebook) || !gtk_widget_get_frame_clock(notebook)) return -1;
   for (size_t i = 0; i < m_unstyled.size(); ++i)
     if (m_unstyled[i] && PageBuilt(i) && static_cast<int>(i) != GetSelection())
       return static_cast<int>(i);
@@ -231,13 +227,10 @@ int LazyNotebook::PageToStyle() const {
 
 void LazyNotebook::StartStyling(size_t page) {
   m_ownChange = true;
-  // Back to GTK, but not on screen: a page not on view is not mapped. These windows get
-  // their GTK windows now, and their styles, sizes and places in the next frame.
+  // Back to GTK, but not on screen: a page not on view is not mapped. The windows get
+  // their own windows now, and their styles, sizes and places in the next frame.
   SetPageContentsVisible(this, page, true, m_chunk, kChildrenPerFrame);
-  const wxWindowList& children = GetPage(page)->GetChildren();
-  for (size_t i = m_chunk; i < children.size() && i < m_chunk + kChildrenPerFrame; ++i)
-    if (GtkWidget* widget = static_cast<GtkWidget*>(children[i]->GetHandle()))
-      RealizeAll(widget, nullptr);
+  RealizeAll(static_cast<GtkWidget*>(GetPage(page)->GetHandle()), nullptr);
   LayOutNow(this);
   m_ownChange = false;
   m_clock = g_object_ref(gtk_widget_get_frame_clock(static_cast<GtkWidget*>(GetHandle())));

@@ -69,8 +69,6 @@ class LazyNotebook : public wxNotebook {
   // One page not built yet, or one to style, from the second idle event on.
   void OnIdle(wxIdleEvent& event);
 #ifdef __WXGTK__
-  // The window is on screen and has GTK's frames.
-  bool HasFrames() const;
   // A hidden page with widgets GTK has not styled since they changed.
   int PageToStyle() const;
   void StartStyling(size_t page);
