@@ -3,7 +3,6 @@
 #include <wx/app.h>
 
 #include <algorithm>
-#include <cstdint>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -19,13 +18,9 @@ namespace {
 // idle window). The contents of the pages not on view are therefore hidden from GTK, and
 // given back as their page comes up. Only GTK's visibility changes: wx's shown state of
 // each window, which the editor's rules set, stays as it was and decides what comes back.
-void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible, size_t first = 0,
-                            size_t count = SIZE_MAX) {
+void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible) {
   if (index >= notebook->GetPageCount()) return;
-  size_t i = 0;
   for (wxWindow* child : notebook->GetPage(index)->GetChildren()) {
-    if (i++ < first) continue;
-    if (i > first + count) break;
     GtkWidget* widget = static_cast<GtkWidget*>(child->GetHandle());
     if (!widget) continue;
     if (visible && child->IsShown())
@@ -34,10 +29,6 @@ void SetPageContentsVisible(wxNotebook* notebook, size_t index, bool visible, si
       gtk_widget_hide(widget);
   }
 }
-
-// The windows a page's contents are styled in at a time: one frame's work at most (a check
-// box's mark alone costs GTK 1-2 ms to draw from its picture).
-constexpr size_t kChildrenPerFrame = 12;
 
 // The widget and everything in it get their windows, as they would when first shown.
 void RealizeAll(GtkWidget* widget, gpointer) {
@@ -149,23 +140,17 @@ void LazyNotebook::OnIdle(wxIdleEvent& event) {
     return;
   }
 #ifdef __WXGTK__
-  // A few windows at a time; the frame that styles them asks for the next idle event.
-  if (m_clock || !HasFrames()) return;
-  if (m_styling < 0) {
-    const int page = PageToStyle();
-    if (page < 0) return;
-    m_unstyled[page] = false;
-    m_styling = page;
-    m_chunk = 0;
-  }
-  StartStyling(static_cast<size_t>(m_styling));
+  // One page at a time; the frame that styles it asks for the next idle event.
+  if (m_styling >= 0) return;
+  const int page = PageToStyle();
+  if (page >= 0) StartStyling(static_cast<size_t>(page));
 #endif
 }
 
 bool LazyNotebook::PagesReady() const {
   if (std::find(m_built.begin(), m_built.end(), false) != m_built.end()) return false;
 #ifdef __WXGTK__
-  if (m_clock || m_styling >= 0 || PageToStyle() >= 0) return false;
+  if (m_styling >= 0 || PageToStyle() >= 0) return false;
 #endif
   return true;
 }
@@ -215,14 +200,10 @@ void LazyNotebook::BuildPage(size_t index) {
 }
 
 #ifdef __WXGTK__
-bool LazyNotebook::HasFrames() const {
-  // Styles are worked out in GTK's frames, which a window not on screen does not have.
-  GtkWidget* notebook = static_cast<GtkWidget*>(GetHandle());
-  return gtk_widget_get_mapped(notebook) && gtk_widget_get_frame_clock(notebook);
-}
-
 int LazyNotebook::PageToStyle() const {
-  if (!HasFrames()) return -1;
+  GtkWidget* notebook = static_cast<GtkWidget*>(GetHandle());
+  // Styles are worked out in GTK's frames, which a window not on screen does not have.
+  if (!gtk_widget_get_mapped(notebook) || !gtk_widget_get_frame_clock(notebook)) return -1;
   for (size_t i = 0; i < m_unstyled.size(); ++i)
     if (m_unstyled[i] && PageBuilt(i) && static_cast<int>(i) != GetSelection())
       return static_cast<int>(i);
@@ -230,14 +211,13 @@ int LazyNotebook::PageToStyle() const {
 }
 
 void LazyNotebook::StartStyling(size_t page) {
+  m_unstyled[page] = false;
+  m_styling = static_cast<int>(page);
   m_ownChange = true;
-  // Back to GTK, but not on screen: a page not on view is not mapped. These windows get
-  // their GTK windows now, and their styles, sizes and places in the next frame.
-  SetPageContentsVisible(this, page, true, m_chunk, kChildrenPerFrame);
-  const wxWindowList& children = GetPage(page)->GetChildren();
-  for (size_t i = m_chunk; i < children.size() && i < m_chunk + kChildrenPerFrame; ++i)
-    if (GtkWidget* widget = static_cast<GtkWidget*>(children[i]->GetHandle()))
-      RealizeAll(widget, nullptr);
+  // Back to GTK, but not on screen: a page not on view is not mapped. Its widgets get their
+  // windows now, and their styles, sizes and places in the next frame.
+  SetPageContentsVisible(this, page, true);
+  RealizeAll(static_cast<GtkWidget*>(GetPage(page)->GetHandle()), nullptr);
   LayOutNow(this);
   m_ownChange = false;
   m_clock = g_object_ref(gtk_widget_get_frame_clock(static_cast<GtkWidget*>(GetHandle())));
@@ -249,8 +229,8 @@ void LazyNotebook::StartStyling(size_t page) {
 void LazyNotebook::OnFramePainted(void*, void* self) {
   auto* notebook = static_cast<LazyNotebook*>(self);
   notebook->StopStyling();
-  // The next windows to style, if any, in the next idle moment.
-  if (!notebook->PagesReady()) wxWakeUpIdle();
+  // The next page to style, if any, in the next idle moment.
+  if (notebook->PageToStyle() >= 0) wxWakeUpIdle();
 }
 
 void LazyNotebook::StopStyling() {
@@ -259,17 +239,14 @@ void LazyNotebook::StopStyling() {
     g_object_unref(m_clock);
   }
   m_clock = nullptr;
-  // A page that came up meanwhile keeps its contents, and GTK styles them anyway.
-  if (m_styling < 0) return;
-  const size_t children = GetPage(static_cast<size_t>(m_styling))->GetChildren().size();
-  if (m_styling != GetSelection()) {
+  // A page that came up meanwhile keeps its contents.
+  if (m_styling >= 0 && m_styling != GetSelection()) {
     m_ownChange = true;
-    SetPageContentsVisible(this, static_cast<size_t>(m_styling), false, m_chunk, kChildrenPerFrame);
+    SetPageContentsVisible(this, static_cast<size_t>(m_styling), false);
     LayOutNow(this);
     m_ownChange = false;
   }
-  m_chunk += kChildrenPerFrame;
-  if (m_styling == GetSelection() || m_chunk >= children) m_styling = -1;
+  m_styling = -1;
 }
 
 int LazyNotebook::OnStateChanged(void*, unsigned, const void* values, void* self) {

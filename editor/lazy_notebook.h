@@ -69,8 +69,6 @@ class LazyNotebook : public wxNotebook {
   // One page not built yet, or one to style, from the second idle event on.
   void OnIdle(wxIdleEvent& event);
 #ifdef __WXGTK__
-  // The window is on screen and has GTK's frames.
-  bool HasFrames() const;
   // A hidden page with widgets GTK has not styled since they changed.
   int PageToStyle() const;
   void StartStyling(size_t page);
@@ -89,8 +87,7 @@ class LazyNotebook : public wxNotebook {
   bool m_buildWhenIdle = s_buildWhenIdle;
   bool m_idleBefore = false;
   std::vector<bool> m_unstyled;  // pages whose widgets changed since GTK last styled them
-  int m_styling = -1;            // the page whose contents come back, a few at a time
-  size_t m_chunk = 0;            // the first of its windows back for the next frame
+  int m_styling = -1;            // the page whose contents are back for a frame
   void* m_clock = nullptr;       // the frame clock it waits for
   unsigned long m_stateHook = 0;
   bool m_ownChange = false;  // the notebook itself shows or hides contents
