@@ -85,7 +85,7 @@ bool KRVApp::Initialize(int& argc, wxChar** argv) {
 bool KRVApp::OnInit() {
   std::vector<wxString> args;
   for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-  if (!Startup(args)) return false;
+  Startup(args);
   // The start-up benchmark measures the time to an idle main window.
   const bool quitWhenIdle = wxGetEnv("KRV_QUIT_WHEN_IDLE", nullptr);
   if (quitWhenIdle || wxGetEnv("KRV_IDLE_FD", nullptr))
@@ -109,7 +109,7 @@ krv::FileCommandContext& KRVApp::FileCommands() {
   return *m_fileCommands;
 }
 
-bool KRVApp::Startup(const std::vector<wxString>& args) {
+void KRVApp::Startup(const std::vector<wxString>& args) {
   OpenSettingsStore();
   ResetRunState();
   FindProgramDirectory();
@@ -122,7 +122,6 @@ bool KRVApp::Startup(const std::vector<wxString>& args) {
   // A library named on the command line is read last, into the finished window.
   ParseCommandLine(args);
   if (!m_files.commandLineFile.empty()) krv::OpenCommandLineLibrary(*m_fileCommands);
-  return true;
 }
 
 void KRVApp::OpenSettingsStore() {

@@ -46,8 +46,8 @@ class KRVApp : public wxApp {
   int OnExit() override;
 
   // Start-up with the given command line (argv[0] first); OnInit runs it with the real
-  // one. False when a window could not be created.
-  bool Startup(const std::vector<wxString>& args);
+  // one. A window that cannot be created throws, as every allocation does.
+  void Startup(const std::vector<wxString>& args);
   // What OnExit releases, after the main frame is gone; tests start again afterwards.
   void Shutdown();
 

@@ -328,9 +328,7 @@ int main(int argc, char** argv) {
   KRVApp& app = wxGetApp();
   // The preset library lies beside the editor, not beside the benchmark: its missing-file
   // notice is answered.
-  bool started = false;
-  wxTEST_DIALOG(started = app.Startup({"editor"}), wxExpectAny(wxID_OK).Optional());
-  if (!started) return 1;
+  wxTEST_DIALOG(app.Startup({"editor"}), wxExpectAny(wxID_OK).Optional());
   Between between;
   g_between = &between;
   if (lazy) {

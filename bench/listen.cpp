@@ -291,12 +291,7 @@ int main(int, char** argv) {
   KRVApp& app = wxGetApp();
   // The preset library lies beside the editor, not beside the benchmark: its missing-file
   // notice is answered.
-  bool started = false;
-  wxTEST_DIALOG(started = app.Startup({"krv-editor"}), wxExpectAny(wxID_OK).Optional());
-  if (!started) {
-    std::printf("the editor did not start\n");
-    return 1;
-  }
+  wxTEST_DIALOG(app.Startup({"krv-editor"}), wxExpectAny(wxID_OK).Optional());
   Pump();
   wxTEST_DIALOG(krv::ConnectDevice(app.DeviceLink()), wxExpectAny(wxID_OK).Optional());
   krv::KorvaneEmulator* device = app.Emulator();

@@ -1006,7 +1006,7 @@ TEST_F(LazyPages, ThePagesNotBuiltAreBuiltOnePerIdleEvent) {
   LazyNotebook::SetBuildWhenIdle(true);
   Stop();
   if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
-  ASSERT_TRUE(App().Startup({"krv-editor"}));
+  App().Startup({"krv-editor"});
   m_started = true;
   const auto built = [&] {
     std::string pages;

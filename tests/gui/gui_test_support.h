@@ -141,7 +141,7 @@ class EditorSession : public testing::Test {
 
   void Start(std::vector<wxString> args = {}) {
     args.insert(args.begin(), "krv-editor");
-    ASSERT_TRUE(App().Startup(args));
+    App().Startup(args);
     m_started = true;
     Pump();
   }
