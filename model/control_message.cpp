@@ -132,7 +132,9 @@ std::vector<uint8_t> RenderMessage(const ControlRecord& record, const Library& l
     if (uint8_t* b = at(record.value2Pos())) *b = static_cast<uint8_t>(value);
   }
   if (record.checksumFrom() > 0) {
-    const int sumAt = ChecksumIndex(out.data(), length);
+    // The checksum's place is the string's own, as the match reads it: a value or channel
+    // written over the final F7 of a damaged record does not move it.
+    const int sumAt = ChecksumIndex(record.midiString(), length);
     const int from = record.checksumFrom() - 1;
     if (from < sumAt) out[static_cast<size_t>(sumAt)] = SysExChecksum(&out[from], &out[sumAt]);
   }

@@ -89,6 +89,11 @@ const RenderCase kUserCases[] = {
      0,
      "F0411042 1240007F 41F7"},
     {"position out of range clamped", {"B00700", 1, 3, 0, 0, false}, 300, 3, "B3077F"},
+    {"value over the final F7 of a damaged record: the checksum keeps its place",
+     {"F0411042 12400000 00F7", 0, 10, 0, 6, false},
+     127,
+     0,
+     "F0411042 12400000 407F"},
 };
 
 TEST(RenderMessage, UserModeTable) {
