@@ -156,6 +156,9 @@ enum EditorId {
   ID_MIDI_STRING = 10031,
   ID_MIDI_LENGTH = 10043,
   ID_LCD_STRING = 10030,
+  // The line that says the operating mode ignores the page, and its button.
+  ID_MODE_NOTICE = 10120,
+  ID_SWITCH_TO_USER_MODE = 10121,
 
   // Bottom bar.
   ID_UPLOAD_SELECTED_BUTTON = 10034,

@@ -213,6 +213,8 @@ void KRVApp::CreateWindows() {
   // Menus, toolbar and group selector before the panels.
   m_frame->BuildMenus();
   m_frame->BuildToolBar();
+  // The status line: how a command ended, what a transfer is doing.
+  if (!m_frame->GetStatusBar()) m_frame->CreateStatusBar(1);
 
   // Front panel above, editor below.
   m_view = new KRVView(m_frame, *m_context);
@@ -226,6 +228,9 @@ void KRVApp::ConnectHooks() {
   // The undo history's steps: the Edit menu names them, the command states follow.
   m_editor.undo.SetListener([this] {
     if (m_frame) m_frame->UpdateUndoItems();
+    // Every change of the library passes here (before it is made: the LCD is drawn later,
+    // from the library as it is then).
+    if (m_view) m_view->RefreshLcd();
     UpdateCommandStates();
   });
   m_seams->Attach(m_view, m_editorPanel,
@@ -235,7 +240,8 @@ void KRVApp::ConnectHooks() {
                      UpdateCommandStates();
                    },
                    /*busyStateChanged=*/[this] { NoteBusyState(); },
-                   /*groupWarning=*/[this] { return GroupWarning(); }});
+                   /*groupWarning=*/[this] { return GroupWarning(); },
+                   /*status=*/[this](const std::string& text) { ShowStatus(text); }});
   m_frame->Connect({/*clipboardFilled=*/[this] { UpdateCommandStates(); },
                     /*historyMoved=*/
                     [this] {
@@ -250,13 +256,23 @@ void KRVApp::ConnectHooks() {
                       m_seams->Detach();
                       m_fileUi->Attach(nullptr, nullptr, nullptr);
                     }});
+  // Typing on (the LCD text, a group name) goes on in one undo step: the LCD follows each
+  // character.
+  m_editorPanel->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+    event.Skip();
+    if (m_view) m_view->RefreshLcd();
+  });
   m_fileUi->Attach(m_frame, m_editorPanel, [this] { OpenLibraryAccess(); });
   m_view->Connect({/*selectionChanged=*/[this] {
     UpdateCommandStates();
     m_editorPanel->ResetTemplateSelector();
     m_editorPanel->ShowCurrentControl();
   }});
-  m_editorPanel->Connect({/*titleChanged=*/[this] { m_frame->UpdateTitle(); },
+  m_editorPanel->Connect({/*titleChanged=*/
+                          [this] {
+                            m_frame->UpdateTitle();
+                            m_view->RefreshLcd();
+                          },
                           /*deviceStateApplied=*/[this] { NoteDeviceStateApplied(); },
                           /*busyStateChanged=*/[this] { NoteBusyState(); },
                           /*runCommand=*/[this](int command) { RunControlCommand(command); },
@@ -284,6 +300,10 @@ void KRVApp::ListMidiDevicesAndShow() {
   m_frame->Show(true);
   m_view->Show(true);
   SetTopWindow(m_frame);
+}
+
+void KRVApp::ShowStatus(const std::string& text) {
+  if (m_frame && m_frame->GetStatusBar()) m_frame->SetStatusText(wxString::FromUTF8(text));
 }
 
 void KRVApp::ApplyStoredSettings() {
@@ -505,10 +525,10 @@ void KRVApp::RunControlCommand(int id) {
       krv::SaveAllToLibrary(files);
       break;
     case ID_CHECK_CURRENT:
-      krv::CheckControl(*m_workspace, m_editor.currentGroup, m_editor.currentControl);
+      krv::CheckCurrentCommand(*m_workspace);
       break;
     case ID_CHECK_ALL:
-      krv::CheckAll(*m_workspace);
+      krv::CheckAllCommand(*m_workspace);
       break;
     default:
       break;

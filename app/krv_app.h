@@ -64,6 +64,8 @@ class KRVApp : public wxApp {
   // each is followed by UpdateCommandStates.
   void NoteDeviceStateApplied();
   void NoteBusyState();
+  // One line in the main window's status line.
+  void ShowStatus(const std::string& text);
   void OpenLibraryAccess();
 
   // Exit releases the preset library's data before the frame closes.

@@ -61,6 +61,9 @@ void WxEditorSeams::ShowTransferGroup(int group) {
 void WxEditorSeams::FlashActivity(int indicator) {
   if (m_view) m_view->FlashActivity(true, indicator);
 }
+void WxEditorSeams::ShowStatus(const std::string& text) {
+  if (m_hooks.status) m_hooks.status(text);
+}
 
 // ---- krv::LinkView ----
 

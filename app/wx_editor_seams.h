@@ -25,6 +25,8 @@ class WxEditorSeams : public krv::EditorFields,
     std::function<void()> busyStateChanged;
     // The group range warning dialog, made at its first use.
     std::function<Grouprangewarning*()> groupWarning;
+    // A line for the main window's status line.
+    std::function<void(const std::string&)> status;
   };
 
   void Attach(KRVView* view, krv_config_ui* editor, Hooks hooks);
@@ -45,6 +47,7 @@ class WxEditorSeams : public krv::EditorFields,
   void ShowTransferControl(int control) override;
   void ShowTransferGroup(int group) override;
   void FlashActivity(int indicator) override;
+  void ShowStatus(const std::string& text) override;
 
   // krv::LinkView
   krv::TransferOptions Options() const override;

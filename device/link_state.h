@@ -8,6 +8,7 @@
 
 #include "device/device_image.h"
 #include "device/sysex_frames.h"  // kDeviceInfoSize
+#include "model/status_texts.h"
 
 namespace krv {
 
@@ -39,6 +40,13 @@ struct LinkState {
   // The last transfer ended on Cancel or at its first failure.
   bool lastTransferStopped = false;
   DeviceImageState image;
+  // What the status line says of the running operation: its name (null: it says
+  // nothing), the part it is in, what has moved and since when.
+  const char* statusCommand = nullptr;
+  std::string statusPhase;
+  MovedCount moved;
+  int64_t startedUs = 0;
+  bool statusStopped = false;  // one of its transfers ended on Cancel
 };
 
 }  // namespace krv

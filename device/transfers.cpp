@@ -136,6 +136,23 @@ void EndImage(DeviceLink& link) {
 // `item` went to the device (or came from it) with the library's value: the image now
 // holds it. `moved` false: a write that was not acknowledged, whose effect is unknown.
 void NoteItem(DeviceLink& link, const ImageItem& item, bool moved) {
+  if (moved) {
+    MovedCount& count = link.state.moved;
+    switch (item.kind) {
+      case ImageItemKind::Record:
+        ++count.records;
+        break;
+      case ImageItemKind::Lcd:
+        ++count.lcdTexts;
+        break;
+      case ImageItemKind::GroupName:
+        ++count.groupNames;
+        break;
+      case ImageItemKind::Global:
+        ++count.globals;
+        break;
+    }
+  }
   DeviceImageState& im = link.state.image;
   if (!im.tracking) return;
   if (moved)
@@ -143,6 +160,38 @@ void NoteItem(DeviceLink& link, const ImageItem& item, bool moved) {
   else
     ForgetImageItem(im.image, item);
   im.changed = true;
+}
+
+// The status line names the operation from here on; what moves is counted from here.
+void BeginStatus(DeviceLink& link, const char* command) {
+  LinkState& st = link.state;
+  st.statusCommand = command;
+  st.statusPhase.clear();
+  st.moved = MovedCount{};
+  st.startedUs = link.clock.NowUs();
+  st.statusStopped = false;
+}
+
+// What the operation is doing now, in its part `statusPhase`.
+void SayStep(DeviceLink& link, const std::string& step) {
+  const LinkState& st = link.state;
+  if (st.statusCommand)
+    link.ws.progress.ShowStatus(TransferPhaseStatus(st.statusCommand, st.statusPhase, step));
+}
+
+void SayPhase(DeviceLink& link, const std::string& phase) {
+  link.state.statusPhase = phase;
+  SayStep(link, "");
+}
+
+// How the operation ended, unless a box told of its failure.
+void EndStatus(DeviceLink& link, bool download) {
+  LinkState& st = link.state;
+  if (st.statusCommand && !st.failed)
+    link.ws.progress.ShowStatus(TransferEndStatus(
+        st.statusCommand, download, st.moved, link.clock.NowUs() - st.startedUs, st.statusStopped));
+  st.statusCommand = nullptr;
+  st.statusPhase.clear();
 }
 
 struct FrameOptions {
@@ -174,6 +223,7 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
   st.transferBusy = false;
   link.view.UpdateBusyState();
   st.lastTransferStopped = st.cancelRequested;
+  if (st.lastTransferStopped) st.statusStopped = true;
   st.cancelRequested = false;
   if (opt.showCurrentAtEnd) link.ws.fields.ShowCurrentControl();
 }
@@ -211,6 +261,7 @@ bool DevicesAvailable(DeviceLink& link) {
 template <typename Transfer>
 void OnPage(DeviceLink& link, int page, Transfer transfer) {
   link.ws.progress.PhaseStarted(TransferPhase::Globals);
+  SayPhase(link, kGlobalsPhase);
   const int shown = link.view.CurrentPage();
   link.view.SetCurrentPage(page);
   transfer(link);
@@ -550,14 +601,18 @@ void UploadSelectedTransfer(DeviceLink& link) {
 
 void DownloadSelected(DeviceLink& link) {
   BeginOperation(link);
+  BeginStatus(link, kDownloadSelectedCommand);
   DownloadSelectedTransfer(link);
+  EndStatus(link, true);
 }
 
 void UploadSelected(DeviceLink& link) {
   BeginOperation(link);
+  BeginStatus(link, kUploadSelectedCommand);
   // One undo step: the library as it was before the device's data came in.
   PendingStep step(link.ws.library, link.ws.editor, "Upload selected");
   UploadSelectedTransfer(link);
+  EndStatus(link, false);
   step.Commit(link.ws.library, link.ws.editor);
 }
 
@@ -583,7 +638,8 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
         if (!transport(c)) cancel = true;
       }
     }
-    for (int g = first; g <= last && !cancel; ++g)
+    for (int g = first; g <= last && !cancel; ++g) {
+      SayStep(link, GroupStep(g - first + 1, last - first + 1));
       for (int c = kFirstGroupControl; c <= kLastControl && !cancel; ++c) {
         ed.currentGroup = g;
         ed.currentControl = c;
@@ -593,6 +649,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
         if (!groupControl(c)) cancel = true;
         ++counter;
       }
+    }
   });
 }
 
@@ -601,6 +658,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
 void UploadAll(DeviceLink& link) {
   BeginOperation(link);
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
+  BeginStatus(link, kUploadAllCommand);
   PendingStep step(link.ws.library, link.ws.editor, "Upload All");
   GlobalsFirst(link, true, UploadSelectedTransfer);
   EditorState& ed = link.ws.editor;
@@ -609,6 +667,7 @@ void UploadAll(DeviceLink& link) {
   if (!link.state.failed) {
     link.view.ShowGroupRangeWarning();
     link.ws.progress.PhaseStarted(TransferPhase::Controls);
+    SayPhase(link, "");
     AllTransfer(
         link,
         [&link](int c) {
@@ -621,6 +680,7 @@ void UploadAll(DeviceLink& link) {
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
   step.Commit(link.ws.library, ed);
+  EndStatus(link, false);
   link.ws.fields.CurrentControlChanged();
 }
 
@@ -634,9 +694,16 @@ void DownloadAll(DeviceLink& link) {
   const bool globals = AskGlobals(link, false);
   // Nothing is written when anything to be written would be refused.
   if (!MayDownload(link, globals, RangeControls(link))) return;
-  if (!BeforeOverwrite(link, true)) return;
+  BeginStatus(link, kDownloadAllCommand);
+  if (!BeforeOverwrite(link, true)) {
+    link.state.moved = MovedCount{};  // only read, for the backup
+    EndStatus(link, true);
+    return;
+  }
+  // What was read for the backup is not what this command sent.
+  BeginStatus(link, kDownloadAllCommand);
   if (globals) OnPage(link, kGlobalPage, DownloadSelectedTransfer);
-  if (link.state.failed) return;  // a failure of the globals ends the whole operation
+  if (link.state.failed) return EndStatus(link, true);  // it ends the whole operation
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
   link.view.ShowGroupRangeWarning();
@@ -645,11 +712,13 @@ void DownloadAll(DeviceLink& link) {
            IsUsable(DownloadControl(link, false, lcd));
   };
   link.ws.progress.PhaseStarted(TransferPhase::Controls);
+  SayPhase(link, "");
   AllTransfer(
       link, [&](int c) { return perControl(c, false); },
       [&](int c) { return perControl(c, true); });
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
+  EndStatus(link, true);
   link.ws.fields.ShowCurrentControl();
 }
 
@@ -835,6 +904,7 @@ class WholeDeviceView : public LinkView {
 // Upload All of everything into a scratch library: the image of the device is then
 // complete (the transfers note what they read). False when it was cancelled or stopped.
 bool ReadWholeDevice(DeviceLink& link) {
+  SayPhase(link, kBackupReadPhase);
   Library scratch = EmptyDeviceImage(link.state.deviceInfo).contents;
   EditorState ed;
   ed.firmwareVersion = link.ws.editor.firmwareVersion;
@@ -961,13 +1031,18 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   if (!MayDownload(link, globals, controls)) return kChangesFailedCheck;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
   BeforeOverwrite(link, false);
+  BeginStatus(link, kDownloadChangesCommand);
   FrameOptions frame;
   frame.gaugeRange = static_cast<int>(plan.size());
   RunTransfer(link, frame, [&] {
     const auto inPlan = [&plan](const ImageItem& item) {
       return std::find(plan.begin(), plan.end(), item) != plan.end();
     };
-    if (globals) DownloadGlobalsWhere(link, inPlan);
+    if (globals) {
+      SayPhase(link, kGlobalsPhase);
+      DownloadGlobalsWhere(link, inPlan);
+      SayPhase(link, "");
+    }
     for (size_t i = 0; i < plan.size() && !link.state.cancelRequested; ++i) {
       const ImageItem& item = plan[i];
       if (item.kind != ImageItemKind::Record && item.kind != ImageItemKind::Lcd) continue;
@@ -987,6 +1062,7 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   });
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
+  EndStatus(link, true);
   link.ws.fields.ShowCurrentControl();
   return static_cast<int>(plan.size());
 }

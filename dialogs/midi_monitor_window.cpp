@@ -2,7 +2,10 @@
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "model/midi_message.h"
 
@@ -12,16 +15,39 @@ namespace {
 
 struct Column {
   const char* title;
-  const char* widest;  // a text as wide as the column should be
+  const char* least;  // a text as wide as the column is at least
 };
 const Column kColumns[] = {
     {"Time", "00000.000"},
-    {"Bytes", "F0 43 10 00 00 20 40 F7"},
-    {"Meaning", "Note off C#-2 (note on velocity 0), channel 16"},
+    {"Bytes", "F0 00 00 00 F7"},
+    {"Meaning", "Control change 000 value 000"},
     {"Control", "Knob 31 (row 3 - col 7)"},
 };
+constexpr int kColumnCount = sizeof kColumns / sizeof kColumns[0];
+// Room beside a column's text: the list's cell margins and a gap to the next column.
+constexpr int kColumnPadding = 24;
+// The lines measured at one redraw: a flood of messages does not hold the window up.
+constexpr size_t kMeasuredPerRedraw = 200;
 
 }  // namespace
+
+wxRect MidiMonitorWindow::PlaceBeside(const wxRect& main, const wxSize& size, const wxSize& least,
+                                      const wxRect& screen) {
+  // Right of the main window where it fits, else left of it; where neither side has room
+  // for the whole window, on the side with more room, narrower down to its least width,
+  // and pushed back onto the screen only when even that does not fit. Level with the main
+  // window's top.
+  const int roomRight = screen.GetRight() - main.GetRight();
+  const int roomLeft = main.GetLeft() - screen.GetLeft();
+  const bool right = roomRight >= size.x || (roomLeft < size.x && roomRight >= roomLeft);
+  const int room = right ? roomRight : roomLeft;
+  const int width = std::min(size.x, std::max(least.x, room));
+  int x = right ? main.GetRight() + 1 : main.GetLeft() - width;
+  x = std::max(screen.GetLeft(), std::min(x, screen.GetRight() + 1 - width));
+  const int height = std::min(size.y, screen.height);
+  const int y = std::max(screen.GetTop(), std::min(main.GetTop(), screen.GetBottom() + 1 - height));
+  return wxRect(x, y, width, height);
+}
 
 // The list asks for the text of a line when it draws it: nothing is copied into it.
 class MidiMonitorList : public wxListCtrl {
@@ -63,11 +89,8 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
 
   m_list = new MidiMonitorList(this);
   int width = 0;
-  for (size_t c = 0; c < sizeof kColumns / sizeof kColumns[0]; ++c) {
-    // Wide enough for the texts the column shows, in the font in force.
-    const int w = std::max(m_list->GetTextExtent(kColumns[c].widest).x,
-                           m_list->GetTextExtent(kColumns[c].title).x) +
-                  24;
+  for (int c = 0; c < kColumnCount; ++c) {
+    const int w = LeastColumnWidth(c);
     m_list->AppendColumn(kColumns[c].title, wxLIST_FORMAT_LEFT, w);
     width += w;
   }
@@ -99,8 +122,35 @@ wxListCtrl* MidiMonitorWindow::List() const {
   return m_list;
 }
 
+int MidiMonitorWindow::LeastColumnWidth(int column) const {
+  return std::max(m_list->GetTextExtent(kColumns[column].least).x,
+                  m_list->GetTextExtent(kColumns[column].title).x) +
+         kColumnPadding;
+}
+
+void MidiMonitorWindow::FitColumns(size_t firstNew) {
+  // Each column as wide as the widest text it has shown since the list was last filled,
+  // never narrower than its title.
+  const size_t from =
+      std::max(firstNew, m_shown.size() > kMeasuredPerRedraw ? m_shown.size() - kMeasuredPerRedraw
+                                                             : size_t{0});
+  for (int c = 0; c < kColumnCount; ++c) {
+    int width = m_list->GetColumnWidth(c);
+    for (size_t line = from; line < m_shown.size(); ++line)
+      width = std::max(width, m_list->GetTextExtent(ShownText(line, c)).x + kColumnPadding);
+    if (width != m_list->GetColumnWidth(c)) m_list->SetColumnWidth(c, width);
+  }
+}
+
 void MidiMonitorWindow::ShowMonitor() {
   const bool wasShown = IsShown();
+  // Beside the main window, not over it, on the side where the screen has room.
+  if (!wasShown && GetParent()) {
+    const int display = wxDisplay::GetFromWindow(GetParent());
+    const wxRect screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    SetSize(PlaceBeside(GetParent()->GetScreenRect(), GetSize(), GetMinSize(), screen));
+  }
   Show(true);
   Raise();
   if (!wasShown && onShown) onShown(true);
@@ -174,8 +224,9 @@ void MidiMonitorWindow::Redraw() {
   // Only the lines in view are drawn; the newest stays in view unless the user scrolled up.
   const long count = static_cast<long>(m_shown.size());
   const long before = m_list->GetItemCount();
-  const bool atEnd = before == 0 || m_list->GetTopItem() + m_list->GetCountPerPage() >= before - 1;
+  const bool atEnd = FollowsNewLines();
   m_list->SetItemCount(count);
+  FitColumns(static_cast<size_t>(std::min(before, count)));
   if (atEnd && count > 0) m_list->EnsureVisible(count - 1);
   m_list->Refresh(false);
   wxString text = wxString::Format("%llu messages", static_cast<unsigned long long>(m_log.total()));
@@ -184,6 +235,14 @@ void MidiMonitorWindow::Redraw() {
     m_count->SetLabel(text);
     Layout();
   }
+}
+
+bool MidiMonitorWindow::FollowsNewLines() const {
+  // The last line in view, or none beyond the first page: the list is at its end.
+  const long lines = m_list->GetItemCount();
+  if (lines == 0) return true;
+  const long perPage = std::max(1, m_list->GetCountPerPage());
+  return m_list->GetTopItem() + perPage >= lines;
 }
 
 void MidiMonitorWindow::OnRedrawTimer(wxTimerEvent&) {
@@ -200,6 +259,7 @@ void MidiMonitorWindow::OnPause(wxCommandEvent&) {
 void MidiMonitorWindow::ClearAll() {
   m_log.Clear();
   m_shown.clear();
+  for (int c = 0; c < kColumnCount; ++c) m_list->SetColumnWidth(c, LeastColumnWidth(c));
   m_started = false;
   m_dirty = true;
   Redraw();

@@ -47,10 +47,19 @@ class MidiMonitorWindow : public wxFrame {
   void ClearAll();
   // The selected lines, tab-separated, one a line.
   wxString SelectedText() const;
+  // Whether the list shows its last line, so that new lines scroll into view.
+  bool FollowsNewLines() const;
+  // Where a window of `size` (at least `least`) goes beside the window at `main`, inside
+  // `screen`.
+  static wxRect PlaceBeside(const wxRect& main, const wxSize& size, const wxSize& least,
+                            const wxRect& screen);
 
  private:
   bool Passes(const krv::MonitorEntry& e) const;
   void Rebuild();
+  int LeastColumnWidth(int column) const;
+  // Widens the columns for the shown lines from `firstNew` on.
+  void FitColumns(size_t firstNew);
   const krv::MonitorEntry* ShownEntry(size_t line) const;
 
   void OnPause(wxCommandEvent& event);

@@ -271,7 +271,7 @@ void krv_config_ui::FillPreferencesPage(wxPanel* page) {
   m_midiIn = Combo(page, ID_MIDI_IN, wxEmptyString, 180, wxCB_READONLY, nullptr);
   m_midiOut = Combo(page, ID_MIDI_OUT, wxEmptyString, 180, wxCB_READONLY, nullptr);
   m_connect = new wxButton(page, ID_CONNECT_BUTTON, "Connect to KRV ...");
-  m_connect->SetDefault();
+  ApplyDefaultButton();
   m_connect->SetToolTip("Click here to retriewe Korvane information");
   wxStaticText* firmwareLabel = Label(page, "Firmware", nullptr, ID_FIRMWARE_LABEL);
   wxStaticText* hardwareLabel = Label(page, "Hardware", nullptr, ID_HARDWARE_LABEL);
@@ -698,6 +698,7 @@ wxSizer* krv_config_ui::CreateStandardModeFields(wxPanel* page) {
 void krv_config_ui::FillUserPage(wxPanel* page) {
   // Each step creates its widgets in the order of the tab traversal and places them.
   auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(CreateModeNotice(page), 0, wxLEFT | wxRIGHT | wxTOP, 4);
   column->Add(CreateAssignmentSources(page), 0, wxALL, 4);
   column->Add(new wxStaticLine(page, wxID_STATIC), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   auto* block = new wxBoxSizer(wxHORIZONTAL);
@@ -715,6 +716,28 @@ void krv_config_ui::FillUserPage(wxPanel* page) {
 }
 
 // "Use preset" with its two lists, "Use standard template" with the template list.
+wxSizer* krv_config_ui::CreateModeNotice(wxPanel* page) {
+  // Its room is kept while it is hidden, so that the page does not jump when the mode
+  // changes: the longest line it can show sizes it.
+  krv::GlobalParameters reason;
+  const krv::Version fw{1, 6};
+  krv::SetOperatingModeIndex(reason, fw, 1);
+  const wxString longest = wxString::FromUTF8(krv::UserAssignmentIgnoredNotice(reason, fw));
+  m_modeNotice = new wxStaticText(page, ID_MODE_NOTICE, longest, wxDefaultPosition, wxDefaultSize,
+                                  wxST_NO_AUTORESIZE);
+  m_modeNotice->SetForegroundColour(wxColour(170, 60, 0));
+  m_switchToUserMode = new wxButton(page, ID_SWITCH_TO_USER_MODE, krv::kSwitchToUserModeLabel);
+  m_switchToUserMode->SetToolTip(
+      "Set the operating mode to User, so that the KRV sends what "
+      "this page sets");
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(m_modeNotice, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 8);
+  row->Add(m_switchToUserMode, 0, wxALIGN_CENTER_VERTICAL | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+  m_modeNotice->Hide();
+  m_switchToUserMode->Hide();
+  return row;
+}
+
 wxSizer* krv_config_ui::CreateAssignmentSources(wxPanel* page) {
   m_usePreset = new wxRadioButton(page, ID_USE_PRESET, "Use preset", wxDefaultPosition,
                                   wxDefaultSize, wxRB_GROUP);

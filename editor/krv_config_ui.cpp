@@ -1,8 +1,13 @@
 #include "editor/krv_config_ui.h"
 
 #include <wx/dcclient.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
@@ -61,6 +66,7 @@ wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
   EVT_BUTTON(ID_DOWNLOAD_CHANGES_BUTTON, krv_config_ui::OnBarButton)
   EVT_BUTTON(ID_SAVE_ALL_BUTTON, krv_config_ui::OnBarButton)
   EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, krv_config_ui::OnPageChanged)
+  EVT_BUTTON(ID_SWITCH_TO_USER_MODE, krv_config_ui::OnSwitchToUserMode)
   EVT_PAINT(krv_config_ui::OnPaint)
 wxEND_EVENT_TABLE()
 
@@ -275,7 +281,28 @@ void krv_config_ui::ShowGlobalParameters() {
   ShowGlobalRows();
   ShowValue(m_tempo, krv::TempoText(g));
   m_showing = false;
+  ShowModeNotice();
   if (m_hooks.titleChanged) m_hooks.titleChanged();
+}
+
+void krv_config_ui::ShowModeNotice() {
+  if (!m_modeNotice) return;
+  const std::string notice =
+      krv::UserAssignmentIgnoredNotice(m_ctx.library.globals, m_ctx.editor.firmwareVersion);
+  const bool shown = !notice.empty();
+  if (shown) m_modeNotice->SetLabel(wxString::FromUTF8(notice));
+  if (m_modeNotice->IsShown() != shown) {
+    m_modeNotice->Show(shown);
+    m_switchToUserMode->Show(shown);
+  }
+}
+
+void krv_config_ui::OnSwitchToUserMode(wxCommandEvent& event) {
+  event.Skip();
+  if (m_ctx.link.transferBusy) return;
+  if (!krv::SwitchToUserMode(m_ctx.library, m_ctx.editor)) return;
+  ShowCurrentControl();
+  ShowGlobalParameters();
 }
 
 void krv_config_ui::ApplyDeviceState() {
@@ -512,6 +539,7 @@ void krv_config_ui::OnGlobalRow(size_t index, wxCommandEvent& event) {
   const int value = event.GetInt();
   if (value < 0 || !row.storedIf(fw)) return;
   ChangeGlobals(row.undo, [&row, fw, value](GlobalParameters& g) { row.set(g, fw, value); });
+  ShowModeNotice();
 }
 
 void krv_config_ui::OnRecordRow(size_t index, wxCommandEvent& event) {
@@ -672,7 +700,28 @@ void krv_config_ui::OnBarButton(wxCommandEvent& event) {
 
 void krv_config_ui::OnPageChanged(wxBookCtrlEvent& event) {
   UpdateBusyState();
+  ApplyDefaultButton();
   event.Skip();
+}
+
+void krv_config_ui::ApplyDefaultButton() {
+  // "Connect to KRV ..." is the default button of its own page only: on another page Enter
+  // in a field must not read the device behind the user's back.
+  if (!m_connect) return;
+  const bool onItsPage = CurrentPage() == krv::kPreferencesPage;
+  auto* top = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
+  if (onItsPage) {
+    m_connect->SetDefault();
+    return;
+  }
+  if (top && top->GetDefaultItem() == m_connect) top->SetDefaultItem(nullptr);
+#ifdef __WXGTK__
+  // The toolkit keeps its own default widget, which SetDefaultItem leaves as it was.
+  GtkWidget* window = top ? static_cast<GtkWidget*>(top->GetHandle()) : nullptr;
+  if (GTK_IS_WINDOW(window) &&
+      gtk_window_get_default_widget(GTK_WINDOW(window)) == m_connect->GetHandle())
+    gtk_window_set_default(GTK_WINDOW(window), nullptr);
+#endif
 }
 
 void krv_config_ui::OnPaint(wxPaintEvent& event) {

@@ -147,6 +147,7 @@ class krv_config_ui : public wxPanel {
   wxSizer* CreateCommonFields(wxPanel* page);
   wxSizer* CreateStandardModeFields(wxPanel* page);
   void FillUserPage(wxPanel* page);
+  wxSizer* CreateModeNotice(wxPanel* page);
   wxSizer* CreateAssignmentSources(wxPanel* page);
   wxSizer* CreateValueRangeFields(wxPanel* page);
   wxSizer* CreatePositionFields(wxPanel* page);
@@ -223,6 +224,11 @@ class krv_config_ui : public wxPanel {
   // Bottom bar, notebook, window.
   void OnBarButton(wxCommandEvent& event);
   void OnPageChanged(wxBookCtrlEvent& event);
+  void OnSwitchToUserMode(wxCommandEvent& event);
+  // The user-mode page's line about an operating mode that ignores the page.
+  void ShowModeNotice();
+  // The page's default button in force while the page is on view, none on the others.
+  void ApplyDefaultButton();
   void OnPaint(wxPaintEvent& event);
 
   WindowContext& m_ctx;
@@ -314,6 +320,8 @@ class krv_config_ui : public wxPanel {
   wxStaticText* m_midiLength = nullptr;
   wxStaticText* m_lcdStringLabel = nullptr;
   wxTextCtrl* m_lcdString = nullptr;
+  wxStaticText* m_modeNotice = nullptr;
+  wxButton* m_switchToUserMode = nullptr;
 
   // Bottom bar.
   wxStaticText* m_controlDisplay = nullptr;

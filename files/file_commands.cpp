@@ -10,6 +10,7 @@
 #include "files/sibling_import.h"
 #include "files/summary_export.h"
 #include "model/defaults.h"
+#include "model/status_texts.h"
 
 namespace krv {
 
@@ -33,6 +34,7 @@ bool ReadWithUi(FileCommandContext& ctx, const std::string& path) {
 bool WriteWithUi(FileCommandContext& ctx, const std::string& path) {
   ctx.ui.SetBusy(true);
   const bool ok = WriteLibrary(ctx.ws, path, ctx.ops);
+  if (ok) ctx.ws.progress.ShowStatus(SavedStatus(path));
   ctx.ui.UpdateTitle();
   ctx.ui.SetBusy(false);
   return ok;

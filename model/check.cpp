@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/global_fields.h"
+#include "model/status_texts.h"
 #include "model/value_ranges.h"
 
 namespace krv {
@@ -250,6 +251,18 @@ int CheckAll(Workspace& ws) {
   if (code == kCheckTempoHigh) ws.fields.SetTempoText(FormatTempoBpm(kTempoMaxBpm));
   if (code == kCheckTempoLow) ws.fields.SetTempoText(FormatTempoBpm(kTempoMinBpm));
   ReportCheck(ws, code, problem.group, problem.control);
+  return code;
+}
+
+int CheckAllCommand(Workspace& ws) {
+  const int code = CheckAll(ws);
+  if (IsUsable(code)) ws.progress.ShowStatus(NoProblemStatus(kCheckAllCommand));
+  return code;
+}
+
+int CheckCurrentCommand(Workspace& ws) {
+  const int code = CheckControl(ws, ws.editor.currentGroup, ws.editor.currentControl);
+  if (IsUsable(code)) ws.progress.ShowStatus(NoProblemStatus(kCheckCurrentCommand));
   return code;
 }
 

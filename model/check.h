@@ -56,6 +56,10 @@ std::string CheckMessage(int code, int midiLength);
 int CheckControl(Workspace& ws, int group, int control);
 // Global rules, then every control of the chosen group range; reports the first failure.
 int CheckAll(Workspace& ws);
+// The Check All and Check Current commands: CheckAll, or CheckControl of the current
+// control, and a status line that says when no problem was found.
+int CheckAllCommand(Workspace& ws);
+int CheckCurrentCommand(Workspace& ws);
 // One broken rule: its code and the group and control it was found at (for the global
 // rules, the current group and control).
 struct CheckProblem {

@@ -48,6 +48,8 @@ class Progress {
   virtual void FlashActivity(int /*indicator*/) {}
   // An "all" transfer starts one of its parts (the globals only when they go too).
   virtual void PhaseStarted(TransferPhase /*phase*/) {}
+  // One line in the window's status line: how a command ended, what a transfer is doing.
+  virtual void ShowStatus(const std::string& /*text*/) {}
 };
 
 // Plain fields for the tool and the tests.
@@ -86,6 +88,7 @@ class PlainProgress : public Progress {
   void ShowTransferGroup(int g) override { shownGroup = g; }
   void FlashActivity(int) override { ++flashes; }
   void PhaseStarted(TransferPhase p) override { phases.push_back(p); }
+  void ShowStatus(const std::string& text) override { status.push_back(text); }
   int range = 0;
   int value = 0;
   int updates = 0;
@@ -93,6 +96,7 @@ class PlainProgress : public Progress {
   int shownGroup = -1;
   int flashes = 0;
   std::vector<TransferPhase> phases;
+  std::vector<std::string> status;
 };
 
 }  // namespace krv

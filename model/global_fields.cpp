@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/undo_history.h"
+
 namespace krv {
 
 namespace {
@@ -45,6 +47,28 @@ bool InStandardOperatingMode(const GlobalParameters& g, Version fw) {
   const int index = OperatingModeIndex(g, fw);
   return index >= 0 && index < static_cast<int>(modes.size()) &&
          modes[static_cast<size_t>(index)]->standard;
+}
+
+const char* const kSwitchToUserModeLabel = "Switch to User mode";
+
+std::string UserAssignmentIgnoredNotice(const GlobalParameters& g, Version fw) {
+  if (!InStandardOperatingMode(g, fw)) return std::string();
+  const std::string mode = OfferedModes(fw)[static_cast<size_t>(OperatingModeIndex(g, fw))]->name;
+  return "Operating mode " + mode +
+         ": the KRV sends its standard events and ignores what is set on this page";
+}
+
+bool SwitchToUserMode(Library& lib, EditorState& ed) {
+  const Version fw = ed.firmwareVersion;
+  const std::vector<const OperatingMode*> modes = OfferedModes(fw);
+  int user = -1;
+  for (size_t i = 0; i < modes.size(); ++i)
+    if (std::string(modes[i]->name) == "User") user = static_cast<int>(i);
+  if (user < 0 || OperatingModeIndex(lib.globals, fw) == user) return false;
+  RecordChange(lib, ed, "Operating mode");
+  SetOperatingModeIndex(lib.globals, fw, user);
+  ed.modified = true;
+  return true;
 }
 
 void SetOperatingModeIndex(GlobalParameters& g, Version fw, int index) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/editor_state.h"
 #include "model/global_parameters.h"
+#include "model/library.h"
 #include "model/version.h"
 
 namespace krv {
@@ -21,6 +23,15 @@ int OperatingModeIndex(const GlobalParameters& g, Version fw);
 bool InStandardOperatingMode(const GlobalParameters& g, Version fw);
 // Stores a list index into the firmware's field; the other bits of the byte are kept.
 void SetOperatingModeIndex(GlobalParameters& g, Version fw, int index);
+// The line the user-mode assignment page shows while the stored mode makes the device send
+// its standard events and ignore what that page sets ("Standard", "Reason 3"); empty in
+// every other mode.
+std::string UserAssignmentIgnoredNotice(const GlobalParameters& g, Version fw);
+// The label of the button beside that line.
+extern const char* const kSwitchToUserModeLabel;
+// The operating mode set to "User" as one undo step, the library marked modified; false,
+// and nothing changed, when it already is "User".
+bool SwitchToUserMode(Library& lib, EditorState& ed);
 
 // "Enable Arpp": bit 4 of byte 1 up to firmware 1.4, bit 5 of byte 3 from 1.5.
 bool ArpEnabled(const GlobalParameters& g, Version fw);

@@ -68,6 +68,17 @@ struct Point {
 };
 constexpr Point kActivityLeds[2] = {{729, 105}, {729, 118}};
 
+// The LCD's character cells, in the design's pixels (the window's x is the picture's x +
+// kDesignOffsetX): the first cell's top-left corner, the distance from one cell to the
+// next, and a cell's size. The design draws them empty; the view writes the characters.
+constexpr int kLcdRows = 2;
+constexpr int kLcdColumns = 16;
+constexpr Point kLcdCells = {583, 60};
+constexpr int kLcdPitchX = 7;
+constexpr int kLcdPitchY = 13;
+constexpr int kLcdCellWidth = 5;
+constexpr int kLcdCellHeight = 7;
+
 // One item: its part and the window position of its picture's top-left corner.
 struct Place {
   Part part;

@@ -8,6 +8,7 @@
 #include "app/command_ids.h"
 #include "images/image_table.h"
 #include "model/check.h"
+#include "model/lcd_display.h"
 #include "model/library.h"
 #include "model/reporter.h"
 #include "model/selection.h"
@@ -54,6 +55,7 @@ wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
   EVT_LEFT_DOWN(KRVView::OnLeftDown)
   EVT_RIGHT_DOWN(KRVView::OnRightDown)
   EVT_MOUSE_EVENTS(KRVView::OnMouse)
+  EVT_KEY_DOWN(KRVView::OnKeyDown)
   EVT_TIMER(KRVView::kInTimerId, KRVView::OnInTimer)
   EVT_TIMER(KRVView::kOutTimerId, KRVView::OnOutTimer)
   EVT_DPI_CHANGED(KRVView::OnDpiChanged)
@@ -89,6 +91,9 @@ KRVView::KRVView(wxWindow* parent, WindowContext& context) : m_ctx(context) {
 
   // Sized to the design, keeping the position.
   SetSize(m_design.IsOk() ? m_design.GetLogicalSize() : wxSize(kWidth, kHeight));
+
+  // The LCD's characters: a fixed-pitch face about as high as the design's cells.
+  m_lcdFont = wxFont(wxFontInfo(wxSize(0, 10)).Family(wxFONTFAMILY_TELETYPE).Bold());
 
   // The right-click menu of a control; the main window switches its items with its own.
   m_contextMenu = new wxMenu;
@@ -201,7 +206,41 @@ void KRVView::DrawBackground(wxDC& dc) {
     dc.SetBrush(wxBrush(colour));
     dc.DrawRectangle(right, 0, GetClientSize().x - right, GetClientSize().y);
   }
+  DrawLcd(dc);
   DrawHighlights(dc);
+}
+
+wxRect KRVView::LcdRect() const {
+  const int x = layout::kLcdCells.x + layout::kDesignOffsetX, y = layout::kLcdCells.y;
+  return wxRect(x, y, (layout::kLcdColumns - 1) * layout::kLcdPitchX + layout::kLcdCellWidth,
+                (layout::kLcdRows - 1) * layout::kLcdPitchY + layout::kLcdCellHeight)
+      .Inflate(2);
+}
+
+void KRVView::RefreshLcd() {
+  RefreshRect(LcdRect(), true);
+}
+
+void KRVView::DrawLcd(wxDC& dc) {
+  // What the device's LCD shows for the current control, read from the library now: a
+  // character in each cell of the design's glass, dark on green as on the device.
+  static_assert(layout::kLcdColumns == krv::kLcdColumns, "the glass holds the LCD's line");
+  const auto lines =
+      krv::LcdLines(m_ctx.library, m_ctx.editor.currentGroup, m_ctx.editor.currentControl);
+  dc.SetFont(m_lcdFont);
+  dc.SetTextForeground(wxColour(0x22, 0x30, 0x1A));
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  for (int row = 0; row < layout::kLcdRows; ++row)
+    for (int k = 0; k < layout::kLcdColumns; ++k) {
+      const char c = lines[static_cast<size_t>(row)][static_cast<size_t>(k)];
+      if (c == ' ') continue;
+      const wxString glyph(c);
+      const wxSize size = dc.GetTextExtent(glyph);
+      const int x = layout::kLcdCells.x + layout::kDesignOffsetX + k * layout::kLcdPitchX;
+      const int y = layout::kLcdCells.y + row * layout::kLcdPitchY;
+      dc.DrawText(glyph, x + (layout::kLcdCellWidth - size.x) / 2,
+                  y + (layout::kLcdCellHeight - size.y) / 2);
+    }
 }
 
 void KRVView::OnEraseBackground(wxEraseEvent& event) {
@@ -227,6 +266,9 @@ bool KRVView::Hit(int control, const wxPoint& p) const {
 
 void KRVView::OnLeftDown(wxMouseEvent& event) {
   if (m_ctx.link.transferBusy) return;
+  // The keyboard follows the pointer onto the picture: left on the button used last, it
+  // would have Enter press that button again.
+  SetFocus();
   krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   bool processed = false;
@@ -252,6 +294,7 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
 
 void KRVView::OnRightDown(wxMouseEvent& event) {
   if (m_ctx.link.transferBusy) return;
+  SetFocus();
   krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   for (int i = 0; i < layout::kItemCount; ++i) {
@@ -263,6 +306,14 @@ void KRVView::OnRightDown(wxMouseEvent& event) {
     }
     PopupMenu(m_contextMenu, p);
   }
+}
+
+void KRVView::OnKeyDown(wxKeyEvent& event) {
+  // Enter on the picture picks nothing and runs nothing; passed on, GTK would press the
+  // window's default button.
+  const int key = event.GetKeyCode();
+  if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) return;
+  event.Skip();
 }
 
 void KRVView::OnMouse(wxMouseEvent& event) {

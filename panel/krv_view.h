@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/bmpbndl.h>
+#include <wx/font.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -69,6 +70,10 @@ class KRVView : public wxWindow {
   // Lights activity indicator 0 (input) or 1 (output) for 30 ms; a flash while it is lit
   // keeps it lit 30 ms longer.
   void FlashActivity(bool lit, int indicator);
+  // Redraws the LCD from the library: the current control's text and its group's name.
+  void RefreshLcd();
+  // Where the LCD's characters lie, in the view.
+  wxRect LcdRect() const;
   // The Copy/Paste/Clear menu; its commands travel to the main window.
   wxMenu* ContextMenu() const { return m_contextMenu; }
 
@@ -88,6 +93,7 @@ class KRVView : public wxWindow {
   void OnDpiChanged(wxDPIChangedEvent& event);
   void DrawHighlights(wxDC& dc);
   void DrawBackground(wxDC& dc);
+  void DrawLcd(wxDC& dc);
   bool Hit(int control, const wxPoint& p) const;
 
   void OnPaint(wxPaintEvent& event);
@@ -95,6 +101,7 @@ class KRVView : public wxWindow {
   void OnLeftDown(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
   void OnMouse(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
   void OnInTimer(wxTimerEvent& event);
   void OnOutTimer(wxTimerEvent& event);
 
@@ -113,6 +120,7 @@ class KRVView : public wxWindow {
   wxTimer m_inTimer;
   wxTimer m_outTimer;
   wxMenu* m_contextMenu = nullptr;
+  wxFont m_lcdFont;
 
   wxDECLARE_EVENT_TABLE();
 };

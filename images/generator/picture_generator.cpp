@@ -255,16 +255,18 @@ void DrawSymbol(Canvas& c, int control, float cx, float y) {
   }
 }
 
+// The LCD's glass with its 2 x 16 character cells, empty: the view writes into them what
+// the device's LCD shows for the current control.
 void DrawLcd(Canvas& c) {
   Box(c, 571, 51, 707, 93, 4, Hex(0x131417));
   Outline(c, 571, 51, 707, 93, 4, 1, Hex(0x5A5F66));
   BoxPaint(c, 576, 56, 702, 88, 2, Vertical(Hex(0xB5D35A), Hex(0x8FB33A), 56, 88));
-  const char* lines[2] = {"KORVANE  GROUP 0", "KNOB 1    CC 074"};
-  for (int row = 0; row < 2; ++row)
-    for (int k = 0; k < 16; ++k) {
-      const float gx = 583 + k * 7, gy = 60 + row * 13;
-      Box(c, gx, gy, gx + 5, gy + 7, 0, Hex(0x2A3A12, 0.08f));
-      DrawText(c, gx, gy, std::string(1, lines[row][k]), Hex(0x22301A));
+  for (int row = 0; row < layout::kLcdRows; ++row)
+    for (int k = 0; k < layout::kLcdColumns; ++k) {
+      const float gx = layout::kLcdCells.x + k * layout::kLcdPitchX,
+                  gy = layout::kLcdCells.y + row * layout::kLcdPitchY;
+      Box(c, gx, gy, gx + layout::kLcdCellWidth, gy + layout::kLcdCellHeight, 0,
+          Hex(0x2A3A12, 0.08f));
     }
 }
 

@@ -2,6 +2,8 @@
 // time) and the MIDI monitor lists them, Follow the device makes them current, Learn
 // assigns them.
 
+#include <wx/display.h>
+
 #include "app/command_ids.h"
 #include "device/link_clock.h"
 #include "dialogs/learn_dialog.h"
@@ -213,6 +215,85 @@ TEST_F(Listen, TheMonitorListsWhatWasPlayed) {
   EXPECT_FALSE(App().Listening()->Hearing());
   monitor->ClearAll();
   EXPECT_EQ(monitor->Log().total(), 0u);
+}
+
+// Beside the main window on the side with room; narrower where neither side has room for
+// the whole window; over it only when even the least width does not fit.
+TEST(MonitorPlace, BesideTheMainWindowWhereTheScreenHasRoom) {
+  const wxRect screen(0, 0, 1600, 1200);
+  const wxSize size(600, 400), least(450, 200);
+  const struct {
+    const char* what;
+    wxRect main;
+    wxRect placed;
+  } cases[] = {
+      {"room right", {0, 100, 900, 700}, {900, 100, 600, 400}},
+      {"room left only", {800, 100, 800, 700}, {200, 100, 600, 400}},
+      {"narrower on the right", {0, 0, 1100, 700}, {1100, 0, 500, 400}},
+      {"narrower on the left", {520, 50, 1080, 700}, {0, 50, 520, 400}},
+      {"over it, pushed onto the screen", {200, 900, 1300, 300}, {0, 800, 450, 400}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MidiMonitorWindow::PlaceBeside(c.main, size, least, screen), c.placed) << c.what;
+}
+
+// The monitor opens beside the main window; it follows new lines while its last line is in
+// view and stays where the user scrolled up to; its columns hold their texts whole.
+TEST_F(Listen, TheMonitorOpensBesideAndFollowsTheNewestLine) {
+  StartWithDevice();
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  Frame()->Move(screen.GetPosition());
+  Pump();
+  ShowingCommand(ID_MIDI_MONITOR);
+  MidiMonitorWindow* monitor = App().MadeMonitor();
+  ASSERT_NE(monitor, nullptr);
+  const wxRect main = Frame()->GetScreenRect(), placed = monitor->GetScreenRect();
+  if (screen.GetRight() - main.GetRight() >= monitor->GetMinSize().x)
+    EXPECT_FALSE(placed.Intersects(main))
+        << "main " << main.x << "," << main.width << " monitor " << placed.x << "," << placed.width;
+
+  const auto play = [&](int count, int value) {
+    std::vector<krv::PlayMove> moves;
+    for (int i = 0; i < count; ++i) moves.push_back({0, 8 + i % 4, value, 5});
+    Play(moves);
+    App().Listening()->Want(MidiListening::Listener::Monitor, false);
+    App().Listening()->Want(MidiListening::Listener::Monitor, true);
+    for (int i = 0; i < count; ++i) Wait(5);
+    monitor->Redraw();
+    Pump();
+  };
+  wxListCtrl* list = monitor->List();
+  const auto lastInView = [&] {
+    return list->GetTopItem() + list->GetCountPerPage() >= list->GetItemCount();
+  };
+  play(80, 1);
+  ASSERT_GT(list->GetItemCount(), list->GetCountPerPage()) << "more lines than the list shows";
+  EXPECT_TRUE(lastInView());
+  EXPECT_TRUE(monitor->FollowsNewLines());
+
+  // Scrolled up: new lines come in below, the view stays.
+  list->EnsureVisible(0);
+  Pump();
+  ASSERT_EQ(list->GetTopItem(), 0);
+  EXPECT_FALSE(monitor->FollowsNewLines());
+  play(10, 2);
+  EXPECT_EQ(list->GetTopItem(), 0);
+
+  // Back at the end: it follows again.
+  list->EnsureVisible(list->GetItemCount() - 1);
+  Pump();
+  play(10, 3);
+  EXPECT_TRUE(lastInView());
+
+  // Every column as wide as its widest text in view.
+  for (int column = 0; column < 4; ++column) {
+    int widest = 0;
+    for (long line = list->GetTopItem();
+         line < std::min<long>(list->GetItemCount(), list->GetTopItem() + list->GetCountPerPage());
+         ++line)
+      widest = std::max(widest, list->GetTextExtent(monitor->ShownText(line, column)).x);
+    EXPECT_GT(list->GetColumnWidth(column), widest) << column;
+  }
 }
 
 }  // namespace

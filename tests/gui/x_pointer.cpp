@@ -4,10 +4,43 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+namespace {
+Display* XDisplay() {
+  return gdk_x11_get_default_xdisplay();
+}
+}  // namespace
+
 void MoveAndClickAtOnce(int x, int y) {
-  Display* display = gdk_x11_get_default_xdisplay();
+  Display* display = XDisplay();
   XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+}
+
+void MovePointerTo(int x, int y) {
+  Display* display = XDisplay();
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XSync(display, False);
+}
+
+void ClickWherePointerIs() {
+  Display* display = XDisplay();
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+}
+
+void LeftButton(bool down) {
+  Display* display = XDisplay();
+  XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+void PressKey(unsigned long keySymbol) {
+  Display* display = XDisplay();
+  const KeyCode code = XKeysymToKeycode(display, keySymbol);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
   XSync(display, False);
 }

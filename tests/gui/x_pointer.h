@@ -1,9 +1,19 @@
 #pragma once
-// The mouse driven through the X server's test extension in one go: the pointer moves and the
-// button is pressed and released before the program sees any of it, as when a user clicks
-// the moment the pointer arrives. (wxUIActionSimulator lets the program handle the motion
-// before it clicks.)
+// The mouse and the keyboard driven through the X server's test extension, as a user's own
+// hand: the events reach the program the way the X server hands out any other (grabs,
+// crossing events, tool tip windows and all), which the toolkit's simulated events skip.
 
 // Moves the pointer to (x, y) in the X server's pixels and clicks the left button there; the
-// server has taken all of it when the call returns.
+// server has taken all of it when the call returns. The pointer moves and the button is
+// pressed and released before the program sees any of it, as when a user clicks the moment
+// the pointer arrives. (wxUIActionSimulator lets the program handle the motion before it
+// clicks.)
 void MoveAndClickAtOnce(int x, int y);
+// Moves the pointer to (x, y) in the X server's pixels.
+void MovePointerTo(int x, int y);
+// Presses and releases the left button where the pointer is.
+void ClickWherePointerIs();
+// Presses (down) or releases the left button where the pointer is.
+void LeftButton(bool down);
+// Presses and releases the key of the given X key symbol (XK_Return and the like).
+void PressKey(unsigned long keySymbol);
