@@ -725,7 +725,9 @@ wxSizer* krv_config_ui::CreateModeNotice(wxPanel* page) {
   const wxString longest = wxString::FromUTF8(krv::UserAssignmentIgnoredNotice(reason, fw));
   m_modeNotice = new wxStaticText(page, ID_MODE_NOTICE, longest, wxDefaultPosition, wxDefaultSize,
                                   wxST_NO_AUTORESIZE);
-  m_modeNotice->SetForegroundColour(wxColour(170, 60, 0));
+  // A warning's orange where it reads, else the theme's own text colour.
+  const wxColour orange = ReadableOr(wxColour(170, 60, 0), DrawnOn(m_modeNotice));
+  if (orange.IsOk()) m_modeNotice->SetForegroundColour(orange);
   m_switchToUserMode = new wxButton(page, ID_SWITCH_TO_USER_MODE, krv::kSwitchToUserModeLabel);
   m_switchToUserMode->SetToolTip(
       "Set the operating mode to User, so that the KRV sends what "
