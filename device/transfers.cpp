@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -127,10 +129,12 @@ void EndImage(DeviceLink& link) {
     im.problemTold = false;
     return;
   }
+  const int error = errno;
   im.available = false;
-  TellImageProblem(
-      link, notOurs,
-      "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)));
+  TellImageProblem(link, notOurs,
+                   "Unable to write " +
+                       DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)) + ": " +
+                       std::strerror(error));
 }
 
 // `item` went to the device (or came from it) with the library's value: the image now
@@ -886,9 +890,12 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
       return true;  // the image could not be stored: said already
   }
   std::string path, notOurs;
-  if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path, &notOurs))
+  if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path, &notOurs)) {
+    const int error = errno;
     TellImageProblem(link, notOurs,
-                     "Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)));
+                     "Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)) +
+                         ": " + std::strerror(error));
+  }
   return true;
 }
 
