@@ -512,6 +512,17 @@ TEST_F(KrvtoolDevice, ALinkAtTheImagesPlaceIsSaidAndLeftAlone) {
   EXPECT_EQ(ReadBytes(user), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
 }
 
+// An image that cannot be written is a failure that names its file and the reason.
+TEST_F(KrvtoolDevice, AnImageThatCannotBeWrittenSaysWhy) {
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  WriteBytes(dir.File("state"), {'x'});  // a file where the state folder goes
+  const ToolRun run = Device({"send", lib, "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "krvtool: Unable to write " + dir.File("state/krv-editor/devices/0-1234.krv") +
+                         ": Not a directory\n");
+}
+
 // Ctrl-C during a transfer ends it like Cancel: exit 130, the output file as it was, and the
 // ports closed (the emulator writes its memory at the last close).
 TEST_F(KrvtoolDevice, InterruptCancels) {
