@@ -23,7 +23,7 @@ int RunNew(const Args& args) {
   Options o;
   if (!ParseOptions("new", args, {}, 1, 1, o)) return kExitUsage;
   Session s;
-  krv::NewLibrary(s.library, s.editor);
+  krv::NewLibrary(s.library);
   return s.Write(o.positional[0]);
 }
 
