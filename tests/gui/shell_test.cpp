@@ -1025,6 +1025,9 @@ TEST_F(Shell, DownloadChangesThenRestoreADeviceBackup) {
 
   const std::string fresh = TempDir() + "/fresh.krv";
   wxTEST_DIALOG(Command(wxID_NEW),
+                ExpectMessage("The library has changes that are not saved.\nSave them before "
+                              "starting a new library?",
+                              "Info", wxID_NO),
                 ExpectFile("New KRV library File", kKrvFilter, wxFD_OPEN, fresh));
   wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
                 ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES));
@@ -1044,6 +1047,9 @@ TEST_F(Shell, DownloadChangesThenRestoreADeviceBackup) {
   const std::string backupBytes{std::istreambuf_iterator<char>(in), {}};
 
   wxTEST_DIALOG(Command(ID_RESTORE_BACKUP),
+                ExpectMessage("The library fresh.krv has changes that are not saved.\nSave them "
+                              "before restoring a device backup?",
+                              "Info", wxID_NO),
                 ExpectFile("Restore device backup", kKrvFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
                            backups.back()));
   EXPECT_TRUE(krv::DiffLibraries(edited, App().Library()).empty());
