@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "files/library_file.h"
+#include "files/output_file.h"
 #include "files/sibling_import.h"
 #include "files/summary_export.h"
 #include "model/defaults.h"
@@ -61,6 +62,17 @@ bool WriteWithUi(FileCommandContext& ctx, const std::string& path) {
 // The library as it is now is the file's (written or read): unmodified.
 void MarkSaved(FileCommandContext& ctx) {
   ctx.ws.editor.undo.MarkSaved(ctx.ws.library);
+}
+
+// A file the command may not write over (the library's own file for a summary, a name that
+// says another kind of file): one message, as a failed write gives, and nothing written.
+bool RefusedOutput(FileCommandContext& ctx, const std::string& path, const char* failure,
+                   FileKind writes, const std::vector<std::string>& inputs) {
+  const std::string refusal = OutputRefusal(path, {writes}, inputs);
+  if (refusal.empty()) return false;
+  ctx.ws.reporter.Report({MessageKind::FileFailure, failure + path + ": " + refusal,
+                          kFileErrorCaption, MessageButtons::Ok, MessageIcon::Warning});
+  return true;
 }
 
 // What Save and Save As do after the writer: a save that did not happen keeps the
@@ -232,9 +244,10 @@ bool SaveLibraryAsCommand(FileCommandContext& ctx) {
   if (!AskForFile(ctx, "Save KRV library File", kKrvFileFilter, FileDialogStyle::SaveOverwrite,
                   path))
     return false;
-  // The library takes the new name only once it is in that file: a save the check stopped
-  // or the file refused leaves the name, its label and the title as they were.
-  if (!WriteWithUi(ctx, path)) return AfterWrite(ctx, false);
+  // The library takes the new name only once it is in that file: a save refused, stopped by
+  // the check or by the file leaves the name, its label and the title as they were.
+  if (RefusedOutput(ctx, path, kWriteFailureText, FileKind::Library, {}) || !WriteWithUi(ctx, path))
+    return AfterWrite(ctx, false);
   ctx.state.libraryFileName = path;
   ctx.ui.ShowFileName();
   return AfterWrite(ctx, true);
@@ -317,6 +330,8 @@ bool ExportSummary(FileCommandContext& ctx) {
   std::string path;
   if (!AskForFile(ctx, "Export all assignments to text file", kTxtFileFilter,
                   FileDialogStyle::SaveOverwrite, path))
+    return false;
+  if (RefusedOutput(ctx, path, kSummaryFailureText, FileKind::Summary, {ctx.state.libraryFileName}))
     return false;
   return WriteSummary(ctx.ws, ctx.state.libraryFileName, path, ctx.ops);
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <functional>
 
 #include "file_test_support.h"
@@ -33,9 +35,13 @@ class RecordingUi : public PlainFileCommandsUi {
   const FileState& state_;
 };
 
+// A full disk: every write fails, and says why.
 class FailEveryWrite : public FileOps {
  public:
-  bool Write(int, const uint8_t*, size_t) override { return false; }
+  bool Write(int, const uint8_t*, size_t) override {
+    errno = ENOSPC;
+    return false;
+  }
 };
 
 struct Fixture {
@@ -135,7 +141,8 @@ TEST(FileCommands, FailedOpenKeepsNameAndModifiedFlag) {
   EXPECT_TRUE(f.t.editor.Modified());
   EXPECT_TRUE(f.state.defaultsLoaded);
   ASSERT_EQ(f.t.reporter.messages.size(), 2u);  // the question, then the failure
-  EXPECT_EQ(f.t.reporter.messages[1].text, "Unable to read " + f.dir.File("missing.krv"));
+  EXPECT_EQ(f.t.reporter.messages[1].text,
+            "Unable to read " + f.dir.File("missing.krv") + "\nNo such file or directory");
   EXPECT_EQ(f.ui.busyDepth, 0);
 }
 
@@ -214,8 +221,9 @@ TEST(FileCommands, SaveThatDidNotHappenChangesNothing) {
     ASSERT_EQ(f.t.reporter.messages.size(), 1u);
     const Message& m = f.t.reporter.messages[0];
     if (c.failure == WriteFails) {
-      EXPECT_EQ(m.text,
-                "Unable to write/overwrite " + f.dir.File(c.saveAs ? "other.krv" : "mine.krv"));
+      EXPECT_EQ(m.text, "Unable to write/overwrite " +
+                            f.dir.File(c.saveAs ? "other.krv" : "mine.krv") +
+                            ": No space left on device");
     } else {
       EXPECT_EQ(m.caption, "Parameter check");
       EXPECT_EQ(m.rule, "Uncomplete MIDI string (A digit is probably missing)");
@@ -527,6 +535,74 @@ TEST(FileCommands, ExportAsksForATextFile) {
                FileDialogStyle::SaveOverwrite);
   EXPECT_EQ(testing_files::ReadText(f.dir.File("sum.txt")).rfind("****", 0), 0u);
   EXPECT_TRUE(f.t.editor.Modified());  // the export does not touch it
+}
+
+// Export never writes over the library's own file (under any name), and neither Export nor
+// Save As writes a file whose name says it is another kind: one message each, nothing
+// written, the file state as it was.
+TEST(FileCommands, ExportAndSaveAsRefuseTheLibrarysFileAndAnotherKind) {
+  Fixture f;
+  LoadDefaultCommand(f.ctx);
+  const std::string lib = f.dir.File("my.krv");
+  f.state.libraryFileName = lib;
+  ASSERT_TRUE(SaveLibraryCommand(f.ctx));
+  ASSERT_EQ(::link(lib.c_str(), f.dir.File("other name.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(lib.c_str(), f.dir.File("link.txt").c_str()), 0);
+  f.Edit();
+  const auto image = ReadBytes(lib);
+  const auto entries = f.dir.Entries().size();
+
+  const struct {
+    bool exportSummary;
+    std::string name;
+    std::string text;  // after PATH
+  } cases[] = {
+      {true, "my.krv", ": the same file as " + lib},
+      {true, "other name.txt", ": the same file as " + lib},
+      {true, "link.txt", ": the same file as " + lib},
+      {true, "new.krv", ": a .krv name, not .txt"},
+      {false, "notes.TXT", ": a .txt name, not .krv"},
+      {false, "frames.syx", ": a .syx name, not .krv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.t.reporter.messages.clear();
+    f.Answer(f.dir.File(c.name));
+    const bool written = c.exportSummary ? ExportSummary(f.ctx) : SaveLibraryAsCommand(f.ctx);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(f.t.reporter.messages.size(), 1u);
+    EXPECT_EQ(f.t.reporter.messages[0].text,
+              (c.exportSummary ? "Unable to create " : "Unable to write/overwrite ") +
+                  f.dir.File(c.name) + c.text);
+    EXPECT_EQ(f.t.reporter.messages[0].caption, "File I/O Error...");
+    EXPECT_EQ(ReadBytes(lib), image);
+    EXPECT_EQ(f.dir.Entries().size(), entries);
+    EXPECT_EQ(f.state.libraryFileName, lib);
+    EXPECT_TRUE(f.t.editor.Modified());
+  }
+}
+
+// A pipe named as a library (on the command line, in Open) is refused at once with one
+// message; opening it would wait for a writer for ever.
+TEST(FileCommands, APipeIsNoLibraryAndNeverWaitedFor) {
+  Fixture f;
+  const std::string pipe = f.dir.File("pipe.krv");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::chrono::steady_clock::duration took;
+  {
+    testing_files::PipeWriter writer(pipe);
+    const auto start = std::chrono::steady_clock::now();
+    f.state.commandLineFile = pipe;
+    OpenCommandLineLibrary(f.ctx);
+    f.Answer(pipe);
+    OpenLibraryCommand(f.ctx);
+    took = std::chrono::steady_clock::now() - start;
+  }
+  EXPECT_LT(took, std::chrono::seconds(2));
+  ASSERT_EQ(f.t.reporter.messages.size(), 2u);
+  for (const auto& m : f.t.reporter.messages)
+    EXPECT_EQ(m.text, "Unable to read " + pipe + "\na pipe, not a regular file");
+  EXPECT_TRUE(f.state.libraryFileName.empty());
 }
 
 }  // namespace

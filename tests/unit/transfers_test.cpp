@@ -358,8 +358,9 @@ TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
   f.view.page = kRealtimePage;
   DownloadSelected(f.link);
   // 5, 21 names, 0 3 4 32 11, 1, four curve halves; nothing answered, fixed sleeps only.
-  EXPECT_EQ(f.emu.received.size(), 1u + 21u + 5u + 1u + 4u);
-  EXPECT_EQ(f.clock.sleptUs, (150 + 21 * 100 + 5 * 100 + 100 + 3 * 100 + 150) * 1000);
+  // Then each is read back twice, with the pauses of an upload before three curve halves.
+  EXPECT_EQ(f.emu.received.size(), 3u * (1u + 21u + 5u + 1u + 4u));
+  EXPECT_EQ(f.clock.sleptUs, (150 + 21 * 100 + 5 * 100 + 100 + 3 * 100 + 150 + 3 * 10) * 1000);
   EXPECT_EQ(f.emu.memory.globals, f.lib.globals);
   EXPECT_EQ(f.emu.memory.userCurves, f.lib.userCurves);
   EXPECT_EQ(f.view.groupWarnings, 0);
@@ -566,14 +567,14 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
   const struct {
     EmulatorFault fault;
     std::vector<std::string> downloadReports;  // fault on the record write
-    bool uploadTakesRecord;                    // fault on the record read
+    std::vector<std::string> uploadReports;    // fault on the record read
   } cases[] = {
-      {EmulatorFault::Silence, {kNoAnswer}, false},
-      {EmulatorFault::RefuseAck, {kBadAck}, false},
-      {EmulatorFault::WrongChecksum, {kBadAck}, false},
-      {EmulatorFault::BadNibble, {kBadAck}, false},
-      {EmulatorFault::ForeignTraffic, {}, true},
-      {EmulatorFault::StaleFlood, {}, true},
+      {EmulatorFault::Silence, {kNoAnswer}, {kNoAnswer}},
+      {EmulatorFault::RefuseAck, {kBadAck}, {kNoAnswer}},
+      {EmulatorFault::WrongChecksum, {kBadAck}, {kBadAnswer}},
+      {EmulatorFault::BadNibble, {kBadAck}, {kBadAnswer}},
+      {EmulatorFault::ForeignTraffic, {}, {}},
+      {EmulatorFault::StaleFlood, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
@@ -600,12 +601,13 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
     const std::string textBefore = LcdTextAt(f.lib, 4, 9);
     f.emu.nextFaults = {c.fault};
     UploadSelected(f.link);
-    // A read that brought no valid answer ran out of time.
-    EXPECT_EQ(f.Texts(), c.uploadTakesRecord ? std::vector<std::string>{}
-                                             : std::vector<std::string>{kNoAnswer});
-    EXPECT_EQ(RecordAt(f.lib, 4, 9), c.uploadTakesRecord ? onDevice : before);
+    // A read that brought no valid answer ran out of time; one whose answer came damaged says
+    // so.
+    const bool uploadTakesRecord = c.uploadReports.empty();
+    EXPECT_EQ(f.Texts(), c.uploadReports);
+    EXPECT_EQ(RecordAt(f.lib, 4, 9), uploadTakesRecord ? onDevice : before);
     EXPECT_EQ(LcdTextAt(f.lib, 4, 9),
-              c.uploadTakesRecord ? LcdTextAt(f.emu.memory, 4, 9) : textBefore);
+              uploadTakesRecord ? LcdTextAt(f.emu.memory, 4, 9) : textBefore);
     // Nothing but (4, 9) was touched by the foreign answers.
     EXPECT_EQ(RecordAt(f.lib, 3, 9), RecordAt(loaded, 3, 9));
     EXPECT_EQ(RecordAt(f.lib, 4, 10), RecordAt(loaded, 4, 10));
@@ -679,6 +681,8 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
     if (fault == EmulatorFault::ForeignTraffic || fault == EmulatorFault::StaleFlood ||
         fault == EmulatorFault::None)
       return {};
+    if (fault == EmulatorFault::WrongChecksum || fault == EmulatorFault::BadNibble)
+      return {kBadAnswer};
     return {kNoAnswer};
   };
   // The first failure only: the transfer ends there.
