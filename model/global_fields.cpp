@@ -67,7 +67,6 @@ bool SwitchToUserMode(Library& lib, EditorState& ed) {
   if (user < 0 || OperatingModeIndex(lib.globals, fw) == user) return false;
   RecordChange(lib, ed, "Operating mode");
   SetOperatingModeIndex(lib.globals, fw, user);
-  ed.modified = true;
   return true;
 }
 

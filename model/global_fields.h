@@ -29,7 +29,7 @@ void SetOperatingModeIndex(GlobalParameters& g, Version fw, int index);
 std::string UserAssignmentIgnoredNotice(const GlobalParameters& g, Version fw);
 // The label of the button beside that line.
 extern const char* const kSwitchToUserModeLabel;
-// The operating mode set to "User" as one undo step, the library marked modified; false,
+// The operating mode set to "User" as one undo step (which marks the library modified); false,
 // and nothing changed, when it already is "User".
 bool SwitchToUserMode(Library& lib, EditorState& ed);
 

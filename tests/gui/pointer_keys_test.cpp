@@ -148,9 +148,12 @@ TEST_F(UserHand, TheFirstClickAfterAMenuCommandIsTaken) {
       SCOPED_TRACE(std::string(command.name) + " then " + target.name);
       // A control defined for the page's check boxes once the command ran, and for Undo
       // something to undo that leaves it so.
+      // Nothing to lose, so that Load default asks nothing.
+      App().EditorState().undo.MarkSaved(App().Library());
       Command(ID_LOAD_DEFAULT);
       Command(ID_CLEAR_CONTROL);
       if (command.id != wxID_UNDO) Command(wxID_UNDO);
+      App().EditorState().undo.MarkSaved(App().Library());
       Wait(200);
       ASSERT_TRUE(window->IsEnabled() || command.id == wxID_UNDO);
       wxCheckBox* box = wxDynamicCast(window, wxCheckBox);

@@ -100,14 +100,14 @@ TEST_F(WindowTells, TheUserPageSaysWhenTheModeIgnoresItAndSwitchesIt) {
   // The whole line can be read.
   EXPECT_GE(notice->GetSize().x, notice->GetTextExtent(notice->GetLabel()).x);
 
-  App().EditorState().modified = false;
+  App().EditorState().undo.MarkSaved(lib);
   const size_t steps = App().EditorState().undo.UndoCount();
   Click(ID_SWITCH_TO_USER_MODE);
   Pump();
   EXPECT_EQ(krv::UserAssignmentIgnoredNotice(lib.globals, fw), "");
   EXPECT_FALSE(notice->IsShown());
   EXPECT_FALSE(button->IsShown());
-  EXPECT_TRUE(App().EditorState().modified);
+  EXPECT_TRUE(App().EditorState().Modified());
   EXPECT_EQ(App().EditorState().undo.UndoCount(), steps + 1);
   EXPECT_TRUE(Frame()->GetTitle().EndsWith(" *") || App().Files().libraryFileName.empty());
 

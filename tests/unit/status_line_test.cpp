@@ -219,7 +219,7 @@ TEST(UserModeNotice, SaidInTheStandardModesAndSwitchedToUserAsOneStep) {
     EXPECT_EQ(OperatingModeNames(c.fw)[static_cast<size_t>(OperatingModeIndex(lib.globals, c.fw))],
               "User");
     EXPECT_EQ(UserAssignmentIgnoredNotice(lib.globals, c.fw), "");
-    EXPECT_EQ(ed.modified, switched);
+    EXPECT_EQ(ed.Modified(), switched);
     if (!switched) continue;
     EXPECT_EQ(ed.undo.UndoName(), "Operating mode");
     EXPECT_EQ(UndoChange(lib, ed, nullptr), "Operating mode");
