@@ -581,9 +581,15 @@ TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
 
   // The play ends before the count: the time-out ends the run as a failure.
   const ToolRun shortRun =
-      RunKrvtool({"monitor", "--in", "emulator", "--count", "4", "--timeout", "1"});
+      RunKrvtool({"monitor", "--in", "emulator", "--count", "4", "--timeout", "1.5"});
   EXPECT_EQ(shortRun.status, 1);
-  EXPECT_EQ(shortRun.err, "krvtool: monitor: 3 of 4 messages in 1 s\n");
+  EXPECT_EQ(shortRun.err, "krvtool: monitor: 3 of 4 messages in 1.5 s\n");
+  for (const char* timeout : {"0", "0.0001", "-1", "1.", "x", "1.2.3", "86401", ".1234567"}) {
+    const ToolRun refused = RunKrvtool({"monitor", "--in", "emulator", "--timeout", timeout});
+    EXPECT_EQ(refused.status, 2) << timeout;
+    EXPECT_NE(refused.err.find("not a number of seconds (0.001 to 86400)"), std::string::npos)
+        << refused.err;
+  }
 
   // A play file with a bad line is told, and nothing is played.
   std::ofstream(moves) << "0 8 100\n0 99 1\n";
@@ -597,6 +603,40 @@ TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
 
   EXPECT_EQ(RunKrvtool({"monitor", "--group", "3"}).status, 2);
   EXPECT_EQ(RunKrvtool({"monitor", "--in", "nothing like it", "--count", "1"}).status, 1);
+}
+
+// What set writes is what the device then sends: cc= and note= in both operating modes,
+// a fixed channel= only where the controls send their MIDI strings.
+TEST_F(KrvtoolDevice, TheDeviceSendsWhatSetWrote) {
+  const std::string lib = dir.File("live.krv");
+  ASSERT_EQ(RunKrvtool({"new", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Knob 0", "cc=74", "channel=3"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Button 0", "note=60"}).status, 0);
+  const std::string moves = dir.File("moves.txt");
+  std::ofstream(moves) << "0 'Knob 0' 64 20\n0 'Button 0' 127 20\n";
+  setenv("KRV_EMULATOR_PLAY", moves.c_str(), 1);
+  const struct {
+    const char* mode;
+    std::vector<std::string> sent;
+  } modes[] = {
+      {"standard", {"B0 4A 40", "90 3C 7F"}},
+      {"user", {"B2 4A 40", "90 3C 7F"}},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.mode);
+    ASSERT_EQ(RunKrvtool({"set-global", lib, std::string("operatingMode=") + m.mode}).status, 0);
+    ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+    const ToolRun run =
+        RunKrvtool({"monitor", "--in", "emulator", "--count", "2", "--timeout", "20"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> sent;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto tab = line.find('\t');
+      sent.push_back(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+    }
+    EXPECT_EQ(sent, m.sent);
+  }
 }
 
 }  // namespace
