@@ -7,7 +7,6 @@
 
 #include "model/check.h"
 #include "model/control_names.h"
-#include "model/device_text.h"
 #include "model/field_table.h"
 #include "model/hex_text.h"
 #include "model/midi_string.h"
@@ -378,13 +377,12 @@ std::string LibraryToJson(const Library& lib, bool decoded) {
   for (int g = 0; g < kGroupCount; ++g) {
     const std::string& name = lib.groupNames[static_cast<size_t>(g)];
     OrderedJson group;
-    group["name"] = TextToJson(decoded ? TrimmedDeviceText(name) : name);
+    group["name"] = TextToJson(name);
     if (decoded) group["label"] = TextToJson(Trimmed(name));
     group["controls"] = OrderedJson::array();
     for (int c = kFirstGroupControl; c <= kLastControl; ++c) {
       OrderedJson control = RecordJson(RecordAt(lib, g, c), c, decoded);
-      const std::string& lcd = LcdTextAt(lib, g, c);
-      control["lcd"] = TextToJson(decoded ? TrimmedDeviceText(lcd) : lcd);
+      control["lcd"] = TextToJson(LcdTextAt(lib, g, c));
       group["controls"].push_back(control);
     }
     out["groups"].push_back(group);

@@ -790,7 +790,7 @@ TEST(KrvtoolTexts, PaddingIsNoDifference) {
   ASSERT_EQ(RunKrvtool({"load", dir.File("d.json"), dir.File("loaded.krv")}).status, 0);
   EXPECT_EQ(ReadBytes(dir.File("loaded.krv")), ReadBytes(made));
 
-  // Shown trimmed: get, diff, the decoded dump.
+  // Shown trimmed: get, diff.
   const struct {
     std::vector<std::string> args;
     std::string out;
@@ -803,9 +803,6 @@ TEST(KrvtoolTexts, PaddingIsNoDifference) {
     const ToolRun run = RunKrvtool(s.args);
     EXPECT_EQ(run.out, s.out) << s.args[0];
   }
-  const auto dump = nlohmann::json::parse(loaded.out);
-  EXPECT_EQ(dump["groups"][0]["controls"][3]["lcd"], "Juno Chorus");
-  EXPECT_EQ(dump["groups"][2]["name"], "Keys");
   ASSERT_EQ(RunKrvtool({"set", dir.File("padded.krv"), "0", "Knob 0", "lcd=Juno-X K3"}).status, 0);
   const ToolRun diff = RunKrvtool({"diff", made, dir.File("padded.krv")});
   EXPECT_EQ(diff.status, 1);

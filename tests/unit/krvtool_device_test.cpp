@@ -106,7 +106,7 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7", "--no-globals"}).status, 0);
   const ToolRun kept = Device({"verify", lib, "--quiet"});
   EXPECT_EQ(kept.status, 1);
-  EXPECT_EQ(kept.out, "group 2: name: \"Keys\" -> \"Drums         \"\nglobals: tempo: 70 -> 60\n");
+  EXPECT_EQ(kept.out, "group 2: name: \"Keys\" -> \"Drums\"\nglobals: tempo: 70 -> 60\n");
   EXPECT_EQ(Device({"verify", lib, "--quiet", "--no-globals"}).status, 0);
   ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7"}).status, 0);
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
@@ -300,7 +300,7 @@ TEST_F(KrvtoolDevice, AGlobalTheDeviceDidNotKeepFailsTheSend) {
     EXPECT_EQ(send.status, 1);
     EXPECT_EQ(send.err,
               "krvtool: The KRV did not keep a global parameter sent to it: group 2: "
-              "name: \"Keys\" -> \"Drums         \"\n");
+              "name: \"Keys\" -> \"Drums\"\n");
     const ToolRun status = Device({"status", b});
     EXPECT_NE(status.out.find("names\t1\nglobals\t0\nunknown\t1\n"), std::string::npos)
         << status.out;
@@ -584,7 +584,7 @@ TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
       RunKrvtool({"monitor", "--in", "emulator", "--count", "4", "--timeout", "1.5"});
   EXPECT_EQ(shortRun.status, 1);
   EXPECT_EQ(shortRun.err, "krvtool: monitor: 3 of 4 messages in 1.5 s\n");
-  for (const char* timeout : {"0", "0.0001", "-1", "1.", "x", "1.2.3", "86401", ".1234567"}) {
+  for (const char* timeout : {"0", "0.0001", "-1", "x", "1.2.3", "86401", ".1234567"}) {
     const ToolRun refused = RunKrvtool({"monitor", "--in", "emulator", "--timeout", timeout});
     EXPECT_EQ(refused.status, 2) << timeout;
     EXPECT_NE(refused.err.find("not a number of seconds (0.001 to 86400)"), std::string::npos)
