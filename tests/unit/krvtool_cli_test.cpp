@@ -1030,8 +1030,8 @@ TEST(KrvtoolBulkEdits, RangesListsAndDryRun) {
                                             {"group":3,"control":8,"name":"Knob 0 (row 0 - col 0)","lcd":"Bulk"}])j"));
   ASSERT_EQ(RunKrvtool({"set-global", lib, "group-name=all:Live", "group-name=20:Last"}).status, 0);
   const auto names = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out)["groups"];
-  EXPECT_EQ(names[0]["name"], "Live");
-  EXPECT_EQ(names[20]["name"], "Last");
+  EXPECT_EQ(names[0]["label"], "Live");
+  EXPECT_EQ(names[20]["label"], "Last");
 
   // --dry-run on every edit: the differences it would make on stdout, the file untouched.
   WriteBytes(dir.File("t.csv"), {'0', ',', 'L', 'F', 'O', ',', 'c', 'c', '=', '9'});
