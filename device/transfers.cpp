@@ -31,8 +31,9 @@ void Flash(DeviceLink& link) {
   link.ws.progress.FlashActivity(1);
 }
 
+// A frame that could not leave ends the operation; its wait then ends at once.
 void Send(DeviceLink& link, const SysExFrame& frame) {
-  SendSysEx(link, frame.bytes.data(), frame.length);
+  HoldPortFailure(link, SendSysEx(link, frame.bytes.data(), frame.length));
 }
 
 // The first failure of an operation is reported once and ends the operation (the link
@@ -49,6 +50,10 @@ LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest,
   LinkIo io{link.port, link.clock, link.ws.progress};
   const LinkResult r =
       AwaitAnswer(io, kind, dest, kAnswerTimeoutTicks, showProgress, address, group);
+  if (r == LinkResult::PortFailed) {
+    HoldPortFailure(link, io.portFailure);
+    return r;
+  }
   // A wait that ended on Cancel is no failure of the device.
   if (IsFailure(r) && !link.state.cancelRequested) Failed(link, r);
   return r;
@@ -58,12 +63,16 @@ LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest,
 void BeginOperation(DeviceLink& link) {
   link.state.failed = false;
   link.state.firstFailure = LinkResult::Accepted;
+  link.state.portFailure = 0;
+  link.state.deviceGone = false;
 }
 
-// Opens output then input; true when both are open. A failed input closes the output.
+// Opens output then input; true when both are open. A failed input closes the output. A
+// failure is said by ReportPortFailure once the ports are closed: a device unplugged since
+// the list was read fails here.
 bool OpenPorts(DeviceLink& link, int inId, int outId) {
-  if (OpenMidiOut(link, outId)) return false;
-  if (OpenMidiIn(link, inId)) {
+  if (HoldPortFailure(link, link.port.OpenOutput(outId))) return false;
+  if (HoldPortFailure(link, OpenInputStream(link, inId))) {
     CloseMidiOut(link);
     return false;
   }
@@ -170,6 +179,7 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
     EndImage(link);
     ClosePorts(link);
   }
+  ReportPortFailure(link);
   if (opt.gauge) link.ws.progress.SetGaugeValue(0);
   st.transferBusy = false;
   link.view.UpdateBusyState();
@@ -275,7 +285,40 @@ bool ReadDeviceInfo(DeviceLink& link, std::array<uint8_t, kDeviceInfoSize>& info
   return true;
 }
 
+// After a successful Connect: the entries used now show the unit's serial where several
+// are alike; a unit other than the one that answered through them before is told of (its
+// own image is used from now on); the status line says who is connected.
+void NoteConnectedDevice(DeviceLink& link) {
+  const std::string serial = DeviceSerialText(link.state.deviceInfo);
+  std::string before;
+  for (MidiDeviceTable* table : {&link.devices.in, &link.devices.out}) {
+    const int i = table->EffectiveIndex();
+    if (i < 0 || static_cast<size_t>(i) >= table->serials.size()) continue;
+    std::string& known = table->serials[static_cast<size_t>(i)];
+    if (before.empty() && !known.empty() && known != serial) before = known;
+    known = serial;
+  }
+  const std::string name = link.devices.in.ChosenName();
+  link.panel.ShowMidiDevices();
+  if (!before.empty())
+    link.ws.reporter.Report({MessageKind::Information, AnotherUnitText(name, serial, before),
+                             kInfoCaption, MessageButtons::Ok, MessageIcon::Information});
+  link.panel.ShowStatus(ConnectedStatusText(name, serial, link.ws.editor.firmwareVersion));
+}
+
 }  // namespace
+
+std::string ConnectedStatusText(const std::string& name, const std::string& serial, Version fw) {
+  char firmware[16];
+  std::snprintf(firmware, sizeof firmware, "%d.%d", fw.major, fw.minor);
+  return "Connected to " + name + ", serial " + serial + " (firmware " + firmware + ")";
+}
+
+std::string AnotherUnitText(const std::string& name, const std::string& serial,
+                            const std::string& before) {
+  return "Another KRV answers on " + name + ": serial " + serial + ", where serial " + before +
+         " answered before.\nWhat is known of the device is now that of serial " + serial + ".";
+}
 
 void ConnectDevice(DeviceLink& link) {
   BeginOperation(link);
@@ -317,6 +360,8 @@ void ConnectDevice(DeviceLink& link) {
     }
     ClosePorts(link);
   }
+  ReportPortFailure(link);
+  if (st.connected) NoteConnectedDevice(link);
   st.transferBusy = false;
   link.view.UpdateBusyState();
   link.ws.progress.SetGaugeValue(0);
@@ -553,11 +598,35 @@ void DownloadSelected(DeviceLink& link) {
   DownloadSelectedTransfer(link);
 }
 
+namespace {
+
+// An upload whose device went away half-way gives the library back as it was: half of
+// a device's data is no state the user asked for.
+class UploadGuard {
+ public:
+  explicit UploadGuard(DeviceLink& link)
+      : link_(link), before_(link.ws.library), modified_(link.ws.editor.modified) {}
+  void RestoreIfGone() {
+    if (!link_.state.deviceGone) return;
+    link_.ws.library = before_;
+    link_.ws.editor.modified = modified_;
+  }
+
+ private:
+  DeviceLink& link_;
+  Library before_;
+  bool modified_;
+};
+
+}  // namespace
+
 void UploadSelected(DeviceLink& link) {
   BeginOperation(link);
   // One undo step: the library as it was before the device's data came in.
   PendingStep step(link.ws.library, link.ws.editor, "Upload selected");
+  UploadGuard guard(link);
   UploadSelectedTransfer(link);
+  guard.RestoreIfGone();
   step.Commit(link.ws.library, link.ws.editor);
 }
 
@@ -602,6 +671,7 @@ void UploadAll(DeviceLink& link) {
   BeginOperation(link);
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
   PendingStep step(link.ws.library, link.ws.editor, "Upload All");
+  UploadGuard guard(link);
   GlobalsFirst(link, true, UploadSelectedTransfer);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
@@ -620,6 +690,7 @@ void UploadAll(DeviceLink& link) {
   ed.modified = true;
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
+  guard.RestoreIfGone();
   step.Commit(link.ws.library, ed);
   link.ws.fields.CurrentControlChanged();
 }
@@ -703,7 +774,8 @@ void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const Image
       } else {
         // Global writes have no answer that would tell a frame never left: said here.
         // A frame that left is taken as stored.
-        const bool unsent = CheckPmResult(link, SendSysEx(link, frame.bytes.data(), frame.length));
+        const bool unsent =
+            HoldPortFailure(link, SendSysEx(link, frame.bytes.data(), frame.length));
         NoteItem(link, GlobalItem(s, group), !unsent);
       }
     }
