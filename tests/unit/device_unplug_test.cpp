@@ -31,6 +31,13 @@ struct UnplugFixture : LinkFixture {
   void UnplugAfter(size_t frames) {
     emu.plugSteps = {{true, static_cast<int64_t>(emu.received.size() + frames)}};
   }
+  // What was said, the questions left out.
+  std::vector<Message> Said() const {
+    std::vector<Message> said;
+    for (const Message& m : reporter.messages)
+      if (m.kind != MessageKind::Question) said.push_back(m);
+    return said;
+  }
   // Download All with the globals, not reading the device first.
   void DownloadEverything() {
     reporter.answers = {MessageAnswer::Yes, MessageAnswer::No};
@@ -77,8 +84,10 @@ TEST(Unplug, ATransferStopsWithOneMessageAndDownloadChangesCompletesAfterTheRepl
     c.transfer(f);
 
     // One message, naming the device; the ports closed; the library as it was.
-    EXPECT_EQ(f.Texts(), std::vector<std::string>{kGone}) << c.what;
-    EXPECT_EQ(f.reporter.messages.at(0).caption, "KRV MIDI Error") << c.what;
+    const std::vector<Message> said = f.Said();
+    ASSERT_EQ(said.size(), 1u) << c.what;
+    EXPECT_EQ(said[0].text, kGone) << c.what;
+    EXPECT_EQ(said[0].caption, "KRV MIDI Error") << c.what;
     EXPECT_TRUE(f.state.deviceGone) << c.what;
     EXPECT_FALSE(f.emu.inputOpen() || f.emu.outputOpen()) << c.what;
     EXPECT_TRUE(f.lib == library) << c.what;
@@ -147,7 +156,9 @@ TEST(Unplug, TheEmulatorsCableFollowsItsFaultSetting) {
   for (const Case& c : cases) {
     KorvaneEmulator emu;
     EXPECT_EQ(ParseEmulatorFault(c.setting, emu), c.ok) << c.setting;
-    if (!c.ok) EXPECT_TRUE(emu.plugSteps.empty()) << c.setting;
+    if (!c.ok) {
+      EXPECT_TRUE(emu.plugSteps.empty()) << c.setting;
+    }
   }
 
   // Plugged out from the start and in again after half a second: listed only then; the

@@ -505,9 +505,9 @@ TEST_F(KrvtoolDevice, DevicesByNameAmongOthersAndAlike) {
   const ToolRun list = RunKrvtool({"device", "list"});
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out,
-            "0\tin\tSynth A\n1\tin\tKorvane emulator\tdefault\n2\tin\tSynth B\n"
+            "0\tin\tSynth A\tdefault\n1\tin\tKorvane emulator\n2\tin\tSynth B\n"
             "3\tin\tKorvane emulator #2\n"
-            "0\tout\tSynth A\n1\tout\tKorvane emulator\tdefault\n2\tout\tSynth B\n"
+            "0\tout\tSynth A\tdefault\n1\tout\tKorvane emulator\n2\tout\tSynth B\n"
             "3\tout\tKorvane emulator #2\n");
   const struct {
     std::vector<std::string> devices;
@@ -535,10 +535,11 @@ TEST_F(KrvtoolDevice, DevicesByNameAmongOthersAndAlike) {
     args.insert(args.end(), c.devices.begin(), c.devices.end());
     const ToolRun run = RunKrvtool(args);
     EXPECT_EQ(run.status, c.status) << c.devices[1] << run.err;
-    if (c.status == 0)
+    if (c.status == 0) {
       EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
-    else
+    } else {
       EXPECT_EQ(run.err, c.out);
+    }
   }
 
   // --identify: who answers where; a device that is no Korvane does not.
