@@ -6,6 +6,7 @@
 #include "device/midi_devices.h"
 
 #include "app/command_ids.h"
+#include "device/device_image.h"
 #include "device/link_clock.h"
 #include "dialogs/midi_monitor_window.h"
 #include "gui_test_support.h"
@@ -91,6 +92,8 @@ TEST_F(MidiDevices, UnpluggedDuringATransferIsOneMessageNamingTheDevice) {
   Command(ID_LOAD_DEFAULT);
   Pump();
   const krv::Library before = App().Library();
+  // No image of the device from an earlier test: Download All asks to read it first.
+  wxRemoveFile(krv::DeviceImagePath(App().Link().image.stateFolder, "0-1234"));
   App().Emulator()->plugSteps = {
       {true, static_cast<int64_t>(App().Emulator()->received.size()) + 40}};
   wxTEST_DIALOG(Click(ID_DOWNLOAD_ALL_BUTTON),
