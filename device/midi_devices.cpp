@@ -16,18 +16,14 @@ constexpr int32_t kSendTimestamp = 20;
 // A device list as the port gives it; entries of a name already listed get " #2", " #3".
 void Fill(MidiDeviceTable& table, const std::vector<std::pair<std::string, int>>& devices) {
   table = MidiDeviceTable{};
-  std::vector<std::string> bases;
   for (const auto& [name, id] : devices) {
     if (table.Count() >= kMaxMidiDevices) break;
-    const int same = static_cast<int>(std::count(bases.begin(), bases.end(), name));
+    const auto same = std::count(table.bases.begin(), table.bases.end(), name);
     table.ids[table.names.size()] = id;
     table.names.push_back(same == 0 ? name : name + " #" + std::to_string(same + 1));
-    bases.push_back(name);
+    table.bases.push_back(name);
   }
   table.serials.assign(table.names.size(), std::string());
-  table.shared.assign(table.names.size(), false);
-  for (size_t i = 0; i < bases.size(); ++i)
-    table.shared[i] = std::count(bases.begin(), bases.end(), bases[i]) > 1;
 }
 
 // Both lists from the port.
@@ -112,15 +108,11 @@ std::string MidiDeviceTable::ChosenName() const {
 std::string MidiDeviceTable::Label(int i) const {
   if (i < 0 || i >= Count()) return std::string();
   const size_t k = static_cast<size_t>(i);
-  if (k >= shared.size() || !shared[k] || k >= serials.size() || serials[k].empty())
+  if (k >= bases.size() || k >= serials.size() || serials[k].empty() ||
+      std::count(bases.begin(), bases.end(), bases[k]) < 2)
     return names[k];
-  // The name without its place, with the unit's serial instead.
-  std::string base = names[k];
-  const size_t hash = base.rfind(" #");
-  if (hash != std::string::npos && hash > 0 &&
-      base.find_first_not_of("0123456789", hash + 2) == std::string::npos)
-    base.erase(hash);
-  return base + " (" + serials[k] + ")";
+  // One of several alike: the unit's serial rather than its place.
+  return bases[k] + " (" + serials[k] + ")";
 }
 
 std::string NotConnectedLabel(const std::string& name) {

@@ -29,7 +29,7 @@ struct MidiDeviceTable {
   std::vector<std::string> names;          // at most kMaxMidiDevices
   std::array<int, kMaxMidiDevices> ids{};  // entries 0..names.size()-1 are filled
   std::vector<std::string> serials;        // per entry: the serial a device answered, or ""
-  std::vector<bool> shared;                // per entry: another entry has the same name
+  std::vector<std::string> bases;          // per entry: the name as the port gives it
   int selection = -1;                      // the selector's index; may name no entry
   // The chosen device's name when no entry has it (unplugged): nothing is used then.
   std::string missing;
