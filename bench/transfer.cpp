@@ -26,10 +26,11 @@ namespace krv {
 namespace {
 
 // Fixed pauses of the globals transfer: DownloadGlobals sleeps after every write, and
-// UploadGlobals pauses before three of the curve halves (firmware 1.8).
-constexpr double kDownloadPausesS =
-    (150 + 21 * 100 + 5 * 100 + 100 + 100 + 3 * 100 + 150 + 100) / 1000.0;
+// UploadGlobals pauses before three of the curve halves (firmware 1.8). A download reads
+// its global writes back as an upload does, with the same pauses.
 constexpr double kUploadPausesS = 3 * 10 / 1000.0;
+constexpr double kDownloadPausesS =
+    (150 + 21 * 100 + 5 * 100 + 100 + 100 + 3 * 100 + 150 + 100) / 1000.0 + kUploadPausesS;
 
 struct Session {
   Library lib;
@@ -100,6 +101,11 @@ void Run(bool paced, bool virtualTime) {
   const Library original = s.lib;
   const Figures down = Measure(s, DownloadAll);
   const bool downOk = SameAsDevice(original, s.device.memory);
+  // The globals alone, as Download selected on the global page writes (and reads back)
+  // them.
+  s.view.page = kGlobalPage;
+  const Figures downGlobals = Measure(s, DownloadSelected);
+  s.view.page = kStandardPage;
   s.lib = Library{};
   const Figures up = Measure(s, UploadAll);
   const bool upOk = s.lib == s.device.memory;
@@ -113,6 +119,8 @@ void Run(bool paced, bool virtualTime) {
     };
     Print(("Download All, DIN paced" + std::string(suffix)).c_str(), down,
           wire(down, kDownloadPausesS), "wire limit");
+    Print(("Download globals, DIN paced" + std::string(suffix)).c_str(), downGlobals,
+          wire(downGlobals, kDownloadPausesS), "wire limit");
     Print(("Upload All, DIN paced" + std::string(suffix)).c_str(), up, wire(up, kUploadPausesS),
           "wire limit");
     Print(("Upload globals, DIN paced" + std::string(suffix)).c_str(), globals,
@@ -124,6 +132,8 @@ void Run(bool paced, bool virtualTime) {
     };
     Print(("Download All, unpaced" + std::string(suffix)).c_str(), down,
           ticks(down, kDownloadPausesS), "tick limit");
+    Print(("Download globals, unpaced" + std::string(suffix)).c_str(), downGlobals,
+          ticks(downGlobals, kDownloadPausesS), "tick limit");
     Print(("Upload All, unpaced" + std::string(suffix)).c_str(), up, ticks(up, kUploadPausesS),
           "tick limit");
     Print(("Upload globals, unpaced" + std::string(suffix)).c_str(), globals,

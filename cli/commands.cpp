@@ -18,6 +18,7 @@
 #include "model/control_names.h"
 #include "model/defaults.h"
 #include "model/hex_text.h"
+#include "model/library_diff.h"
 #include "model/number_text.h"
 #include "model/place_list.h"
 #include "model/printable_text.h"
@@ -227,9 +228,7 @@ bool ParsePlaces(const std::string& groupText, const std::string& controlText,
 }
 
 std::string PlaceText(int group, int control) {
-  return (krv::IsTransportControl(control) ? std::string("transport")
-                                           : "group " + std::to_string(group)) +
-         ", " + krv::ControlName(control);
+  return krv::ControlPlaceText(group, control);
 }
 
 std::string Lower(std::string text) {

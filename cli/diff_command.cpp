@@ -14,21 +14,6 @@ namespace krvtool {
 
 namespace {
 
-std::string Place(const krv::LibraryDifference& d) {
-  using Kind = krv::LibraryDifference::Kind;
-  switch (d.kind) {
-    case Kind::Control:
-      return PlaceText(d.group, d.control);
-    case Kind::GroupName:
-      return "group " + std::to_string(d.group);
-    case Kind::Global:
-      return "globals";
-    case Kind::Curve:
-      return "user curve " + std::to_string(d.curve + 1);
-  }
-  return "";
-}
-
 bool IsText(const krv::LibraryDifference& d) {
   return d.field == "lcd" || d.field == "name";
 }
@@ -59,10 +44,7 @@ int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bo
     std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
   } else {
     for (const auto& d : differences) {
-      const char* quote = IsText(d) ? "\"" : "";
-      const std::string line =
-          Place(d) + ": " + d.field + ": " + quote + d.a + quote + " -> " + quote + d.b + quote;
-      std::printf("%s\n", krv::PrintableText(line).c_str());
+      std::printf("%s\n", krv::PrintableText(krv::DifferenceText(d)).c_str());
     }
   }
   return differences.empty() ? kExitOk : kExitDiffers;

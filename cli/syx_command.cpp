@@ -64,7 +64,11 @@ int SyxImage(krv::Library& library, krv::Version firmware, bool globals,
   if (reporter.checkFailures > 0) return kExitCheck;
   if (reporter.failures > 0) return kExitFailure;
   bytes.clear();
-  for (const auto& frame : device.received) bytes.insert(bytes.end(), frame.begin(), frame.end());
+  // What Download All writes: not the reads that check the global writes after them.
+  for (const auto& frame : device.received)
+    if (frame.size() > krv::kTypeOffset &&
+        (frame[krv::kTypeOffset] & krv::kReadBits) != krv::kReadBits)
+      bytes.insert(bytes.end(), frame.begin(), frame.end());
   return kExitOk;
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "device/global_sequence.h"
 #include "files/file_ops.h"
@@ -119,23 +121,79 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// A backup's name as BackUpDeviceImage gives it: "2026-12-13_11-40-02.krv", or with "_N"
-// before the extension for another one within the same second.
-bool IsBackupName(const std::string& name) {
+// Where a backup stands among the others: its time in seconds since the epoch, then
+// its number within that second.
+struct BackupAge {
+  long long seconds = 0;
+  int number = 0;
+  bool utc = false;  // named in UTC (else in the local time of its day)
+};
+
+bool Digits(const std::string& s, size_t from, size_t n) {
+  if (from + n > s.size()) return false;
+  return std::all_of(s.begin() + static_cast<long>(from), s.begin() + static_cast<long>(from + n),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Number(const std::string& s, size_t from, size_t n) {
+  return std::stoi(s.substr(from, n));
+}
+
+// A backup's name as BackUpDeviceImage gives it: the time in UTC and a number of three
+// digits within the second, "2026-12-13_11-40-02Z_001.krv", so that names sort by age
+// whatever the time zone. Earlier versions named them in local time, with "_N" (2..99)
+// for a further one within the same second: "2026-12-13_11-40-02.krv",
+// "2026-12-13_11-40-02_2.krv"; such a name is placed by the local time it gives, as the
+// time zone now stands. False for any other name.
+bool ParseBackupName(const std::string& name, BackupAge& age) {
   static const char kStamp[] = "dddd-dd-dd_dd-dd-dd";
   const size_t stamp = sizeof kStamp - 1;
   if (name.size() < stamp || !EndsWith(name, kImageExtension)) return false;
   for (size_t i = 0; i < stamp; ++i)
-    if (kStamp[i] == 'd' ? name[i] < '0' || name[i] > '9' : name[i] != kStamp[i]) return false;
+    if (kStamp[i] == 'd' ? !Digits(name, i, 1) : name[i] != kStamp[i]) return false;
   const std::string rest = name.substr(stamp, name.size() - stamp - std::strlen(kImageExtension));
-  if (rest.empty()) return true;
-  return rest.size() >= 2 && rest.size() <= 3 && rest[0] == '_' &&
-         std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+  std::tm t{};
+  t.tm_year = Number(name, 0, 4) - 1900;
+  t.tm_mon = Number(name, 5, 2) - 1;
+  t.tm_mday = Number(name, 8, 2);
+  t.tm_hour = Number(name, 11, 2);
+  t.tm_min = Number(name, 14, 2);
+  t.tm_sec = Number(name, 17, 2);
+  if (t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31 || t.tm_hour > 23 || t.tm_min > 59 ||
+      t.tm_sec > 60)
+    return false;
+  if (rest.size() == 5 && rest[0] == 'Z' && rest[1] == '_' && Digits(rest, 2, 3)) {
+    age.utc = true;
+    age.number = Number(rest, 2, 3);
+    age.seconds = static_cast<long long>(timegm(&t));
+    return true;
+  }
+  if (rest.empty()) {
+    age.number = 1;
+  } else if (rest.size() >= 2 && rest.size() <= 3 && rest[0] == '_' &&
+             Digits(rest, 1, rest.size() - 1)) {
+    age.number = Number(rest, 1, rest.size() - 1);
+  } else {
+    return false;
+  }
+  t.tm_isdst = -1;  // whichever applied on that day
+  age.utc = false;
+  age.seconds = static_cast<long long>(std::mktime(&t));
+  return true;
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// A regular file (no link followed, never blocking) that starts with the library file's
+// signature, as every backup the program writes does.
+bool IsOurBackup(const std::string& path) {
+  static const std::vector<uint8_t> signature = [] {
+    std::vector<uint8_t> file = SerializeLibrary(Library{});
+    file.resize(kSignatureSize);
+    return file;
+  }();
+  std::vector<uint8_t> start;
+  std::string problem;
+  return ReadOwnFile(path, kSignatureSize, start, problem) == OwnFileStatus::Ok &&
+         start == signature;
 }
 
 bool NothingAt(const std::string& path) {
@@ -454,15 +512,30 @@ bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image,
       return true;
     }
   }
-  std::tm local{};
-  localtime_r(&now, &local);
+  // Named in UTC with a number within the second, one above the highest there (a
+  // number freed by a removal is not taken again: the names keep the order of writing).
+  std::tm utc{};
+  gmtime_r(&now, &utc);
   char stamp[40];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-  // Two backups in one second get a number ('_' sorts after '.': names sort by age).
-  std::string name = folder + "/" + stamp + kImageExtension;
-  // Whatever stands at a name already (a backup, or something not ours) is left alone.
-  for (int n = 2; n < 100 && !NothingAt(name); ++n)
-    name = folder + "/" + stamp + "_" + std::to_string(n) + kImageExtension;
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%SZ_", &utc);
+  int number = 1;
+  for (const std::string& n : Names(folder)) {
+    BackupAge age;
+    if (n.compare(0, std::strlen(stamp), stamp) == 0 && ParseBackupName(n, age) && age.utc)
+      number = std::max(number, age.number + 1);
+  }
+  // Whatever stands at a name already (something not ours) is left alone.
+  std::string name;
+  for (; number <= kMaxBackupNumber && name.empty(); ++number) {
+    char numbered[16];
+    std::snprintf(numbered, sizeof numbered, "%03d", number);
+    const std::string candidate = folder + "/" + stamp + numbered + kImageExtension;
+    if (NothingAt(candidate)) name = candidate;
+  }
+  if (name.empty()) {
+    errno = EEXIST;
+    return false;
+  }
   if (!WriteImageFile(name, file, kSignatureSize, notOurs)) return false;
   if (path) *path = name;
   kept.push_back(name);
@@ -476,14 +549,23 @@ bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image,
 std::vector<std::string> ListDeviceBackups(const std::string& stateFolder,
                                            const std::string& serial) {
   const std::string folder = DeviceBackupFolder(stateFolder, serial);
+  // Only the backups the program wrote: named as it names them, and holding its
+  // signature. A file the user put there, or a link, is neither offered nor removed with
+  // the oldest.
+  std::vector<std::pair<BackupAge, std::string>> found;
+  for (const std::string& name : Names(folder)) {
+    BackupAge age;
+    if (ParseBackupName(name, age) && IsOurBackup(folder + "/" + name))
+      found.emplace_back(age, name);
+  }
+  // By age: the time, then the number within the second; of an old name and a new one
+  // within the same second, the old one first.
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first.seconds, a.first.number, a.first.utc, a.second) <
+           std::tie(b.first.seconds, b.first.number, b.first.utc, b.second);
+  });
   std::vector<std::string> paths;
-  // Only the backups the program wrote: a file the user put there, or a link, is neither
-  // offered nor removed with the oldest.
-  for (const std::string& name : Names(folder))
-    if (IsBackupName(name) && IsRegularFile(folder + "/" + name))
-      paths.push_back(folder + "/" + name);
-  // Sorted by name is by age: the names are dates, "2026-12-13_11-40-02.krv", then
-  // "2026-12-13_11-40-02_2.krv" for a second one within the second.
+  for (const auto& f : found) paths.push_back(folder + "/" + f.second);
   return paths;
 }
 

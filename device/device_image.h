@@ -120,12 +120,18 @@ bool SaveDeviceImage(const std::string& stateFolder, const DeviceImage& image,
                      std::string* notOurs = nullptr);
 
 constexpr int kKeptBackups = 20;
+// Backups within one second are numbered up to this.
+constexpr int kMaxBackupNumber = 999;
 // Keeps the image's contents as a dated library file in the serial's backup folder and
 // removes the oldest beyond kKeptBackups. An image equal to the newest backup is not
-// kept twice. The path written (or the equal backup's) goes to `path`. False on failure.
+// kept twice. The name is the time in UTC and a number within the second,
+// "2026-12-13_11-40-02Z_001.krv". The path written (or the equal backup's) goes to
+// `path`. False on failure.
 bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image, std::time_t now,
                        std::string* path = nullptr, std::string* notOurs = nullptr);
-// The backups of a serial, oldest first (full paths).
+// The backups of a serial, oldest first (full paths): the files named as backups that
+// hold the program's signature. Names of earlier versions ("2026-12-13_11-40-02.krv",
+// "..._2.krv", in local time) are placed by the local time they give.
 std::vector<std::string> ListDeviceBackups(const std::string& stateFolder,
                                            const std::string& serial);
 // The serials that have an image or backups, sorted.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "device/device_lock.h"
 #include "device/emulator_memory.h"
 #include "device/link_clock.h"
 #include "device/sysex_frames.h"
@@ -205,6 +206,25 @@ void KorvaneEmulator::SaveMemoryIfChanged() {
   if (!memoryWritable_) {
     memoryLost_ = true;
     return;
+  }
+  // Read, merge and write under the file's lock: another emulator on the same file (a
+  // monitor of another program, say) may have written it since this one read it, and
+  // what it wrote stays; what changed here since goes over it, item by item.
+  FileLock lock;
+  lock.Take(MemoryLockPath(memoryPath_), true);  // without a lock file: unguarded, as before
+  if (!savedMemory_.empty() && FileStamp(memoryPath_) != memoryStamp_) {
+    Library theirs;
+    int theirGroup = 0;
+    std::string problem;
+    Library base;
+    int baseGroup = 0;
+    if (ReadEmulatorMemory(memoryPath_, theirs, theirGroup, problem) == MemoryReadStatus::Read &&
+        ParseEmulatorMemory(savedMemory_, base, baseGroup)) {
+      MergeEmulatorMemory(base, baseGroup, memory, currentGroup, theirs, theirGroup);
+      memory = theirs;
+      currentGroup = theirGroup;
+      bytes = SerializeEmulatorMemory(memory, currentGroup);
+    }
   }
   if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
     // Told once: every further transfer would fail the same way.

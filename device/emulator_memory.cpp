@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "device/device_image.h"
+#include "device/sysex_frames.h"
 #include "files/file_ops.h"
 #include "files/library_file.h"
 #include "files/own_file.h"
@@ -90,6 +91,42 @@ bool WriteEmulatorMemory(const std::string& path, const Library& memory, int cur
   std::string problem;
   return ReplaceOwnFile(path, SerializeEmulatorMemory(memory, currentGroup),
                         std::string(kSignature, sizeof kSignature), problem) == OwnFileStatus::Ok;
+}
+
+void MergeEmulatorMemory(const Library& base, int baseGroup, const Library& ours, int ourGroup,
+                         Library& theirs, int& theirGroup) {
+  const auto take = [](const auto& b, const auto& o, auto& t) {
+    if (!(o == b)) t = o;
+  };
+  for (size_t i = 0; i < ours.transport.size(); ++i)
+    take(base.transport[i], ours.transport[i], theirs.transport[i]);
+  for (size_t g = 0; g < ours.controls.size(); ++g)
+    for (size_t c = 0; c < ours.controls[g].size(); ++c)
+      take(base.controls[g][c], ours.controls[g][c], theirs.controls[g][c]);
+  for (size_t g = 0; g < ours.lcdText.size(); ++g)
+    for (size_t c = 0; c < ours.lcdText[g].size(); ++c)
+      take(base.lcdText[g][c], ours.lcdText[g][c], theirs.lcdText[g][c]);
+  for (size_t g = 0; g < ours.groupNames.size(); ++g)
+    take(base.groupNames[g], ours.groupNames[g], theirs.groupNames[g]);
+  // The globals by address (the curves' halves included); a byte no address covers alone.
+  std::vector<bool> covered(ours.globals.bytes.size(), false);
+  for (int address = 0; address < kAddressGroupName; ++address) {
+    const uint8_t* b = GlobalDataIn(base, address);
+    const uint8_t* o = GlobalDataIn(ours, address);
+    if (o == nullptr) continue;
+    const size_t n = static_cast<size_t>(GlobalDataSize(address));
+    if (!std::equal(o, o + n, b)) std::copy(o, o + n, GlobalDataIn(theirs, address));
+    const uint8_t* start = ours.globals.bytes.data();
+    if (o >= start && o < start + ours.globals.bytes.size())
+      for (size_t i = 0; i < n; ++i) covered[static_cast<size_t>(o - start) + i] = true;
+  }
+  for (size_t i = 0; i < covered.size(); ++i)
+    if (!covered[i]) take(base.globals.bytes[i], ours.globals.bytes[i], theirs.globals.bytes[i]);
+  if (ourGroup != baseGroup) theirGroup = ourGroup;
+}
+
+std::string MemoryLockPath(const std::string& memoryPath) {
+  return memoryPath + ".lock";
 }
 
 std::string EmulatorMemoryPath(const char* memoryVariable, const char* xdgStateHome,

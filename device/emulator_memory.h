@@ -41,6 +41,16 @@ bool IsOursToReplace(const std::string& path);
 // errno holds the reason and an existing file keeps its contents.
 bool WriteEmulatorMemory(const std::string& path, const Library& memory, int currentGroup);
 
+// Puts into `theirs` what changed from `base` to `ours`, item by item as the device stores
+// them (a record, an LCD text, a group name, a global address, the current group): the
+// memory another emulator wrote since `base` was read, with this one's writes over it.
+void MergeEmulatorMemory(const Library& base, int baseGroup, const Library& ours, int ourGroup,
+                         Library& theirs, int& theirGroup);
+
+// The lock file beside the memory file (PATH.lock), held while a memory is read, merged
+// and written: emulators of several programs may share one file.
+std::string MemoryLockPath(const std::string& memoryPath);
+
 // KRV_EMULATOR_MEMORY when set and not empty, else "emulator-memory" in the user's state
 // folder for the program: $XDG_STATE_HOME/krv-editor, or $HOME/.local/state/krv-editor.
 // Empty when neither variable gives a folder. Arguments are the variables' values (null:

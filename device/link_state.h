@@ -7,6 +7,7 @@
 #include <string>
 
 #include "device/device_image.h"
+#include "device/device_lock.h"
 #include "device/sysex_frames.h"  // kDeviceInfoSize
 
 namespace krv {
@@ -20,6 +21,13 @@ struct DeviceImageState {
   bool changed = false;      // something moved since the transfer started
   bool problemTold = false;  // a problem with its files was told (again after a stored image)
   DeviceImage image;
+};
+
+// The device's lock (device/device_lock.h), held while an operation talks to the device;
+// the parts of one operation share it.
+struct TransferLockState {
+  FileLock file;
+  int holders = 0;
 };
 
 struct LinkState {
@@ -44,6 +52,7 @@ struct LinkState {
   // The last transfer ended on Cancel or at its first failure.
   bool lastTransferStopped = false;
   DeviceImageState image;
+  TransferLockState lock;
 };
 
 }  // namespace krv

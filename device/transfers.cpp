@@ -10,11 +10,14 @@
 #include <string>
 
 #include "device/answer_wait.h"
+#include "device/device_lock.h"
 #include "device/global_sequence.h"
 #include "device/link_clock.h"
 #include "device/offline_mode.h"
 #include "files/library_file.h"
 #include "model/check.h"
+#include "model/library_diff.h"
+#include "model/printable_text.h"
 #include "model/startup_settings.h"
 #include "model/value_ranges.h"
 
@@ -116,13 +119,27 @@ ImageLoad LoadImage(DeviceLink& link, DeviceImage& image) {
   return load;
 }
 
-void BeginImage(DeviceLink& link) {
+// `willWrite`: what the transfer is about to write. The stored image forgets it before the
+// first frame, so that a transfer that never reaches its end (a crash, a kill, a power
+// cut) leaves those items unknown rather than claiming the values they had before; the
+// image in memory still knows them, and takes what moves from here on.
+void BeginImage(DeviceLink& link, const std::vector<ImageItem>& willWrite) {
   DeviceImageState& im = link.state.image;
   im.tracking = false;
   im.changed = false;
   if (!link.state.connected || im.stateFolder.empty()) return;
-  if (LoadImage(link, im.image) != ImageLoad::Loaded) im.image = EmptyDeviceImage(Identity(link));
+  const ImageLoad load = LoadImage(link, im.image);
+  if (load != ImageLoad::Loaded) im.image = EmptyDeviceImage(Identity(link));
   im.tracking = true;
+  if (load != ImageLoad::Loaded) return;
+  DeviceImage stored = im.image;
+  for (const ImageItem& item : willWrite) ForgetImageItem(stored, item);
+  if (stored.known == im.image.known) return;
+  std::string notOurs;
+  if (!SaveDeviceImage(im.stateFolder, stored, &notOurs))
+    TellImageProblem(
+        link, notOurs,
+        "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(stored.identity)));
 }
 
 void EndImage(DeviceLink& link) {
@@ -158,13 +175,61 @@ struct FrameOptions {
   int gaugeRange = 0;
   bool gauge = true;
   bool showCurrentAtEnd = true;
+  std::vector<ImageItem> willWrite;  // what the transfer may write (BeginImage)
 };
 
-// The common frame of a transfer around `work`, which runs only when both ports opened.
+// The output port's name, as the device lists show it; empty when there is none.
+std::string OutputPortName(const DeviceLink& link) {
+  const int index = link.devices.out.EffectiveIndex();
+  return index < 0 ? "" : link.devices.out.names[static_cast<size_t>(index)];
+}
+
+enum class LockBy { Device, Port };
+
+// The device's lock (device/device_lock.h) for as long as an operation lasts: the first
+// holder takes it, the parts of the operation (the globals and the controls of Download
+// All, reading the device first) share it. A lock another program holds is the
+// operation's failure, said once. Without a state folder (or a lock file that cannot be
+// made) the operation goes on unlocked.
+class TransferLock {
+ public:
+  explicit TransferLock(DeviceLink& link, LockBy by = LockBy::Device) : state_(link.state) {
+    TransferLockState& lock = state_.lock;
+    const std::string& folder = state_.image.stateFolder;
+    if (lock.holders == 0 && !folder.empty()) {
+      const std::string path = by == LockBy::Device && state_.connected
+                                   ? DeviceLockPath(folder, DeviceSerialText(state_.deviceInfo))
+                                   : PortLockPath(folder, OutputPortName(link));
+      if (lock.file.Take(path) == LockResult::Busy) {
+        if (!state_.failed) state_.firstFailure = LinkResult::Accepted;
+        ReportFailureOnce(link, {MessageKind::LinkFailure, kDeviceBusyText, kLinkErrorCaption,
+                                 MessageButtons::Ok, MessageIcon::Error});
+        return;
+      }
+    }
+    ++lock.holders;
+    held_ = true;
+  }
+  ~TransferLock() {
+    if (!held_) return;
+    if (--state_.lock.holders == 0) state_.lock.file.Release();
+  }
+  TransferLock(const TransferLock&) = delete;
+  TransferLock& operator=(const TransferLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  LinkState& state_;
+  bool held_ = false;
+};
+
+// The common frame of a transfer around `work`, which runs only when the device's lock is
+// held and both ports opened.
 template <typename Work>
 void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
   int inId = -1, outId = -1;
   if (!TransferDeviceIds(link, inId, outId)) return;
+  const TransferLock lock(link);
   LinkState& st = link.state;
   st.transferBusy = true;
   link.view.UpdateBusyState();
@@ -173,17 +238,20 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
     link.ws.progress.SetGaugeRange(std::max(opt.gaugeRange, 1));
     link.ws.progress.SetGaugeValue(0);
   }
-  if (OpenPorts(link, inId, outId)) {
-    BeginImage(link);
+  if (lock.Held() && OpenPorts(link, inId, outId)) {
+    BeginImage(link, opt.willWrite);
     work();
-    EndImage(link);
+    // The device first (the emulator keeps its memory when its ports close), then the
+    // image: a stop between the two leaves the image short of what the device holds,
+    // never claiming what it does not.
     ClosePorts(link);
+    EndImage(link);
   }
   ReportPortFailure(link);
   if (opt.gauge) link.ws.progress.SetGaugeValue(0);
   st.transferBusy = false;
   link.view.UpdateBusyState();
-  st.lastTransferStopped = st.cancelRequested;
+  st.lastTransferStopped = st.cancelRequested || !lock.Held();
   st.cancelRequested = false;
   if (opt.showCurrentAtEnd) link.ws.fields.ShowCurrentControl();
 }
@@ -324,6 +392,9 @@ void ConnectDevice(DeviceLink& link) {
   BeginOperation(link);
   int inId = -1, outId = -1;
   if (!TransferDeviceIds(link, inId, outId)) return;
+  // Which device answers is not known yet: the port is locked.
+  const TransferLock lock(link, LockBy::Port);
+  if (!lock.Held()) return;
   LinkState& st = link.state;
   st.cancelRequested = false;
   st.transferBusy = true;
@@ -516,10 +587,12 @@ namespace {
 
 // The selected transfers: the globals on a global page, else each selected control.
 template <typename PerControl, typename Globals>
-void SelectedTransfer(DeviceLink& link, PerControl perControl, Globals globals) {
+void SelectedTransfer(DeviceLink& link, PerControl perControl, Globals globals,
+                      std::vector<ImageItem> willWrite = {}) {
   EditorState& ed = link.ws.editor;
   FrameOptions opt;
   opt.gaugeRange = static_cast<int>(ed.selection.size());
+  opt.willWrite = std::move(willWrite);
   RunTransfer(link, opt, [&] {
     if (OnGlobalPage(link)) {
       globals(link);
@@ -563,6 +636,29 @@ std::vector<ControlRef> RangeControls(DeviceLink& link) {
   return controls;
 }
 
+// The image items of these controls: each record, and the LCD text of a group control.
+std::vector<ImageItem> ControlItems(const std::vector<ControlRef>& controls) {
+  std::vector<ImageItem> items;
+  for (const ControlRef& c : controls) {
+    items.push_back({ImageItemKind::Record, c.group, c.control});
+    if (IsGroupControl(c.control)) items.push_back({ImageItemKind::Lcd, c.group, c.control});
+  }
+  return items;
+}
+
+// The image items of the globals a firmware has: the group names and the addresses.
+std::vector<ImageItem> GlobalItems(Version firmware) {
+  std::vector<ImageItem> items;
+  for (const GlobalStep& s : kGlobalSequence) {
+    if (!StepInForce(s, firmware)) continue;
+    if (s.address == kAddressGroupName)
+      for (int g = 0; g < kGroupCount; ++g) items.push_back({ImageItemKind::GroupName, g, 0});
+    else
+      items.push_back({ImageItemKind::Global, 0, s.address});
+  }
+  return items;
+}
+
 // The check of everything a download writes, before its first frame; the editor keeps
 // the current control and page it showed (the check makes a failing control current).
 bool MayDownload(DeviceLink& link, bool globals, const std::vector<ControlRef>& controls) {
@@ -572,16 +668,17 @@ bool MayDownload(DeviceLink& link, bool globals, const std::vector<ControlRef>& 
 void DownloadSelectedTransfer(DeviceLink& link) {
   if (!DevicesAvailable(link)) return;
   const bool globals = OnGlobalPage(link);
-  if (!MayDownload(link, globals,
-                   globals ? std::vector<ControlRef>{} : SelectedControls(link.ws.editor)))
-    return;
+  const std::vector<ControlRef> controls =
+      globals ? std::vector<ControlRef>{} : SelectedControls(link.ws.editor);
+  if (!MayDownload(link, globals, controls)) return;
   SelectedTransfer(
       link,
       [&link](int c) {
         return IsUsable(CheckControl(link.ws, link.ws.editor.currentGroup, c)) &&
                IsUsable(DownloadControl(link, false, IsGroupControl(c)));
       },
-      DownloadGlobals);
+      DownloadGlobals,
+      globals ? GlobalItems(link.ws.editor.firmwareVersion) : ControlItems(controls));
 }
 
 void UploadSelectedTransfer(DeviceLink& link) {
@@ -635,12 +732,14 @@ namespace {
 // The "all" transfers: the transport records (when the range starts at group 0), then
 // controls 5..66 of every group of the range.
 template <typename Transport, typename Group>
-void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
+void AllTransfer(DeviceLink& link, Transport transport, Group groupControl,
+                 std::vector<ImageItem> willWrite = {}) {
   EditorState& ed = link.ws.editor;
   int first = 0, last = 0;
   GroupRange(link, first, last);
   FrameOptions opt;
   opt.gaugeRange = AllTransferControls(first, last);
+  opt.willWrite = std::move(willWrite);
   RunTransfer(link, opt, [&] {
     bool& cancel = link.state.cancelRequested;
     int counter = 0;
@@ -670,6 +769,8 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl) {
 void UploadAll(DeviceLink& link) {
   BeginOperation(link);
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
+  const TransferLock lock(link);        // for the globals and the controls
+  if (!lock.Held()) return;
   PendingStep step(link.ws.library, link.ws.editor, "Upload All");
   UploadGuard guard(link);
   GlobalsFirst(link, true, UploadSelectedTransfer);
@@ -702,6 +803,9 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading);
 void DownloadAll(DeviceLink& link) {
   BeginOperation(link);
   if (!DevicesAvailable(link)) return;  // one message, not one per transfer
+  // Held from the device's reading first to the last control.
+  const TransferLock lock(link);
+  if (!lock.Held()) return;
   const bool globals = AskGlobals(link, false);
   // Nothing is written when anything to be written would be refused.
   if (!MayDownload(link, globals, RangeControls(link))) return;
@@ -717,8 +821,8 @@ void DownloadAll(DeviceLink& link) {
   };
   link.ws.progress.PhaseStarted(TransferPhase::Controls);
   AllTransfer(
-      link, [&](int c) { return perControl(c, false); },
-      [&](int c) { return perControl(c, true); });
+      link, [&](int c) { return perControl(c, false); }, [&](int c) { return perControl(c, true); },
+      ControlItems(RangeControls(link)));
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
   link.ws.fields.ShowCurrentControl();
@@ -746,9 +850,16 @@ ImageItem GlobalItem(const GlobalStep& s, int group) {
                                         : ImageItem{ImageItemKind::Global, 0, s.address};
 }
 
+struct WrittenGlobal {
+  const GlobalStep* step;
+  int group;
+};
+void ReadBackGlobals(DeviceLink& link, const std::vector<WrittenGlobal>& written);
+
 // DownloadGlobals for the items `wanted` accepts (all: nullptr); the others are neither
 // sent nor waited for.
 void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const ImageItem&)>& wanted) {
+  std::vector<WrittenGlobal> written;
   WalkGlobals(link, [&](const GlobalStep& s, int group) {
     if (wanted && !wanted(GlobalItem(s, group))) return;
     // After the first failure nothing more is sent, but the sleeps still run (the
@@ -771,16 +882,16 @@ void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const Image
       // above 127) ends the globals here; said once rather than stopping in silence.
       if (built == kRefused) {
         Failed(link, LinkResult::InvalidRequest);
-      } else {
-        // Global writes have no answer that would tell a frame never left: said here.
-        // A frame that left is taken as stored.
-        const bool unsent =
-            HoldPortFailure(link, SendSysEx(link, frame.bytes.data(), frame.length));
-        NoteItem(link, GlobalItem(s, group), !unsent);
+      } else if (!HoldPortFailure(link, SendSysEx(link, frame.bytes.data(), frame.length))) {
+        // The device does not answer a global write, nor tell one it refused: what it
+        // holds there is unknown until it is read back.
+        NoteItem(link, GlobalItem(s, group), false);
+        written.push_back({&s, group});
       }
     }
     link.clock.SleepMs(s.sleepAfterWriteMs);
   });
+  ReadBackGlobals(link, written);
 }
 
 // The values a read of `address` brought into `read` (for the names, the name of
@@ -812,7 +923,69 @@ bool ReadGlobalOnce(DeviceLink& link, int address, int group, uint8_t* dest) {
   return !IsFailure(r);
 }
 
+// What differs between the library and `read`, which holds the library with one item as
+// the device answered it: the fields the device keeps, as verify compares them.
+std::vector<LibraryDifference> GlobalDifferences(const Library& lib, const Library& read) {
+  DiffOptions options;
+  options.transport = false;
+  options.records = false;
+  options.lcdTexts = false;
+  options.unnamedBytes = false;
+  return DiffLibraries(lib, read, options);
+}
+
+// After global writes: every address written is read back (twice, as an upload reads it)
+// and the image takes it only when the device holds what was sent. The first address the
+// device did not keep is said in one line, as verify shows it, and fails the transfer;
+// what a failure or Cancel leaves unread stays unknown.
+void ReadBackGlobals(DeviceLink& link, const std::vector<WrittenGlobal>& written) {
+  const Library& lib = link.ws.library;
+  const Version fw = link.ws.editor.firmwareVersion;
+  Library read = lib;
+  std::string notKept;
+  int notKeptCount = 0;
+  for (const WrittenGlobal& w : written) {
+    if (link.state.cancelRequested) return;  // a failure, or the user's Cancel
+    const GlobalStep& s = *w.step;
+    if (s.pauseBeforeReadMs > 0) link.clock.SleepMs(s.pauseBeforeReadMs);
+    static_assert(kReadsPerGlobal == 2, "the two answers compared below");
+    std::array<uint8_t, kCurveHalf> first{}, second{};
+    if (!ReadGlobalOnce(link, s.address, w.group, first.data()) ||
+        !ReadGlobalOnce(link, s.address, w.group, second.data()))
+      return;
+    const size_t size = static_cast<size_t>(GlobalDataSize(s.address));
+    if (s.address == kAddressGroupName)
+      read.groupNames[w.group].assign(first.begin(), first.begin() + kGroupNameLength);
+    else
+      std::copy(first.begin(), first.begin() + size, GlobalDataIn(read, s.address));
+    if (first != second || !GlobalAnswerHolds(read, fw, s.address, w.group)) {
+      Failed(link, LinkResult::BadAnswer);
+      return;
+    }
+    const std::vector<LibraryDifference> differences = GlobalDifferences(lib, read);
+    if (differences.empty()) {
+      NoteItem(link, GlobalItem(s, w.group), true);
+    } else {
+      if (notKeptCount++ == 0) notKept = DifferenceText(differences.front());
+      // The next address is compared alone.
+      if (s.address == kAddressGroupName)
+        read.groupNames[w.group] = lib.groupNames[w.group];
+      else
+        std::copy(GlobalDataIn(lib, s.address), GlobalDataIn(lib, s.address) + size,
+                  GlobalDataIn(read, s.address));
+    }
+  }
+  if (notKeptCount == 0) return;
+  std::string text = kGlobalNotKeptText + PrintableText(notKept);
+  if (notKeptCount > 1) text += " (and " + std::to_string(notKeptCount - 1) + " more)";
+  if (!link.state.failed) link.state.firstFailure = LinkResult::BadAck;
+  ReportFailureOnce(link, {MessageKind::LinkFailure, text, kLinkErrorCaption, MessageButtons::Ok,
+                           MessageIcon::Error});
+}
+
 }  // namespace
+
+const char* const kGlobalNotKeptText = "The KRV did not keep a global parameter sent to it: ";
 
 int GlobalTransferFrames(Version firmware, bool upload) {
   int frames = 0;
@@ -966,6 +1139,7 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
 
 }  // namespace
 
+const char* const kDeviceBusyText = "the device is busy (another transfer)";
 const char* const kReadFirstQuestionStart = "There is no copy yet of what this KRV (serial ";
 const char* const kReadFirstQuestionEnd =
     ") holds.\nClick YES button to read it first and keep it as a device backup (as long as an "
@@ -992,6 +1166,10 @@ std::string BackupFolderToOffer(const LinkState& state) {
 int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   BeginOperation(link);
   if (!DevicesAvailable(link)) return kNoDeviceImage;
+  // Held from the image's reading to the end: another program's transfer in between
+  // would make the plan wrong.
+  const TransferLock lock(link);
+  if (!lock.Held()) return kDeviceBusy;
   DeviceImageState& im = link.state.image;
   DeviceImage image;
   if (!link.state.connected || im.stateFolder.empty() ||
@@ -1035,6 +1213,7 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
   BeforeOverwrite(link, false);
   FrameOptions frame;
   frame.gaugeRange = static_cast<int>(plan.size());
+  frame.willWrite = plan;
   RunTransfer(link, frame, [&] {
     const auto inPlan = [&plan](const ImageItem& item) {
       return std::find(plan.begin(), plan.end(), item) != plan.end();

@@ -8,6 +8,11 @@
 // cancel flag cleared at both ends. The clock of the link must report the link state's
 // cancelRequested as its cancel flag, so that Cancel also ends a running wait.
 //
+// One program at a time: every operation holds the device's lock while it talks to the
+// device (device/device_lock.h; kept in the image's state folder, by serial, or by port
+// while connecting). When another program holds it, the operation does nothing but report
+// kDeviceBusyText ("KRV MIDI Error") as its failure.
+//
 // One fault, one report: the first failure of an operation (a failed exchange, a refused
 // frame, a port error, an input that cannot be drained) is reported once and ends the
 // operation as Cancel would, the "all" transfers' second part included; the link state
@@ -69,8 +74,10 @@ void DownloadAll(DeviceLink& link);
 // offered instead.
 constexpr int kNoDeviceImage = -1;
 constexpr int kChangesFailedCheck = -2;
+constexpr int kDeviceBusy = -3;  // another program's transfer holds the device (reported)
 // `plan`, when given, receives the items planned.
 int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* plan = nullptr);
+extern const char* const kDeviceBusyText;
 extern const char* const kReadFirstQuestionStart;  // + serial + kReadFirstQuestionEnd
 extern const char* const kReadFirstQuestionEnd;
 extern const char* const kNoImageQuestionStart;  // + serial + kNoImageQuestionEnd
@@ -80,8 +87,13 @@ extern const char* const kNothingChangedText;
 // Where "Restore device backup" opens its file dialog: the connected device's backups,
 // else the folder of every device's, as far as they exist.
 std::string BackupFolderToOffer(const LinkState& state);
-// The globals, group names and user curves; inside a running transfer.
+// The globals, group names and user curves; inside a running transfer. The device
+// answers no global write: every address sent is then read back (twice, as an upload
+// reads it), and the image of the device takes only what it holds as sent. The first
+// address it did not keep fails the transfer with kGlobalNotKeptText and the difference
+// as verify shows it ('group 2: name: "Drums" -> "Group 02      "').
 void DownloadGlobals(DeviceLink& link);
+extern const char* const kGlobalNotKeptText;
 // Every address is read twice and taken only when both answers agree and hold values
 // the device can have (else "Invalid answer received"); the library takes all of them
 // at once, after the last address, so a failure leaves its globals, names and curves

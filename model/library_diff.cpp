@@ -1,5 +1,6 @@
 #include "model/library_diff.h"
 
+#include "model/control_names.h"
 #include "model/field_table.h"
 #include "model/hex_text.h"
 #include "model/midi_string.h"
@@ -89,6 +90,33 @@ std::vector<LibraryDifference> DiffLibraries(const Library& a, const Library& b,
         out.push_back({LibraryDifference::Kind::Curve, 0, 0, k, "value " + std::to_string(i),
                        std::to_string(a.userCurves[k][i]), std::to_string(b.userCurves[k][i])});
   return out;
+}
+
+std::string ControlPlaceText(int group, int control) {
+  return (IsTransportControl(control) ? std::string("transport")
+                                      : "group " + std::to_string(group)) +
+         ", " + ControlName(control);
+}
+
+std::string DifferenceText(const LibraryDifference& d) {
+  using Kind = LibraryDifference::Kind;
+  std::string place;
+  switch (d.kind) {
+    case Kind::Control:
+      place = ControlPlaceText(d.group, d.control);
+      break;
+    case Kind::GroupName:
+      place = "group " + std::to_string(d.group);
+      break;
+    case Kind::Global:
+      place = "globals";
+      break;
+    case Kind::Curve:
+      place = "user curve " + std::to_string(d.curve + 1);
+      break;
+  }
+  const char* quote = d.field == "lcd" || d.field == "name" ? "\"" : "";
+  return place + ": " + d.field + ": " + quote + d.a + quote + " -> " + quote + d.b + quote;
 }
 
 }  // namespace krv

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
+#include "device/emulator_memory.h"
 #include "device/transfers.h"
 #include "file_test_support.h"
 #include "files/library_file.h"
@@ -59,6 +63,13 @@ struct ImageFixture : LinkFixture {
     return emu.received.size() - before;
   }
   std::vector<std::string> Backups() const { return ListDeviceBackups(dir.Path(), Serial()); }
+  // The texts shown so far, questions left out.
+  std::vector<std::string> Said() const {
+    std::vector<std::string> t;
+    for (const auto& m : reporter.messages)
+      if (m.kind != MessageKind::Question) t.push_back(m.text);
+    return t;
+  }
 };
 
 constexpr size_t kEveryItem = 5 + 2 * 21 * 62 + 21 + 13;  // firmware 1.8: 13 global addresses
@@ -101,8 +112,8 @@ TEST(DeviceImage, SelectedAndGroupRangeTransfersNoteOnlyWhatTheyMoved) {
   EXPECT_FALSE(ImageHolds(image, f.lib, {ImageItemKind::Global, 0, 5}));
 }
 
-// One kind of difference each: exactly its frame goes, and the device then holds the
-// library.
+// One kind of difference each: exactly its frame goes (a global's then read back twice),
+// and the device then holds the library.
 TEST(DownloadChanges, SendsExactlyTheItemsThatDiffer) {
   struct Case {
     const char* what;
@@ -119,10 +130,10 @@ TEST(DownloadChanges, SendsExactlyTheItemsThatDiffer) {
          LcdTextAt(l, 1, 9) = "Both";
        },
        2},
-      {"group name", [](Library& l) { l.groupNames[4] = "Strings"; }, 1},
-      {"global byte", [](Library& l) { l.globals.setArpEnable(!l.globals.arpEnable()); }, 1},
-      {"tempo", [](Library& l) { l.globals.setTempo(77); }, 1},
-      {"curve", [](Library& l) { l.userCurves[1][100] = 3; }, 1},
+      {"group name", [](Library& l) { l.groupNames[4] = "Strings"; }, 3},
+      {"global byte", [](Library& l) { l.globals.setArpEnable(!l.globals.arpEnable()); }, 3},
+      {"tempo", [](Library& l) { l.globals.setTempo(77); }, 3},
+      {"curve", [](Library& l) { l.userCurves[1][100] = 3; }, 3},
       {"three knobs",
        [](Library& l) {
          for (int c : {5, 6, 7}) RecordAt(l, 0, c).bytes[7] = 42;
@@ -354,6 +365,186 @@ TEST(DeviceImage, WhatIsNotTheProgramsAtTheImagesPlaceIsLeftAlone) {
   }
 }
 
+// The device answers no global write: a name or value it did not keep (refused, or taken
+// with a bad checksum or nibble) is read back, said in one line as verify shows it, and
+// stays unknown in the image, so that the next send of changes sends it again.
+TEST(DownloadGlobals, WhatTheDeviceDidNotKeepIsSaidAndStaysUnknown) {
+  struct Case {
+    const char* what;
+    EmulatorFault fault;
+    const char* transfer;  // "all", "changes", "selected": Download selected on the global page
+  };
+  const Case cases[] = {
+      {"refused, Download All", EmulatorFault::RefuseAck, "all"},
+      {"bad checksum, Download All", EmulatorFault::WrongChecksum, "all"},
+      {"bad nibble, Download All", EmulatorFault::BadNibble, "all"},
+      {"refused, Download changes", EmulatorFault::RefuseAck, "changes"},
+      {"bad checksum, Download changes", EmulatorFault::WrongChecksum, "changes"},
+      {"refused, Download selected", EmulatorFault::RefuseAck, "selected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageFixture f;
+    f.lib.groupNames[2] = "Drums";
+    f.DownloadEverything();
+    f.lib.groupNames[2] = "Keys";
+    f.lib.globals.setTempo(77);
+    const std::string transfer = c.transfer;
+    // The frame of group 2's name takes the fault: after address 5 and names 0 and 1 of
+    // Download All; the first frame of Download changes, which sends only what changed.
+    f.emu.nextFaults.assign(transfer == "changes" ? 0 : 3, EmulatorFault::None);
+    f.emu.nextFaults.push_back(c.fault);
+    if (transfer == "all") {
+      f.reporter.answers = {MessageAnswer::Yes};  // the globals go too
+      DownloadAll(f.link);
+    } else if (transfer == "changes") {
+      DownloadChanges(f.link);
+    } else {
+      f.view.page = kGlobalPage;
+      DownloadSelected(f.link);
+      f.view.page = kStandardPage;
+    }
+    EXPECT_TRUE(f.state.failed);
+    const std::string drums = "Drums" + std::string(9, ' ');  // as the device keeps it
+    ASSERT_EQ(f.Said(), std::vector<std::string>{std::string(kGlobalNotKeptText) +
+                                                 "group 2: name: \"Keys\" -> \"" + drums + "\""});
+    EXPECT_EQ(f.reporter.messages.back().caption, "KRV MIDI Error");
+    EXPECT_EQ(f.emu.memory.globals.tempo(), 77);  // the other writes went through
+    DeviceImage image;
+    ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
+    EXPECT_FALSE(image.known.test(ImageItemNumber({ImageItemKind::GroupName, 2, 0})));
+    EXPECT_TRUE(ImageHolds(image, f.lib, {ImageItemKind::GroupName, 3, 0}));
+    EXPECT_TRUE(ImageHolds(image, f.lib, {ImageItemKind::Global, 0, kAddressTempo}));
+
+    // The next send of changes sends the name again, reads it back, and all is known.
+    f.reporter.messages.clear();
+    DownloadChanges(f.link);
+    EXPECT_EQ(f.Said(), std::vector<std::string>{});
+    EXPECT_EQ(f.emu.memory, AsOnDevice(f.lib));
+    ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
+    EXPECT_EQ(image.known.count(), kEveryItem);
+  }
+}
+
+// Several addresses not kept: the first is said, with how many more.
+TEST(DownloadGlobals, EveryAddressIsReadBackAndOnlyTheFirstMissIsSaid) {
+  ImageFixture f;
+  f.DownloadEverything();
+  f.lib.groupNames[0] = "A";
+  f.lib.groupNames[5] = "B";
+  f.lib.userCurves[0][10] = 99;
+  // The three writes refused; the reads after them answered.
+  f.emu.nextFaults.assign(3, EmulatorFault::RefuseAck);
+  const size_t frames = f.FramesOf([&] { DownloadChanges(f.link); });
+  EXPECT_EQ(frames, 3u + 3u * 2u);  // the writes, then two reads of each
+  EXPECT_EQ(f.Said(), std::vector<std::string>{std::string(kGlobalNotKeptText) +
+                                               "group 0: name: \"A\" -> \"" +
+                                               f.emu.memory.groupNames[0] + "\" (and 2 more)"});
+  DeviceImage image;
+  ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
+  EXPECT_EQ(image.known.count(), kEveryItem - 3);
+}
+
+// A port between the link and the emulator that looks at the stored image and the
+// emulator's memory file before every frame and every close, as a kill at that moment
+// would leave them: the image must never claim an item the device does not hold.
+class KillPointPort : public MidiPort {
+ public:
+  KillPointPort(KorvaneEmulator& emu, std::function<void(const char*)> look)
+      : emu_(emu), look_(std::move(look)) {}
+  int CountDevices() override { return emu_.CountDevices(); }
+  MidiDeviceInfo DeviceInfo(int id) override { return emu_.DeviceInfo(id); }
+  int OpenInput(int id) override { return emu_.OpenInput(id); }
+  int OpenOutput(int id) override { return emu_.OpenOutput(id); }
+  int SetInputFilter() override { return emu_.SetInputFilter(); }
+  int CloseInput() override {
+    look_("close");
+    return emu_.CloseInput();
+  }
+  int CloseOutput() override {
+    look_("close");
+    return emu_.CloseOutput();
+  }
+  int Poll() override { return emu_.Poll(); }
+  int Read(MidiEvent& event) override { return emu_.Read(event); }
+  int WriteSysEx(int32_t when, const std::vector<uint8_t>& frame) override {
+    if (++frames_ % 7 == 0) look_("frame");
+    return emu_.WriteSysEx(when, frame);
+  }
+  std::string ErrorText(int result) override { return emu_.ErrorText(result); }
+
+ private:
+  KorvaneEmulator& emu_;
+  std::function<void(const char*)> look_;
+  int frames_ = 0;
+};
+
+TEST(DeviceImage, AKillAtAnyMomentLeavesNoImageClaimingWhatTheDeviceLacks) {
+  struct Case {
+    const char* what;
+    std::function<void(ImageFixture&, DeviceLink&)> transfer;
+  };
+  const Case cases[] = {
+      {"Download All",
+       [](ImageFixture& f, DeviceLink& link) {
+         f.reporter.answers = {MessageAnswer::Yes};
+         DownloadAll(link);
+       }},
+      {"Download changes", [](ImageFixture&, DeviceLink& link) { DownloadChanges(link); }},
+      {"Download selected, globals",
+       [](ImageFixture& f, DeviceLink& link) {
+         f.view.page = kGlobalPage;
+         DownloadSelected(link);
+         f.view.page = kStandardPage;
+       }},
+      {"Download selected, controls",
+       [](ImageFixture& f, DeviceLink& link) {
+         f.ed.currentGroup = 4;
+         f.ed.selection = {5, 6, 7, 40};
+         DownloadSelected(link);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageFixture f;
+    const std::string memory = f.dir.Path() + "/emulator-memory";
+    f.emu.KeepMemoryIn(memory, nullptr);
+    f.DownloadEverything();
+    // Everything the transfers below write differs from what the device holds.
+    for (auto& name : f.lib.groupNames) name = "Renamed";
+    f.lib.globals.setTempo(81);
+    for (int g = 0; g < kGroupCount; ++g)
+      for (int c = 5; c <= 66; ++c) {
+        RecordAt(f.lib, g, c).setMaxValue(static_cast<uint8_t>(c));
+        LcdTextAt(f.lib, g, c) = "New " + std::to_string(c);
+      }
+    int looks = 0;
+    KillPointPort port(f.emu, [&](const char* when) {
+      DeviceImage stored;
+      if (f.Load(stored) != ImageLoad::Loaded) return;
+      Library kept;
+      int group = 0;
+      std::string problem;
+      ASSERT_EQ(ReadEmulatorMemory(memory, kept, group, problem), MemoryReadStatus::Read);
+      ++looks;
+      // What the device keeps when the process dies now: the memory file. A real device
+      // keeps what it took: the emulator's memory now.
+      for (const ImageItem& item : ChangedItems(kept, stored, {}))
+        ASSERT_FALSE(stored.known.test(ImageItemNumber(item))) << when << " " << looks;
+      for (const ImageItem& item : ChangedItems(f.emu.memory, stored, {}))
+        ASSERT_FALSE(stored.known.test(ImageItemNumber(item))) << when << " " << looks;
+    });
+    DeviceLink link{f.ws, f.state, port, f.clock, f.view, f.panel, f.settings, f.devices};
+    c.transfer(f, link);
+    EXPECT_EQ(f.Said(), std::vector<std::string>{});
+    EXPECT_GT(looks, 1);
+    // At the end the image holds what was written.
+    DeviceImage image;
+    ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
+    EXPECT_TRUE(ChangedItems(f.emu.memory, image, {}).empty());
+  }
+}
+
 TEST(DeviceBackups, EveryOverwritingTransferKeepsTheImageItReplaces) {
   ImageFixture f;
   f.DownloadEverything();  // no image before: no backup
@@ -390,15 +581,32 @@ TEST(DeviceBackups, TheNewestTwentyAreKeptAndAnUnchangedImageOnce) {
   TempDir dir;
   DeviceImage image = EmptyDeviceImage({1, 8, 2, 0, 9, 6, 0, 1, 2, 3, 4});
   std::time_t now = 1'800'000'000;
-  // What the user put in the folder is neither a backup nor removed with the oldest: a
-  // file of their own, and a link named as a backup would be.
+  // What the user put in the folder is neither a backup nor removed with the oldest, even
+  // when it is named as a backup is: a file of their own, a link, an empty file.
   const std::string folder = DeviceBackupFolder(dir.Path(), "0-1234");
   std::filesystem::create_directories(folder);
-  const std::string mine = folder + "/0000 mine.krv", user = dir.Path() + "/notes.txt";
-  const std::string link = folder + "/2000-01-01_00-00-00.krv";
-  WriteBytes(mine, {'m', 'i', 'n', 'e'});
-  WriteBytes(user, {'n', 'o', 't', 'e', 's'});
-  std::filesystem::create_symlink(user, link);
+  const std::vector<uint8_t> notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's'};
+  const std::string user = dir.Path() + "/notes.txt";
+  WriteBytes(user, notes);
+  struct Foreign {
+    const char* name;
+    std::vector<uint8_t> bytes;  // a link to the user's file when empty and `link`
+    bool link;
+  };
+  const Foreign foreign[] = {
+      {"0000 mine.krv", notes, false},
+      {"2000-01-01_00-00-00.krv", notes, false},
+      {"2000-01-01_00-00-01_2.krv", notes, false},
+      {"2000-01-01_00-00-00Z_001.krv", notes, false},
+      {"2000-01-01_00-00-02Z_001.krv", {}, false},
+      {"2000-01-01_00-00-03.krv", {}, true},
+  };
+  for (const Foreign& f : foreign) {
+    if (f.link)
+      std::filesystem::create_symlink(user, folder + "/" + f.name);
+    else
+      WriteBytes(folder + "/" + f.name, f.bytes);
+  }
   for (int i = 0; i < 23; ++i) {
     image.contents.globals.bytes[0] = static_cast<uint8_t>(i);
     ASSERT_TRUE(BackUpDeviceImage(dir.Path(), image, now + (i % 3 == 0 ? 0 : i)));
@@ -411,9 +619,111 @@ TEST(DeviceBackups, TheNewestTwentyAreKeptAndAnUnchangedImageOnce) {
   RecordingReporter quiet;
   ASSERT_TRUE(ReadLibraryFile(kept.back(), newest, quiet));
   EXPECT_EQ(newest.globals.bytes[0], 22);
-  EXPECT_EQ(ReadBytes(mine), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadBytes(user), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
+  for (const Foreign& f : foreign) {
+    SCOPED_TRACE(f.name);
+    const std::string path = folder + "/" + f.name;
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), path), 0);
+    if (f.link)
+      EXPECT_TRUE(std::filesystem::is_symlink(path));
+    else
+      EXPECT_EQ(ReadBytes(path), f.bytes);
+  }
+  EXPECT_EQ(ReadBytes(user), notes);
+}
+
+// Backups sort by age in every case: many within one second, a time zone that changed,
+// the local-time names of earlier versions among the new ones.
+TEST(DeviceBackups, BackupsSortByAge) {
+  struct ZoneGuard {
+    std::string saved;
+    bool had;
+    ZoneGuard() : had(std::getenv("TZ") != nullptr) {
+      if (had) saved = std::getenv("TZ");
+    }
+    ~ZoneGuard() {
+      if (had)
+        setenv("TZ", saved.c_str(), 1);
+      else
+        unsetenv("TZ");
+      tzset();
+    }
+    void Set(const char* zone) {
+      setenv("TZ", zone, 1);
+      tzset();
+    }
+  } zone;
+  const auto write = [](const std::string& folder, DeviceImage& image, int mark, std::time_t t) {
+    image.contents.globals.bytes[0] = static_cast<uint8_t>(mark);
+    std::string path;
+    EXPECT_TRUE(BackUpDeviceImage(folder, image, t, &path));
+    return path;
+  };
+  const auto marks = [](const std::vector<std::string>& paths) {
+    std::vector<int> m;
+    RecordingReporter quiet;
+    for (const std::string& p : paths) {
+      Library lib;
+      EXPECT_TRUE(ReadLibraryFile(p, lib, quiet)) << p;
+      m.push_back(lib.globals.bytes[0]);
+    }
+    return m;
+  };
+  const std::time_t noon = 1'797'163'200;  // 2026-12-13 12:00:00 UTC
+
+  {
+    SCOPED_TRACE("twelve within one second, then the newest twenty of 25");
+    TempDir dir;
+    DeviceImage image = EmptyDeviceImage({1, 8, 2, 0, 9, 6, 0, 1, 2, 3, 4});
+    std::vector<int> expected;
+    for (int i = 1; i <= 12; ++i) {
+      const std::string path = write(dir.Path(), image, i, noon);
+      expected.push_back(i);
+      const std::string name = path.substr(path.rfind('/') + 1);
+      if (i == 1) {
+        EXPECT_EQ(name, "2026-12-13_12-00-00Z_001.krv");
+      } else if (i == 12) {
+        EXPECT_EQ(name, "2026-12-13_12-00-00Z_012.krv");
+      }
+    }
+    EXPECT_EQ(marks(ListDeviceBackups(dir.Path(), "0-1234")), expected);
+    for (int i = 13; i <= 25; ++i) write(dir.Path(), image, i, noon);
+    const auto kept = ListDeviceBackups(dir.Path(), "0-1234");
+    std::vector<int> newest;
+    for (int i = 6; i <= 25; ++i) newest.push_back(i);
+    EXPECT_EQ(marks(kept), newest);
+  }
+  {
+    SCOPED_TRACE("the time zone changes between backups");
+    TempDir dir;
+    DeviceImage image = EmptyDeviceImage({1, 8, 2, 0, 9, 6, 0, 1, 2, 3, 4});
+    zone.Set("JST-9");
+    write(dir.Path(), image, 1, noon);
+    zone.Set("EST5");
+    write(dir.Path(), image, 2, noon + 60);
+    zone.Set("UTC0");
+    write(dir.Path(), image, 3, noon + 120);
+    EXPECT_EQ(marks(ListDeviceBackups(dir.Path(), "0-1234")), (std::vector<int>{1, 2, 3}));
+  }
+  {
+    SCOPED_TRACE("names of earlier versions, in local time, among new ones");
+    zone.Set("EST5");  // UTC - 5 hours
+    TempDir dir;
+    DeviceImage image = EmptyDeviceImage({1, 8, 2, 0, 9, 6, 0, 1, 2, 3, 4});
+    const std::string folder = DeviceBackupFolder(dir.Path(), "0-1234");
+    std::filesystem::create_directories(folder);
+    const auto old = [&](const char* name, int mark) {
+      image.contents.globals.bytes[0] = static_cast<uint8_t>(mark);
+      WriteBytes(folder + "/" + name, SerializeLibrary(image.contents));
+    };
+    old("2026-12-13_06-00-00.krv", 1);     // 11:00 UTC
+    old("2026-12-13_06-00-00_2.krv", 2);   // the second within that second
+    old("2026-12-13_06-00-00_10.krv", 3);  // the tenth: after the second, not before it
+    write(dir.Path(), image, 4, noon);     // 12:00 UTC: named "..._12-00-00Z_001"
+    old("2026-12-13_07-30-00.krv", 5);     // 12:30 UTC, although its name sorts first
+    write(dir.Path(), image, 6, noon + 3600);
+    const auto kept = ListDeviceBackups(dir.Path(), "0-1234");
+    EXPECT_EQ(marks(kept), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  }
 }
 
 TEST(DeviceImage, ReadingTheDeviceFirstKeepsItAsABackupNotInTheLibrary) {

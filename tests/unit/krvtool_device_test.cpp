@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "device/device_lock.h"
 #include "device/emulator_memory.h"
 #include "file_test_support.h"
 #include "files/library_file.h"
@@ -233,10 +235,19 @@ TEST_F(KrvtoolDevice, SendChangedStatusAndBackups) {
   EXPECT_EQ(changed.out, "sent records 3, texts 1, names 0, globals 0\n");
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
 
-  // Another library over it; the backup gives the first one back.
+  // Another library over it; the backup gives the first one back. A file of the user's
+  // named as a backup is not one: not listed, not restored, left as it is.
+  const std::string notes =
+      dir.File("state/krv-editor/devices/0-1234/backups/2000-01-01_00-00-00.krv");
+  WriteBytes(notes, std::vector<uint8_t>{'m', 'y', ' ', 'n', 'o', 't', 'e', 's'});
   ASSERT_EQ(Device({"send", other, "--quiet"}).status, 0);
   const ToolRun list = RunKrvtool({"backups", "list"});
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+  EXPECT_EQ(list.out.find("2000-01-01"), std::string::npos) << list.out;
+  EXPECT_EQ(
+      RunKrvtool({"backups", "restore", "0-1234/2000-01-01_00-00-00", dir.File("n.krv")}).status,
+      1);
+  EXPECT_EQ(ReadBytes(notes), (std::vector<uint8_t>{'m', 'y', ' ', 'n', 'o', 't', 'e', 's'}));
   const std::string back = dir.File("back.krv");
   ASSERT_EQ(RunKrvtool({"backups", "restore", "latest", back}).status, 0);
   EXPECT_EQ(RunKrvtool({"diff", lib, back}).status, 0);
@@ -249,6 +260,76 @@ TEST_F(KrvtoolDevice, SendChangedStatusAndBackups) {
   EXPECT_EQ(damaged.status, 0);
   EXPECT_NE(damaged.err.find("no image"), std::string::npos);
   EXPECT_EQ(RunKrvtool({"backups", "restore", "0-1234/nonesuch", back}).status, 1);
+}
+
+// The device answers no global write: one it did not keep (refused, or taken with a bad
+// checksum or nibble) fails the send in one line, and stays unknown to the image, so that
+// status counts it and send --changed sends it again.
+TEST_F(KrvtoolDevice, AGlobalTheDeviceDidNotKeepFailsTheSend) {
+  struct Case {
+    const char* fault;
+    bool changed;  // send --changed, else send
+  };
+  // Frames 1, 2 read the identity; a send's third is address 5, then the names: group 2's
+  // is the sixth. A send of changes sends the name alone, third.
+  const Case cases[] = {
+      {"refuse@6", false}, {"checksum@6", false}, {"nibble@6", false}, {"refuse@3", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    // A fresh device, with no image, for each.
+    std::filesystem::remove_all(dir.File("state"));
+    std::filesystem::remove(memory);
+    const std::string a = dir.File("a.krv"), b = dir.File("b.krv");
+    ASSERT_EQ(RunKrvtool({"defaults", a}).status, 0);
+    ASSERT_EQ(RunKrvtool({"set-global", a, "group-name=2:Drums"}).status, 0);
+    ASSERT_EQ(Device({"send", a, "--quiet"}).status, 0);
+    WriteBytes(b, ReadBytes(a));
+    ASSERT_EQ(RunKrvtool({"set-global", b, "group-name=2:Keys"}).status, 0);
+    setenv("KRV_EMULATOR_FAULT", c.fault, 1);
+    const ToolRun send =
+        c.changed ? Device({"send", b, "--changed", "--quiet"}) : Device({"send", b, "--quiet"});
+    unsetenv("KRV_EMULATOR_FAULT");
+    EXPECT_EQ(send.status, 1);
+    EXPECT_EQ(send.err,
+              "krvtool: The KRV did not keep a global parameter sent to it: group 2: "
+              "name: \"Keys\" -> \"Drums         \"\n");
+    const ToolRun status = Device({"status", b});
+    EXPECT_NE(status.out.find("names\t1\nglobals\t0\nunknown\t1\n"), std::string::npos)
+        << status.out;
+    const ToolRun again = Device({"send", b, "--changed", "--quiet"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "sent records 0, texts 0, names 1, globals 0\n");
+    EXPECT_EQ(Device({"verify", b, "--quiet"}).status, 0);
+  }
+}
+
+// One program at a time: while another holds the device's lock (the editor, another
+// krvtool), every transfer says the device is busy, exits 1 and sends nothing.
+TEST_F(KrvtoolDevice, ABusyDeviceIsSaidAndLeftAlone) {
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "3", "Knob 0", "maxValue=99"}).status, 0);
+  const std::vector<uint8_t> device = ReadBytes(memory);
+  krv::FileLock other;
+  ASSERT_EQ(other.Take(dir.File("state/krv-editor/devices/0-1234.lock")), krv::LockResult::Held);
+  const std::vector<std::vector<std::string>> runs = {
+      {"send", lib, "--quiet"},
+      {"send", lib, "--changed", "--quiet"},
+      {"receive", dir.File("out.krv"), "--quiet"},
+      {"verify", lib, "--quiet"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0] + " " + args[2]);
+    const ToolRun run = Device(args);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, "krvtool: the device is busy (another transfer)\n");
+    EXPECT_EQ(ReadBytes(memory), device);
+  }
+  EXPECT_EQ(ReadBytes(dir.File("out.krv")), std::vector<uint8_t>{});
+  other.Release();
+  EXPECT_EQ(Device({"send", lib, "--changed", "--quiet"}).status, 0);
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
 }
 
 // DEV is an index or a part of a name; without it the editor's stored choice, and where
@@ -315,10 +396,10 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   EXPECT_EQ(unverified.status, 2);
   EXPECT_EQ(unverified.err, "krvtool: No answer received\n");
 
-  // Frames 1, 2 read the identity, 3..36 are the 34 global writes (no answer), 37.. the
-  // records of the transport buttons: the fourth of them (Stop) is refused, and the transfer
-  // stops.
-  setenv("KRV_EMULATOR_FAULT", "refuse@40", 1);
+  // Frames 1, 2 read the identity, 3..36 are the 34 global writes (no answer), 37..104
+  // read them back (twice each), 105.. the records of the transport buttons: the fourth of
+  // them (Stop) is refused, and the transfer stops.
+  setenv("KRV_EMULATOR_FAULT", "refuse@108", 1);
   const ToolRun refused = Device({"send", lib, "--quiet"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "krvtool: Bad Acknoledge received\n");

@@ -358,8 +358,9 @@ TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
   f.view.page = kRealtimePage;
   DownloadSelected(f.link);
   // 5, 21 names, 0 3 4 32 11, 1, four curve halves; nothing answered, fixed sleeps only.
-  EXPECT_EQ(f.emu.received.size(), 1u + 21u + 5u + 1u + 4u);
-  EXPECT_EQ(f.clock.sleptUs, (150 + 21 * 100 + 5 * 100 + 100 + 3 * 100 + 150) * 1000);
+  // Then each is read back twice, with the pauses of an upload before three curve halves.
+  EXPECT_EQ(f.emu.received.size(), 3u * (1u + 21u + 5u + 1u + 4u));
+  EXPECT_EQ(f.clock.sleptUs, (150 + 21 * 100 + 5 * 100 + 100 + 3 * 100 + 150 + 3 * 10) * 1000);
   EXPECT_EQ(f.emu.memory.globals, f.lib.globals);
   EXPECT_EQ(f.emu.memory.userCurves, f.lib.userCurves);
   EXPECT_EQ(f.view.groupWarnings, 0);
