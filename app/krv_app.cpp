@@ -125,24 +125,91 @@ void KRVApp::Startup(const std::vector<wxString>& args) {
   if (!m_files.commandLineFile.empty()) krv::OpenCommandLineLibrary(*m_fileCommands);
 }
 
+namespace {
+
+// Whether the toolkit's parser complained of a settings text (an assertion or a logged
+// error or warning), while it lasts: its complaints are no boxes, only a reason.
+class SettingsParseWatch : public wxLog {
+ public:
+  SettingsParseWatch() : m_before(wxLog::SetActiveTarget(this)) {
+    m_assertBefore = wxSetAssertHandler(&SettingsParseWatch::OnAssert);
+    s_complaint = &m_complaint;
+  }
+  ~SettingsParseWatch() override {
+    wxSetAssertHandler(m_assertBefore);
+    s_complaint = nullptr;
+    wxLog::SetActiveTarget(m_before);
+  }
+  const std::string& Complaint() const { return m_complaint; }
+
+ protected:
+  void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
+    if (level <= wxLOG_Warning && m_complaint.empty()) m_complaint = text.utf8_string();
+  }
+
+ private:
+  static void OnAssert(const wxString&, int, const wxString&, const wxString& cond,
+                       const wxString& message) {
+    if (s_complaint && s_complaint->empty())
+      *s_complaint = (message.empty() ? cond : message).utf8_string();
+  }
+  static std::string* s_complaint;
+  wxLog* m_before;
+  wxAssertHandler_t m_assertBefore;
+  std::string m_complaint;
+};
+std::string* SettingsParseWatch::s_complaint = nullptr;
+
+// The store on `text`; null (and `complaint` says why) when the toolkit complained of it.
+wxFileConfig* ParseSettingsStore(const std::string& text, std::string& complaint) {
+  SettingsParseWatch watch;
+  wxStringInputStream in(wxString::FromUTF8(text));
+  auto* config = new wxFileConfig(in, wxConvUTF8);
+  complaint = watch.Complaint();
+  if (complaint.empty()) return config;
+  delete config;
+  return nullptr;
+}
+
+}  // namespace
+
 void KRVApp::OpenSettingsStore() {
   // The settings store comes first: the editor and the restored preferences read it. The
   // toolkit reads its file whole and waits on a pipe or a device: anything but a regular
   // file of a settings store's size is left alone, and this run keeps its settings in memory
   // (a store with no file name, whose Flush writes nothing).
+  // The store's file is read and written here, not by the toolkit: a damaged store (a line
+  // the toolkit's parser stops at with an assertion) gets one warning and the defaults, and
+  // a link there is written through (WxSettings).
   const std::string path = wxFileConfig::GetLocalFileName(krv::kSettingsStoreName).utf8_string();
-  const std::string problem = krv::SettingsFileProblem(path);
-  if (problem.empty()) {
-    m_config = new wxConfig(krv::kSettingsStoreName);
-  } else {
+  std::string problem = krv::SettingsFileProblem(path);
+  std::string text;
+  if (problem.empty() && !krv::ReadSettingsText(path, text, problem) && problem.empty())
+    problem = "cannot be read";
+  if (!problem.empty()) {
     wxStringInputStream nothing(wxEmptyString);
     m_config = new wxFileConfig(nothing);
+    m_settings.SetConfig(m_config);
     wxLogWarning("%s", wxString::FromUTF8(krv::PrintableText(path) + ": " + problem +
                                           "; the editor starts with its default settings, "
                                           "keeps none of its changes to them and leaves the "
                                           "file as it is"));
+    return;
   }
-  m_settings.SetConfig(m_config);
+  std::string damage = krv::SettingsTextProblem(text);
+  wxFileConfig* config = damage.empty() ? ParseSettingsStore(text, damage) : nullptr;
+  if (!config) {
+    wxStringInputStream nothing(wxEmptyString);
+    config = new wxFileConfig(nothing);
+    wxLogWarning("%s", wxString::FromUTF8(krv::PrintableText(path) +
+                                          ": not a settings store the editor can read (" +
+                                          krv::PrintableText(damage) +
+                                          "); the editor starts with its default settings and "
+                                          "leaves the file as it is until it saves its "
+                                          "settings, which then replace it"));
+  }
+  m_config = config;
+  m_settings.SetConfig(m_config, path);
 }
 
 void KRVApp::ResetRunState() {

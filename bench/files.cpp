@@ -1,7 +1,11 @@
 // Library file operations: how long a read, a save (with its fsync), an import of a full
 // sibling library and a summary export take, and what an undo step costs in time and a
-// full undo history in memory. Prints figures; asserts nothing.
+// full undo history in memory; how long krvtool's apply takes and how much memory it needs
+// for the largest tables. Prints figures; asserts nothing.
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +39,50 @@ std::string FullSiblingLibrary() {
     text += line;
   }
   return text;
+}
+
+// Runs krvtool's apply of the table in `csvPath` on the library in `libPath`: its exit
+// status, its wall time and its peak resident memory.
+void BenchApply(const char* what, const std::string& csvPath, const std::string& libPath) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    ::execl(KRVTOOL_PATH, KRVTOOL_PATH, "apply", csvPath.c_str(), libPath.c_str(), nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  std::printf("apply, %-44s %7.2f s %8.1f MB peak, exit %d\n", what, spent.count(),
+              usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+}
+
+// Tables of edits at the size apply takes (4 MB), and the largest it applies.
+void BenchApplyTables(const std::string& dir, const std::string& libPath) {
+  const std::string csv = dir + "/table.csv";
+  std::string text = "group,control,channel\n";
+  for (int i = 0; i < 524285; ++i) text += "all,all\n";
+  WriteText(csv, text);
+  BenchApply("524285 rows all,all under a header (4 MB):", csv, libPath);
+  text.clear();
+  while (text.size() + 11 <= (4u << 20)) text += "0,LFO,cc=1\n";
+  WriteText(csv, text);
+  BenchApply("381300 rows of one edit (4 MB):", csv, libPath);
+  text.clear();
+  for (int i = 0; i < 765; ++i) text += "all,all,toUsbOut=1\n";
+  WriteText(csv, text);
+  BenchApply("765 rows all,all,toUsbOut=1 (999855 edits):", csv, libPath);
+  ::unlink(csv.c_str());
 }
 
 }  // namespace
@@ -96,6 +144,10 @@ int main() {
   std::printf("undo step of a whole library:                 %8.3f ms\n", whole);
   std::printf("undo history, whole-library steps: %zu kept,    %8.3f MB (bound %.1f MB)\n",
               ed.undo.UndoCount(), ed.undo.Bytes() / 1e6, krv::kUndoByteLimit / 1e6);
+
+  krv::LoadDefault(lib, ed);
+  krv::WriteLibrary(ws, path);
+  BenchApplyTables(dir, path);
 
   ::unlink(path.c_str());
   ::rmdir(dir);

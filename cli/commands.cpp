@@ -74,6 +74,29 @@ int UsageError(const char* command, const std::string& text) {
   return kExitUsage;
 }
 
+const char kForceHelp[] =
+    "  --force   write OUT even when its name is that of another kind of file (.txt, .json, ...)\n";
+const char kSameFileHelp[] =
+    "OUT may not be a file the command reads (under any name, or through a link): exit 2\n";
+const std::vector<krv::FileKind> kLibraryKinds = {krv::FileKind::Library, krv::FileKind::Frames};
+
+int RefuseSameFile(const char* command, const std::string& output,
+                   const std::vector<std::string>& inputs) {
+  const std::string same = krv::SameFileAs(output, inputs);
+  if (same.empty()) return kExitOk;
+  return UsageError(command, output + ": the same file as " + same + "; nothing written");
+}
+
+int RefuseOutput(const char* command, const std::string& output,
+                 const std::vector<krv::FileKind>& writes, const std::vector<std::string>& inputs,
+                 bool force, bool forceOffered) {
+  if (const int refused = RefuseSameFile(command, output, inputs)) return refused;
+  const std::string name = force ? "" : krv::OtherKindName(output, writes);
+  if (name.empty()) return kExitOk;
+  return UsageError(command,
+                    output + ": " + name + (forceOffered ? " (--force writes it anyway)" : ""));
+}
+
 namespace {
 constexpr size_t kHelpWidth = 100;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/library_json.h"
+#include "files/output_file.h"
 #include "files/preset_library.h"
 #include "model/check.h"
 #include "model/hex_text.h"
@@ -53,6 +54,24 @@ constexpr int kExitInterrupted = 130;
 constexpr krv::Version kDefaultFirmware = krv::kLatestFirmware;
 // What the help texts say of --firmware: "1.0 to 1.8; 1.8" (the range; the default).
 std::string FirmwareHelpText();
+
+// Before a command writes `output`: a usage error (kExitUsage, one line, nothing written)
+// when it is the same file as one of `inputs`, or when its name says another kind of file
+// than the kinds `writes` (unless `force`: --force writes it anyway; a command whose --force
+// means something else passes `forceOffered` false, and its message offers none); else
+// kExitOk.
+int RefuseOutput(const char* command, const std::string& output,
+                 const std::vector<krv::FileKind>& writes, const std::vector<std::string>& inputs,
+                 bool force, bool forceOffered = true);
+// The same-file half alone, for a file edited in place beside other inputs.
+int RefuseSameFile(const char* command, const std::string& output,
+                   const std::vector<std::string>& inputs);
+// What the help of a writing command says of its --force, and of an OUT that is an input.
+extern const char kForceHelp[];
+extern const char kSameFileHelp[];
+// What a command writing a library writes: a library, or the frames of Download All for a
+// name ending in .syx (see WriteLibraryOutput).
+extern const std::vector<krv::FileKind> kLibraryKinds;
 
 // Prints "krvtool: " + text and returns kExitFailure.
 int Fail(const std::string& text);

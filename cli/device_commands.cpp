@@ -290,6 +290,10 @@ int RunReceive(const Args& args) {
   // was not read, and a later send would erase them on the device: it goes into the library
   // OUT already holds, and makes a new one only when asked to.
   const std::string& out = o.positional[0];
+  // A library only: the partial receive's --force does not make it write over a file whose
+  // name says it is something else.
+  if (const int refused = RefuseOutput("receive", out, kLibraryKinds, {}, false, false))
+    return refused;
   const bool toStandardOutput = out == "-";  // holds no library to receive into
   bool fresh = true;
   if (PartialReceive(s)) {
@@ -409,7 +413,8 @@ const Registration kReceive{
      "                        --no-globals) and no OUT yet: make a new library whose other\n"
      "                        controls are empty; an existing OUT takes what was read, the\n"
      "                        rest of it kept\n"
-     "OUT.syx gets the frames of Download All, any other name a library file\n"
+     "OUT.syx gets the frames of Download All, any other name a library file; a name of\n"
+     "another kind of file (.txt, .json, ...) is refused (exit 2)\n"
      "a failed exchange (exit 1) or Ctrl-C (exit 130) ends the transfer; OUT is not written;\n"
      "data that fail the check are not written either (exit 3)\n",
      "krvtool receive backup.krv --in emulator --out emulator", &RunReceive}};

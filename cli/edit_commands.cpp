@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -118,8 +119,10 @@ bool EditControl(krv::Library& lib, const EditPlace& place,
         error = "lcd: the transport buttons have no LCD text";
         return false;
       }
+      // A NUL would end the stored text early (the check reads up to it): refused as any
+      // other character outside the display's.
       if (value.size() > static_cast<size_t>(krv::kLcdTextLength) ||
-          !krv::LcdTextIsAllowed(value)) {
+          value.find('\0') != std::string::npos || !krv::LcdTextIsAllowed(value)) {
         error = "lcd=" + value + ": not an LCD text (at most 16 characters from space to ~)";
         return false;
       }
@@ -201,7 +204,7 @@ bool EditControls(krv::Library& lib, const std::vector<EditPlace>& places,
 int RunSet(const Args& args) {
   Options o;
   Session s;
-  if (!StartEdit("set", args, 4, 64, o, s)) return kExitUsage;
+  if (!StartEdit("set", args, 4, SIZE_MAX, o, s)) return kExitUsage;
   std::vector<EditPlace> places;
   if (!Places("set", o.positional[1], o.positional[2], places)) return kExitUsage;
   const std::string& path = o.positional[0];
@@ -217,7 +220,7 @@ int RunSet(const Args& args) {
 int RunSetGlobal(const Args& args) {
   Options o;
   Session s;
-  if (!StartEdit("set-global", args, 2, 64, o, s)) return kExitUsage;
+  if (!StartEdit("set-global", args, 2, SIZE_MAX, o, s)) return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
@@ -329,6 +332,11 @@ int RunApplyPreset(const Args& args) {
   return s.Write(o.positional[0], &before);
 }
 
+// The most control edits one table may make: a row counts its controls times its fields
+// (at least one). Every field of every control is some 60 000 edits; a table that asks for
+// more than this is refused before it takes minutes, and the library is not written.
+constexpr size_t kMaxTableEdits = 1000000;
+
 // One row of an edit table: where, and the edits, each FIELD=VALUE.
 struct TableRow {
   int line = 0;
@@ -336,49 +344,72 @@ struct TableRow {
   std::vector<std::string> assignments;
 };
 
-// The rows of an edit table: GROUP,CONTROL,FIELD=VALUE,... or, under a first line
-// group,control,FIELD,..., GROUP,CONTROL,VALUE,... (an empty cell leaves its field alone).
-// False with `error` ("line N: ...").
-bool ReadEditTable(const std::string& text, std::vector<TableRow>& table, std::string& error) {
-  std::vector<krv::CsvRow> rows;
-  if (!krv::ParseCsv(text, rows, error)) return false;
-  std::vector<std::string> columns;  // the fields of a header, if there is one
-  bool header = false;
-  const auto fail = [&](const krv::CsvRow& row, const std::string& why) {
-    error = "line " + std::to_string(row.line) + ": " + why;
-    return false;
-  };
-  if (!rows.empty() && rows[0].cells.size() >= 2 && Lower(rows[0].cells[0]) == "group" &&
-      Lower(rows[0].cells[1]) == "control") {
-    for (size_t i = 2; i < rows[0].cells.size(); ++i) {
-      const std::string& field = rows[0].cells[i];
-      if (!IsControlFieldName(field))
-        return fail(rows[0], "column '" + field + "': no such field (see 'krvtool fields')");
-      columns.push_back(field);
-    }
-    rows.erase(rows.begin());
-    header = true;
-  }
-  for (const krv::CsvRow& row : rows) {
-    TableRow edit;
-    edit.line = row.line;
-    if (row.cells.size() < 2 || (!header && row.cells.size() < 3))
-      return fail(row, header ? "not GROUP,CONTROL,VALUE..." : "not GROUP,CONTROL,FIELD=VALUE...");
-    if (header && row.cells.size() > columns.size() + 2)
-      return fail(row, "more cells than the first line names");
-    std::string why;
-    if (!ParsePlaces(row.cells[0], row.cells[1], edit.places, why)) return fail(row, why);
-    for (size_t i = 2; i < row.cells.size(); ++i) {
-      if (!header) {
-        edit.assignments.push_back(row.cells[i]);
-      } else if (!row.cells[i].empty()) {
-        edit.assignments.push_back(columns[i - 2] + "=" + row.cells[i]);
+// The rows of an edit table, one at a time: GROUP,CONTROL,FIELD=VALUE,... or, under a first
+// line group,control,FIELD,..., GROUP,CONTROL,VALUE,... (an empty cell leaves its field
+// alone). Only the row being applied is held, however long the table.
+class EditTableReader {
+ public:
+  explicit EditTableReader(const std::string& text) : m_csv(text) {}
+
+  // The next row: true with `edit`; false at the end (`error` empty) or with `error`
+  // ("line N: ...").
+  bool Next(TableRow& edit, std::string& error) {
+    krv::CsvRow row;
+    if (!m_csv.Next(row, error)) return false;
+    if (m_first) {
+      m_first = false;
+      if (row.cells.size() >= 2 && Lower(row.cells[0]) == "group" &&
+          Lower(row.cells[1]) == "control") {
+        for (size_t i = 2; i < row.cells.size(); ++i) {
+          const std::string& field = row.cells[i];
+          if (!IsControlFieldName(field))
+            return Fail(row, "column '" + field + "': no such field (see 'krvtool fields')", error);
+          m_columns.push_back(field);
+        }
+        m_header = true;
+        if (!m_csv.Next(row, error)) return false;
       }
     }
-    table.push_back(edit);
+    edit.line = row.line;
+    edit.assignments.clear();
+    if (row.cells.size() < 2 || (!m_header && row.cells.size() < 3))
+      return Fail(row, m_header ? "not GROUP,CONTROL,VALUE..." : "not GROUP,CONTROL,FIELD=VALUE...",
+                  error);
+    if (m_header && row.cells.size() > m_columns.size() + 2)
+      return Fail(row, "more cells than the first line names", error);
+    // Rows for the same controls follow each other: their places are looked up once (a
+    // control's name costs a search of every name).
+    if (row.cells[0] != m_groups || row.cells[1] != m_controls || m_places.empty()) {
+      std::string why;
+      m_places.clear();
+      if (!ParsePlaces(row.cells[0], row.cells[1], m_places, why)) return Fail(row, why, error);
+      m_groups = row.cells[0];
+      m_controls = row.cells[1];
+    }
+    edit.places = m_places;
+    for (size_t i = 2; i < row.cells.size(); ++i) {
+      if (!m_header) {
+        edit.assignments.push_back(row.cells[i]);
+      } else if (!row.cells[i].empty()) {
+        edit.assignments.push_back(m_columns[i - 2] + "=" + row.cells[i]);
+      }
+    }
+    return true;
   }
-  return true;
-}
+
+ private:
+  static bool Fail(const krv::CsvRow& row, const std::string& why, std::string& error) {
+    error = "line " + std::to_string(row.line) + ": " + why;
+    return false;
+  }
+
+  krv::CsvReader m_csv;
+  bool m_first = true;
+  bool m_header = false;
+  std::vector<std::string> m_columns;  // the fields of a header, if there is one
+  std::string m_groups, m_controls;    // the GROUP and CONTROL of the last row
+  std::vector<EditPlace> m_places;     // and the places they name
+};
 
 int RunApply(const Args& args) {
   Options o;
@@ -388,38 +419,49 @@ int RunApply(const Args& args) {
   const std::string& path = o.positional[1];
   if (tablePath == "-" && path == "-")
     return UsageError("apply", "only one of TABLE and LIB can be standard input");
+  if (const int refused = RefuseSameFile("apply", path, {tablePath})) return refused;
   constexpr size_t kMaxTable = 4 << 20;  // every field of every control is some 1 MB
   std::vector<uint8_t> bytes;
   if (!ReadInput(tablePath, kMaxTable + 1, bytes)) return kExitFailure;
   if (bytes.size() > kMaxTable) return FailFile("read", ShownPath(tablePath), "longer than 4 MB");
   if (!s.Read(path)) return kExitFailure;
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
-  // Every row is read and applied before anything is written: one wrong row, and the
-  // library stays as it was.
-  std::vector<TableRow> table;
+  // Rows are applied as they are read, to the library in memory; it is written only once
+  // the whole table has been applied and checked: one wrong row, and the file stays as it was.
+  const std::string text(bytes.begin(), bytes.end());
+  bytes.clear();
+  bytes.shrink_to_fit();
+  EditTableReader table(text);
+  TableRow row;
   std::string error;
   const std::string shown = ShownPath(tablePath);
-  if (!ReadEditTable(std::string(bytes.begin(), bytes.end()), table, error))
-    return Fail(shown + " " + error);
-  // The line that last edited a control (a transport button under group -1: it is one
+  // The line that last edited each control (a transport button under group -1: it is one
   // control in every group).
-  std::map<std::pair<int, int>, int> lastRow;
-  const auto key = [](int group, int control) {
-    return std::make_pair(krv::IsTransportControl(control) ? -1 : group, control);
+  std::vector<int> lastRow(static_cast<size_t>(krv::kGroupCount + 1) * krv::kControlCount, 0);
+  const auto slot = [](int group, int control) {
+    const int g = krv::IsTransportControl(control) ? 0 : group + 1;
+    return static_cast<size_t>(g) * krv::kControlCount + static_cast<size_t>(control);
   };
-  for (const TableRow& row : table) {
+  size_t edits = 0;
+  while (table.Next(row, error)) {
+    edits += row.places.size() * std::max<size_t>(1, row.assignments.size());
+    if (edits > kMaxTableEdits)
+      return Fail(shown + " line " + std::to_string(row.line) + ": more than " +
+                  std::to_string(kMaxTableEdits) +
+                  " control edits in the table (a row's controls times its fields); nothing "
+                  "written");
     if (!EditControls(s.library, row.places, row.assignments, error))
       return Fail(shown + " line " + std::to_string(row.line) + ": " + error);
-    for (const EditPlace& place : row.places) lastRow[key(place.group, place.control)] = row.line;
+    for (const EditPlace& place : row.places) lastRow[slot(place.group, place.control)] = row.line;
   }
+  if (!error.empty()) return Fail(shown + " " + error);
   // A check that fails names the row that made the control fail.
   krv::CheckProblem problem;
   if (FirstNewProblem(s.library, s.editor.firmwareVersion, before, problem)) {
     const ProblemPlace where = PlaceOfProblem(s.library, problem);
-    const auto row =
-        where.atControl ? lastRow.find(key(where.group, where.control)) : lastRow.end();
+    const int line = where.atControl ? lastRow[slot(where.group, where.control)] : 0;
     ShowCheckProblem(s.library, problem,
-                     shown + (row == lastRow.end() ? "" : " line " + std::to_string(row->second)));
+                     shown + (line == 0 ? "" : " line " + std::to_string(line)));
     return kExitCheck;
   }
   return s.Write(path, &before);
@@ -486,7 +528,11 @@ const Registration kApply{
      "             Blank lines and lines starting with # are skipped; - is standard "
      "input\n" KRV_DRY_RUN_HELP
      "the rows are applied in order and checked once; the library is written once, or, when\n"
-     "a row is wrong (exit 1, its line named) or the check fails (exit 3), not at all\n",
+     "a row is wrong (exit 1, its line named) or the check fails (exit 3), not at all.\n"
+     "A table is at most 4 MB and makes at most " +
+         std::to_string(kMaxTableEdits) +
+         " control edits (a row counts its controls\n"
+         "times its fields, or once when it has none); a larger one is refused (exit 1)\n",
      "krvtool apply edits.csv my.krv", &RunApply}};
 
 #undef KRV_DRY_RUN_HELP

@@ -21,7 +21,9 @@ namespace {
 
 int RunNew(const Args& args) {
   Options o;
-  if (!ParseOptions("new", args, {}, 1, 1, o)) return kExitUsage;
+  if (!ParseOptions("new", args, {{"--force", false}}, 1, 1, o)) return kExitUsage;
+  if (const int refused = RefuseOutput("new", o.positional[0], kLibraryKinds, {}, o.Has("--force")))
+    return refused;
   Session s;
   krv::NewLibrary(s.library, s.editor);
   return s.Write(o.positional[0]);
@@ -29,9 +31,13 @@ int RunNew(const Args& args) {
 
 int RunDefaults(const Args& args) {
   Options o;
-  if (!ParseOptions("defaults", args, {{"--firmware", true}}, 1, 1, o)) return kExitUsage;
+  if (!ParseOptions("defaults", args, {{"--firmware", true}, {"--force", false}}, 1, 1, o))
+    return kExitUsage;
   Session s;
   if (!FirmwareOption("defaults", o, s.editor.firmwareVersion)) return kExitUsage;
+  if (const int refused =
+          RefuseOutput("defaults", o.positional[0], kLibraryKinds, {}, o.Has("--force")))
+    return refused;
   krv::LoadDefault(s.library, s.editor);
   return s.Write(o.positional[0]);
 }
@@ -91,6 +97,7 @@ int RunConvert(const Args& args) {
   if (!FirmwareOption("convert", o, s.editor.firmwareVersion)) return kExitUsage;
   const std::string& out = o.positional[1];
   // A slip of the argument order must not write a library over the user's other file.
+  if (const int refused = RefuseSameFile("convert", out, {o.positional[0]})) return refused;
   if (out != "-" && !HasKrvExtension(out) && !IsSyxName(out) && !o.Has("--force"))
     return UsageError("convert", out + ": not a .krv or .syx name (--force writes it anyway)");
   if (!s.Read(o.positional[0])) return kExitFailure;
@@ -99,9 +106,13 @@ int RunConvert(const Args& args) {
 
 int RunImport(const Args& args) {
   Options o;
-  if (!ParseOptions("import", args, {{"--firmware", true}}, 2, 2, o)) return kExitUsage;
+  if (!ParseOptions("import", args, {{"--firmware", true}, {"--force", false}}, 2, 2, o))
+    return kExitUsage;
   Session s;
   if (!FirmwareOption("import", o, s.editor.firmwareVersion)) return kExitUsage;
+  if (const int refused = RefuseOutput("import", o.positional[1], kLibraryKinds, {o.positional[0]},
+                                       o.Has("--force")))
+    return refused;
   std::vector<uint8_t> text;
   if (!ReadInput(o.positional[0], krv::kMaxSiblingFileSize, text)) return kExitFailure;
   int entries = 0;
@@ -114,7 +125,10 @@ int RunImport(const Args& args) {
 
 int RunExport(const Args& args) {
   Options o;
-  if (!ParseOptions("export", args, {}, 2, 2, o)) return kExitUsage;
+  if (!ParseOptions("export", args, {{"--force", false}}, 2, 2, o)) return kExitUsage;
+  if (const int refused = RefuseOutput("export", o.positional[1], {krv::FileKind::Summary},
+                                       {o.positional[0]}, o.Has("--force")))
+    return refused;
   Session s;
   // The summary names the library by its full path, as the editor's export does; errors
   // name it as it was given, as every other command does.
@@ -128,12 +142,13 @@ int RunExport(const Args& args) {
              : kExitFailure;
 }
 
-const Registration kNew{{"new", "OUT.krv", "write an empty library (every control undefined)", "",
+const Registration kNew{{"new", "OUT.krv [--force]",
+                         "write an empty library (every control undefined)", kForceHelp,
                          "krvtool new empty.krv", &RunNew}};
 const Registration kDefaults{
-    {"defaults", "OUT.krv [--firmware X.Y]", "write the default library",
+    {"defaults", "OUT.krv [--firmware X.Y] [--force]", "write the default library",
      "  --firmware X.Y   the firmware whose default globals are written (" + FirmwareHelpText() +
-         ")\n",
+         ")\n" + kForceHelp,
      "krvtool defaults my.krv", &RunDefaults}};
 const Registration kCheck{
     {"check", "LIB.krv [--all] [--firmware X.Y] [--groups FIRST-LAST]",
@@ -151,15 +166,18 @@ const Registration kConvert{
     {"convert", "IN OUT.krv|OUT.syx [--force] [--firmware X.Y]",
      "read a library of any layout (or a .syx of Download All), write the current one",
      "  OUT.syx   the frames of Download All, as 'krvtool syx' writes them\n"
-     "  --force   write OUT even when its name ends in neither .krv nor .syx\n",
+     "  --force   write OUT even when its name ends in neither .krv nor .syx\n" +
+         std::string(kSameFileHelp),
      "krvtool convert old.krv new.krv", &RunConvert}};
-const Registration kImport{{"import", "IN.lrs OUT.krv [--firmware X.Y]",
+const Registration kImport{{"import", "IN.lrs OUT.krv [--firmware X.Y] [--force]",
                             "import a sibling controller's text library",
-                            "an import that finds no entry writes nothing and exits 1;\n"
-                            "an entry that fails the check exits 3\n",
+                            std::string(kForceHelp) + kSameFileHelp +
+                                "an import that finds no entry writes nothing and exits 1;\n"
+                                "an entry that fails the check exits 3\n",
                             "krvtool import old.lrs new.krv", &RunImport}};
-const Registration kExport{{"export", "LIB.krv OUT.txt", "write the assignment summary", "",
-                            "krvtool export my.krv my.txt", &RunExport}};
+const Registration kExport{{"export", "LIB.krv OUT.txt [--force]", "write the assignment summary",
+                            std::string(kForceHelp) + kSameFileHelp, "krvtool export my.krv my.txt",
+                            &RunExport}};
 
 }  // namespace
 }  // namespace krvtool

@@ -103,15 +103,21 @@ int RunBackups(const Args& args) {
     return FinishStandardOutput() ? kExitOk : kExitFailure;
   }
   if (args[0] == "restore") {
-    if (!ParseOptions("backups", rest, {}, 2, 2, o)) return kExitUsage;
+    if (!ParseOptions("backups", rest, {{"--force", false}}, 2, 2, o)) return kExitUsage;
+    // The backup is a library file, byte for byte: not a .syx either.
+    if (const int refused = RefuseOutput("backups", o.positional[1], {krv::FileKind::Library}, {},
+                                         o.Has("--force")))
+      return refused;
     const std::string path = FindBackup(folder, o.positional[0]);
     if (path.empty()) return kExitFailure;
+    if (const int refused = RefuseSameFile("backups", o.positional[1], {path})) return refused;
     // The backup as it is, byte for byte, once it is known to be a library.
     std::vector<uint8_t> bytes;
     size_t size = 0;
-    switch (krv::ReadLibraryImage(path, bytes, size)) {
+    std::string problem;
+    switch (krv::ReadLibraryImage(path, bytes, size, &problem)) {
       case krv::LibraryReadStatus::CannotRead:
-        return FailFile("read", path);
+        return FailFile("read", path, problem);
       case krv::LibraryReadStatus::NotALibrary:
         return FailFile("read", path, krv::NotALibraryText(size));
       case krv::LibraryReadStatus::Read:
@@ -135,11 +141,12 @@ const Registration kStatus{
      "krvtool status my.krv --in emulator --out emulator", &RunStatus}};
 
 const Registration kBackups{
-    {"backups", "list [SERIAL] | restore SERIAL/NAME|latest OUT.krv",
+    {"backups", "list [SERIAL] | restore SERIAL/NAME|latest OUT.krv [--force]",
      "the device backups that every overwriting transfer keeps (the last 20 per device)",
      "  list                  one line per backup, oldest first: SERIAL/NAME and its file\n"
      "  restore               the backup written to OUT.krv as it is, a library to look\n"
-     "                        at or to send back with 'krvtool send OUT.krv'\n",
+     "                        at or to send back with 'krvtool send OUT.krv'\n" +
+         std::string(kForceHelp) + kSameFileHelp,
      "krvtool backups list", &RunBackups}};
 
 }  // namespace

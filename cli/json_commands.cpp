@@ -22,10 +22,14 @@ int RunDump(const Args& args) {
 
 int RunLoad(const Args& args) {
   Options o;
-  if (!ParseOptions("load", args, {{"--firmware", true}}, 2, 2, o)) return kExitUsage;
+  if (!ParseOptions("load", args, {{"--firmware", true}, {"--force", false}}, 2, 2, o))
+    return kExitUsage;
   Session s;
   if (!FirmwareOption("load", o, s.editor.firmwareVersion)) return kExitUsage;
   const std::string& in = o.positional[0];
+  if (const int refused =
+          RefuseOutput("load", o.positional[1], kLibraryKinds, {in}, o.Has("--force")))
+    return refused;
   std::vector<uint8_t> text;
   constexpr size_t kMaxJson = 16 << 20;  // a decoded dump is about 1.5 MB
   if (!ReadInput(in, kMaxJson + 1, text)) return kExitFailure;
@@ -44,12 +48,13 @@ const Registration kDump{
      "              group names without padding\n"
      "each byte of a text is the character of its number (byte E9 is U+00E9)\n",
      "krvtool dump --decoded my.krv | jq '.groups[0].controls[3].fields'", &RunDump}};
-const Registration kLoad{{"load", "IN.json OUT.krv [--firmware X.Y]",
+const Registration kLoad{{"load", "IN.json OUT.krv [--firmware X.Y] [--force]",
                           "write a library from the JSON of dump (named fields win over the hex)",
-                          "every key dump writes is needed and no other is taken; a name or a\n"
-                          "label must agree with what it names, midiLength with midiString;\n"
-                          "values outside what set and set-global take are refused (exit 1);\n"
-                          "the library is checked as a save checks it; exits 3 when it fails\n",
+                          std::string(kForceHelp) + kSameFileHelp +
+                              "every key dump writes is needed and no other is taken; a name or a\n"
+                              "label must agree with what it names, midiLength with midiString;\n"
+                              "values outside what set and set-global take are refused (exit 1);\n"
+                              "the library is checked as a save checks it; exits 3 when it fails\n",
                           "krvtool load edited.json my.krv", &RunLoad}};
 
 }  // namespace

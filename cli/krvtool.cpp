@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "files/file_ops.h"
 #include "model/printable_text.h"
 
 #ifndef KRV_VERSION
@@ -93,6 +94,7 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  krv::IgnoreFileSizeSignal();
   const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
   // Whatever was printed must have arrived: a listing cut short by a full disk or a closed
   // pipe is a failure, not a success with less output.

@@ -55,6 +55,9 @@ int RunLookup(const Options& o) {
 
 int RunBuild(const Options& o) {
   const std::string& in = o.positional[1];
+  if (const int refused = RefuseOutput("presets", o.positional[2], {krv::FileKind::Presets}, {in},
+                                       o.Has("--force")))
+    return refused;
   std::vector<uint8_t> source;
   if (!ReadInput(in, krv::kMaxPresetFileSize, source)) return kExitFailure;
   std::vector<uint8_t> image;
@@ -66,7 +69,7 @@ int RunBuild(const Options& o) {
 
 int RunPresets(const Args& args) {
   Options o;
-  if (!ParseOptions("presets", args, {}, 2, 4, o)) return kExitUsage;
+  if (!ParseOptions("presets", args, {{"--force", false}}, 2, 4, o)) return kExitUsage;
   const std::string& what = o.positional[0];
   const size_t n = o.positional.size();
   if (what == "list" && n == 2) return RunList(o);
@@ -106,7 +109,9 @@ const Registration kPresets{
      "  list FILE.xkr                  the presets' names\n"
      "  params FILE.xkr PRESET         the parameters of a preset\n"
      "  lookup FILE.xkr PRESET PARAM   the record (64 hex digits) and LCD text of a parameter\n"
-     "  build SOURCE.txt OUT.xkr       compile the readable source into a preset library\n",
+     "  build SOURCE.txt OUT.xkr       compile the readable source into a preset library\n"
+     "  --force                        build: write OUT even when its name is that of another\n"
+     "                                 kind of file (.krv, .txt, ...); never over SOURCE\n",
      "krvtool presets params qlnlib.xkr 'General MIDI Level 1'", &RunPresets}};
 const Registration kTemplate{
     {"template", "INDEX | --find TEXT",

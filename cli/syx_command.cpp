@@ -76,10 +76,14 @@ namespace {
 
 int RunSyx(const Args& args) {
   Options o;
-  if (!ParseOptions("syx", args, {{"--firmware", true}, {"--no-globals", false}}, 2, 2, o))
+  if (!ParseOptions("syx", args,
+                    {{"--firmware", true}, {"--no-globals", false}, {"--force", false}}, 2, 2, o))
     return kExitUsage;
   krv::Version firmware;
   if (!FirmwareOption("syx", o, firmware)) return kExitUsage;
+  if (const int refused = RefuseOutput("syx", o.positional[1], {krv::FileKind::Frames},
+                                       {o.positional[0]}, o.Has("--force")))
+    return refused;
   krv::Library library;
   krv::StartupLibrary(library);
   LibraryRead how;
@@ -92,13 +96,13 @@ int RunSyx(const Args& args) {
 }
 
 const Registration kSyx{
-    {"syx", "LIB.krv OUT.syx [--firmware X.Y] [--no-globals]",
+    {"syx", "LIB.krv OUT.syx [--firmware X.Y] [--no-globals] [--force]",
      "write the frames of Download All as a .syx file",
      "  --firmware X.Y   the device's firmware, which decides the global frames (" +
          kDefaultFirmware.Text() +
          ")\n"
-         "  --no-globals     only the controls, as Download All answered with No\n"
-         "krvtool convert BACKUP.syx OUT.krv reads such a file back\n",
+         "  --no-globals     only the controls, as Download All answered with No\n" +
+         kForceHelp + kSameFileHelp + "krvtool convert BACKUP.syx OUT.krv reads such a file back\n",
      "krvtool syx my.krv my.syx", &RunSyx}};
 
 }  // namespace

@@ -109,24 +109,49 @@ LinkResult DecodeGlobal(const uint8_t* f, size_t length, const AnswerDestination
 
 }  // namespace
 
-LinkResult DecodeAnswer(const uint8_t* f, size_t length, WaitKind kind,
-                        const AnswerDestination& dest, int address, int group) {
-  if (length < static_cast<size_t>(kMinFrameLength) || length > kFrameAreaSize ||
-      f[length - 1] != kSysExEnd)
-    return kForget;
+namespace {
+
+// A whole frame that fits the buffer. The device information answers at its own address.
+bool IsFrame(const uint8_t* f, size_t length) {
+  return length >= static_cast<size_t>(kMinFrameLength) && length <= kFrameAreaSize &&
+         f[length - 1] == kSysExEnd;
+}
+
+void AnswerPlace(WaitKind kind, int& address, int& group) {
   if (kind == WaitKind::DeviceInfo) {
     address = kAddressDeviceInfo;
     group = 0;
   }
+}
+
+// The header, sent by the device, for the requested address and group.
+bool FromDeviceFor(const uint8_t* f, int address, int group) {
+  return std::equal(kFrameHeader.begin(), kFrameHeader.end(), f) &&
+         (f[kTypeOffset] & kFromDeviceBit) != 0 && f[kAddressOffset] == address &&
+         f[kGroupOffset] == group;
+}
+
+}  // namespace
+
+bool IsDataAnswerFrame(const uint8_t* f, size_t length, WaitKind kind, int address, int group) {
+  if (kind == WaitKind::RecordWriteAck || kind == WaitKind::LcdWriteAck || !IsFrame(f, length))
+    return false;
+  AnswerPlace(kind, address, group);
+  return (f[kTypeOffset] & kKindMask) == AwaitedKind(kind) && FromDeviceFor(f, address, group) &&
+         f[kCountOffset] != 0;
+}
+
+LinkResult DecodeAnswer(const uint8_t* f, size_t length, WaitKind kind,
+                        const AnswerDestination& dest, int address, int group) {
+  if (!IsFrame(f, length)) return kForget;
+  AnswerPlace(kind, address, group);
   const uint8_t type = f[kTypeOffset];
   // 1. the kind of answer awaited
   if ((type & kKindMask) != AwaitedKind(kind)) return kForget;
   // 2. the requested address and group, judged with the answer's type byte
   if (!AddressRulesHold(type, address, group)) return LinkResult::InvalidRequest;
   // 3. header, sent by the device, for the requested address and group
-  if (!std::equal(kFrameHeader.begin(), kFrameHeader.end(), f) || (type & kFromDeviceBit) == 0 ||
-      f[kAddressOffset] != address || f[kGroupOffset] != group)
-    return kForget;
+  if (!FromDeviceFor(f, address, group)) return kForget;
   // 4. by wait kind
   switch (kind) {
     case WaitKind::RecordWriteAck:
@@ -149,9 +174,10 @@ namespace {
 // The frame being collected from the input.
 struct FrameCollector {
   uint8_t buffer[kFrameAreaSize] = {};
-  size_t stored = 0;  // bytes kept in the buffer
-  size_t seen = 0;    // bytes of the current frame, kept or not
-  int failure = 0;    // a negative result of the port: nothing more will come
+  size_t stored = 0;     // bytes kept in the buffer
+  size_t seen = 0;       // bytes of the current frame, kept or not
+  bool damaged = false;  // the answer came, but could not be taken (a bad nibble or checksum)
+  int failure = 0;       // a negative result of the port: nothing more will come
 
   // Everything waiting at the input, up to the end of one frame: an answer that has
   // arrived is taken at this look rather than one event per look. True when a frame
@@ -180,6 +206,8 @@ struct FrameCollector {
   LinkResult Take(WaitKind kind, const AnswerDestination& destination, int address, int group) {
     const LinkResult r =
         seen > stored ? kForget : DecodeAnswer(buffer, stored, kind, destination, address, group);
+    if (r == kForget && seen == stored && IsDataAnswerFrame(buffer, stored, kind, address, group))
+      damaged = true;
     std::fill(buffer, buffer + sizeof buffer, 0);
     stored = seen = 0;
     return r;
@@ -219,7 +247,8 @@ LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& desti
     io.clock.YieldToToolkit();
     if (io.clock.CancelRequested()) return LinkResult::NoAnswer;
   }
-  return LinkResult::NoAnswer;
+  // An answer that came damaged, and no good one after it, is what went wrong.
+  return frame.damaged ? LinkResult::BadAnswer : LinkResult::NoAnswer;
 }
 
 const char* LinkErrorText(LinkResult result) {

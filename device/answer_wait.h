@@ -57,8 +57,10 @@ constexpr int kAnswerPollUs = 100;
 
 // Waits for the answer. Returns Accepted or BadAck for acknowledges, the frame length
 // (12..239) for decoded data, PortFailed (io.portFailure holding the port's result) when
-// the input failed, as it does once its device was unplugged, NoAnswer after
-// `timeoutTicks` ticks or on Cancel (checked
+// the input failed, as it does once its device was unplugged, BadAnswer after
+// `timeoutTicks` ticks when the answer came but could not be taken (a bad nibble or
+// checksum; DecodeAnswer forgets it and the wait goes on for a good one), NoAnswer after
+// `timeoutTicks` ticks otherwise or on Cancel (checked
 // every tick, after the tick's yield to the toolkit), InvalidRequest when the requested
 // address breaks the address rules. With `showProgress` the gauge runs from 0 to
 // `timeoutTicks` with the tick counter. Every look reads all events waiting at the input
@@ -74,6 +76,10 @@ LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& desti
 // rules; otherwise the wait's result, with the destination written.
 LinkResult DecodeAnswer(const uint8_t* frame, size_t length, WaitKind kind,
                         const AnswerDestination& destination, int address, int group);
+// True when the frame has the header, kind, address and group of the awaited data answer
+// and carries data (a count above 0), whether or not its payload can be decoded. An
+// acknowledge, or a refusal of the request, is none.
+bool IsDataAnswerFrame(const uint8_t* frame, size_t length, WaitKind kind, int address, int group);
 
 // "KRV MIDI Error": "Invalid request", "Bad Acknoledge received", "No answer received",
 // "Invalid answer received"; any other result an empty text.

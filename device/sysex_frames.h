@@ -81,7 +81,8 @@ enum class LinkResult : uint8_t {
   PortFailed = 250,      // internal: the port failed while waiting (its device went away)
   NoAnswer = 251,        // time-out, or cancelled by the user
   BadAck = 252,          // the device refused the frame
-  BadAnswer = 253,       // two reads of a global address disagreed, or held a value out of range
+  BadAnswer = 253,       // two reads of a global address disagreed, or held a value out of range;
+                         // or the answer came damaged (bad nibble or checksum)
   InvalidRequest = 254,  // a builder refused, or an answer broke the address rules
   Nothing = 255,         // internal: nothing usable yet / not the awaited answer
 };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -94,6 +96,12 @@ DeviceIdentity Identity(const DeviceLink& link) {
   return link.state.deviceInfo;
 }
 
+// "Unable to write PATH: REASON", errno's reason: what a failed save of the image or a backup
+// says.
+std::string WriteFailure(const std::string& path) {
+  return "Unable to write " + path + ": " + std::strerror(errno);
+}
+
 // A problem with the files of the image or the backups is told once; again only after
 // the image was stored since. A file that is not the program's is left alone and the
 // transfer goes on without it (`notOurs`, the line that says so); a failed write of the
@@ -139,7 +147,7 @@ void BeginImage(DeviceLink& link, const std::vector<ImageItem>& willWrite) {
   if (!SaveDeviceImage(im.stateFolder, stored, &notOurs))
     TellImageProblem(
         link, notOurs,
-        "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(stored.identity)));
+        WriteFailure(DeviceImagePath(im.stateFolder, DeviceSerialText(stored.identity))));
 }
 
 void EndImage(DeviceLink& link) {
@@ -153,10 +161,10 @@ void EndImage(DeviceLink& link) {
     im.problemTold = false;
     return;
   }
+  const std::string failure =
+      WriteFailure(DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)));
   im.available = false;
-  TellImageProblem(
-      link, notOurs,
-      "Unable to write " + DeviceImagePath(im.stateFolder, DeviceSerialText(im.image.identity)));
+  TellImageProblem(link, notOurs, failure);
 }
 
 // `item` went to the device (or came from it) with the library's value: the image now
@@ -1133,7 +1141,7 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
   std::string path, notOurs;
   if (!BackUpDeviceImage(im.stateFolder, image, std::time(nullptr), &path, &notOurs))
     TellImageProblem(link, notOurs,
-                     "Unable to write " + DeviceBackupFolder(im.stateFolder, SerialOf(link)));
+                     WriteFailure(DeviceBackupFolder(im.stateFolder, SerialOf(link))));
   return true;
 }
 

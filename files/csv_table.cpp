@@ -7,24 +7,30 @@ namespace {
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8
 }  // namespace
 
-bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& error) {
-  rows.clear();
+CsvReader::CsvReader(const std::string& text)
+    : text_(text), i_(text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0) {}
+
+bool CsvReader::Next(CsvRow& row, std::string& error) {
+  const std::string& text = text_;
   const size_t n = text.size();
-  // Spreadsheets may start the text with a byte order mark; it is no part of the first cell.
-  size_t i = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
-  int line = 1;
+  size_t& i = i_;
+  int& line = line_;
+  error.clear();
+  row.cells.clear();
   while (i < n) {
     // A blank line or a comment is no row.
     const size_t lineEnd = text.find('\n', i);
     const std::string whole =
         TrimBlanks(text.substr(i, (lineEnd == std::string::npos ? n : lineEnd) - i));
     if (whole.empty() || whole == "\r" || whole[0] == '#') {
-      if (lineEnd == std::string::npos) break;
+      if (lineEnd == std::string::npos) {
+        i = n;
+        break;
+      }
       i = lineEnd + 1;
       ++line;
       continue;
     }
-    CsvRow row;
     row.line = line;
     for (;;) {  // one cell per turn, i at its first character
       std::string cell;
@@ -35,6 +41,7 @@ bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& e
         for (;;) {
           if (i >= n) {
             error = "line " + std::to_string(opened) + ": a quoted cell is not closed";
+            i = n;
             return false;
           }
           if (text[i] == '"') {
@@ -52,6 +59,7 @@ bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& e
         while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
         if (i < n && text[i] != ',' && text[i] != '\n') {
           error = "line " + std::to_string(line) + ": text after a quoted cell";
+          i = n;
           return false;
         }
       } else {
@@ -68,13 +76,21 @@ bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& e
       }
       break;  // the end of the line or of the text
     }
-    rows.push_back(row);
     if (i < n) {  // at the '\n'
       ++i;
       ++line;
     }
+    return true;
   }
-  return true;
+  return false;
+}
+
+bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& error) {
+  rows.clear();
+  CsvReader reader(text);
+  CsvRow row;
+  while (reader.Next(row, error)) rows.push_back(row);
+  return error.empty();
 }
 
 std::string CsvCell(const std::string& text) {

@@ -20,6 +20,21 @@ struct CsvRow {
 // before it.
 bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& error);
 
+// The same rows one at a time, so that a long table is never held whole. `text` must outlive
+// the reader.
+class CsvReader {
+ public:
+  explicit CsvReader(const std::string& text);
+  // The next row: true with `row` filled; false at the end of the text (`error` empty) or at
+  // text that is no such table (`error` as ParseCsv gives it; the reader stops there).
+  bool Next(CsvRow& row, std::string& error);
+
+ private:
+  const std::string& text_;
+  size_t i_;
+  int line_ = 1;
+};
+
 // A cell as it goes into such a table: in quotes when it holds a comma, a quote, a line
 // break, or blanks at either end, so that ParseCsv reads it back unchanged.
 std::string CsvCell(const std::string& text);

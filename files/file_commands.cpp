@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "files/library_file.h"
+#include "files/output_file.h"
 #include "files/sibling_import.h"
 #include "files/summary_export.h"
 #include "model/defaults.h"
@@ -36,6 +37,17 @@ bool WriteWithUi(FileCommandContext& ctx, const std::string& path) {
   ctx.ui.UpdateTitle();
   ctx.ui.SetBusy(false);
   return ok;
+}
+
+// A file the command may not write over (the library's own file for a summary, a name that
+// says another kind of file): one message, as a failed write gives, and nothing written.
+bool RefusedOutput(FileCommandContext& ctx, const std::string& path, const char* failure,
+                   FileKind writes, const std::vector<std::string>& inputs) {
+  const std::string refusal = OutputRefusal(path, {writes}, inputs);
+  if (refusal.empty()) return false;
+  ctx.ws.reporter.Report({MessageKind::FileFailure, failure + path + ": " + refusal,
+                          kFileErrorCaption, MessageButtons::Ok, MessageIcon::Warning});
+  return true;
 }
 
 // What Save and Save As do after the writer: a save that did not happen keeps the
@@ -155,6 +167,10 @@ SaveAsResult SaveAs(FileCommandContext& ctx) {
   if (!AskForFile(ctx, "Save KRV library File", kKrvFileFilter, FileDialogStyle::SaveOverwrite,
                   path))
     return SaveAsResult::Cancelled;
+  if (RefusedOutput(ctx, path, kWriteFailureText, FileKind::Library, {})) {
+    AfterWrite(ctx, false);
+    return SaveAsResult::NotWritten;
+  }
   ctx.state.libraryFileName = path;
   ctx.ui.ShowFileName();
   return AfterWrite(ctx, WriteWithUi(ctx, path)) ? SaveAsResult::Written : SaveAsResult::NotWritten;
@@ -240,6 +256,8 @@ bool ExportSummary(FileCommandContext& ctx) {
   std::string path;
   if (!AskForFile(ctx, "Export all assignments to text file", kTxtFileFilter,
                   FileDialogStyle::SaveOverwrite, path))
+    return false;
+  if (RefusedOutput(ctx, path, kSummaryFailureText, FileKind::Summary, {ctx.state.libraryFileName}))
     return false;
   return WriteSummary(ctx.ws, ctx.state.libraryFileName, path, ctx.ops);
 }

@@ -116,6 +116,10 @@ void FileOps::Remove(const std::string& path) {
   ::unlink(path.c_str());
 }
 
+void IgnoreFileSizeSignal() {
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
 FileOps& SystemFileOps() {
   static FileOps ops;
   return ops;
@@ -217,8 +221,9 @@ bool ReplaceThroughTemporary(const std::string& target, const struct stat* old,
   // An unnamed file gets its name only now, so that a kill before leaves nothing behind.
   if (ok && name.empty()) ok = ops.Link(fd, dir, name);
   int error = errno;
-  ok = ops.Close(fd) && ok;
-  if (ok) error = errno;
+  const bool closed = ops.Close(fd);
+  if (ok && !closed) error = errno;  // the close's own reason, when only it failed
+  ok = ok && closed;
   const std::string temp = name.empty() ? std::string() : Join(dir, name);
   if (ok) {
     ok = ops.Rename(temp, target);
@@ -288,11 +293,14 @@ bool MakeFolders(const std::string& dir) {
 }
 
 bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+  // Opening a pipe blocks until someone writes to it, for ever when no one will: the open
+  // does not wait, the reads then wait as usual (a pipe with no writer reads as empty).
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const bool ok = ReadDescriptorHead(fd, maxBytes, out);
   const int error = errno;
   ::close(fd);

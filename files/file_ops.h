@@ -62,12 +62,17 @@ bool ReplaceFileAtomically(const std::string& path, const std::vector<uint8_t>& 
 
 // Reads at most maxBytes from the start of the file. False when the file cannot be opened
 // or a read error occurs (errno then holds the reason); a file shorter than maxBytes is not
-// an error.
+// an error. Opening never waits: a pipe no one writes to reads as empty.
 bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
 // Reads at most maxBytes from the open descriptor (from where it stands); false with errno
 // set on a read error (a folder, an I/O error). The descriptor stays open.
 bool ReadDescriptorHead(int fd, size_t maxBytes, std::vector<uint8_t>& out);
+
+// Makes a write beyond the process's file-size limit (ulimit -f) fail with EFBIG ("File too
+// large"), reported as any other failed write, instead of killing the process with SIGXFSZ
+// and losing what was not saved. Each program calls it once at start.
+void IgnoreFileSizeSignal();
 
 // True for a name WriteFileAtomically gives its temporary files, with the process id in it.
 bool IsTemporaryFileName(const std::string& name, pid_t* pid = nullptr);

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "files/own_file.h"
 #include "model/check.h"
 #include "model/defaults.h"
 
@@ -18,6 +20,7 @@ const char kConversionNotice[] =
     "This library will be automatically converted to the new format\n"
     "Please save your library after the conversion";
 const char kConversionCaption[] = "Library format ...";
+const char kWriteFailureText[] = "Unable to write/overwrite ";
 
 namespace {
 
@@ -173,9 +176,13 @@ size_t ShownFileSize(const std::string& path, size_t readSize) {
 }
 
 LibraryReadStatus ReadLibraryImage(const std::string& path, std::vector<uint8_t>& image,
-                                   size_t& fileSize) {
+                                   size_t& fileSize, std::string* problem) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileHead(path, kLibraryFileSize + 1, bytes)) return LibraryReadStatus::CannotRead;
+  std::string why;
+  if (!ReadRegularFile(path, kLibraryFileSize + 1, bytes, why)) {
+    if (problem) *problem = why;
+    return LibraryReadStatus::CannotRead;
+  }
   fileSize = bytes.size();
   if (!IsLibraryImage(bytes.data(), bytes.size())) {
     fileSize = ShownFileSize(path, fileSize);
@@ -188,10 +195,11 @@ LibraryReadStatus ReadLibraryImage(const std::string& path, std::vector<uint8_t>
 bool ReadLibraryFile(const std::string& path, Library& lib, Reporter& reporter) {
   std::vector<uint8_t> image;
   size_t size = 0;
-  const LibraryReadStatus status = ReadLibraryImage(path, image, size);
+  std::string problem;
+  const LibraryReadStatus status = ReadLibraryImage(path, image, size, &problem);
   if (status != LibraryReadStatus::Read) {
     std::string text = "Unable to read " + path;
-    if (status == LibraryReadStatus::NotALibrary) text += "\n" + NotALibraryText(size);
+    text += "\n" + (status == LibraryReadStatus::NotALibrary ? NotALibraryText(size) : problem);
     reporter.Report({MessageKind::FileFailure, text, kFileErrorCaption, MessageButtons::Ok,
                      MessageIcon::Warning});
     return false;
@@ -212,8 +220,9 @@ bool ReadLibrary(Workspace& ws, const std::string& path) {
 bool WriteLibrary(Workspace& ws, const std::string& path, FileOps& ops) {
   if (!IsUsable(CheckAll(ws))) return false;
   if (!WriteFileAtomically(path, SerializeLibrary(ws.library), ops)) {
-    ws.reporter.Report({MessageKind::FileFailure, "Unable to write/overwrite " + path,
-                        kFileErrorCaption, MessageButtons::Ok, MessageIcon::Warning});
+    ws.reporter.Report({MessageKind::FileFailure,
+                        kWriteFailureText + path + ": " + std::strerror(errno), kFileErrorCaption,
+                        MessageButtons::Ok, MessageIcon::Warning});
     return false;
   }
   return true;

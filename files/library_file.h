@@ -24,6 +24,7 @@ extern const char kKrvFileFilter[];      // "KRV files (*.krv)|*.krv"
 extern const char kLibraryDirectory[];   // "/lib/", the file dialogs' default directory
 extern const char kConversionNotice[];   // "The library file format has changed ..."
 extern const char kConversionCaption[];  // "Library format ..."
+extern const char kWriteFailureText[];   // "Unable to write/overwrite ", before the path
 
 // The shortest images that still hold every control record, with and without the
 // signature. A file that ends later (in the group names, globals or curves) is a library
@@ -63,14 +64,15 @@ size_t ShownFileSize(const std::string& path, size_t readSize);
 
 enum class LibraryReadStatus { Read, CannotRead, NotALibrary };
 // Reads a library file's image, at most one byte more than the current layout so that a
-// longer file is told apart. CannotRead: errno holds the reason. NotALibrary: the image
-// fails IsLibraryImage; `fileSize` is the file's size (kUnknownSize for a longer stream).
-// Only Read fills `image`.
+// longer file is told apart. Only a regular file is read, and opening it never blocks.
+// CannotRead: errno holds the system's reason, `problem` the reason to show (the system's,
+// or "a pipe, not a regular file"). NotALibrary: the image fails IsLibraryImage; `fileSize`
+// is the file's size. Only Read fills `image`.
 LibraryReadStatus ReadLibraryImage(const std::string& path, std::vector<uint8_t>& image,
-                                   size_t& fileSize);
+                                   size_t& fileSize, std::string* problem = nullptr);
 
-// Reads the file into lib, reporting "Unable to read " + path (followed, for a file that
-// is not a library, by a line with NotALibraryText) or the conversion notice.
+// Reads the file into lib, reporting "Unable to read " + path followed by a line with the
+// reason (NotALibraryText for a file that is not a library), or the conversion notice.
 // False when the file could not be read or is not a library; lib is then unchanged.
 bool ReadLibraryFile(const std::string& path, Library& lib, Reporter& reporter);
 // The reader of the file commands: ReadLibraryFile, then CheckAll (whose result does not
@@ -78,7 +80,8 @@ bool ReadLibraryFile(const std::string& path, Library& lib, Reporter& reporter);
 bool ReadLibrary(Workspace& ws, const std::string& path);
 // CheckAll, then the current-layout image written atomically. False when the check
 // failed (its message is the report) or the file could not be written ("Unable to
-// write/overwrite " + path); an existing file then keeps its contents.
+// write/overwrite PATH: REASON", the system's reason); an existing file then keeps its
+// contents.
 bool WriteLibrary(Workspace& ws, const std::string& path, FileOps& ops = SystemFileOps());
 
 }  // namespace krv

@@ -15,17 +15,20 @@ namespace {
 
 // Opens the file for reading without following a link and without blocking on a pipe or a
 // device; checks that what was opened is a regular file. -1 with the status otherwise.
-int OpenRegular(const std::string& path, OwnFileStatus& status, std::string& problem) {
+int OpenRegular(const std::string& path, OwnFileStatus& status, std::string& problem,
+                bool followLink = false) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(path.c_str(),
+                O_RDONLY | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int error = errno;
     struct stat st;
     if (error == ENOENT) {
       status = OwnFileStatus::Missing;
-    } else if (error == ELOOP || (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))) {
+    } else if (!followLink &&
+               (error == ELOOP || (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))) {
       status = OwnFileStatus::NotOurs;
       problem = "a symbolic link, not a regular file";
     } else {
@@ -65,6 +68,22 @@ OwnFileStatus ReadOwnFile(const std::string& path, size_t maxBytes, std::vector<
     return OwnFileStatus::Failed;
   }
   return OwnFileStatus::Ok;
+}
+
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                     std::string& problem) {
+  OwnFileStatus status;
+  const int fd = OpenRegular(path, status, problem, true);
+  if (fd < 0) {
+    if (status == OwnFileStatus::Missing) problem = std::strerror(ENOENT);
+    return false;
+  }
+  const bool ok = ReadDescriptorHead(fd, maxBytes, out);
+  const int error = errno;
+  ::close(fd);
+  if (!ok) problem = std::strerror(error);
+  errno = error;
+  return ok;
 }
 
 OwnFileStatus CheckOwnFile(const std::string& path, const std::string& signature,

@@ -42,6 +42,13 @@ enum class OwnFileStatus {
 OwnFileStatus ReadOwnFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
                           std::string& problem);
 
+// The user's own files (libraries, imports, preset libraries the editor opens) the same way,
+// except that a link is followed: at most maxBytes from the start of a regular file, without
+// ever blocking on a pipe or a device. False with `problem` ("a pipe, not a regular file",
+// or the system's reason for a file that cannot be opened or read).
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                     std::string& problem);
+
 // Whether the file at path may be replaced by the program: missing (Missing), empty or
 // starting with `signature` (Ok), anything else (NotOurs, with `problem`), or it cannot be
 // looked at (Failed).

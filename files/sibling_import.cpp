@@ -2,6 +2,7 @@
 
 #include "files/file_ops.h"
 #include "files/library_file.h"
+#include "files/own_file.h"
 #include "model/check.h"
 #include "model/defaults.h"
 #include "model/hex_text.h"
@@ -179,9 +180,10 @@ int ImportSiblingText(Workspace& ws, const std::string& text, int* entries) {
 
 int ImportSiblingLibrary(Workspace& ws, const std::string& path, int* entries) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileHead(path, kMaxSiblingFileSize, bytes)) {
-    ws.reporter.Report({MessageKind::FileFailure, "Unable to read " + path, kFileErrorCaption,
-                        MessageButtons::Ok, MessageIcon::Warning});
+  std::string problem;
+  if (!ReadRegularFile(path, kMaxSiblingFileSize, bytes, problem)) {
+    ws.reporter.Report({MessageKind::FileFailure, "Unable to read " + path + "\n" + problem,
+                        kFileErrorCaption, MessageButtons::Ok, MessageIcon::Warning});
     return kImportOpenFailed;
   }
   return ImportSiblingText(ws, std::string(bytes.begin(), bytes.end()), entries);

@@ -1,6 +1,8 @@
 #include "files/summary_export.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "files/library_file.h"
@@ -11,6 +13,7 @@
 namespace krv {
 
 const char kTxtFileFilter[] = "TXT files (*.txt)|*.txt";
+const char kSummaryFailureText[] = "Unable to create ";
 
 namespace {
 
@@ -74,7 +77,8 @@ bool WriteSummary(Workspace& ws, const std::string& libraryFileName, const std::
   if (!IsUsable(CheckAll(ws))) return false;
   const std::string text = SummaryText(ws.library, libraryFileName, TodayText());
   if (!WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), ops)) {
-    ws.reporter.Report({MessageKind::FileFailure, "Unable to create " + path, kFileErrorCaption,
+    ws.reporter.Report({MessageKind::FileFailure,
+                        kSummaryFailureText + path + ": " + std::strerror(errno), kFileErrorCaption,
                         MessageButtons::Ok, MessageIcon::Warning});
     return false;
   }

@@ -9,7 +9,8 @@
 
 namespace krv {
 
-extern const char kTxtFileFilter[];  // "TXT files (*.txt)|*.txt"
+extern const char kTxtFileFilter[];       // "TXT files (*.txt)|*.txt"
+extern const char kSummaryFailureText[];  // "Unable to create ", before the path
 
 // The summary's text ("\n" line ends). libraryFileName is cut to 256 characters; date is
 // the local date already formatted "%Y-%m-%d".
@@ -19,7 +20,7 @@ std::string SummaryText(const Library& lib, const std::string& libraryFileName,
 std::string TodayText();
 
 // CheckAll, then the summary written to path. False when the check failed (nothing is
-// created or changed) or the file could not be written ("Unable to create " + path).
+// created or changed) or the file could not be written ("Unable to create PATH: REASON").
 bool WriteSummary(Workspace& ws, const std::string& libraryFileName, const std::string& path,
                   FileOps& ops = SystemFileOps());
 

@@ -191,6 +191,61 @@ TEST_F(Shell, ASettingsStoreThatIsNoFileIsLeftAlone) {
   }
 }
 
+// A settings store the toolkit's parser stops at (a line with no name, binary data) gets one
+// warning saying what is wrong, and the defaults; the file stays until a setting is saved,
+// which replaces it with a good store.
+TEST_F(Shell, ADamagedSettingsStoreGetsOneWarningAndTheDefaults) {
+  const std::string path = SettingsFile();
+  static const char kBinary[] = "\0\x01\x02\xFF CurrentGroup=7\n";
+  const struct {
+    std::string text;
+    const char* problem;
+  } stores[] = {
+      {"CurrentGroup=7\n=1\n", "line 2: no name before '='"},
+      {std::string(kBinary, sizeof kBinary - 1), "not a text file (byte 0x00 at offset 0)"},
+  };
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.problem);
+    { std::ofstream(path, std::ios::binary) << store.text; }
+    {
+      LoggedWarnings warnings;
+      Start();
+      EXPECT_EQ(warnings.Texts(),
+                std::vector<wxString>{wxString::FromUTF8(
+                    path + ": not a settings store the editor can read (" + store.problem +
+                    "); the editor starts with its default settings and leaves the file as it "
+                    "is until it saves its settings, which then replace it")});
+      EXPECT_EQ(App().EditorState().currentGroup, 0);
+      std::ifstream in(path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), store.text);
+      SelectGroup(5);
+      Stop();
+    }
+    EXPECT_EQ(StoredNumber("CurrentGroup", -1), 5);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+  }
+}
+
+// A store kept elsewhere behind a link stays there: a saved setting replaces the file the
+// link points to, and the link stays a link.
+TEST_F(Shell, ASettingsStoreBehindALinkIsWrittenThroughIt) {
+  const std::string path = SettingsFile();
+  const std::string elsewhere = TempDir() + "/settings";
+  { std::ofstream(elsewhere) << "CurrentGroup=7\n"; }
+  ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+  Start();
+  EXPECT_EQ(App().EditorState().currentGroup, 7);
+  SelectGroup(5);
+  Stop();
+  struct stat st;
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::ifstream in(elsewhere);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("CurrentGroup=5"), std::string::npos) << text;
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+}
+
 TEST_F(Shell, CommandStatesFollowOfflineMode) {
   Start();
   const int libraryCommands[] = {wxID_NEW,        wxID_OPEN, wxID_SAVE, wxID_SAVEAS,
@@ -332,9 +387,10 @@ TEST_F(Shell, TitleFollowsNewSaveAndEdits) {
 
   // A save that fails keeps the changes marked.
   const std::string nowhere = TempDir() + "/missing/other.krv";
-  wxTEST_DIALOG(Command(wxID_SAVEAS),
-                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
-                ExpectMessage("Unable to write/overwrite " + nowhere, "File I/O Error..."));
+  wxTEST_DIALOG(
+      Command(wxID_SAVEAS), ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
+      ExpectMessage("Unable to write/overwrite " + nowhere + ": No such file or directory",
+                    "File I/O Error..."));
   EXPECT_TRUE(App().EditorState().modified);
   EXPECT_TRUE(Frame()->GetTitle().EndsWith(" *"));
 }
@@ -638,13 +694,16 @@ TEST_F(Shell, ExitAndTheCloseBoxKeepALibraryWhoseSaveFailed) {
     EXPECT_TRUE(App().Library() == edited);
     EXPECT_TRUE(Editor()->Presets().Available());
   };
-  wxTEST_DIALOG(Command(ID_EXIT),
-                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
-                ExpectMessage("Unable to write/overwrite " + nowhere, "File I/O Error..."));
+  wxTEST_DIALOG(
+      Command(ID_EXIT), ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
+      ExpectMessage("Unable to write/overwrite " + nowhere + ": No such file or directory",
+                    "File I/O Error..."));
   stillThere("Exit");
-  wxTEST_DIALOG(EXPECT_FALSE(Frame()->Close()),
-                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
-                ExpectMessage("Unable to write/overwrite " + nowhere, "File I/O Error..."));
+  wxTEST_DIALOG(
+      EXPECT_FALSE(Frame()->Close()),
+      ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
+      ExpectMessage("Unable to write/overwrite " + nowhere + ": No such file or directory",
+                    "File I/O Error..."));
   stillThere("close box");
 
   wxTEST_DIALOG(EXPECT_TRUE(Frame()->Close()),

@@ -71,10 +71,11 @@ TEST(AwaitAnswer, RecordDataReplacesOnlyOnAFullyValidFrame) {
   const ControlRecord before = target;
   const AnswerDestination dest{&lib, nullptr, 0};
 
-  {  // checksum off by one: forgotten, the wait runs on to the time-out
+  {  // checksum off by one: forgotten, the wait runs on to the time-out, which then says that
+     // the answer came damaged rather than not at all
     EmulatorRig rig;
     rig.device.QueueInput(DeviceFrame(0x73, 9, 3, RecordPayload(sent), true, 1));
-    EXPECT_EQ(rig.Await(WaitKind::RecordData, dest, 9, 3), LinkResult::NoAnswer);
+    EXPECT_EQ(rig.Await(WaitKind::RecordData, dest, 9, 3), LinkResult::BadAnswer);
     EXPECT_EQ(rig.clock.sleptUs, int64_t{kAnswerTimeoutTicks} * kAnswerTickUs);
     EXPECT_EQ(target, before);
     EXPECT_EQ(rig.progress.range, kAnswerTimeoutTicks);

@@ -312,5 +312,58 @@ TEST(SettingsFile, OnlyARegularFileOfAStoresSizeIsRead) {
   }
 }
 
+// A store the toolkit's parser would stop at (with an assertion box, or an error box at every
+// start) is named with what is wrong in it, so that the editor starts with the defaults
+// after one warning instead.
+TEST(SettingsFile, ADamagedStoreIsNamedWithWhatIsWrong) {
+  const struct {
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {"", ""},
+      {"MidiInDev=2\n# a comment\n; another\n\n[Group]\nKey = \"a value\"\nOther=\n", ""},
+      {"Name=Caf\xC3\xA9\r\n", ""},
+      {"MidiInDev=2\n=1\n", "line 2: no name before '='"},
+      {"  = 1\n", "line 1: no name before '='"},
+      {"MidiInDev\n", "line 1: no '=' in a setting"},
+      {"[Group\nA=1\n", "line 1: a group name without ']'"},
+      {"[]\n", "line 1: a group without a name"},
+      {"[G] x\n", "line 1: text after a group name"},
+      {"A=1\nA=2\n", "line 2: the name 'A' a second time"},
+      {"A=1\n[G]\nA=2\n", ""},
+      {"a/b=1\n", "line 1: a '/' in the name 'a/b'"},
+      {std::string("A=1\0\x01\n", 6), "not a text file (byte 0x00 at offset 3)"},
+      {"A=\xFF\xFE\n", "not a text file (byte 0xFF at offset 2)"},
+      {"A=\xC3\n", "not a text file (byte 0xC3 at offset 2)"},
+      {"A=\xED\xA0\x80\n", "not a text file (byte 0xED at offset 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SettingsTextProblem(c.text), c.problem);
+  }
+}
+
+// The store is replaced whole at every write; a link there stays a link, and the file it
+// points to gets the new settings, keeping its mode.
+TEST(SettingsFile, AWriteGoesThroughALink) {
+  TempDir dir;
+  ::mkdir(dir.File("elsewhere").c_str(), 0700);
+  std::ofstream(dir.File("elsewhere/store")) << "MidiInDev=2\n";
+  ASSERT_EQ(::chmod(dir.File("elsewhere/store").c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("elsewhere/store", dir.File(".krv_config_soft").c_str()), 0);
+  ASSERT_TRUE(WriteSettingsText(dir.File(".krv_config_soft"), "MidiInDev=5\n"));
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.File(".krv_config_soft").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(dir.File("elsewhere/store").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  std::string text;
+  std::string problem;
+  ASSERT_TRUE(ReadSettingsText(dir.File(".krv_config_soft"), text, problem)) << problem;
+  EXPECT_EQ(text, "MidiInDev=5\n");
+  EXPECT_TRUE(ReadSettingsText(dir.File("missing"), text, problem));
+  EXPECT_EQ(text, "");
+}
+
 }  // namespace
 }  // namespace krv

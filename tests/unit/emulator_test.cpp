@@ -220,8 +220,8 @@ TEST(Emulator, InjectedFaults) {
       {EmulatorFault::None, LinkResult(40), LinkResult::Accepted, true},
       {EmulatorFault::Silence, LinkResult::NoAnswer, LinkResult::NoAnswer, true},
       {EmulatorFault::RefuseAck, LinkResult::NoAnswer, LinkResult::BadAck, false},
-      {EmulatorFault::WrongChecksum, LinkResult::NoAnswer, LinkResult::BadAck, false},
-      {EmulatorFault::BadNibble, LinkResult::NoAnswer, LinkResult::BadAck, false},
+      {EmulatorFault::WrongChecksum, LinkResult::BadAnswer, LinkResult::BadAck, false},
+      {EmulatorFault::BadNibble, LinkResult::BadAnswer, LinkResult::BadAck, false},
       {EmulatorFault::ForeignTraffic, LinkResult(40), LinkResult::Accepted, true},
       {EmulatorFault::StaleFlood, LinkResult(40), LinkResult::Accepted, true},
   };
@@ -258,7 +258,8 @@ TEST(Emulator, InjectedFaults) {
     EXPECT_EQ(Exchange(rig, f, WaitKind::RecordWriteAck, {}, 9, 3), c.write);
     EXPECT_EQ(RecordAt(rig.device.memory, 3, 9), c.writeStored ? written : stored);
   }
-  // The same for an LCD text: a corrupted answer never reaches the library.
+  // The same for an LCD text: a corrupted answer never reaches the library, and is what the
+  // wait reports.
   for (EmulatorFault fault : {EmulatorFault::WrongChecksum, EmulatorFault::BadNibble}) {
     EmulatorRig rig;
     LcdTextAt(rig.device.memory, 2, 20) = "Cutoff          ";
@@ -267,7 +268,8 @@ TEST(Emulator, InjectedFaults) {
     rig.device.steadyFault = fault;
     SysExFrame f;
     BuildLcdRead(f, 20, 2);
-    EXPECT_EQ(Exchange(rig, f, WaitKind::LcdData, {&lib, nullptr, 0}, 20, 2), LinkResult::NoAnswer);
+    EXPECT_EQ(Exchange(rig, f, WaitKind::LcdData, {&lib, nullptr, 0}, 20, 2),
+              LinkResult::BadAnswer);
     EXPECT_EQ(LcdTextAt(lib, 2, 20), "Mine");
   }
 }

@@ -1,7 +1,11 @@
 #include "files/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include "file_test_support.h"
 #include "files/library_file.h"
@@ -29,9 +33,13 @@ class RecordingUi : public PlainFileCommandsUi {
   const FileState& state_;
 };
 
+// A full disk: every write fails, and says why.
 class FailEveryWrite : public FileOps {
  public:
-  bool Write(int, const uint8_t*, size_t) override { return false; }
+  bool Write(int, const uint8_t*, size_t) override {
+    errno = ENOSPC;
+    return false;
+  }
 };
 
 struct Fixture {
@@ -128,7 +136,8 @@ TEST(FileCommands, FailedOpenKeepsNameAndModifiedFlag) {
   EXPECT_TRUE(f.t.editor.modified);
   EXPECT_TRUE(f.state.defaultsLoaded);
   ASSERT_EQ(f.t.reporter.messages.size(), 1u);
-  EXPECT_EQ(f.t.reporter.messages[0].text, "Unable to read " + f.dir.File("missing.krv"));
+  EXPECT_EQ(f.t.reporter.messages[0].text,
+            "Unable to read " + f.dir.File("missing.krv") + "\nNo such file or directory");
   EXPECT_EQ(f.ui.busyDepth, 0);
 }
 
@@ -191,7 +200,7 @@ TEST(FileCommands, SaveThatDidNotHappenKeepsModified) {
     EXPECT_TRUE(f.t.editor.modified);
     EXPECT_TRUE(f.state.defaultsLoaded);
     EXPECT_EQ(f.t.reporter.messages.back().text,
-              "Unable to write/overwrite " + f.dir.File("x.krv"));
+              "Unable to write/overwrite " + f.dir.File("x.krv") + ": No space left on device");
   }
   {
     SCOPED_TRACE("check failed");
@@ -375,6 +384,74 @@ TEST(FileCommands, ExportAsksForATextFile) {
                FileDialogStyle::SaveOverwrite);
   EXPECT_EQ(testing_files::ReadText(f.dir.File("sum.txt")).rfind("****", 0), 0u);
   EXPECT_TRUE(f.t.editor.modified);  // the export does not touch it
+}
+
+// Export never writes over the library's own file (under any name), and neither Export nor
+// Save As writes a file whose name says it is another kind: one message each, nothing
+// written, the file state as it was.
+TEST(FileCommands, ExportAndSaveAsRefuseTheLibrarysFileAndAnotherKind) {
+  Fixture f;
+  LoadDefaultCommand(f.ctx);
+  const std::string lib = f.dir.File("my.krv");
+  f.state.libraryFileName = lib;
+  ASSERT_TRUE(SaveLibraryCommand(f.ctx));
+  ASSERT_EQ(::link(lib.c_str(), f.dir.File("other name.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(lib.c_str(), f.dir.File("link.txt").c_str()), 0);
+  f.t.editor.modified = true;
+  const auto image = ReadBytes(lib);
+  const auto entries = f.dir.Entries().size();
+
+  const struct {
+    bool exportSummary;
+    std::string name;
+    std::string text;  // after PATH
+  } cases[] = {
+      {true, "my.krv", ": the same file as " + lib},
+      {true, "other name.txt", ": the same file as " + lib},
+      {true, "link.txt", ": the same file as " + lib},
+      {true, "new.krv", ": a .krv name, not .txt"},
+      {false, "notes.TXT", ": a .txt name, not .krv"},
+      {false, "frames.syx", ": a .syx name, not .krv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.t.reporter.messages.clear();
+    f.Answer(f.dir.File(c.name));
+    const bool written = c.exportSummary ? ExportSummary(f.ctx) : SaveLibraryAsCommand(f.ctx);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(f.t.reporter.messages.size(), 1u);
+    EXPECT_EQ(f.t.reporter.messages[0].text,
+              (c.exportSummary ? "Unable to create " : "Unable to write/overwrite ") +
+                  f.dir.File(c.name) + c.text);
+    EXPECT_EQ(f.t.reporter.messages[0].caption, "File I/O Error...");
+    EXPECT_EQ(ReadBytes(lib), image);
+    EXPECT_EQ(f.dir.Entries().size(), entries);
+    EXPECT_EQ(f.state.libraryFileName, lib);
+    EXPECT_TRUE(f.t.editor.modified);
+  }
+}
+
+// A pipe named as a library (on the command line, in Open) is refused at once with one
+// message; opening it would wait for a writer for ever.
+TEST(FileCommands, APipeIsNoLibraryAndNeverWaitedFor) {
+  Fixture f;
+  const std::string pipe = f.dir.File("pipe.krv");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::chrono::steady_clock::duration took;
+  {
+    testing_files::PipeWriter writer(pipe);
+    const auto start = std::chrono::steady_clock::now();
+    f.state.commandLineFile = pipe;
+    OpenCommandLineLibrary(f.ctx);
+    f.Answer(pipe);
+    OpenLibraryCommand(f.ctx);
+    took = std::chrono::steady_clock::now() - start;
+  }
+  EXPECT_LT(took, std::chrono::seconds(2));
+  ASSERT_EQ(f.t.reporter.messages.size(), 2u);
+  for (const auto& m : f.t.reporter.messages)
+    EXPECT_EQ(m.text, "Unable to read " + pipe + "\na pipe, not a regular file");
+  EXPECT_TRUE(f.state.libraryFileName.empty());
 }
 
 }  // namespace

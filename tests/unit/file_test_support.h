@@ -2,14 +2,18 @@
 // Helpers for tests that read and write real files: a private temporary folder and whole
 // file reads and writes.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/editor_fields.h"
@@ -58,6 +62,30 @@ inline std::string ReadText(const std::string& path) {
   const auto b = ReadBytes(path);
   return std::string(b.begin(), b.end());
 }
+
+// Plays the writer of a named pipe while it lives: when a reader waits in its open, it opens
+// the pipe and closes it again, so that the reader reads an empty file. A test of a reader
+// that must never wait for a pipe then fails instead of hanging. Gives up after 5 seconds.
+class PipeWriter {
+ public:
+  explicit PipeWriter(const std::string& pipe)
+      : thread_([this, pipe] {
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+          while (!done_ && std::chrono::steady_clock::now() < end) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);  // a reader is waiting: let it go
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }) {}
+  ~PipeWriter() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
 
 // A library with its editor state and plain seams.
 struct TestWorkspace {

@@ -606,6 +606,13 @@ TEST(KrvtoolMusicianFields, SetAndGet) {
   const auto before = ReadBytes(lib);
   ASSERT_EQ(RunKrvtool(again).status, 0);
   EXPECT_EQ(ReadBytes(lib), before);
+  // As many FIELD=VALUEs as the shell passes, applied in order.
+  std::vector<std::string> many = {"set", lib, "0", "Slider 3"};
+  for (int i = 0; i < 100; ++i) many.push_back("maxValue=" + std::to_string(i));
+  const ToolRun manyRun = RunKrvtool(many);
+  EXPECT_EQ(manyRun.status, 0) << manyRun.err;
+  EXPECT_EQ(get("Slider 3", {"maxValue"}), "maxValue=99\n");
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Slider 3", "maxValue=127"}).status, 0);
 
   ASSERT_EQ(RunKrvtool({"set-global", lib, "bpm=120", "operatingMode=user"}).status, 0);
   const auto d = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out);
@@ -870,12 +877,20 @@ TEST(KrvtoolBulkEdits, ApplyATable) {
   ASSERT_EQ(back.status, 0) << back.err;
   EXPECT_EQ(RunKrvtool({"diff", bySet, copy, "--groups", "0-0", "--bytes"}).out, "");
 
-  // A wrong row or a failed check: one line naming the row, and the library untouched.
+  // A wrong row or a failed check: one line naming the row, and the library untouched. A
+  // table that would edit more than a million controls is refused at the row that goes past.
+  std::string tooMany;
+  for (int row = 0; row < 766; ++row) tooMany += "all,all,toUsbOut=1\n";  // 1307 each
   const struct {
     std::string table;
     int status;
     std::string err;  // after "krvtool: t.csv "
   } faults[] = {
+      {tooMany, 1,
+       "line 766: more than 1000000 control edits in the table (a row's controls times its "
+       "fields); nothing written"},
+      {std::string("0,LFO,cc=1\n0,LFO,lcd=ab\0cd\n", 27), 1,
+       "line 2: lcd=ab\\x00cd: not an LCD text (at most 16 characters from space to ~)"},
       {"0,LFO,cc=1\n0,Knob 99,cc=1\n", 1,
        "line 2: CONTROL 'Knob 99': no such control (0 to 66 or a name)"},
       {"0,LFO,cc=1\n\n0,LFO,curve=9\n", 1,

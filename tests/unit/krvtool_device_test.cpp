@@ -251,6 +251,16 @@ TEST_F(KrvtoolDevice, SendChangedStatusAndBackups) {
   const std::string back = dir.File("back.krv");
   ASSERT_EQ(RunKrvtool({"backups", "restore", "latest", back}).status, 0);
   EXPECT_EQ(RunKrvtool({"diff", lib, back}).status, 0);
+  // Never over the backup itself.
+  const std::string lastLine = list.out.substr(list.out.rfind('\n', list.out.size() - 2) + 1);
+  const std::string latest =
+      lastLine.substr(lastLine.find('\t') + 1, lastLine.size() - lastLine.find('\t') - 2);
+  const auto kept = ReadBytes(latest);
+  const ToolRun over = RunKrvtool({"backups", "restore", "latest", latest});
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err, "krvtool: backups: " + latest + ": the same file as " + latest +
+                          "; nothing written (see 'krvtool help backups')\n");
+  EXPECT_EQ(ReadBytes(latest), kept);
   ASSERT_EQ(Device({"send", back, "--changed", "--quiet"}).status, 0);
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
 
@@ -433,6 +443,9 @@ TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
       {"nibble@2", 1, "krvtool: Invalid answer received\n"},
       {"nibble@3", 1, "krvtool: Invalid answer received\n"},
       {"nibble@48", 1, "krvtool: Invalid answer received\n"},
+      // A record or text that came damaged is no silence either.
+      {"checksum@80", 1, "krvtool: Invalid answer received\n"},
+      {"nibble@100", 1, "krvtool: Invalid answer received\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -500,6 +513,17 @@ TEST_F(KrvtoolDevice, ALinkAtTheImagesPlaceIsSaidAndLeftAlone) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(image));
   EXPECT_EQ(ReadBytes(user), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
+}
+
+// An image that cannot be written is a failure that names its file and the reason.
+TEST_F(KrvtoolDevice, AnImageThatCannotBeWrittenSaysWhy) {
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  WriteBytes(dir.File("state"), {'x'});  // a file where the state folder goes
+  const ToolRun run = Device({"send", lib, "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "krvtool: Unable to write " + dir.File("state/krv-editor/devices/0-1234.krv") +
+                         ": Not a directory\n");
 }
 
 // Ctrl-C during a transfer ends it like Cancel: exit 130, the output file as it was, and the

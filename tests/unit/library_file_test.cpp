@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -210,14 +211,22 @@ TEST(LibraryFile, CutOffFilesKeepWhatTheyDoNotReach) {
 
 TEST(LibraryFile, UnreadableFileLeavesTheLibrary) {
   TempDir dir;
-  for (const std::string& path : {dir.File("missing.krv"), dir.Path()}) {
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {dir.File("missing.krv"), "No such file or directory"},
+      {dir.Path(), "a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    const std::string& path = c.path;
     TestWorkspace t;
     LoadDefault(t.library, t.editor);
     const Library before = t.library;
     EXPECT_FALSE(ReadLibrary(t.ws, path));
     EXPECT_EQ(t.library, before);
     ASSERT_EQ(t.reporter.messages.size(), 1u);
-    EXPECT_EQ(t.reporter.messages[0].text, "Unable to read " + path);
+    EXPECT_EQ(t.reporter.messages[0].text, "Unable to read " + path + "\n" + c.reason);
     EXPECT_EQ(t.reporter.messages[0].caption, "File I/O Error...");
     EXPECT_EQ(t.reporter.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(t.fields.shows, 0);
@@ -282,28 +291,46 @@ class FailingFileOps : public FileOps {
   bool Write(int fd, const uint8_t* data, size_t size) override {
     if (fail_ == kWrite) {  // a disk that fills up half way
       FileOps::Write(fd, data, size / 2);
+      errno = ENOSPC;
       return false;
     }
     return FileOps::Write(fd, data, size);
   }
-  bool Sync(int fd) override { return fail_ != kSync && FileOps::Sync(fd); }
+  bool Sync(int fd) override { return Failed(kSync) && FileOps::Sync(fd); }
   // The file gets its name from the last step, on file systems with unnamed files.
   bool Link(int fd, const std::string& dir, std::string& name) override {
-    return FileOps::Link(fd, dir, name) && fail_ != kLink;
+    return FileOps::Link(fd, dir, name) && Failed(kLink);
   }
-  bool Close(int fd) override { return FileOps::Close(fd) && fail_ != kClose; }
+  bool Close(int fd) override { return FileOps::Close(fd) && Failed(kClose); }
   bool Rename(const std::string& from, const std::string& to) override {
-    return fail_ != kRename && FileOps::Rename(from, to);
+    return Failed(kRename) && FileOps::Rename(from, to);
   }
 
  private:
+  // False, with an I/O error, when `step` is the one that fails.
+  bool Failed(Step step) const {
+    if (fail_ != step) return true;
+    errno = EIO;
+    return false;
+  }
   Step fail_;
 };
 
 TEST(LibraryFile, FailedSaveLeavesTheOldFileByteForByte) {
   const std::vector<uint8_t> old = {'o', 'l', 'd', 0, 1, 2, 3};
-  for (auto step : {FailingFileOps::kCreate, FailingFileOps::kWrite, FailingFileOps::kSync,
-                    FailingFileOps::kLink, FailingFileOps::kClose, FailingFileOps::kRename}) {
+  const struct {
+    FailingFileOps::Step step;
+    const char* reason;  // the failed step's, in the message
+  } cases[] = {
+      {FailingFileOps::kCreate, "Permission denied"},
+      {FailingFileOps::kWrite, "No space left on device"},
+      {FailingFileOps::kSync, "Input/output error"},
+      {FailingFileOps::kLink, "Input/output error"},
+      {FailingFileOps::kClose, "Input/output error"},
+      {FailingFileOps::kRename, "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    const auto step = c.step;
     SCOPED_TRACE(step);
     TempDir dir;
     const std::string path = dir.File("lib.krv");
@@ -315,7 +342,7 @@ TEST(LibraryFile, FailedSaveLeavesTheOldFileByteForByte) {
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"lib.krv"});  // no temporary file left
     ASSERT_EQ(t.reporter.messages.size(), 1u);
-    EXPECT_EQ(t.reporter.messages[0].text, "Unable to write/overwrite " + path);
+    EXPECT_EQ(t.reporter.messages[0].text, "Unable to write/overwrite " + path + ": " + c.reason);
     EXPECT_EQ(t.reporter.messages[0].caption, "File I/O Error...");
   }
   // The same operations succeed when nothing fails, replacing the file.
@@ -339,7 +366,8 @@ TEST(LibraryFile, SaveIntoMissingFolderFails) {
   const std::string path = dir.File("no/such/folder/lib.krv");
   EXPECT_FALSE(WriteLibrary(t.ws, path));
   ASSERT_EQ(t.reporter.messages.size(), 1u);
-  EXPECT_EQ(t.reporter.messages[0].text, "Unable to write/overwrite " + path);
+  EXPECT_EQ(t.reporter.messages[0].text,
+            "Unable to write/overwrite " + path + ": No such file or directory");
 }
 
 TEST(LibraryFile, SaveFollowsALinkToItsFile) {

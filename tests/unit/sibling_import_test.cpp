@@ -169,7 +169,8 @@ TEST(ImportFile, OpenFailureReturns22) {
   EXPECT_EQ(ImportSiblingLibrary(t.ws, dir.File("none.lrs")), kImportOpenFailed);
   EXPECT_EQ(t.library, before);
   ASSERT_EQ(t.reporter.messages.size(), 1u);
-  EXPECT_EQ(t.reporter.messages[0].text, "Unable to read " + dir.File("none.lrs"));
+  EXPECT_EQ(t.reporter.messages[0].text,
+            "Unable to read " + dir.File("none.lrs") + "\nNo such file or directory");
   EXPECT_EQ(t.reporter.messages[0].caption, "File I/O Error...");
 }
 

@@ -131,7 +131,8 @@ TEST(SummaryExport, UncreatableFileIsReported) {
   const std::string path = dir.File("missing/s.txt");
   EXPECT_FALSE(WriteSummary(t.ws, "", path));
   ASSERT_EQ(t.reporter.messages.size(), 1u);
-  EXPECT_EQ(t.reporter.messages[0].text, "Unable to create " + path);
+  EXPECT_EQ(t.reporter.messages[0].text,
+            "Unable to create " + path + ": No such file or directory");
   EXPECT_EQ(t.reporter.messages[0].caption, "File I/O Error...");
 }
 

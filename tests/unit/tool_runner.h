@@ -76,7 +76,9 @@ inline ToolRun RunKrvtool(const std::vector<std::string>& args, const std::strin
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (fileSizeLimit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+      // SIGXFSZ keeps its default action (the end of the program): the program itself must
+      // turn the signal into a failed write that it reports.
+      ::signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }

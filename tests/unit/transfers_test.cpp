@@ -568,14 +568,14 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
   const struct {
     EmulatorFault fault;
     std::vector<std::string> downloadReports;  // fault on the record write
-    bool uploadTakesRecord;                    // fault on the record read
+    std::vector<std::string> uploadReports;    // fault on the record read
   } cases[] = {
-      {EmulatorFault::Silence, {kNoAnswer}, false},
-      {EmulatorFault::RefuseAck, {kBadAck}, false},
-      {EmulatorFault::WrongChecksum, {kBadAck}, false},
-      {EmulatorFault::BadNibble, {kBadAck}, false},
-      {EmulatorFault::ForeignTraffic, {}, true},
-      {EmulatorFault::StaleFlood, {}, true},
+      {EmulatorFault::Silence, {kNoAnswer}, {kNoAnswer}},
+      {EmulatorFault::RefuseAck, {kBadAck}, {kNoAnswer}},
+      {EmulatorFault::WrongChecksum, {kBadAck}, {kBadAnswer}},
+      {EmulatorFault::BadNibble, {kBadAck}, {kBadAnswer}},
+      {EmulatorFault::ForeignTraffic, {}, {}},
+      {EmulatorFault::StaleFlood, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
@@ -602,12 +602,13 @@ TEST(Faults, EachFaultReportedOnceAndNothingCorrupted) {
     const std::string textBefore = LcdTextAt(f.lib, 4, 9);
     f.emu.nextFaults = {c.fault};
     UploadSelected(f.link);
-    // A read that brought no valid answer ran out of time.
-    EXPECT_EQ(f.Texts(), c.uploadTakesRecord ? std::vector<std::string>{}
-                                             : std::vector<std::string>{kNoAnswer});
-    EXPECT_EQ(RecordAt(f.lib, 4, 9), c.uploadTakesRecord ? onDevice : before);
+    // A read that brought no valid answer ran out of time; one whose answer came damaged says
+    // so.
+    const bool uploadTakesRecord = c.uploadReports.empty();
+    EXPECT_EQ(f.Texts(), c.uploadReports);
+    EXPECT_EQ(RecordAt(f.lib, 4, 9), uploadTakesRecord ? onDevice : before);
     EXPECT_EQ(LcdTextAt(f.lib, 4, 9),
-              c.uploadTakesRecord ? LcdTextAt(f.emu.memory, 4, 9) : textBefore);
+              uploadTakesRecord ? LcdTextAt(f.emu.memory, 4, 9) : textBefore);
     // Nothing but (4, 9) was touched by the foreign answers.
     EXPECT_EQ(RecordAt(f.lib, 3, 9), RecordAt(loaded, 3, 9));
     EXPECT_EQ(RecordAt(f.lib, 4, 10), RecordAt(loaded, 4, 10));
@@ -681,6 +682,8 @@ TEST(Soak, RandomFaultsNeverCorruptTheLibrary) {
     if (fault == EmulatorFault::ForeignTraffic || fault == EmulatorFault::StaleFlood ||
         fault == EmulatorFault::None)
       return {};
+    if (fault == EmulatorFault::WrongChecksum || fault == EmulatorFault::BadNibble)
+      return {kBadAnswer};
     return {kNoAnswer};
   };
   // The first failure only: the transfer ends there.
