@@ -75,7 +75,7 @@ int UsageError(const char* command, const std::string& text) {
 }
 
 const char kForceHelp[] =
-    "  --force   write OUT even when its name is that of another kind of file (.txt, .json, ...)\n";
+    "  --force   write OUT even when its name is that of another kind of file\n";
 const char kSameFileHelp[] =
     "OUT may not be a file the command reads (under any name, or through a link): exit 2\n";
 const std::vector<krv::FileKind> kLibraryKinds = {krv::FileKind::Library, krv::FileKind::Frames};

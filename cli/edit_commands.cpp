@@ -23,6 +23,7 @@
 #include "model/field_table.h"
 #include "model/midi_string.h"
 #include "model/place_list.h"
+#include "model/printable_text.h"
 #include "model/value_ranges.h"
 
 namespace krvtool {
@@ -91,15 +92,24 @@ bool Places(const char* command, const std::string& groups, const std::string& c
 }
 
 // FIELD=VALUE edits of one control, as set takes them: what makes the MIDI string first
-// (midiString=, cc=), then the fields that adjust it (channel=, value1Pos=, ...), whatever
+// (midiString=, cc=, note=), then the fields that adjust it (channel=, value1Pos=, ...), whatever
 // order they were given in. False with `error` (the edit and why it is refused).
 bool EditControl(krv::Library& lib, const EditPlace& place,
                  const std::vector<std::string>& assignments, std::string& error) {
   krv::ControlRecord& record = krv::RecordAt(lib, place.group, place.control);
+  const auto given = [&](const char* prefix) {
+    return std::any_of(assignments.begin(), assignments.end(),
+                       [prefix](const std::string& a) { return a.rfind(prefix, 0) == 0; });
+  };
+  if (given("cc=") && given("note=")) {
+    error = "cc= and note=: a control sends one message (cc= a control change, note= a note)";
+    return false;
+  }
   std::vector<std::string> ordered;
   for (int pass = 0; pass < 2; ++pass)
     for (const std::string& a : assignments) {
-      const bool makesString = a.rfind("midiString=", 0) == 0 || a.rfind("cc=", 0) == 0;
+      const bool makesString =
+          a.rfind("midiString=", 0) == 0 || a.rfind("cc=", 0) == 0 || a.rfind("note=", 0) == 0;
       if (makesString == (pass == 0)) ordered.push_back(a);
     }
   for (const std::string& assignment : ordered) {
@@ -186,10 +196,14 @@ bool SpreadValue(const std::string& assignment, size_t index, size_t count, std:
 }
 
 // The same edits on every place (a FIELD=FIRST-LAST spread over them); an error names the
-// place when there is more than one.
+// place when there is more than one. Each place with the fields set there joins `edited`.
 bool EditControls(krv::Library& lib, const std::vector<EditPlace>& places,
-                  const std::vector<std::string>& assignments, std::string& error) {
+                  const std::vector<std::string>& assignments, std::string& error,
+                  std::vector<EditedControl>& edited) {
+  std::vector<std::string> names;
+  for (const std::string& a : assignments) names.push_back(a.substr(0, a.find('=')));
   for (size_t i = 0; i < places.size(); ++i) {
+    edited.push_back({places[i].group, places[i].control, names});
     std::vector<std::string> these(assignments.size());
     for (size_t a = 0; a < assignments.size(); ++a)
       if (!SpreadValue(assignments[a], i, places.size(), these[a], error)) return false;
@@ -199,6 +213,20 @@ bool EditControls(krv::Library& lib, const std::vector<EditPlace>& places,
     }
   }
   return true;
+}
+
+// Writes the edited library; once it is written (or would be), one line says when the
+// operating mode leaves out what was just set.
+int WriteWarned(Session& s, const std::string& path, const std::vector<krv::CheckProblem>& before,
+                const std::vector<EditedControl>& edited) {
+  const int written = s.Write(path, &before);
+  if (written == kExitOk)
+    if (const std::string warning =
+            IgnoredFieldsWarning(s.library, s.editor.firmwareVersion, edited);
+        !warning.empty())
+      std::fprintf(stderr, "krvtool: %s: %s\n", krv::PrintableText(ShownPath(path)).c_str(),
+                   warning.c_str());
+  return written;
 }
 
 int RunSet(const Args& args) {
@@ -212,9 +240,10 @@ int RunSet(const Args& args) {
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
   const std::vector<std::string> assignments(o.positional.begin() + 3, o.positional.end());
   std::string error;
-  if (!EditControls(s.library, places, assignments, error)) return UsageError("set", error);
+  std::vector<EditedControl> edited;
+  if (!EditControls(s.library, places, assignments, error, edited)) return UsageError("set", error);
   MakeCurrent(s, places.back());
-  return s.Write(path, &before);
+  return WriteWarned(s, path, before, edited);
 }
 
 int RunSetGlobal(const Args& args) {
@@ -437,6 +466,7 @@ int RunApply(const Args& args) {
   const std::string shown = ShownPath(tablePath);
   // The line that last edited each control (a transport button under group -1: it is one
   // control in every group).
+  std::vector<EditedControl> edited;
   std::vector<int> lastRow(static_cast<size_t>(krv::kGroupCount + 1) * krv::kControlCount, 0);
   const auto slot = [](int group, int control) {
     const int g = krv::IsTransportControl(control) ? 0 : group + 1;
@@ -450,7 +480,7 @@ int RunApply(const Args& args) {
                   std::to_string(kMaxTableEdits) +
                   " control edits in the table (a row's controls times its fields); nothing "
                   "written");
-    if (!EditControls(s.library, row.places, row.assignments, error))
+    if (!EditControls(s.library, row.places, row.assignments, error, edited))
       return Fail(shown + " line " + std::to_string(row.line) + ": " + error);
     for (const EditPlace& place : row.places) lastRow[slot(place.group, place.control)] = row.line;
   }
@@ -464,7 +494,7 @@ int RunApply(const Args& args) {
                      shown + (line == 0 ? "" : " line " + std::to_string(line)));
     return kExitCheck;
   }
-  return s.Write(path, &before);
+  return WriteWarned(s, path, before, edited);
 }
 
 // What the edits' help says of their arguments and options.
@@ -485,13 +515,17 @@ const Registration kSet{
      PlaceHelp() +
          "  FIELD     channel=1..16|device, cc=N, note=N, midiString=HEX, lcd=TEXT, or a\n"
          "            stored field (channelPos, minValue, maxValue, latchMode, ...); see\n"
-         "            'krvtool fields'. midiString= and cc= go first, the others adjust them\n"
+         "            'krvtool fields'. cc= and note= set the standard event and the MIDI\n"
+         "            string alike; midiString=, cc= and note= go first, the others adjust them\n"
          "  VALUE     a number (decimal or 0x hex), true or false, or a name the field has\n"
          "  --dry-run  check the edit and print the differences it would make; write nothing\n"
          "every control named gets the same edits, but a number given as FIRST-LAST (cc=70-77)\n"
          "counts from FIRST to LAST over them, one value per control. An edit that brings in a\n"
          "problem of the check is refused: the file is not touched and krvtool exits 3; the\n"
-         "problems the library had before may stay (a note says so)\n",
+         "problems the library had before may stay (a note says so). When the library's operating\n"
+         "mode leaves out a field just set (channel=3 in Standard, where the standard event goes "
+         "on\n"
+         "the device's channel), one warning line says what the control sends; exit 0\n",
      "krvtool set my.krv 0 'slider 0-7' cc=70-77 channel=2 --dry-run", &RunSet}};
 const Registration kSetGlobal{
     {"set-global", "LIB.krv FIELD=VALUE... [--firmware X.Y] [--dry-run]",

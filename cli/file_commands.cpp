@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/musician_fields.h"
 #include "cli/session.h"
 #include "files/library_file.h"
 #include "files/sibling_import.h"
@@ -82,6 +83,11 @@ int RunCheck(const Args& args) {
       std::printf("%s\n", krv::PrintableText(file + ": " + p.place + ": " + p.message).c_str());
     }
   }
+  // Not a problem of the check, but what the device will send is not what the strings say.
+  if (const std::string warning = StandardModeWarning(s.library, s.editor.firmwareVersion,
+                                                      s.fields.firstGroup, s.fields.lastGroup);
+      !warning.empty())
+    std::fprintf(stderr, "krvtool: %s: %s\n", krv::PrintableText(file).c_str(), warning.c_str());
   return problems.empty() ? kExitOk : kExitCheck;
 }
 
@@ -160,7 +166,9 @@ const Registration kCheck{
          krv::GroupRangeText() +
          "; all)\n"
          "one line per problem on standard output: FILE: group G, CONTROL: MESSAGE\n"
-         "(FILE: globals: MESSAGE for the global rules); exits 3 when there is a problem\n",
+         "(FILE: globals: MESSAGE for the global rules); exits 3 when there is a problem.\n"
+         "In a Standard (or Reason 3) mode library, one warning line on standard error names\n"
+         "the controls whose MIDI strings differ from the standard events they send\n",
      "krvtool check my.krv --all", &RunCheck}};
 const Registration kConvert{
     {"convert", "IN OUT.krv|OUT.syx [--force] [--firmware X.Y]",

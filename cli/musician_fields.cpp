@@ -1,7 +1,12 @@
 #include "cli/musician_fields.h"
 
 #include "cli/commands.h"
+#include "model/control_message.h"
+#include "model/control_names.h"
 #include "model/field_table.h"
+#include "model/global_fields.h"
+#include "model/library_diff.h"
+#include "model/midi_string.h"
 #include "model/value_ranges.h"
 
 namespace krvtool {
@@ -9,13 +14,17 @@ namespace krvtool {
 const std::vector<MusicianField>& MusicianRecordFields() {
   static const std::vector<MusicianField> fields = {
       {"channel", "1 to 16, or device",
-       "the MIDI channel: a fixed one (the status byte's channel, channelPos=0), or the "
-       "device's own (channelPos at the status byte)"},
+       "the MIDI string's channel: a fixed one (the status byte's channel, channelPos=0), or "
+       "the device's own (channelPos at the status byte); the standard event always goes on "
+       "the device's channel, so in the Standard operating mode only device is what is sent"},
       {"cc", "0 to 127",
-       "a control change of that number: the MIDI string Bn CC VV with the value in byte 3 "
-       "(a control without a string gets the device's channel, 0 to 127 and the USB and MIDI "
+       "a control change of that number in every operating mode: the standard event "
+       "(stdNumber, stdIsNote=0) and the MIDI string Bn CC VV with the value in byte 3 (a "
+       "control without a string gets the device's channel, 0 to 127 and the USB and MIDI "
        "Out 1 outputs)"},
-      {"note", "0 to 127", "the standard-mode event: that note (stdNumber, stdIsNote=1)"},
+      {"note", "0 to 127",
+       "a note of that number in every operating mode, the value as its velocity: the "
+       "standard event (stdNumber, stdIsNote=1) and the MIDI string 9n NN VV, as cc= does"},
       {"midiString", "1 to 21 hex pairs", "the MIDI string the control sends"},
       {"lcd", "at most 16 characters from space to ~", "the LCD text of the control"},
   };
@@ -48,6 +57,27 @@ void MakeSending(krv::ControlRecord& r) {
     r.setToUsbOut(true);
     r.setToMidiOut1(true);
   }
+}
+
+// The control sends a Control Change or Note On of `number` in every operating mode: the
+// standard event and a user string of the same message. A fixed channel the string had
+// stays (the standard event cannot carry it); a string on the device's channel keeps it.
+void SetEvent(krv::ControlRecord& r, bool note, uint8_t number) {
+  const uint8_t* s = r.midiString();
+  const bool had = r.midiLength() > 0 && s[0] >= 0x80 && s[0] < 0xF0;
+  const uint8_t channel = had ? (s[0] & 0x0F) : 0;
+  if (!had) MakeSending(r);
+  if (had && r.channelPos() > 0) r.setChannelPos(1);
+  r.midiString()[0] = static_cast<uint8_t>((note ? 0x90 : 0xB0) | channel);
+  r.midiString()[1] = number;
+  r.midiString()[2] = 0;
+  r.setMidiLength(3);
+  r.setValue1Pos(3);
+  r.setValue2Pos(0);
+  r.setNibbles(false);
+  r.setChecksumFrom(0);
+  r.setStdNumber(number);
+  r.setStdIsNote(note);
 }
 
 std::string Squeezed(const std::string& text) {
@@ -85,30 +115,13 @@ bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
     }
     return true;
   }
-  if (name == "cc") {
+  if (name == "cc" || name == "note") {
+    const bool note = name == "note";
     if (!Number(value, 0, 127, v)) {
-      error = "not a controller number (0 to 127)";
+      error = note ? "not a note number (0 to 127)" : "not a controller number (0 to 127)";
       return true;
     }
-    const bool had = r.midiLength() > 0 && r.midiString()[0] >= 0x80;
-    const uint8_t channel = had ? (r.midiString()[0] & 0x0F) : 0;
-    if (!had) MakeSending(r);
-    r.midiString()[0] = static_cast<uint8_t>(0xB0 | channel);
-    r.midiString()[1] = static_cast<uint8_t>(v);
-    r.midiString()[2] = 0;
-    r.setMidiLength(3);
-    r.setValue1Pos(3);
-    r.setValue2Pos(0);
-    if (had && r.channelPos() > 0) r.setChannelPos(1);
-    return true;
-  }
-  if (name == "note") {
-    if (!Number(value, 0, 127, v)) {
-      error = "not a note number (0 to 127)";
-      return true;
-    }
-    r.setStdNumber(static_cast<uint8_t>(v));
-    r.setStdIsNote(true);
+    SetEvent(r, note, static_cast<uint8_t>(v));
     return true;
   }
   return false;
@@ -122,10 +135,92 @@ std::vector<std::pair<std::string, std::string>> MusicianRecordValues(const krv:
                                 : r.channelPos() == 0 ? std::to_string((s[0] & 0x0F) + 1)
                                                       : "");
   if (!out.empty() && out.back().second.empty()) out.pop_back();
-  if (r.midiLength() == 3 && (s[0] & 0xF0) == 0xB0 && r.value1Pos() == 3)
-    out.emplace_back("cc", std::to_string(s[1]));
-  if (r.stdIsNote()) out.emplace_back("note", std::to_string(r.stdNumber()));
+  // cc or note when the control sends that message in every operating mode, as set
+  // makes it; otherwise midiString and the stored standard event say what it sends.
+  if (r.midiLength() == 3 && s[1] == r.stdNumber() && r.value1Pos() == 3 && r.value2Pos() == 0 &&
+      !r.nibbles() && r.checksumFrom() == 0 && (s[0] & 0xF0) == (r.stdIsNote() ? 0x90 : 0xB0))
+    out.emplace_back(r.stdIsNote() ? "note" : "cc", std::to_string(s[1]));
   return out;
+}
+
+namespace {
+
+// Fields that only the MIDI string's message reads, and those that only the standard event
+// reads (lower case).
+bool IsStringField(const std::string& name) {
+  static const char* const names[] = {"midistring", "channel", "channelpos",   "value1pos",
+                                      "value2pos",  "nibbles", "checksumfrom", "midilength"};
+  for (const char* n : names)
+    if (Lower(name) == n) return true;
+  return false;
+}
+bool IsStandardField(const std::string& name) {
+  return Lower(name) == "stdnumber" || Lower(name) == "stdisnote";
+}
+
+struct Place {
+  int group;
+  int control;
+};
+
+// "in the Standard operating mode, group 0, Knob 0 sends its standard event ..., not its MIDI
+// string ... (and N more controls); ...": the first place named, the others counted.
+std::string ModeWarning(const krv::Library& lib, krv::Version fw, const std::vector<Place>& at) {
+  if (at.empty()) return "";
+  const bool standard = krv::InStandardOperatingMode(lib.globals, fw);
+  const std::vector<std::string> modes = krv::OperatingModeNames(fw);
+  const int index = krv::OperatingModeIndex(lib.globals, fw);
+  const std::string mode = index >= 0 && index < static_cast<int>(modes.size())
+                               ? modes[static_cast<size_t>(index)]
+                               : std::to_string(index);
+  const krv::ControlRecord& r = krv::RecordAt(lib, at[0].group, at[0].control);
+  const std::string event = std::string(r.stdIsNote() ? "Note On " : "Control Change ") +
+                            std::to_string(r.stdNumber()) + " on the device's channel";
+  const std::string string = r.midiLength() == 0 ? "(none)" : krv::FormatMidiString(r);
+  const std::string more = at.size() == 1 ? ""
+                                          : " (and " + std::to_string(at.size() - 1) +
+                                                " more control" + (at.size() == 2 ? ")" : "s)");
+  const std::string place = krv::ControlPlaceText(at[0].group, at[0].control);
+  if (standard)
+    return "warning: in the " + mode + " operating mode, " + place + " sends its standard event, " +
+           event + ", not its MIDI string " + string + more +
+           "; set-global operatingMode=user sends the strings";
+  return "warning: in the " + mode + " operating mode, " + place + " sends its MIDI string " +
+         string + ", not its standard event, " + event + more +
+         "; set-global operatingMode=standard sends the standard events";
+}
+
+}  // namespace
+
+std::string IgnoredFieldsWarning(const krv::Library& lib, krv::Version fw,
+                                 const std::vector<EditedControl>& edited) {
+  const bool standard = krv::InStandardOperatingMode(lib.globals, fw);
+  std::vector<Place> at;
+  for (const EditedControl& e : edited) {
+    const krv::ControlRecord& r = krv::RecordAt(lib, e.group, e.control);
+    if (r.IsUndefined() || krv::UserStringIsStandardEvent(r)) continue;
+    bool ignored = false;
+    for (const std::string& f : e.fields)
+      ignored = ignored || (standard ? IsStringField(f) : IsStandardField(f));
+    if (ignored) at.push_back({e.group, e.control});
+  }
+  return ModeWarning(lib, fw, at);
+}
+
+std::string StandardModeWarning(const krv::Library& lib, krv::Version fw, int firstGroup,
+                                int lastGroup) {
+  if (!krv::InStandardOperatingMode(lib.globals, fw)) return "";
+  std::vector<Place> at;
+  for (int c = 0; c < krv::kFirstGroupControl; ++c)
+    if (const auto& r = krv::RecordAt(lib, 0, c);
+        !r.IsUndefined() && !krv::UserStringIsStandardEvent(r))
+      at.push_back({0, c});
+  for (int g = firstGroup; g <= lastGroup; ++g)
+    for (int c = krv::kFirstGroupControl; c <= krv::kLastControl; ++c)
+      if (const auto& r = krv::RecordAt(lib, g, c);
+          !r.IsUndefined() && !krv::UserStringIsStandardEvent(r))
+        at.push_back({g, c});
+  return ModeWarning(lib, fw, at);
 }
 
 long NamedValue(const krv::ValueRange& range, const std::string& name) {

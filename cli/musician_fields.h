@@ -35,6 +35,24 @@ bool SetMusicianRecordField(krv::ControlRecord& record, const std::string& name,
 std::vector<std::pair<std::string, std::string>> MusicianRecordValues(
     const krv::ControlRecord& record);
 
+// A control that an edit changed and the names of the fields it set there.
+struct EditedControl {
+  int group = 0;
+  int control = 0;
+  std::vector<std::string> fields;
+};
+// One warning line (without the leading "krvtool: ") when the library's operating mode
+// ignores fields just set: a MIDI string field (midiString, channel, channelPos, ...) in a
+// mode where the controls send their standard events, or stdNumber/stdIsNote in one where
+// they send their strings, on a control whose two assignments send different messages.
+// Empty when there is nothing to say.
+std::string IgnoredFieldsWarning(const krv::Library& lib, krv::Version firmware,
+                                 const std::vector<EditedControl>& edited);
+// The same for the check: the controls of groups first..last that send their standard
+// event, not the different MIDI string they hold, because of the library's operating mode.
+std::string StandardModeWarning(const krv::Library& lib, krv::Version firmware, int firstGroup,
+                                int lastGroup);
+
 // bpm=, and a global field's value by its name (any case; "reason 3" or "reason3"). True
 // when handled; `error` as above.
 bool SetMusicianGlobalField(krv::GlobalParameters& globals, krv::Version firmware,

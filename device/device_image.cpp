@@ -121,14 +121,6 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// Where a backup stands among the others: its time in seconds since the epoch, then
-// its number within that second.
-struct BackupAge {
-  long long seconds = 0;
-  int number = 0;
-  bool utc = false;  // named in UTC (else in the local time of its day)
-};
-
 bool Digits(const std::string& s, size_t from, size_t n) {
   if (from + n > s.size()) return false;
   return std::all_of(s.begin() + static_cast<long>(from), s.begin() + static_cast<long>(from + n),
@@ -139,12 +131,10 @@ int Number(const std::string& s, size_t from, size_t n) {
   return std::stoi(s.substr(from, n));
 }
 
-// A backup's name as BackUpDeviceImage gives it: the time in UTC and a number of three
-// digits within the second, "2026-12-13_11-40-02Z_001.krv", so that names sort by age
-// whatever the time zone. Earlier versions named them in local time, with "_N" (2..99)
-// for a further one within the same second: "2026-12-13_11-40-02.krv",
-// "2026-12-13_11-40-02_2.krv"; such a name is placed by the local time it gives, as the
-// time zone now stands. False for any other name.
+}  // namespace
+
+// New names: UTC, so that they sort by age whatever the time zone. Old names: placed by
+// the local time they give, as the time zone now stands.
 bool ParseBackupName(const std::string& name, BackupAge& age) {
   static const char kStamp[] = "dddd-dd-dd_dd-dd-dd";
   const size_t stamp = sizeof kStamp - 1;
@@ -181,6 +171,8 @@ bool ParseBackupName(const std::string& name, BackupAge& age) {
   age.seconds = static_cast<long long>(std::mktime(&t));
   return true;
 }
+
+namespace {
 
 // A regular file (no link followed, never blocking) that starts with the library file's
 // signature, as every backup the program writes does.

@@ -134,6 +134,18 @@ bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image,
 // "..._2.krv", in local time) are placed by the local time they give.
 std::vector<std::string> ListDeviceBackups(const std::string& stateFolder,
                                            const std::string& serial);
+// Where a backup stands among the others, from its name: its time in seconds since the
+// epoch, then its number within that second.
+struct BackupAge {
+  long long seconds = 0;
+  int number = 0;    // 1..999 (a name without a number: 1)
+  bool utc = false;  // named in UTC, else in local time by an earlier version
+};
+// The names BackUpDeviceImage gives, "2026-12-13_11-40-02Z_001.krv" (UTC, the number of
+// three digits), and those of earlier versions, "2026-12-13_11-40-02.krv" and
+// "2026-12-13_11-40-02_N.krv" (local time, N of one or two digits). False (`age`
+// untouched) for any other name.
+bool ParseBackupName(const std::string& name, BackupAge& age);
 // The serials that have an image or backups, sorted.
 std::vector<std::string> ListImageSerials(const std::string& stateFolder);
 

@@ -890,11 +890,12 @@ void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const Image
       // above 127) ends the globals here; said once rather than stopping in silence.
       if (built == kRefused) {
         Failed(link, LinkResult::InvalidRequest);
-      } else if (!HoldPortFailure(link, SendSysEx(link, frame.bytes.data(), frame.length))) {
+      } else {
         // The device does not answer a global write, nor tell one it refused: what it
-        // holds there is unknown until it is read back.
+        // holds there is unknown until it is read back (or, when the port failed, at all).
+        if (!HoldPortFailure(link, SendSysEx(link, frame.bytes.data(), frame.length)))
+          written.push_back({&s, group});
         NoteItem(link, GlobalItem(s, group), false);
-        written.push_back({&s, group});
       }
     }
     link.clock.SleepMs(s.sleepAfterWriteMs);

@@ -87,6 +87,13 @@ bool IsUserMessage(const ControlRecord& r, const uint8_t* m, size_t size) {
 
 }  // namespace
 
+bool UserStringIsStandardEvent(const ControlRecord& r) {
+  const uint8_t* s = r.midiString();
+  return r.midiLength() == 3 && (s[0] & 0xF0) == (r.stdIsNote() ? kNoteOn : kControlChange) &&
+         s[1] == r.stdNumber() && r.channelPos() == 1 && r.value1Pos() == 3 && r.value2Pos() == 0 &&
+         !r.nibbles() && r.checksumFrom() == 0;
+}
+
 AssignmentInForce AssignmentFor(const GlobalParameters& globals, Version firmware) {
   return InStandardOperatingMode(globals, firmware) ? AssignmentInForce::Standard
                                                     : AssignmentInForce::User;

@@ -32,6 +32,11 @@ namespace krv {
 enum class AssignmentInForce { Standard, User };
 AssignmentInForce AssignmentFor(const GlobalParameters& globals, Version firmware);
 
+// True when the record's user-mode string sends what its standard event sends: the same
+// Control Change or Note On number on the device's channel with the value as its last byte,
+// so that the control sends one message whatever the operating mode.
+bool UserStringIsStandardEvent(const ControlRecord& record);
+
 // The bytes the device sends for a control with record `record` at position `position`
 // (0..127, clamped), on the device's channel `channel` (0..15): the user-mode string with
 // its insertions, or the standard event. An undefined record, or a user string of length 0

@@ -63,17 +63,20 @@ inline std::string ReadText(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
-// Plays the writer of a named pipe while it lives: when a reader waits in its open, it opens
-// the pipe and closes it again, so that the reader reads an empty file. A test of a reader
-// that must never wait for a pipe then fails instead of hanging. Gives up after 5 seconds.
+// Plays the writer of a named pipe while it lives: from 3 seconds on, when a reader waits in
+// its open, it opens the pipe and closes it again, so that the reader reads an empty file. A
+// reader that waits for the pipe then takes 3 seconds (a test that it never waits fails)
+// instead of hanging the test. Gives up after 8 seconds.
 class PipeWriter {
  public:
   explicit PipeWriter(const std::string& pipe)
       : thread_([this, pipe] {
-          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-          while (!done_ && std::chrono::steady_clock::now() < end) {
-            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);  // a reader is waiting: let it go
+          const auto start = std::chrono::steady_clock::now();
+          while (!done_ && std::chrono::steady_clock::now() < start + std::chrono::seconds(8)) {
+            if (std::chrono::steady_clock::now() > start + std::chrono::seconds(3)) {
+              const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0) ::close(fd);  // a reader is waiting: let it go
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
           }
         }) {}

@@ -10,7 +10,9 @@
 
 #include "file_test_support.h"
 #include "files/library_file.h"
+#include "model/control_message.h"
 #include "model/defaults.h"
+#include "model/hex_text.h"
 #include "tool_runner.h"
 
 namespace krv {
@@ -594,9 +596,9 @@ TEST(KrvtoolMusicianFields, SetAndGet) {
             "toUsbOut=1\n");
   ASSERT_EQ(RunKrvtool({"set", lib, "0", "Slider 3", "channel=device"}).status, 0);
   EXPECT_EQ(get("Slider 3", {"channel", "channelPos"}), "channel=device\nchannelPos=1\n");
-  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Button 0", "note=60", "cc=1"}).status, 0);
-  EXPECT_EQ(get("Button 0", {"note", "stdNumber", "stdIsNote"}),
-            "note=60\nstdNumber=60\nstdIsNote=1\n");
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Button 0", "note=60"}).status, 0);
+  EXPECT_EQ(get("Button 0", {"note", "midiString", "stdNumber", "stdIsNote"}),
+            "note=60\nmidiString=903C00\nstdNumber=60\nstdIsNote=1\n");
   const auto json = nlohmann::json::parse(
       RunKrvtool({"get", lib, "0", "Slider 3", "cc", "midiString", "--json"}).out);
   EXPECT_EQ(json, nlohmann::json({{"cc", 73}, {"midiString", "B14900"}}));
@@ -634,6 +636,8 @@ TEST(KrvtoolMusicianFields, SetAndGet) {
        "first)"},
       {{"set", lib, "0", "Knob 0", "cc=128"}, "set: cc=128: not a controller number (0 to 127)"},
       {{"set", lib, "0", "Knob 0", "note=x"}, "set: note=x: not a note number (0 to 127)"},
+      {{"set", lib, "0", "Button 0", "cc=20", "note=60"},
+       "set: cc= and note=: a control sends one message (cc= a control change, note= a note)"},
       {{"set-global", lib, "bpm=20"}, "set-global: bpm=20: not a tempo (30 to 255 BPM)"},
       {{"set", lib, "0", "crossfader", "cc=1"},
        "set: CONTROL 'crossfader' is Crossfader L or Crossfader R"},
@@ -657,6 +661,93 @@ TEST(KrvtoolMusicianFields, SetAndGet) {
        {"  channel ", "  cc ", "  note ", "  bpm ", "  maxValue ", "  operatingMode "})
     EXPECT_NE(fields.find(name), std::string::npos) << name;
   EXPECT_NE(fields.find("Standard, Reason 3, Mackie, User, Logic"), std::string::npos);
+}
+
+// cc= and note= make the control send that message in every operating mode; a field the
+// library's mode leaves out, on a control whose two assignments differ, is one warning
+// line after a successful write (exit 0), and check says the same of the whole library.
+TEST(KrvtoolMusicianFields, WhatIsSetIsWhatTheDeviceSends) {
+  const struct {
+    const char* mode;  // operatingMode set first, "" for the new library's Standard
+    const char* control;
+    std::vector<std::string> edits;
+    const char* standard;  // what the control at position 127 sends in each mode
+    const char* user;
+    const char* warning;  // a part of the warning line, "" for none
+  } cases[] = {
+      {"", "Knob 0", {"cc=74"}, "B04A7F", "B04A7F", ""},
+      {"", "Button 0", {"note=60"}, "903C7F", "903C7F", ""},
+      {"", "Knob 0", {"cc=74", "channel=device"}, "B04A7F", "B04A7F", ""},
+      // The standard event has no channel of its own: a fixed one only the string sends.
+      {"",
+       "Knob 0",
+       {"cc=74", "channel=3"},
+       "B04A7F",
+       "B24A7F",
+       "in the Standard operating mode, group 0, Knob 0 (row 0 - col 0) sends its standard "
+       "event, Control Change 74 on the device's channel, not its MIDI string B24A00; "
+       "set-global operatingMode=user sends the strings"},
+      {"",
+       "Slider 1",
+       {"cc=7", "midiString=B00800"},
+       "B0077F",
+       "B0087F",
+       "not its MIDI string B00800"},
+      {"Reason 3", "Slider 1", {"cc=7", "channel=2"}, "B0077F", "B1077F", "Reason 3"},
+      {"user", "Knob 0", {"cc=1", "channel=5", "note=61"}, "", "", "cc= and note="},
+      {"user", "Knob 0", {"channel=device", "note=61"}, "903D7F", "903D7F", ""},
+      {"user", "Knob 0", {"cc=1", "channel=5"}, "B0017F", "B4017F", ""},
+      {"user",
+       "Knob 0",
+       {"cc=1", "stdNumber=9"},
+       "B0097F",
+       "B0017F",
+       "in the User operating mode, group 0, Knob 0 (row 0 - col 0) sends its MIDI string "
+       "B00100, not its standard event, Control Change 9"},
+  };
+  for (const auto& c : cases) {
+    std::string trace = c.mode;
+    for (const auto& e : c.edits) trace += " " + e;
+    SCOPED_TRACE(trace);
+    TempDir dir;
+    const std::string lib = dir.File("live.krv");
+    ASSERT_EQ(RunKrvtool({"new", lib}).status, 0);
+    if (*c.mode)
+      ASSERT_EQ(RunKrvtool({"set-global", lib, std::string("operatingMode=") + c.mode}).status, 0);
+    std::vector<std::string> args = {"set", lib, "0", c.control};
+    args.insert(args.end(), c.edits.begin(), c.edits.end());
+    const ToolRun run = RunKrvtool(args);
+    if (!*c.standard) {  // refused
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (*c.warning) {
+      EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+      EXPECT_EQ(run.err.rfind("krvtool: " + lib + ": warning: ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+    Library l;
+    const auto bytes = ReadBytes(lib);
+    ParseLibraryImage(bytes.data(), bytes.size(), l);
+    const int control = c.control[0] == 'K' ? 8 : c.control[0] == 'S' ? 41 : 58;
+    std::string sent[2];
+    for (int user = 0; user < 2; ++user) {
+      l.globals.setOperatingMode(user ? 3 : 0);
+      for (uint8_t b : RenderMessage(RecordAt(l, 0, control), l, Version{1, 8}, 127))
+        sent[user] += FormatHex(&b, 1);
+    }
+    EXPECT_EQ(sent[0], c.standard);
+    EXPECT_EQ(sent[1], c.user);
+    // check says the same of the library, only in a mode that sends standard events.
+    const ToolRun check = RunKrvtool({"check", lib});
+    const bool standard = !*c.mode || std::string(c.mode) == "Reason 3";
+    EXPECT_EQ(check.err.find("warning: ") != std::string::npos, standard && *c.warning)
+        << check.err;
+  }
 }
 
 // Every stored field whose values have names takes the name (any case; blanks, dashes and
@@ -859,9 +950,9 @@ TEST(KrvtoolBulkEdits, ApplyATable) {
       "0,Joystick Y,cc=1,channel=device\n"
       "2-3,Knob 0,cc=74,\"lcd=Cut, \"\"off\"\"\"\n";
   const std::string header =
-      "group,control,midiString,value1Pos,channelPos,toUsbOut,toMidiOut1,maxValue,lcd\n"
-      "1,Button 0,B01400,3,1,true,true,100,Go\n"
-      "1,Button 0,,,,,,,\n";  // empty cells: nothing changes
+      "group,control,midiString,value1Pos,channelPos,toUsbOut,toMidiOut1,maxValue,lcd,stdNumber\n"
+      "1,Button 0,B01400,3,1,true,true,100,Go,20\n"
+      "1,Button 0,,,,,,,,\n";  // empty cells: nothing changes
   WriteBytes(dir.File("rows.csv"), std::vector<uint8_t>(table.begin(), table.end()));
   ASSERT_EQ(RunKrvtool({"apply", dir.File("rows.csv"), byTable}).status, 0);
   const ToolRun fromStdin = RunKrvtool({"apply", "-", byTable}, header);

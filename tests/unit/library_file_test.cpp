@@ -1,7 +1,10 @@
 #include "files/library_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -358,6 +361,33 @@ TEST(LibraryFile, FailedSaveLeavesTheOldFileByteForByte) {
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file keeps its permissions
+}
+
+// A file-size limit (ulimit -f) fails the save like a full disk, with its reason, instead of
+// ending the program with SIGXFSZ and the edits with it. Run in a child, whose limit and
+// signal are its own.
+TEST(LibraryFile, AFileSizeLimitIsAFailedSaveThatSaysWhy) {
+  TempDir dir;
+  const std::string path = dir.File("lib.krv");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IgnoreFileSizeSignal();
+    const rlimit limit{40 * 1024, 40 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TestWorkspace t;
+    LoadDefault(t.library, t.editor);
+    const bool written = WriteLibrary(t.ws, path);
+    const bool told =
+        t.reporter.messages.size() == 1 &&
+        t.reporter.messages[0].text == "Unable to write/overwrite " + path + ": File too large";
+    ::_exit(!written && told ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{});  // no piece of the file left
 }
 
 TEST(LibraryFile, SaveIntoMissingFolderFails) {
