@@ -9,7 +9,6 @@
 namespace krv {
 
 int EarlyCommandLine(int argc, char** argv, FILE* out, FILE* err) {
-  int files = 0;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -31,11 +30,6 @@ int EarlyCommandLine(int argc, char** argv, FILE* out, FILE* err) {
       return 0;
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
       std::fprintf(err, "krv-editor: unknown option '%s' (see 'krv-editor --help')\n", a.c_str());
-      return 2;
-    } else if (++files > 1) {
-      std::fprintf(err,
-                   "krv-editor: one LIBRARY at most ('%s' is a second; see 'krv-editor --help')\n",
-                   a.c_str());
       return 2;
     }
   }

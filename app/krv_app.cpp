@@ -243,8 +243,8 @@ void KRVApp::CreateCoreLinks() {
   m_seams.reset(new WxEditorSeams);
   m_workspace.reset(new krv::Workspace{m_library, m_editor, *m_seams, m_reporter, *m_seams});
   m_fileUi.reset(new WxFileCommandsUi);
-  m_fileCommands.reset(
-      new krv::FileCommandContext{*m_workspace, m_files, *m_fileUi, krv::SystemFileOps()});
+  m_fileCommands.reset(new krv::FileCommandContext{*m_workspace, m_files, *m_fileUi,
+                                                   krv::SystemFileOps(), &m_settings});
   // The emulator, when KRV_EMULATOR offers it, keeps its memory in the file the tool uses
   // too; trouble with that file, or a setting not understood, is told once in a box over
   // the main window (CreateWindows).
@@ -294,9 +294,13 @@ void KRVApp::CreateWindows() {
 
 void KRVApp::ConnectHooks() {
   ConnectListening();
-  // The undo history's steps: the Edit menu names them, the command states follow.
+  // The undo history's steps: the Edit menu names them, the command states follow, and
+  // the title marks whether the library differs from its file.
   m_editor.undo.SetListener([this] {
-    if (m_frame) m_frame->UpdateUndoItems();
+    if (m_frame) {
+      m_frame->UpdateUndoItems();
+      m_frame->UpdateTitle();
+    }
     UpdateCommandStates();
   });
   m_seams->Attach(m_view, m_editorPanel,
@@ -428,6 +432,9 @@ void KRVApp::ReadSettings() {
   m_editor.currentGroup = s.currentGroup;
   m_editor.currentControl = s.controlIndex;
   m_editor.selection.assign(1, s.controlIndex);
+  // Until a device is connected or offline mode is chosen, the check judges a library by
+  // the offline firmware (a library opened from the command line comes before either).
+  krv::ParseVersion(s.offlineFwVersion, m_editor.offlineFirmware);
   m_editorPanel->RestorePreferences(s);
   m_frame->GroupSelector()->SetSelection(s.currentGroup);
   UpdateCommandStates();

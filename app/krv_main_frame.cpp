@@ -49,13 +49,16 @@ struct MenuItem {
   int id;  // 0: a separator
   const char* label;
   const char* help;
+  // The key that runs the command from anywhere in the window, shown beside the label; none
+  // that a text field uses for editing.
+  const char* accel = nullptr;
 };
 
 const MenuItem kLibraryItems[] = {
-    {wxID_NEW, "&New ...", "New ..."},
-    {wxID_OPEN, "&Open ...", "Open ..."},
+    {wxID_NEW, "&New ...", "New ...", "Ctrl+N"},
+    {wxID_OPEN, "&Open ...", "Open ...", "Ctrl+O"},
     {ID_RESTORE_BACKUP, "&Restore device backup …", "Restore device backup …"},
-    {wxID_SAVE, "&Save", "Save"},
+    {wxID_SAVE, "&Save", "Save", "Ctrl+S"},
     {wxID_SAVEAS, "&Save as ...", "Save as ..."},
     {0, nullptr, nullptr},
     {ID_LOAD_DEFAULT, "&Load default", "Load default"},
@@ -101,7 +104,7 @@ const MenuItem kMidiItems[] = {
 };
 
 const MenuItem kHelpItems[] = {
-    {wxID_HELP, "&Help", "Help"},
+    {wxID_HELP, "&Help", "Help", "F1"},
     {0, nullptr, nullptr},
     {ID_ABOUT, "&About", "About"},
 };
@@ -112,9 +115,9 @@ gboolean MatchesClosure(GtkAccelKey*, GClosure* closure, gpointer data) {
 }
 #endif
 
-// The menus carry mnemonics only. On GTK the toolkit gives the items with standard ids
-// (New, Open, Save, Help) the stock accelerators Ctrl+N, Ctrl+O, Ctrl+S, F1: take them off
-// again, so no key combination runs a command behind the user's back.
+// On GTK the toolkit gives the items with standard ids their stock accelerators (Save As
+// gets Ctrl+Shift+S): an item whose key is not in the table gets none, so no key
+// combination runs a command the menu does not show.
 void RemoveKeyboardAccelerators(wxMenuItem* item) {
 #ifdef __WXGTK__
   GtkWidget* widget = item->GetMenuItem();
@@ -140,6 +143,9 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
       menu->AppendSeparator();
     else if (item.id == ID_FOLLOW_DEVICE)
       RemoveKeyboardAccelerators(menu->AppendCheckItem(item.id, item.label, item.help));
+    else if (item.accel)
+      menu->Append(item.id, wxString::FromUTF8(item.label) + "\t" + item.accel,
+                   wxString::FromUTF8(item.help));
     else
       RemoveKeyboardAccelerators(
           menu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help)));
@@ -147,8 +153,8 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
   return menu;
 }
 
-// The Edit menu's two items, with the program's only key combinations: Ctrl+Z for Undo,
-// Ctrl+Y and Ctrl+Shift+Z for Redo.
+// The Edit menu's two items, with their keys: Ctrl+Z for Undo, Ctrl+Y and Ctrl+Shift+Z
+// for Redo.
 struct UndoItem {
   int id;
   const char* label;  // followed by the step's name
@@ -273,9 +279,9 @@ void KRVMainFrame::UpdateTitle() {
     const size_t slash = file.find_last_of("/\\");
     title << " - "
           << wxString::FromUTF8(slash == std::string::npos ? file : file.substr(slash + 1));
-    if (m_ctx.editor.modified) title << " *";
+    if (m_ctx.editor.Modified()) title << " *";
   }
-  SetTitle(title);
+  if (GetTitle() != title) SetTitle(title);
 }
 
 void KRVMainFrame::UpdateUndoItems() {

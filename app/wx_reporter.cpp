@@ -15,6 +15,7 @@ krv::MessageAnswer WxReporter::Report(const krv::Message& message) {
       style |= wxYES_NO;
       break;
     case krv::MessageButtons::YesNoCancel:
+    case krv::MessageButtons::SaveDiscardCancel:
       style |= wxYES_NO | wxCANCEL;
       break;
   }
@@ -34,13 +35,17 @@ krv::MessageAnswer WxReporter::Report(const krv::Message& message) {
       style |= wxICON_QUESTION;
       break;
   }
-  switch (wxMessageBox(wxString::FromUTF8(message.text), wxString::FromUTF8(message.caption), style,
-                       m_parent)) {
-    case wxYES:
+  wxMessageDialog dialog(m_parent, wxString::FromUTF8(message.text),
+                         wxString::FromUTF8(message.caption), style);
+  // The buttons say what they do: "Save" saves, "Discard" drops the changes.
+  if (message.buttons == krv::MessageButtons::SaveDiscardCancel)
+    dialog.SetYesNoCancelLabels("&Save", "&Discard", wxID_CANCEL);
+  switch (dialog.ShowModal()) {
+    case wxID_YES:
       return krv::MessageAnswer::Yes;
-    case wxNO:
+    case wxID_NO:
       return krv::MessageAnswer::No;
-    case wxCANCEL:
+    case wxID_CANCEL:
       return krv::MessageAnswer::Cancel;
     default:
       return krv::MessageAnswer::Ok;

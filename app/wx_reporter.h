@@ -1,5 +1,5 @@
 #pragma once
-// The message-box seam on modal wxMessageBox calls, parented to the main window.
+// The message-box seam on modal message dialogs, parented to the main window.
 
 #include <wx/window.h>
 

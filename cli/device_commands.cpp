@@ -266,7 +266,7 @@ int RunDevice(const Args& args) {
 // already read): the globals, then every control of the group range. kExitOk or the exit
 // code after the message.
 int ReadBack(const char* command, DeviceSession& s, bool fresh = true) {
-  if (fresh) krv::NewLibrary(s.library, s.editor);
+  if (fresh) krv::NewLibrary(s.library);
   PlanProgress(s, true);
   krv::UploadAll(s.link);
   return Outcome(command, s);

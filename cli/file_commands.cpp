@@ -26,7 +26,7 @@ int RunNew(const Args& args) {
   if (const int refused = RefuseOutput("new", o.positional[0], kLibraryKinds, {}, o.Has("--force")))
     return refused;
   Session s;
-  krv::NewLibrary(s.library, s.editor);
+  krv::NewLibrary(s.library);
   return s.Write(o.positional[0]);
 }
 

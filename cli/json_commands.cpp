@@ -34,7 +34,7 @@ int RunLoad(const Args& args) {
   constexpr size_t kMaxJson = 16 << 20;  // a decoded dump is about 1.5 MB
   if (!ReadInput(in, kMaxJson + 1, text)) return kExitFailure;
   if (text.size() > kMaxJson) return FailFile("read", in, "longer than 16 MB");
-  krv::NewLibrary(s.library, s.editor);
+  krv::NewLibrary(s.library);
   std::string error;
   if (!krv::LibraryFromJson(reinterpret_cast<const char*>(text.data()), text.size(),
                             s.editor.firmwareVersion, s.library, error))

@@ -42,14 +42,14 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/app/editor_command_line.cpp
                             ${CMAKE_SOURCE_DIR}/app/krv_main_frame.cpp PROPERTIES
                             COMPILE_DEFINITIONS KRV_VERSION="${PROJECT_VERSION}")
 # --help and --version print and end the program without a display (none is given here);
-# a wrong command line is one line on standard error, exit 2.
+# an unknown option is one line on standard error, exit 2. (More than one library name
+# goes on to the window: tests/gui.)
 add_test(NAME editor_command_line
          COMMAND sh -c "unset DISPLAY WAYLAND_DISPLAY
            [ \"$(\"$1\" --version)\" = 'krv-editor ${PROJECT_VERSION}' ] || exit 1
            \"$1\" --help | grep -q '^usage: krv-editor \\[LIBRARY\\]$' || exit 1
            \"$1\" --bogus a.krv >out 2>err; [ $? -eq 2 ] && [ ! -s out ] || exit 1
-           [ \"$(cat err)\" = \"krv-editor: unknown option '--bogus' (see 'krv-editor --help')\" ] || exit 1
-           \"$1\" a.krv b.krv 2>err; [ $? -eq 2 ] && [ $(wc -l <err) -eq 1 ]" sh $<TARGET_FILE:krv-editor>)
+           [ \"$(cat err)\" = \"krv-editor: unknown option '--bogus' (see 'krv-editor --help')\" ]" sh $<TARGET_FILE:krv-editor>)
 set_tests_properties(editor_command_line PROPERTIES LABELS unit
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -60,7 +60,7 @@ if(GUI_TEST_SOURCES)
   pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
   target_link_libraries(gui_tests PRIVATE krvgui GTest::gtest PkgConfig::XTST)
   target_compile_definitions(gui_tests PRIVATE KRV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    KRVTOOL_PATH="$<TARGET_FILE:krvtool>")
+    KRVTOOL_PATH="$<TARGET_FILE:krvtool>" KRV_VERSION="${PROJECT_VERSION}")
   # What the editor saves is read back by the command-line tool.
   add_dependencies(gui_tests krvtool)
   # GUI tests need a display: scripts/test runs ctest under xvfb-run.

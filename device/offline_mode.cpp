@@ -21,6 +21,7 @@ Version FromChoice(const std::string& text, Version current) {
 
 void SetFirmware(DeviceLink& link, Version v) {
   link.ws.editor.firmwareVersion = v;
+  link.ws.editor.firmwareSource = EditorState::FirmwareSource::Offline;
   link.state.deviceInfo[0] = static_cast<uint8_t>(v.major);
   link.state.deviceInfo[1] = static_cast<uint8_t>(v.minor);
   link.panel.SetDeviceField(DeviceField::Firmware, v.Text());
@@ -55,6 +56,7 @@ void SetOfflineMode(DeviceLink& link, bool on) {
 void ChooseOfflineFirmware(DeviceLink& link) {
   const Version v = FromChoice(link.panel.FirmwareChoiceText(), link.ws.editor.firmwareVersion);
   SetFirmware(link, v);
+  link.ws.editor.offlineFirmware = v;  // as the settings now hold it
   NewFirmwareNotice(link.ws);
   link.ws.fields.ShowCurrentControl();
   link.settings.WriteString(key::kOfflineFwVersion, v.Text());

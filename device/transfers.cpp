@@ -425,6 +425,8 @@ void ConnectDevice(DeviceLink& link) {
       link.panel.SetDeviceField(DeviceField::Serial, Format("%1d-%1d%1d%1d%1d", info[6], info[7],
                                                             info[8], info[9], info[10]));
       link.ws.editor.firmwareVersion = Version{info[0], info[1]};
+      link.ws.editor.firmwareSource = EditorState::FirmwareSource::Device;
+      link.ws.editor.offlineFirmware = link.ws.editor.firmwareVersion;  // as the settings now
       link.ws.editor.hardwareVersion = Version{info[2], info[3]};
       link.panel.SelectVersionChoices(fw, hw);
       link.settings.WriteString(key::kOfflineFwVersion, fw);
@@ -585,7 +587,6 @@ int UploadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
   }
   const int c = link.ws.editor.currentControl;
   const int code = CheckControl(link.ws, FrameGroup(link.ws.editor.currentGroup, c), c);
-  link.ws.editor.modified = true;
   if (showProgress) link.ws.fields.ShowCurrentControl();
   link.ws.progress.SetGaugeValue(0);
   return code;
@@ -693,7 +694,6 @@ void UploadSelectedTransfer(DeviceLink& link) {
   SelectedTransfer(
       link, [&link](int c) { return IsUsable(UploadControl(link, false, IsGroupControl(c))); },
       UploadGlobals);
-  link.ws.editor.modified = true;
 }
 
 }  // namespace
@@ -796,7 +796,6 @@ void UploadAll(DeviceLink& link) {
         },
         [&link](int) { return IsUsable(UploadControl(link, false, true)); });
   }
-  ed.modified = true;
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
   guard.RestoreIfGone();
@@ -1044,7 +1043,6 @@ void UploadGlobals(DeviceLink& link) {
   // The image takes what was read once the library holds it.
   for (const ImageItem& item : readItems) NoteItem(link, item, true);
   link.view.ShowGlobalParameters();
-  link.ws.editor.modified = true;
 }
 
 namespace {

@@ -239,7 +239,6 @@ void UserCurvesedition::StoreCurve(int curve, const krv::Curve& values, bool com
   m_ctx.library.userCurves[curve] = values;
   step.Commit(m_ctx.library, m_ctx.editor);
   if (!complete) return;
-  m_ctx.editor.modified = true;
   if (m_hooks.modified) m_hooks.modified();
 }
 

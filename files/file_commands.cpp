@@ -1,5 +1,6 @@
 #include "files/file_commands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -11,15 +12,35 @@
 #include "files/sibling_import.h"
 #include "files/summary_export.h"
 #include "model/defaults.h"
+#include "model/printable_text.h"
+#include "model/startup_settings.h"
 
 namespace krv {
 
 namespace {
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The file dialog, in `directory` when one is given (the backups), else in StartFolder.
+// The folder of a file chosen outside a given directory is where the next dialog starts.
 bool AskForFile(FileCommandContext& ctx, const char* message, const char* filter,
-                FileDialogStyle style, std::string& path,
-                const std::string& directory = kLibraryDirectory) {
-  return ctx.ui.ChooseFile({message, filter, directory, style}, path);
+                FileDialogStyle style, std::string& path, const std::string& directory = "") {
+  const std::string start = directory.empty() ? StartFolder(ctx) : directory;
+  if (!ctx.ui.ChooseFile({message, filter, start, style}, path)) return false;
+  if (directory.empty() && ctx.settings) {
+    const std::string folder = FolderOf(path);
+    if (!folder.empty()) ctx.settings->WriteString(key::kLastFolder, folder);
+  }
+  return true;
 }
 
 // The reader with its busy cursor and the refreshes that follow a read.
@@ -34,9 +55,13 @@ bool ReadWithUi(FileCommandContext& ctx, const std::string& path) {
 bool WriteWithUi(FileCommandContext& ctx, const std::string& path) {
   ctx.ui.SetBusy(true);
   const bool ok = WriteLibrary(ctx.ws, path, ctx.ops);
-  ctx.ui.UpdateTitle();
   ctx.ui.SetBusy(false);
   return ok;
+}
+
+// The library as it is now is the file's (written or read): unmodified.
+void MarkSaved(FileCommandContext& ctx) {
+  ctx.ws.editor.undo.MarkSaved(ctx.ws.library);
 }
 
 // A file the command may not write over (the library's own file for a summary, a name that
@@ -55,34 +80,31 @@ bool RefusedOutput(FileCommandContext& ctx, const std::string& path, const char*
 bool AfterWrite(FileCommandContext& ctx, bool written) {
   ctx.ui.EnableLibraryButtons();
   if (written) {
-    ctx.ws.editor.modified = false;
+    MarkSaved(ctx);
     ctx.state.defaultsLoaded = false;
   }
   ctx.ui.UpdateTitle();
   return written;
 }
 
-// A file that was read ties the library to it; a failed read changes nothing.
+// A file that was read ties the library to it; a failed read changes nothing. The library
+// counts as saved once the command's undo step is taken (FileStep::Commit).
 void AfterOpen(FileCommandContext& ctx, const std::string& path, bool read) {
   if (read) {
     ctx.state.libraryFileName = path;
     ctx.ui.ShowFileName();
     ctx.state.defaultsLoaded = false;
-    ctx.ws.editor.modified = false;
   }
   ctx.ui.EnableLibraryButtons();
-  ctx.ui.UpdateTitle();
 }
 
-// The library in memory belongs to no file: modified, so that Save asks for a name and
-// Exit offers to save it.
+// The library in memory belongs to no file: Save asks for a name, and it counts as
+// modified (FileStep::Commit with Saved::Never) so that Exit offers to save it.
 void BecomeUnsavedLibrary(FileCommandContext& ctx) {
   ctx.state.libraryFileName.clear();
   ctx.state.defaultsLoaded = false;
-  ctx.ws.editor.modified = true;
   ctx.ui.ShowFileName();
   ctx.ui.EnableLibraryButtons();
-  ctx.ui.UpdateTitle();
 }
 
 void ShowLibrary(FileCommandContext& ctx) {
@@ -94,15 +116,27 @@ UndoFile FileOf(const FileCommandContext& ctx) {
   return UndoFile{ctx.state.libraryFileName, ctx.state.defaultsLoaded};
 }
 
+// What the library is to the file it belongs to once a command is done.
+enum class Saved {
+  AsChanged,  // modified when the command changed it (its undo step)
+  Now,        // the file's own contents (just read or written)
+  Never,      // in no file at all: modified whatever Undo and Redo do, until saved
+};
+
 // A command's undo step, with the file state: kept when the command changed the library or
-// the file it belongs to.
+// the file it belongs to. Commit also settles what the library is to its file, after the
+// step, since the step itself moves the history to a state of its own, and refreshes the
+// title.
 class FileStep {
  public:
   FileStep(FileCommandContext& ctx, const char* name)
       : m_ctx(ctx), m_before(FileOf(ctx)), m_step(ctx.ws.library, ctx.ws.editor, name, &m_before) {}
-  void Commit() {
+  void Commit(Saved saved = Saved::AsChanged) {
     const UndoFile after = FileOf(m_ctx);
     m_step.Commit(m_ctx.ws.library, m_ctx.ws.editor, &after);
+    if (saved == Saved::Now) MarkSaved(m_ctx);
+    if (saved == Saved::Never) m_ctx.ws.editor.undo.MarkUnsaved();
+    m_ctx.ui.UpdateTitle();
   }
 
  private:
@@ -111,22 +145,67 @@ class FileStep {
   PendingStep m_step;
 };
 
+// The empty library New makes holds nothing to lose, saved or not.
+bool IsNewLibrary(const Library& lib) {
+  Library empty = lib;  // New keeps the bytes of a record string beyond its length
+  NewLibrary(empty);
+  return empty == lib;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
+std::string StartFolder(const FileCommandContext& ctx) {
+  const std::string own = FolderOf(ctx.state.libraryFileName);
+  if (IsFolder(own)) return own;
+  if (ctx.settings) {
+    const std::string last = ctx.settings->ReadString(key::kLastFolder, "");
+    if (last.size() > 0 && last[0] == '/' && IsFolder(last)) return last;
+  }
+  const char* home = std::getenv("HOME");
+  return home != nullptr && home[0] == '/' ? std::string(home) : std::string("/");
+}
+
+bool OfferToSaveChanges(FileCommandContext& ctx, const std::string& before) {
+  if (!ctx.ws.editor.Modified() || IsNewLibrary(ctx.ws.library)) return true;
+  const std::string& file = ctx.state.libraryFileName;
+  const std::string text =
+      (file.empty()
+           ? std::string("The library has changes that are not saved.")
+           : "The library " + PrintableText(BaseName(file)) + " has changes that are not saved.") +
+      "\nSave them before " + before + "?";
+  switch (ctx.ws.reporter.Report({MessageKind::Question, text, kInfoCaption,
+                                  MessageButtons::SaveDiscardCancel, MessageIcon::Warning})) {
+    case MessageAnswer::Yes:  // Save
+      return SaveLibraryCommand(ctx);
+    case MessageAnswer::No:  // Discard
+      return true;
+    default:
+      return false;
+  }
+}
+
 void NewLibraryCommand(FileCommandContext& ctx) {
+  if (!OfferToSaveChanges(ctx, "starting a new library")) return;
   std::string path;
   if (!AskForFile(ctx, "New KRV library File", kKrvFileFilter, FileDialogStyle::Open, path)) return;
   FileStep step(ctx, "New");
   ctx.state.libraryFileName = path;
   ctx.ui.ShowFileName();
   ctx.ui.EnableLibraryButtons();
-  NewLibrary(ctx.ws.library, ctx.ws.editor);
+  NewLibrary(ctx.ws.library);
   ctx.state.defaultsLoaded = false;
-  step.Commit();
+  // Nothing is written until the user saves: the new library is in no file yet.
+  step.Commit(Saved::Never);
   ShowLibrary(ctx);
 }
 
 void OpenLibraryCommand(FileCommandContext& ctx) {
+  if (!OfferToSaveChanges(ctx, "opening another library")) return;
   std::string path;
   if (!AskForFile(ctx, "Open KRV library File", kKrvFileFilter, FileDialogStyle::OpenExisting,
                   path))
@@ -134,10 +213,11 @@ void OpenLibraryCommand(FileCommandContext& ctx) {
   FileStep step(ctx, "Open");
   const bool read = ReadWithUi(ctx, path);
   AfterOpen(ctx, path, read);
-  step.Commit();
+  step.Commit(read ? Saved::Now : Saved::AsChanged);
 }
 
 void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder) {
+  if (!OfferToSaveChanges(ctx, "restoring a device backup")) return;
   std::string path;
   if (!AskForFile(ctx, "Restore device backup", kKrvFileFilter, FileDialogStyle::OpenExisting, path,
                   folder))
@@ -147,10 +227,11 @@ void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder)
     // The backup stays the program's: the library it gave belongs to no file, so that a
     // Save asks for a name instead of writing over the backup.
     BecomeUnsavedLibrary(ctx);
+    step.Commit(Saved::Never);
   } else {
     AfterOpen(ctx, path, false);
+    step.Commit();
   }
-  step.Commit();
 }
 
 bool SaveLibraryCommand(FileCommandContext& ctx) {
@@ -158,36 +239,26 @@ bool SaveLibraryCommand(FileCommandContext& ctx) {
   return AfterWrite(ctx, WriteWithUi(ctx, ctx.state.libraryFileName));
 }
 
-namespace {
-
-enum class SaveAsResult { Written, Cancelled, NotWritten };
-
-SaveAsResult SaveAs(FileCommandContext& ctx) {
+bool SaveLibraryAsCommand(FileCommandContext& ctx) {
   std::string path;
   if (!AskForFile(ctx, "Save KRV library File", kKrvFileFilter, FileDialogStyle::SaveOverwrite,
                   path))
-    return SaveAsResult::Cancelled;
-  if (RefusedOutput(ctx, path, kWriteFailureText, FileKind::Library, {})) {
-    AfterWrite(ctx, false);
-    return SaveAsResult::NotWritten;
-  }
+    return false;
+  // The library takes the new name only once it is in that file: a save refused, stopped by
+  // the check or by the file leaves the name, its label and the title as they were.
+  if (RefusedOutput(ctx, path, kWriteFailureText, FileKind::Library, {}) || !WriteWithUi(ctx, path))
+    return AfterWrite(ctx, false);
   ctx.state.libraryFileName = path;
   ctx.ui.ShowFileName();
-  return AfterWrite(ctx, WriteWithUi(ctx, path)) ? SaveAsResult::Written : SaveAsResult::NotWritten;
-}
-
-}  // namespace
-
-bool SaveLibraryAsCommand(FileCommandContext& ctx) {
-  return SaveAs(ctx) == SaveAsResult::Written;
+  return AfterWrite(ctx, true);
 }
 
 bool SaveBeforeExit(FileCommandContext& ctx) {
-  if (!ctx.ws.editor.modified) return true;
-  return SaveAs(ctx) != SaveAsResult::NotWritten;
+  return OfferToSaveChanges(ctx, "closing the editor");
 }
 
 void LoadDefaultCommand(FileCommandContext& ctx) {
+  if (!OfferToSaveChanges(ctx, "loading the default library")) return;
   FileStep step(ctx, "Load default");
   ctx.ui.EnableLibraryButtons();  // with the flag's value before this command
   LoadDefault(ctx.ws.library, ctx.ws.editor);
@@ -200,8 +271,8 @@ void LoadAllFromLibrary(FileCommandContext& ctx) {
   // The command is enabled only with a file name; without one there is nothing to read.
   if (ctx.state.libraryFileName.empty()) return;
   FileStep step(ctx, "Load All from library");
-  ReadWithUi(ctx, ctx.state.libraryFileName);
-  step.Commit();
+  const bool read = ReadWithUi(ctx, ctx.state.libraryFileName);
+  step.Commit(read ? Saved::Now : Saved::AsChanged);
 }
 
 bool SaveAllToLibrary(FileCommandContext& ctx) {
@@ -223,15 +294,19 @@ void OpenCommandLineLibrary(FileCommandContext& ctx) {
       FileStep step(ctx, "Import");
       ImportSiblingLibrary(ctx.ws, path);
       BecomeUnsavedLibrary(ctx);
-      step.Commit();
+      step.Commit(Saved::Never);
       ShowLibrary(ctx);
       return;
     }
   }
-  AfterOpen(ctx, path, ReadWithUi(ctx, path));
+  const bool read = ReadWithUi(ctx, path);
+  AfterOpen(ctx, path, read);
+  if (read) MarkSaved(ctx);
+  ctx.ui.UpdateTitle();
 }
 
 int ImportSiblingCommand(FileCommandContext& ctx) {
+  if (!OfferToSaveChanges(ctx, "importing a Lorrisant library")) return -1;
   std::string path;
   if (!AskForFile(ctx, "Import Lorrisant library File", kLrsFileFilter, FileDialogStyle::Open,
                   path))
@@ -246,8 +321,7 @@ int ImportSiblingCommand(FileCommandContext& ctx) {
   }
   // The imported library exists only in memory until it is saved; when the save does not
   // happen it stays marked as modified, so that Exit offers to save it.
-  if (!SaveLibraryAsCommand(ctx)) ctx.ws.editor.modified = true;
-  step.Commit();
+  step.Commit(SaveLibraryAsCommand(ctx) ? Saved::Now : Saved::Never);
   ShowLibrary(ctx);
   return result;
 }

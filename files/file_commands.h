@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/file_ops.h"
+#include "model/settings.h"
 #include "model/workspace.h"
 
 namespace krv {
@@ -30,7 +31,7 @@ enum class FileDialogStyle {
 struct FileDialogRequest {
   std::string message;           // "Open KRV library File"
   std::string filter;            // "KRV files (*.krv)|*.krv"
-  std::string defaultDirectory;  // "/lib/", passed unchanged
+  std::string defaultDirectory;  // the folder it starts in (StartFolder)
   FileDialogStyle style;
 };
 
@@ -83,36 +84,52 @@ struct FileCommandContext {
   FileState& state;
   FileCommandsUi& ui;
   FileOps& ops;
+  // Where the folder of the last file chosen is kept (key::kLastFolder); none: not kept.
+  Settings* settings = nullptr;
 };
 
-// The library file commands. A failed read leaves libraryFileName,
-// modified and defaultsLoaded as they were; a save that did not happen (check failed,
-// write failed, dialog cancelled) leaves modified and defaultsLoaded as they were.
+// The folder a file dialog starts in: that of the library's file, else the last folder a
+// file was chosen in (when it still exists), else the home folder.
+std::string StartFolder(const FileCommandContext& ctx);
+
+// Before a command that replaces the library (New, Open, Load default, Import, Restore
+// device backup, Exit and the main window's close): when the library has changes that are
+// not saved (and is not the empty library of New, which holds nothing to lose), asks
+// "Save", "Discard" or "Cancel", naming the file and what the command is
+// about to do (`before`: "opening another library"). Save runs the Save command (Save As
+// when the library has no file). True when the command may go on: nothing to lose, the
+// changes were discarded, or they were saved; false on Cancel and when the save did not
+// happen (dialog cancelled, check refused, file not written).
+bool OfferToSaveChanges(FileCommandContext& ctx, const std::string& before);
+
+// The library file commands. Each that replaces the library first offers to save its
+// changes (OfferToSaveChanges) and does nothing when that says no. A failed read leaves
+// libraryFileName and the modified state as they were; a save that did not happen (check
+// failed, write failed, dialog cancelled) leaves libraryFileName, its label, the title,
+// the modified state and defaultsLoaded as they were.
 void NewLibraryCommand(FileCommandContext& ctx);
 void OpenLibraryCommand(FileCommandContext& ctx);
 // Restore device backup: Open, with the file dialog in `folder` (the backups of the
 // connected device, device/device_image.h); the backup chosen becomes the library and its
 // file, ready to go back to the device with Download All.
 void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder);
-// True when the library was written.
+// True when the library was written; the library then counts as saved.
 bool SaveLibraryCommand(FileCommandContext& ctx);
 bool SaveLibraryAsCommand(FileCommandContext& ctx);
-// Exit and the main window's close: with `modified` set, Save As. True when the program
-// may end: nothing to save, the library was written, or the user cancelled the dialog
-// (ending without saving is then the user's choice). False when the save was tried and
-// failed (the check refused the library, the file could not be written): its message has
-// been shown, and the edits exist nowhere but here, so the window must stay.
+// Exit and the main window's close: OfferToSaveChanges. True when the program may end.
 bool SaveBeforeExit(FileCommandContext& ctx);
 void LoadDefaultCommand(FileCommandContext& ctx);
-// Load All from library: ReadLibrary of libraryFileName, nothing else.
+// Load All from library: ReadLibrary of libraryFileName; the library read is the file's,
+// so it counts as saved.
 void LoadAllFromLibrary(FileCommandContext& ctx);
 // Save All to library: the Save command.
 bool SaveAllToLibrary(FileCommandContext& ctx);
 // At the end of start-up, when commandLineFile is not empty: make it an absolute,
 // normalised path and open it; a .lrs file is imported into a new, unsaved library.
 void OpenCommandLineLibrary(FileCommandContext& ctx);
-// Import Lorrisant lib: file dialog, ImportSiblingLibrary, then (on result 0) Save As,
-// modified cleared, refreshes. Returns the import's result, or -1 when cancelled.
+// Import Lorrisant lib: file dialog, ImportSiblingLibrary, then (on result 0) Save As and
+// refreshes; the imported library counts as saved only when that Save As wrote it.
+// Returns the import's result, or -1 when cancelled.
 int ImportSiblingCommand(FileCommandContext& ctx);
 // Export to text file: file dialog, then WriteSummary. True when a file was written.
 bool ExportSummary(FileCommandContext& ctx);

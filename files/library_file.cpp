@@ -14,7 +14,7 @@ namespace krv {
 
 const char kFileErrorCaption[] = "File I/O Error...";
 const char kKrvFileFilter[] = "KRV files (*.krv)|*.krv";
-const char kLibraryDirectory[] = "/lib/";
+const char kNotSavedText[] = "The library was not saved.";
 const char kConversionNotice[] =
     "The library file format has changed from configuration software version 1.4\n"
     "This library will be automatically converted to the new format\n"
@@ -217,8 +217,30 @@ bool ReadLibrary(Workspace& ws, const std::string& path) {
   return true;
 }
 
+namespace {
+
+// The check before a write reports its problem as always, followed by what it means for
+// the file: nothing was written.
+class NotSavedReporter : public Reporter {
+ public:
+  explicit NotSavedReporter(Reporter& inner) : m_inner(inner) {}
+  MessageAnswer Report(const Message& message) override {
+    Message told = message;
+    told.text += "\n\n";
+    told.text += kNotSavedText;
+    return m_inner.Report(told);
+  }
+
+ private:
+  Reporter& m_inner;
+};
+
+}  // namespace
+
 bool WriteLibrary(Workspace& ws, const std::string& path, FileOps& ops) {
-  if (!IsUsable(CheckAll(ws))) return false;
+  NotSavedReporter notSaved(ws.reporter);
+  Workspace checked{ws.library, ws.editor, ws.fields, notSaved, ws.progress};
+  if (!IsUsable(CheckAll(checked))) return false;
   if (!WriteFileAtomically(path, SerializeLibrary(ws.library), ops)) {
     ws.reporter.Report({MessageKind::FileFailure,
                         kWriteFailureText + path + ": " + std::strerror(errno), kFileErrorCaption,

@@ -21,10 +21,10 @@ constexpr size_t kVersionTextSize = 16;
 
 extern const char kFileErrorCaption[];   // "File I/O Error..."
 extern const char kKrvFileFilter[];      // "KRV files (*.krv)|*.krv"
-extern const char kLibraryDirectory[];   // "/lib/", the file dialogs' default directory
 extern const char kConversionNotice[];   // "The library file format has changed ..."
 extern const char kConversionCaption[];  // "Library format ..."
 extern const char kWriteFailureText[];   // "Unable to write/overwrite ", before the path
+extern const char kNotSavedText[];       // after the check's message when a save stops
 
 // The shortest images that still hold every control record, with and without the
 // signature. A file that ends later (in the group names, globals or curves) is a library
@@ -79,9 +79,9 @@ bool ReadLibraryFile(const std::string& path, Library& lib, Reporter& reporter);
 // change what was read) and ShowCurrentControl. False when the file could not be read.
 bool ReadLibrary(Workspace& ws, const std::string& path);
 // CheckAll, then the current-layout image written atomically. False when the check
-// failed (its message is the report) or the file could not be written ("Unable to
-// write/overwrite PATH: REASON", the system's reason); an existing file then keeps its
-// contents.
+// failed (its message is the report, followed by an empty line and kNotSavedText) or the
+// file could not be written ("Unable to write/overwrite PATH: REASON", the system's
+// reason); an existing file then keeps its contents.
 bool WriteLibrary(Workspace& ws, const std::string& path, FileOps& ops = SystemFileOps());
 
 }  // namespace krv

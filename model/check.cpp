@@ -53,11 +53,13 @@ const MessageEntry kMessages[] = {
     {kCheckGlobalRange, "", false},  // the text is the fault's own (ValueFault::Text)
 };
 
-// The first global value or group name the firmware does not take, as its check text;
-// empty when there is none.
+// The first global value or group name the checked firmware does not take, as its check
+// text naming that firmware; empty when there is none.
 std::string GlobalRangeText(const Workspace& ws) {
+  std::string name;
+  const Version fw = CheckedFirmware(ws.editor, &name);
   ValueFault fault;
-  return FindGlobalFault(ws.library, ws.editor.firmwareVersion, fault) ? fault.Text() : "";
+  return FindGlobalFault(ws.library, fw, fault, name) ? fault.Text() : "";
 }
 
 const MessageEntry* FindMessage(int code) {
@@ -71,6 +73,23 @@ bool OddStringField(const Workspace& ws) {
 }
 
 }  // namespace
+
+Version CheckedFirmware(const EditorState& ed, std::string* name) {
+  using Source = EditorState::FirmwareSource;
+  Version fw = ed.firmwareVersion;
+  Source source = ed.firmwareSource;
+  if (!fw.IsKnown() && ed.offlineFirmware.IsKnown()) {
+    fw = ed.offlineFirmware;
+    source = Source::Offline;
+  }
+  if (name) {
+    name->clear();
+    if (fw.IsKnown() && source == Source::Offline) *name = "the offline firmware " + fw.Text();
+    if (fw.IsKnown() && source == Source::Device)
+      *name = "the connected device's firmware " + fw.Text();
+  }
+  return fw;
+}
 
 int ClassifyRecord(const ControlRecord& r, int control) {
   if (r.IsUndefined()) return kCheckUndefined;
@@ -190,7 +209,7 @@ int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
       !broken(kCheckGlobalRange, ed.currentGroup, ed.currentControl, rangeText))
     return first;
 
-  const Version fw = ed.firmwareVersion;
+  const Version fw = CheckedFirmware(ed);
   if (UsesFadersFeedback(fw) && ws.library.globals.fadersFeedback()) {
     if (UsesPerControlHook(fw)) {
       bool stop = false;

@@ -44,6 +44,13 @@ inline bool IsUsable(int code) {
   return code <= kCheckUsableMax;
 }
 
+// The firmware the check judges the library by: the connected device's or the offline
+// one when either is in force, else (no device yet) the offline firmware the settings
+// hold; 0.0 when none is known, with which only what no firmware takes is refused.
+// `name`, when given, is how messages name it ("the offline firmware 1.6", "the connected
+// device's firmware 1.8"; empty: plainly "firmware 1.6", for a version set by the caller).
+Version CheckedFirmware(const EditorState& ed, std::string* name = nullptr);
+
 // Pure: the first matching rule's code for a record of that control number. A string
 // longer than the device holds (midiLength above 21) is code 8 even without MIDI delay.
 int ClassifyRecord(const ControlRecord& record, int control);

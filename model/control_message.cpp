@@ -295,9 +295,7 @@ bool LearnIntoSelection(const LearnedAssignment& learned, Library& library, Edit
     ApplyLearned(learned, RecordAt(library, editor.currentGroup, control), editor.currentGroup,
                  control);
   }
-  if (!step.Commit(library, editor)) return false;
-  editor.modified = true;
-  return true;
+  return step.Commit(library, editor);
 }
 
 int FollowedControl(const std::vector<int>& matched, int group) {

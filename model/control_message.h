@@ -101,7 +101,7 @@ class LearnSession {
 };
 
 // Learn into every selected control of the current group (the transport buttons only in
-// group 0): one undo step "Learn", `modified` set. False when nothing changed.
+// group 0): one undo step "Learn". False when nothing changed.
 bool LearnIntoSelection(const LearnedAssignment& learned, Library& library, EditorState& editor);
 
 // The control Follow makes current for the controls a message matched: the first one of

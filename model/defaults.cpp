@@ -67,7 +67,6 @@ void LoadDefault(Library& lib, EditorState& ed) {
   for (int g = 0; g < kGroupCount; ++g) lib.groupNames[g] = DefaultGroupName(g);
   lib.globals = DefaultGlobals(true, ed.firmwareVersion);
   for (auto& curve : lib.userCurves) curve = DefaultCurve(true);
-  ed.modified = true;
 }
 
 static void EmptyLibrary(Library& lib, const std::string& groupName) {
@@ -77,9 +76,8 @@ static void EmptyLibrary(Library& lib, const std::string& groupName) {
   for (auto& curve : lib.userCurves) curve = DefaultCurve(false);
 }
 
-void NewLibrary(Library& lib, EditorState& ed) {
+void NewLibrary(Library& lib) {
   EmptyLibrary(lib, "");
-  ed.modified = true;
 }
 
 void StartupLibrary(Library& lib) {
@@ -103,7 +101,6 @@ void PasteControl(Library& lib, EditorState& ed) {
   PendingStep step(lib, ed, StepName("Paste control", c));
   RecordAt(lib, ed.currentGroup, c) = ed.clipRecord;
   if (IsGroupControl(c)) LcdTextAt(lib, ed.currentGroup, c) = ed.clipLcdText;
-  ed.modified = true;
   step.Commit(lib, ed);
 }
 
@@ -112,7 +109,6 @@ void ClearControl(Library& lib, EditorState& ed) {
   PendingStep step(lib, ed, StepName("Clear control", c));
   DefaultRecord(RecordAt(lib, ed.currentGroup, c), ed.currentGroup, c, false);
   if (IsGroupControl(c)) LcdTextAt(lib, ed.currentGroup, c).clear();
-  ed.modified = true;
   step.Commit(lib, ed);
 }
 
@@ -128,7 +124,6 @@ void PasteGroup(Library& lib, EditorState& ed) {
     lib.controls[to] = lib.controls[from];
     lib.lcdText[to] = lib.lcdText[from];
   }
-  ed.modified = true;
   step.Commit(lib, ed);
 }
 
@@ -141,7 +136,6 @@ void ClearGroup(Library& lib, EditorState& ed) {
     DefaultRecord(RecordAt(lib, g, c), g, c, false);
     LcdTextAt(lib, g, c).clear();
   }
-  ed.modified = true;
   step.Commit(lib, ed);
 }
 

@@ -22,10 +22,11 @@ GlobalParameters DefaultGlobals(bool withContent, Version firmware);
 Curve DefaultCurve(bool withContent);
 
 void ResetRecords(Library& lib, bool withContent);
-// Contents of "Load default" and "New"; both set modified.
+// Contents of "Load default" (its globals for the firmware in force) and "New". The
+// commands that use them make the change an undo step, which marks the library modified.
 void LoadDefault(Library& lib, EditorState& ed);
-void NewLibrary(Library& lib, EditorState& ed);
-// The start-up state: like New, but every group name a single space; modified untouched.
+void NewLibrary(Library& lib);
+// The start-up state: like New, but every group name a single space.
 void StartupLibrary(Library& lib);
 
 // Control clipboard: on currentControl of currentGroup (not the selection list). Paste and

@@ -16,7 +16,6 @@ struct EditorState {
   int currentGroup = 0;
   int currentControl = kDefaultControlIndex;
   std::vector<int> selection{kDefaultControlIndex};  // never empty in use
-  bool modified = false;
 
   ControlRecord clipRecord{};
   std::string clipLcdText;
@@ -26,9 +25,22 @@ struct EditorState {
 
   Version firmwareVersion;
   Version hardwareVersion;
+  // Where firmwareVersion came from: the connected device, the offline choice, or whoever
+  // set it (the tool's --firmware, a test). The check names it in its messages.
+  enum class FirmwareSource { Given, Offline, Device };
+  FirmwareSource firmwareSource = FirmwareSource::Given;
+  // The offline firmware the settings hold: before a device is connected or offline mode
+  // is chosen (firmwareVersion 0.0), the check judges the library by it.
+  Version offlineFirmware;
 
-  // The library's changes, for Undo and Redo.
+  // The library's changes, for Undo and Redo. Every change of the library is one of its
+  // steps, so it also knows whether the library differs from what was last saved or
+  // opened.
   UndoHistory undo;
+
+  // The library has changes that are not saved (the title's " *", the question before a
+  // command that would drop them).
+  bool Modified() const { return undo.Modified(); }
 };
 
 }  // namespace krv

@@ -17,7 +17,9 @@ namespace krv {
 // The caption of questions and notices.
 constexpr const char* kInfoCaption = "Info";
 
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDiscardCancel: the question before a command that would drop unsaved changes, with
+// the buttons "Save" (answered Yes), "Discard" (No) and "Cancel".
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
@@ -64,11 +66,18 @@ class Reporter {
   virtual MessageAnswer Report(const Message& message) = 0;
 };
 
-// The answer a question gets when nobody is there to click: Yes for Yes/No, else Ok.
+// The answer a question gets when nobody is there to click: Yes for Yes/No, Cancel for
+// Save/Discard/Cancel (nothing written, nothing dropped), else Ok.
 inline MessageAnswer DefaultAnswer(MessageButtons buttons) {
-  return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
-             ? MessageAnswer::Yes
-             : MessageAnswer::Ok;
+  switch (buttons) {
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+      return MessageAnswer::Yes;
+    case MessageButtons::SaveDiscardCancel:
+      return MessageAnswer::Cancel;
+    default:
+      return MessageAnswer::Ok;
+  }
 }
 
 // Records every message; answers questions from a queue (DefaultAnswer when it runs dry).

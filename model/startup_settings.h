@@ -1,7 +1,7 @@
 #pragma once
-// The fourteen keys of the settings store and how start-up reads them. The editor keeps
-// the store in wxConfig; the tool and the tests in memory (model/settings.h). A key is
-// written at the moment the user changes what it mirrors, never at exit.
+// The keys of the settings store and how start-up reads them. The editor keeps the store
+// in wxConfig; the tool and the tests in memory (model/settings.h). A key is written at
+// the moment the user changes what it mirrors, never at exit.
 
 #include <string>
 
@@ -28,6 +28,9 @@ constexpr const char* kMidiOutDev = "MidiOutDev";
 constexpr const char* kMidiInName = "MidiInName";
 constexpr const char* kMidiOutName = "MidiOutName";
 constexpr const char* kHardwareVersion = "HardwareVersion";
+// The folder of the last file chosen in a file dialog, where the next one starts when the
+// library has no file of its own (files/file_commands.h).
+constexpr const char* kLastFolder = "LastFolder";
 }  // namespace key
 
 // The versions the offline choices show until the user picks others (the editor's

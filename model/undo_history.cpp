@@ -173,12 +173,31 @@ void UndoHistory::Push(Step step) {
 void UndoHistory::Add(Step step) {
   for (const Step& s : m_redo) m_stepBytes -= SizeOf(s);
   m_redo.clear();
+  step.id = m_nextState++;
   m_stepBytes += SizeOf(step);
   m_undo.push_back(std::move(step));
-  while (m_undo.size() > 1 && (m_undo.size() > kUndoStepLimit || Bytes() > kUndoByteLimit)) {
-    m_stepBytes -= SizeOf(m_undo.front());
-    m_undo.pop_front();
-  }
+  while (m_undo.size() > 1 && (m_undo.size() > kUndoStepLimit || Bytes() > kUndoByteLimit))
+    DropOldest();
+}
+
+// The library before the dropped step can no longer be reached: the state below the
+// oldest step becomes the dropped step's own.
+void UndoHistory::DropOldest() {
+  m_stepBytes -= SizeOf(m_undo.front());
+  m_baseState = m_undo.front().id;
+  m_undo.pop_front();
+}
+
+void UndoHistory::MarkSaved(const Library& lib) {
+  Settle(lib);
+  m_mergeKey.clear();
+  m_savedState = State();
+  Notify();
+}
+
+void UndoHistory::MarkUnsaved() {
+  m_savedState = m_nextState++;  // a state no step will ever lead to
+  Notify();
 }
 
 void UndoHistory::Settle(const Library& lib) {
@@ -195,10 +214,7 @@ void UndoHistory::Settle(const Library& lib) {
   }
   top.delta = std::move(delta);
   m_stepBytes += SizeOf(top);
-  while (m_undo.size() > 1 && Bytes() > kUndoByteLimit) {
-    m_stepBytes -= SizeOf(m_undo.front());
-    m_undo.pop_front();
-  }
+  while (m_undo.size() > 1 && Bytes() > kUndoByteLimit) DropOldest();
 }
 
 const UndoHistory::Step* UndoHistory::Move(std::deque<Step>& from, std::deque<Step>& to,
@@ -225,12 +241,17 @@ const UndoHistory::Step* UndoHistory::Redo(Library& lib, UndoFile* file) {
   return Move(m_redo, m_undo, lib, file);
 }
 
+// The history goes, the library stays as it is: a library with unsaved changes keeps
+// them marked (its saved state can no longer be reached), one without stays unmarked.
 void UndoHistory::Clear() {
+  const bool modified = Modified();
   m_undo.clear();
   m_redo.clear();
   m_open.reset();
   m_stepBytes = 0;
   m_mergeKey.clear();
+  m_baseState = m_nextState++;
+  m_savedState = modified ? m_nextState++ : m_baseState;
   Notify();
 }
 
@@ -269,7 +290,6 @@ std::string ShowStep(const UndoHistory::Step* step, EditorState& ed) {
   ed.currentGroup = step->group;
   ed.currentControl = step->control;
   ed.selection.assign(1, step->control);
-  ed.modified = true;
   return step->name;
 }
 

@@ -71,6 +71,7 @@ class UndoHistory {
     LibraryDelta delta;  // the parts it changed: as before on the undo side, after on redo
     bool hasFile = false;
     UndoFile file;
+    uint64_t id = 0;  // the library state the step leads to; never reused
   };
 
   // Before a change whose end nothing reports (an editor field): the whole library is
@@ -86,6 +87,18 @@ class UndoHistory {
   void Settle(const Library& lib);
   // Ends a typing run (the field lost the focus).
   void EndMerge() { m_mergeKey.clear(); }
+
+  // The library as it is now is what was last saved or opened: an open step is settled
+  // and its typing run ended, so that the next keystroke is a change of its own.
+  void MarkSaved(const Library& lib);
+  // The library differs from what was last saved or opened: it is not in the state it
+  // was marked saved in. Undoing back to that state clears it, redoing sets it again;
+  // once that state is gone from the history (dropped, or a new change made after
+  // undoing past it) it stays set until the next save.
+  bool Modified() const { return State() != m_savedState; }
+  // The library belongs to no saved file (New, a library made from a backup or an
+  // import): it counts as modified until it is saved, whatever Undo and Redo do.
+  void MarkUnsaved();
 
   bool CanUndo() const { return !m_undo.empty(); }
   bool CanRedo() const { return !m_redo.empty(); }
@@ -110,6 +123,10 @@ class UndoHistory {
 
  private:
   void Add(Step step);
+  // The library state the history stands at: the top step's, or the state below the
+  // oldest step when every step is undone.
+  uint64_t State() const { return m_undo.empty() ? m_baseState : m_undo.back().id; }
+  void DropOldest();
   const Step* Move(std::deque<Step>& from, std::deque<Step>& to, Library& lib, UndoFile* file);
   void Notify() {
     if (m_listener) m_listener();
@@ -121,7 +138,10 @@ class UndoHistory {
   // The library before the top step, while it is open (shared, so that an editor state
   // can still be copied).
   std::shared_ptr<const Library> m_open;
-  std::string m_mergeKey;  // the open typing run, empty when none
+  uint64_t m_nextState = 1;
+  uint64_t m_baseState = 0;   // the library before the oldest step kept
+  uint64_t m_savedState = 0;  // the library as last saved or opened
+  std::string m_mergeKey;     // the open typing run, empty when none
   int m_mergeGroup = -1, m_mergeControl = -1;
   std::function<void()> m_listener;
 };
@@ -147,8 +167,8 @@ void RecordChange(const Library& lib, EditorState& ed, std::string name,
                   const std::string& mergeKey = {});
 
 // Undo and Redo of the library: the library (and *file, for a file command's step) as
-// the step holds it, the step's group and control current and the only selected one,
-// `modified` set. The name of the step, or empty when there was nothing to undo (redo).
+// the step holds it, the step's group and control current and the only selected one.
+// The name of the step, or empty when there was nothing to undo (redo).
 std::string UndoChange(Library& lib, EditorState& ed, UndoFile* file);
 std::string RedoChange(Library& lib, EditorState& ed, UndoFile* file);
 

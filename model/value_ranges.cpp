@@ -136,11 +136,32 @@ int FieldByte(const GlobalField& field) {
   return -1;
 }
 
-bool FieldFault(const GlobalParameters& g, const GlobalField& f, Version fw, ValueFault& fault) {
+bool FieldFault(const GlobalParameters& g, const GlobalField& f, Version fw, ValueFault& fault,
+                const std::string& firmwareName = "") {
   const unsigned v = f.get(g);
   if (GlobalRange(f, fw).Holds(v)) return false;
-  fault = {f.name, std::to_string(v), GlobalAllowedText(f, fw)};
+  fault = {f.name, std::to_string(v), GlobalAllowedText(f, fw, firmwareName)};
   return true;
+}
+
+ValueRange KnownFirmwareRange(const GlobalField& field, Version fw);
+
+// With no known firmware a value is refused only when no firmware takes it: the firmware
+// whose range of the field is the widest (every range starts at 0), the newest of equals.
+Version WidestFirmware(const GlobalField& field) {
+  Version widest = kFirstFirmware;
+  for (int w = kFirstFirmware.Whole(); w <= kLatestFirmware.Whole(); ++w) {
+    const Version v{w / 10, w % 10};
+    if (KnownFirmwareRange(field, v).max >= KnownFirmwareRange(field, widest).max) widest = v;
+  }
+  return widest;
+}
+
+ValueRange KnownFirmwareRange(const GlobalField& field, Version fw) {
+  const GlobalRule* rule = FindRule(field);
+  if (rule == nullptr) return Upto(field.Max());
+  if (InForce(*rule, fw)) return rule->range(fw);
+  return rule->outOfForce == OutOfForce::Zero ? Upto(0) : Upto(field.Max());
 }
 
 // A byte sent as it stands (every global address but the tempo, which goes as two
@@ -176,22 +197,25 @@ std::string ValueRange::Text() const {
 }
 
 ValueRange GlobalRange(const GlobalField& field, Version fw) {
-  const GlobalRule* rule = FindRule(field);
-  if (rule == nullptr) return Upto(field.Max());
-  if (InForce(*rule, fw)) return rule->range(fw);
-  return rule->outOfForce == OutOfForce::Zero ? Upto(0) : Upto(field.Max());
+  return KnownFirmwareRange(field, fw.IsKnown() ? fw : WidestFirmware(field));
 }
 
-std::string GlobalAllowedText(const GlobalField& field, Version fw) {
+std::string GlobalAllowedText(const GlobalField& field, Version fw,
+                              const std::string& firmwareName) {
+  std::string prefix;
+  if (!fw.IsKnown()) {
+    prefix = "no firmware known: ";
+    fw = WidestFirmware(field);
+  }
+  const std::string name = firmwareName.empty() ? "firmware " + fw.Text() : firmwareName;
   const GlobalRule* rule = FindRule(field);
   if (rule != nullptr && !InForce(*rule, fw) && rule->outOfForce == OutOfForce::Zero)
-    return "firmware " + fw.Text() + " has no " + field.name + ": 0 only";
-  std::string text = GlobalRange(field, fw).Text();
+    return prefix + name + " has no " + field.name + ": 0 only";
+  std::string text = KnownFirmwareRange(field, fw).Text();
   if (std::strcmp(field.name, "tempo") == 0)
     text += " (" + std::to_string(kTempoMinBpm) + " to " + std::to_string(kTempoMaxBpm) +
             " BPM, stored less " + std::to_string(kTempoMinBpm) + ")";
-  if (rule != nullptr && rule->inForce != nullptr)
-    text = "firmware " + fw.Text() + " takes " + text;
+  if (rule != nullptr && rule->inForce != nullptr) text = prefix + name + " takes " + text;
   return text;
 }
 
@@ -223,9 +247,10 @@ bool GroupNameIsAllowed(const std::string& name) {
   return true;
 }
 
-bool FindGlobalFault(const Library& lib, Version fw, ValueFault& fault) {
+bool FindGlobalFault(const Library& lib, Version fw, ValueFault& fault,
+                     const std::string& firmwareName) {
   for (const GlobalField& f : GlobalFields())
-    if (FieldFault(lib.globals, f, fw, fault)) return true;
+    if (FieldFault(lib.globals, f, fw, fault, firmwareName)) return true;
   for (const GlobalField& f : GlobalFields())
     if (SentByteFault(lib.globals, FieldByte(f), fault)) return true;
   for (int g = 0; g < kGroupCount; ++g) {

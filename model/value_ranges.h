@@ -28,8 +28,12 @@ struct ValueRange {
 // What firmware `fw` takes in a global field, and that as the fault's `allowed` phrase. A field
 // whose byte the firmware does not transfer (operatingMode before 1.6, byte 34 before 1.8) takes 0
 // only: the device would not keep anything else. Every field of GlobalFields() has a range.
+// With no known firmware (0.0) a field takes what any firmware takes, and the phrase says
+// so. `firmwareName` names the firmware in the phrase ("the offline firmware 1.6");
+// empty: "firmware 1.6".
 ValueRange GlobalRange(const GlobalField& field, Version fw);
-std::string GlobalAllowedText(const GlobalField& field, Version fw);
+std::string GlobalAllowedText(const GlobalField& field, Version fw,
+                              const std::string& firmwareName = "");
 // What the device holds in a record field: midiLength 0..21 (a frame carries 21 string
 // bytes); every other field its bits (the check judges them against each other). The values
 // that have names are named (stdIsNote, midiDelay, curve); latchMode's names depend on the
@@ -60,7 +64,8 @@ const char* const kGroupNameAllowed = "at most 14 characters from space to ~";
 // The first global field of the library out of range for `fw`, a byte of the fields with
 // bit 7 set, the first group name the device does not take, the first curve value above
 // 127. False when every value may go to the device.
-bool FindGlobalFault(const Library& lib, Version fw, ValueFault& fault);
+bool FindGlobalFault(const Library& lib, Version fw, ValueFault& fault,
+                     const std::string& firmwareName = "");
 // The same for the fields stored in one global address (0..41) of `g`, and the byte's
 // bit 7 (but the tempo's): what a read of that address may be checked with before it is
 // taken.

@@ -212,7 +212,7 @@ TEST_F(Dialogs, CurvesOpenOnThePageOfTheCurveAndDrawIt) {
     EXPECT_EQ(dlg->Plot()->CountLayers(), 1u);
   }
   // Reading back what was shown is no edit.
-  EXPECT_FALSE(App().EditorState().modified);
+  EXPECT_FALSE(App().EditorState().Modified());
   EXPECT_EQ(Lib().userCurves[0], Ramp(0, 1));
 
   // The close box only hides it, without reading the texts.
@@ -221,7 +221,7 @@ TEST_F(Dialogs, CurvesOpenOnThePageOfTheCurveAndDrawIt) {
   Pump();
   EXPECT_FALSE(dlg->IsShown());
   EXPECT_EQ(Lib().userCurves[0], Ramp(0, 1));
-  EXPECT_FALSE(App().EditorState().modified);
+  EXPECT_FALSE(App().EditorState().Modified());
 }
 
 TEST_F(Dialogs, PlotLayerDrawsTheCurveAndZeroBesideIt) {
@@ -301,7 +301,7 @@ TEST_F(Dialogs, GenerateFillsTheSelectedPagesCurveOnly) {
   EXPECT_EQ(dlg->CurveTextBox(0)->GetValue(), krv::CurveText(Ramp(5, 2)));
   EXPECT_EQ(dlg->CurveTextBox(1)->GetValue(), krv::CurveText(Ramp(127, -1)));
   EXPECT_EQ(&dlg->ShownLayer()->Curve(), &Lib().userCurves[1]);
-  EXPECT_TRUE(App().EditorState().modified);
+  EXPECT_TRUE(App().EditorState().Modified());
 
   // A name typed into the selector that is no model changes nothing.
   dlg->ModelSelector()->SetValue("Sine");
@@ -356,14 +356,14 @@ TEST_F(Dialogs, UpdateAndPageChangesReadTheText) {
   partly[10] = 77;
   EXPECT_EQ(Lib().userCurves[0], partly);
   EXPECT_EQ(dlg->ShownLayer(), shown);
-  EXPECT_FALSE(App().EditorState().modified);
+  EXPECT_TRUE(App().EditorState().Modified());  // the part stored is a change of the library
   EditLine(0, 60, "60");
 
   // A good one is stored and drawn.
   EditLine(0, 50, "3");
   Press(dlg, ID_CURVES_UPDATE_1);
   EXPECT_EQ(Lib().userCurves[0][50], 3);
-  EXPECT_TRUE(App().EditorState().modified);
+  EXPECT_TRUE(App().EditorState().Modified());
   EXPECT_EQ(dlg->Plot()->CountLayers(), 1u);
 
   // Changing to a page of 128 lines reads it and draws it, without a word on success.

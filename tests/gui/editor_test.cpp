@@ -171,7 +171,7 @@ TEST_F(EditorPages, MultiSelectionShowsAgreementAndChangesEverySelectedRecord) {
   Spin(ID_MAX_VALUE, 100);
   for (int c : {16, 17, 18}) EXPECT_EQ(Record(c).maxValue(), 100) << c;
   EXPECT_EQ(App().EditorState().selection, (std::vector<int>{18, 16, 17}));
-  EXPECT_FALSE(App().EditorState().modified);  // no page change marks the library
+  EXPECT_TRUE(App().EditorState().Modified());  // every page change marks the library
 }
 
 // What the pages change is what a saved file holds: the library saved before and after

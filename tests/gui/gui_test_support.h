@@ -57,16 +57,38 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog> {
   int m_answer;
 };
 
-// A file dialog with this message, filter and style bits; answered with `path`, or
-// cancelled when `path` is empty.
+// No dialog at all: one that appears fails the test and is cancelled.
+class NoDialog : public wxExpectModalBase<wxDialog> {
+ public:
+  NoDialog() { m_isOptional = true; }
+
+ protected:
+  int OnInvoked(wxDialog* dlg) const override {
+    const auto* box = dynamic_cast<wxMessageDialog*>(dlg);
+    ADD_FAILURE() << "unexpected dialog: "
+                  << (box ? box->GetMessage() : dlg->GetTitle()).utf8_string();
+    return wxID_CANCEL;
+  }
+};
+
+// A file dialog with this message, filter and style bits (and, when `directory` is given,
+// starting in that folder); answered with `path`, or cancelled when `path` is empty.
 class ExpectFile : public wxExpectModalBase<wxFileDialog> {
  public:
-  ExpectFile(const wxString& message, const wxString& filter, long style, const wxString& path)
-      : m_message(message), m_filter(filter), m_style(style), m_path(path) {}
+  ExpectFile(const wxString& message, const wxString& filter, long style, const wxString& path,
+             const wxString& directory = wxString())
+      : m_message(message),
+        m_filter(filter),
+        m_style(style),
+        m_path(path),
+        m_directory(directory) {}
 
  protected:
   int OnInvoked(wxFileDialog* dlg) const override {
     EXPECT_EQ(dlg->GetMessage().utf8_string(), m_message.utf8_string());
+    if (!m_directory.empty()) {
+      EXPECT_EQ(dlg->GetDirectory().utf8_string(), m_directory.utf8_string());
+    }
     EXPECT_EQ(dlg->GetWildcard().utf8_string(), m_filter.utf8_string());
     EXPECT_EQ(dlg->GetWindowStyle() &
                   (wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_FILE_MUST_EXIST),
@@ -80,6 +102,7 @@ class ExpectFile : public wxExpectModalBase<wxFileDialog> {
   wxString m_message, m_filter;
   long m_style;
   wxString m_path;
+  wxString m_directory;
 };
 
 // The settings store's file in the test home directory.

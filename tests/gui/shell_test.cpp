@@ -15,12 +15,14 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
 
 #include "app/command_ids.h"
+#include "app/editor_command_line.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "device/device_image.h"
@@ -30,6 +32,7 @@
 #include "editor/krv_config_ui.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
+#include "model/global_fields.h"
 #include "model/library_diff.h"
 #include "panel/krv_view.h"
 #include "tests/gui/gui_test_support.h"
@@ -302,15 +305,25 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
   EXPECT_EQ(bar->FindItem(ID_IMPORT)->GetItemLabel(), "&Import Lorrisant lib ...");
   EXPECT_EQ(bar->FindItem(ID_EXIT)->GetHelp(), "Exit");
   EXPECT_EQ(bar->FindItem(ID_DOWNLOAD_ALL)->GetItemLabel(), "&Download All controls to KRV");
-  // Mnemonics only: no item, not even New, Open, Save or Help with their standard ids,
-  // answers a key combination; Undo and Redo are the only ones that do.
+  // New, Open, Save and Help have their usual keys, shown in the menu; no other item (not
+  // Save As, which GTK would give Ctrl+Shift+S) answers a key combination but Undo and Redo.
+  const std::map<int, wxString> keys = {
+      {wxID_NEW, "Ctrl+N"}, {wxID_OPEN, "Ctrl+O"}, {wxID_SAVE, "Ctrl+S"}, {wxID_HELP, "F1"}};
   for (size_t m = 0; m < bar->GetMenuCount(); ++m)
     for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
-      if (m == 1) continue;
-      EXPECT_EQ(item->GetAccel(), nullptr) << item->GetItemLabel();
+      if (m == 1 || item->IsSeparator()) continue;
+      const auto key = keys.find(item->GetId());
+      std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+      if (key == keys.end()) {
+        EXPECT_EQ(accel, nullptr) << item->GetItemLabel();
+      } else {
+        ASSERT_NE(accel, nullptr) << item->GetItemLabel();
+        EXPECT_EQ(accel->ToString(), key->second);
+        EXPECT_TRUE(item->GetItemLabel().EndsWith("\t" + key->second)) << item->GetItemLabel();
+      }
 #ifdef __WXGTK__
       GList* accels = gtk_widget_list_accel_closures(item->GetMenuItem());
-      EXPECT_EQ(g_list_length(accels), 0u) << item->GetItemLabel();
+      EXPECT_EQ(g_list_length(accels), key == keys.end() ? 0u : 1u) << item->GetItemLabel();
       g_list_free(accels);
 #endif
     }
@@ -382,17 +395,31 @@ TEST_F(Shell, TitleFollowsNewSaveAndEdits) {
   EXPECT_EQ(wxFileName::GetSize(path), wxULongLong(krv::kLibraryFileSize));
 
   App().EditorState().currentControl = 20;
+  Command(ID_LOAD_DEFAULT);
   Command(ID_CLEAR_CONTROL);
   EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - studio.krv *");
 
-  // A save that fails keeps the changes marked.
+  // A save that fails keeps the name, the label and the changes marked.
   const std::string nowhere = TempDir() + "/missing/other.krv";
   wxTEST_DIALOG(
       Command(wxID_SAVEAS), ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
       ExpectMessage("Unable to write/overwrite " + nowhere + ": No such file or directory",
                     "File I/O Error..."));
-  EXPECT_TRUE(App().EditorState().modified);
-  EXPECT_TRUE(Frame()->GetTitle().EndsWith(" *"));
+  EXPECT_TRUE(App().EditorState().Modified());
+  EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - studio.krv *");
+  EXPECT_EQ(App().Files().libraryFileName, path);
+
+  // So does one the check refuses, and its message says nothing was saved.
+  krv::RecordAt(App().Library(), 0, 8).setMaxValue(200);
+  const std::string other = TempDir() + "/other.krv";
+  wxTEST_DIALOG(Command(wxID_SAVEAS),
+                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, other),
+                ExpectMessage("Group 0 - Control 8\nControl Max value is out of range (0-127)\n\n"
+                              "The library was not saved.",
+                              "Parameter check"));
+  EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - studio.krv *");
+  EXPECT_EQ(App().Files().libraryFileName, path);
+  EXPECT_FALSE(wxFileExists(other));
 }
 
 // Undo and Redo through their keys, as the user presses them.
@@ -429,13 +456,14 @@ TEST_F(UndoKeys, ClearGroupFromTheToolbarThenCtrlZ) {
   EXPECT_TRUE(Frame()->EditMenu()->IsEnabled(wxID_UNDO));
   EXPECT_FALSE(Frame()->EditMenu()->IsEnabled(wxID_REDO));
 
+  EXPECT_TRUE(Frame()->GetTitle().EndsWith(" - set.krv *"));
   SelectGroup(5);  // Undo goes back to where the change was made
-  App().EditorState().modified = false;
   Press('Z', wxMOD_CONTROL);
   EXPECT_EQ(lib, before);  // all 62 assignments with their LCD texts
   EXPECT_EQ(App().EditorState().currentGroup, 3);
   EXPECT_EQ(Frame()->GroupSelector()->GetSelection(), 3);
-  EXPECT_TRUE(Frame()->GetTitle().EndsWith(" - set.krv *"));
+  // Back to what was saved: the title says so, until the change is taken again.
+  EXPECT_TRUE(Frame()->GetTitle().EndsWith(" - set.krv"));
   EXPECT_EQ(RedoLabel(), "Redo Clear group 3");
   EXPECT_EQ(UndoLabel(), "Undo Load default");
 
@@ -444,6 +472,7 @@ TEST_F(UndoKeys, ClearGroupFromTheToolbarThenCtrlZ) {
     const int key = modifiers & wxMOD_SHIFT ? 'Z' : 'Y';
     Press(key, modifiers);
     EXPECT_TRUE(krv::RecordAt(lib, 3, 40).IsUndefined()) << modifiers;
+    EXPECT_TRUE(Frame()->GetTitle().EndsWith(" - set.krv *")) << modifiers;
     EXPECT_EQ(UndoLabel(), "Undo Clear group 3");
     Press('Z', wxMOD_CONTROL);
     EXPECT_EQ(lib, before) << modifiers;
@@ -520,7 +549,7 @@ TEST_F(UndoKeys, EditsOnThePagesUndoAndRedoAsSteps) {
   const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
   EXPECT_TRUE(saved == image);
-  EXPECT_FALSE(ed.modified);
+  EXPECT_FALSE(ed.Modified());
 }
 
 TEST_F(UndoKeys, ClearFromTheFrontPanelsMenuIsUndone) {
@@ -564,6 +593,115 @@ TEST_F(UndoKeys, NothingIsUndoneWhileATransferRuns) {
   EXPECT_FALSE(Frame()->EditMenu()->IsEnabled(wxID_UNDO));
 }
 
+// The keyboard as a user works it: real key events through the X server, to the window
+// with the focus.
+class KeyboardUser : public Shell {
+ protected:
+  void Keys(int key, int modifiers = wxMOD_NONE) {
+    Frame()->Raise();
+    Pump();
+    wxUIActionSimulator().Char(key, modifiers);
+    for (int i = 0; i < 5; ++i) Pump();
+  }
+  void Type(wxTextCtrl* field, const char* text) {
+    Frame()->Raise();
+    field->SetFocus();
+    field->SelectAll();
+    Pump();
+    wxUIActionSimulator().Text(text);
+    for (int i = 0; i < 5; ++i) Pump();
+  }
+  std::string Title() { return Frame()->GetTitle().utf8_string(); }
+};
+
+// A library in operating mode User, opened from the command line before any device: the
+// check judges it by the offline firmware, which has that mode, and says nothing. A new
+// LCD text typed into its field and Tab mark the library at once; Open, Exit and the close
+// box then ask before dropping it, and Save writes it.
+TEST_F(KeyboardUser, ATypedTextIsNeverDroppedWithoutAsking) {
+  const std::string path = TempDir() + "/studio.krv";
+  {
+    krv::Library lib;
+    krv::EditorState ed;
+    ed.firmwareVersion = {1, 6};
+    krv::LoadDefault(lib, ed);
+    krv::SetOperatingModeIndex(lib.globals, ed.firmwareVersion, 3);
+    ASSERT_EQ(krv::OperatingModeNames(ed.firmwareVersion)[3], "User");
+    const std::vector<uint8_t> image = krv::SerializeLibrary(lib);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), image.size());
+  }
+  wxTEST_DIALOG(Start({path}), NoDialog());
+  EXPECT_EQ(Title(), std::string(kTitle) + " - studio.krv");
+  Click(ID_OFFLINE_MODE, true);
+  Editor()->Notebook()->SetSelection(4);  // the user-mode page with the LCD text
+  Pump();
+  wxTextCtrl* lcd = Find<wxTextCtrl>(ID_LCD_STRING);
+  ASSERT_NE(lcd, nullptr);
+  Type(lcd, "Lead");
+  Keys(WXK_TAB);
+  EXPECT_EQ(lcd->GetValue(), "Lead");
+  EXPECT_EQ(krv::LcdTextAt(App().Library(), 0, 8), "Lead");
+  EXPECT_EQ(Title(), std::string(kTitle) + " - studio.krv *");
+
+  const wxString question =
+      "The library studio.krv has changes that are not saved.\nSave them before ";
+  wxTEST_DIALOG(Command(wxID_OPEN),
+                ExpectMessage(question + "opening another library?", "Info", wxID_CANCEL));
+  wxTEST_DIALOG(Command(ID_EXIT),
+                ExpectMessage(question + "closing the editor?", "Info", wxID_CANCEL));
+  EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(Frame()));
+  EXPECT_EQ(krv::LcdTextAt(App().Library(), 0, 8), "Lead");
+  wxTEST_DIALOG(EXPECT_TRUE(Frame()->Close()),
+                ExpectMessage(question + "closing the editor?", "Info", wxID_YES));
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(Frame()));
+  krv::Library saved;
+  krv::RecordingReporter quiet;
+  ASSERT_TRUE(krv::ReadLibraryFile(path, saved, quiet));
+  EXPECT_EQ(krv::LcdTextAt(saved, 0, 8), "Lead");
+}
+
+// Ctrl+N, Ctrl+S (also from inside a text field, which keeps its text), Ctrl+O and F1; the
+// file dialogs start at home, then in the library's folder, and in the next run in the
+// folder used last.
+TEST_F(KeyboardUser, FileKeysAndWhereTheDialogsStart) {
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  const std::string dir = TempDir();
+  const std::string path = dir + "/keys.krv";
+  wxTEST_DIALOG(Keys('N', wxMOD_CONTROL),
+                ExpectFile("New KRV library File", kKrvFilter, wxFD_OPEN, path, wxGetHomeDir()));
+  EXPECT_EQ(App().Files().libraryFileName, path);
+  EXPECT_EQ(Title(), std::string(kTitle) + " - keys.krv *");
+
+  Editor()->Notebook()->SetSelection(4);
+  Pump();
+  wxTextCtrl* lcd = Find<wxTextCtrl>(ID_LCD_STRING);
+  ASSERT_NE(lcd, nullptr);
+  Type(lcd, "Keys");
+  Keys('S', wxMOD_CONTROL);
+  EXPECT_EQ(lcd->GetValue(), "Keys");
+  EXPECT_EQ(Title(), std::string(kTitle) + " - keys.krv");
+  krv::Library saved;
+  krv::RecordingReporter quiet;
+  ASSERT_TRUE(krv::ReadLibraryFile(path, saved, quiet));
+  EXPECT_EQ(krv::LcdTextAt(saved, 0, 8), "Keys");
+
+  wxTEST_DIALOG(Keys('O', wxMOD_CONTROL),
+                ExpectFile("Open KRV library File", kKrvFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                           wxEmptyString, dir));
+  Keys(WXK_F1);
+  ASSERT_NE(App().Help()->GetFrame(), nullptr);
+  EXPECT_TRUE(App().Help()->GetFrame()->IsShown());
+
+  Stop();
+  Start();
+  Click(ID_OFFLINE_MODE, true);
+  wxTEST_DIALOG(Command(wxID_OPEN),
+                ExpectFile("Open KRV library File", kKrvFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                           wxEmptyString, dir));
+}
+
 TEST_F(Shell, UploadAllFromTheEmulatorThenUndo) {
   StartConnectedWithDefaults();
   ASSERT_TRUE(App().Link().connected);
@@ -584,7 +722,7 @@ TEST_F(Shell, UploadAllFromTheEmulatorThenUndo) {
 
   Command(wxID_UNDO);
   EXPECT_EQ(lib, before);
-  EXPECT_TRUE(App().EditorState().modified);
+  EXPECT_TRUE(App().EditorState().Modified());
   EXPECT_EQ(Frame()->EditMenu()->GetLabelText(wxID_REDO), "Redo Upload All");
 }
 
@@ -655,29 +793,13 @@ TEST_F(Shell, TheEmulatorIsSharedThroughItsMemoryFile) {
   EXPECT_EQ(stored, App().Emulator()->memory);
 }
 
-TEST_F(Shell, ExitWithChangesAndTheSaveDialogCancelled) {
-  Start();
-  Click(ID_OFFLINE_MODE, true);
-  Command(ID_LOAD_DEFAULT);
-  ASSERT_TRUE(App().EditorState().modified);
-  const std::string dir = TempDir();
-  wxTEST_DIALOG(Command(ID_EXIT),
-                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, wxEmptyString));
-  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(Frame()));
-  EXPECT_FALSE(Editor()->Presets().Available());  // released before the frame closed
-  wxArrayString files;
-  EXPECT_EQ(wxDir::GetAllFiles(dir, &files), 0u);
-}
-
-// Exit and the close box (the window manager's close takes the same way) with a library
-// whose save fails: the window stays, with the edits; cancelling the dialog still ends
-// the program without saving.
-TEST_F(Shell, ExitAndTheCloseBoxKeepALibraryWhoseSaveFailed) {
-  Start();
-  Click(ID_OFFLINE_MODE, true);
-  Command(ID_LOAD_DEFAULT);
-  krv::RecordAt(App().Library(), 2, 9).setMaxValue(99);
-  const krv::Library edited = App().Library();
+// Exit and the close box (the window manager's close takes the same way) with changes
+// that are not saved: Save / Discard / Cancel. Cancel keeps the window with the edits, and
+// so does a save that did not happen (its dialog cancelled, the file not written); Discard
+// ends the program, Save ends it once the library is written.
+TEST_F(Shell, ExitAndTheCloseBoxAskBeforeDroppingChanges) {
+  const wxString question =
+      "The library has changes that are not saved.\nSave them before closing the editor?";
   // A read-only folder; root writes there all the same, so it gets a folder that does
   // not exist instead.
   std::string folder = TempDir();
@@ -686,40 +808,64 @@ TEST_F(Shell, ExitAndTheCloseBoxKeepALibraryWhoseSaveFailed) {
   else
     chmod(folder.c_str(), 0555);
   const std::string nowhere = folder + "/studio.krv";
-  const auto stillThere = [&](const char* path) {
-    SCOPED_TRACE(path);
-    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(Frame()));
-    EXPECT_TRUE(Frame()->IsShown());
-    EXPECT_TRUE(App().EditorState().modified);
-    EXPECT_TRUE(App().Library() == edited);
-    EXPECT_TRUE(Editor()->Presets().Available());
-  };
-  wxTEST_DIALOG(
-      Command(ID_EXIT), ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
-      ExpectMessage("Unable to write/overwrite " + nowhere + ": No such file or directory",
-                    "File I/O Error..."));
-  stillThere("Exit");
-  wxTEST_DIALOG(
-      EXPECT_FALSE(Frame()->Close()),
-      ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
-      ExpectMessage("Unable to write/overwrite " + nowhere + ": No such file or directory",
-                    "File I/O Error..."));
-  stillThere("close box");
-
-  wxTEST_DIALOG(EXPECT_TRUE(Frame()->Close()),
-                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, wxEmptyString));
-  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(Frame()));
-  EXPECT_FALSE(Editor()->Presets().Available());
+  const std::string saved = TempDir() + "/saved.krv";
+  enum Way { Exit, CloseBox };
+  enum Answer { Cancel, SaveDialogCancelled, SaveFails, Discard, Save };
+  for (Way way : {Exit, CloseBox})
+    for (Answer answer : {Cancel, SaveDialogCancelled, SaveFails, Discard, Save}) {
+      SCOPED_TRACE(std::string(way == Exit ? "Exit" : "close box") + ", answer " +
+                   std::to_string(answer));
+      Start();
+      Click(ID_OFFLINE_MODE, true);
+      Command(ID_LOAD_DEFAULT);
+      krv::RecordAt(App().Library(), 2, 9).setMaxValue(99);
+      const krv::Library edited = App().Library();
+      const auto close = [&] {
+        if (way == Exit)
+          Command(ID_EXIT);
+        else
+          Frame()->Close();
+      };
+      const int button = answer == Cancel ? wxID_CANCEL : answer == Discard ? wxID_NO : wxID_YES;
+      if (answer == Cancel || answer == Discard) {
+        wxTEST_DIALOG(close(), ExpectMessage(question, "Info", button));
+      } else if (answer == SaveDialogCancelled) {
+        wxTEST_DIALOG(close(), ExpectMessage(question, "Info", button),
+                      ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, wxEmptyString));
+      } else if (answer == SaveFails) {
+        wxTEST_DIALOG(
+            close(), ExpectMessage(question, "Info", button),
+            ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, nowhere),
+            ExpectMessage("Unable to write/overwrite " + nowhere + ": *", "File I/O Error..."));
+      } else {
+        wxTEST_DIALOG(close(), ExpectMessage(question, "Info", button),
+                      ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, saved));
+      }
+      const bool ends = answer == Discard || answer == Save;
+      EXPECT_EQ(wxTheApp->IsScheduledForDestruction(Frame()), ends);
+      EXPECT_EQ(Editor()->Presets().Available(), !ends);  // released before the frame closed
+      if (!ends) {
+        EXPECT_TRUE(Frame()->IsShown());
+        EXPECT_TRUE(App().EditorState().Modified());
+        EXPECT_TRUE(App().Library() == edited);
+      }
+      EXPECT_EQ(wxFileExists(saved), answer == Save);
+      if (answer == Save) {
+        std::ifstream in(saved, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        EXPECT_TRUE(bytes == krv::SerializeLibrary(edited));
+        wxRemoveFile(saved);
+      }
+      Stop();
+    }
 }
 
-TEST_F(Shell, CloseBoxSavesAModifiedLibraryFirst) {
+// Without changes nothing is asked: Exit ends the program at once.
+TEST_F(Shell, ExitWithoutChangesAsksNothing) {
   Start();
   Click(ID_OFFLINE_MODE, true);
-  Command(ID_LOAD_DEFAULT);
-  const std::string path = TempDir() + "/studio.krv";
-  wxTEST_DIALOG(EXPECT_TRUE(Frame()->Close()),
-                ExpectFile("Save KRV library File", kKrvFilter, kSaveStyle, path));
-  EXPECT_EQ(wxFileName::GetSize(path), wxULongLong(krv::kLibraryFileSize));
+  wxTEST_DIALOG(Command(ID_EXIT), NoDialog());
   EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(Frame()));
 }
 
@@ -798,14 +944,59 @@ TEST_F(Shell, CommandLineOpensOneFile) {
   EXPECT_EQ(App().Library().groupNames[4], "Drums");
   EXPECT_EQ(App().Files().libraryFileName, dir + "/live.krv");
   EXPECT_EQ(Frame()->GetTitle().utf8_string(), std::string(kTitle) + " - live.krv");
-  EXPECT_FALSE(App().EditorState().modified);
+  EXPECT_FALSE(App().EditorState().Modified());
 }
 
+// Two library names (a file manager passing two files): the parser's usage text, then
+// the box, and the editor without a file. Only an unknown option ends the program before
+// any window; --help and --version print and end it.
 TEST_F(Shell, CommandLineWithTwoFilesOpensNothing) {
+  const struct {
+    std::vector<const char*> args;
+    int exitCode;  // -1: the editor starts
+    const char* out;
+    const char* err;
+  } early[] = {
+      {{"a.krv", "b.krv"}, -1, "", ""},
+      {{"a.krv", "b.krv", "c.krv"}, -1, "", ""},
+      {{"--", "-a.krv", "b.krv"}, -1, "", ""},
+      {{"a.krv", "--bogus"},
+       2,
+       "",
+       "krv-editor: unknown option '--bogus' (see 'krv-editor --help')\n"},
+      {{"--version", "a.krv", "b.krv"}, 0, "krv-editor " KRV_VERSION "\n", ""},
+  };
+  for (const auto& c : early) {
+    std::vector<char*> argv{const_cast<char*>("krv-editor")};
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    char* outText = nullptr;
+    char* errText = nullptr;
+    size_t outSize = 0, errSize = 0;
+    FILE* out = open_memstream(&outText, &outSize);
+    FILE* err = open_memstream(&errText, &errSize);
+    EXPECT_EQ(krv::EarlyCommandLine(static_cast<int>(argv.size()), argv.data(), out, err),
+              c.exitCode)
+        << c.args[0] << " " << c.args[1];
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_STREQ(outText, c.out);
+    EXPECT_STREQ(errText, c.err);
+    std::free(outText);
+    std::free(errText);
+  }
+
+  struct Usage : wxMessageOutput {
+    wxString text;
+    void Output(const wxString& str) override { text += str; }
+  } usage;
+  wxMessageOutput* previous = wxMessageOutput::Set(&usage);
   wxTEST_DIALOG(Start({"a.krv", "b.krv"}), ExpectMessage("Cannot parse command line", "Error"));
+  wxMessageOutput::Set(previous);
+  EXPECT_TRUE(usage.text.Contains("Usage: krv-editor [Korvane file]")) << usage.text.utf8_string();
   EXPECT_TRUE(App().Files().libraryFileName.empty());
   EXPECT_EQ(App().Library().groupNames[0], " ");
   EXPECT_EQ(Frame()->GetTitle().utf8_string(), kTitle);
+  EXPECT_TRUE(Frame()->IsShown());
 }
 
 TEST_F(Shell, ConnectingEnablesTheTransfersOnAssignmentPages) {
@@ -891,6 +1082,9 @@ TEST_F(Shell, DownloadChangesThenRestoreADeviceBackup) {
 
   const std::string fresh = TempDir() + "/fresh.krv";
   wxTEST_DIALOG(Command(wxID_NEW),
+                ExpectMessage("The library has changes that are not saved.\nSave them before "
+                              "starting a new library?",
+                              "Info", wxID_NO),
                 ExpectFile("New KRV library File", kKrvFilter, wxFD_OPEN, fresh));
   wxTEST_DIALOG(Command(ID_UPLOAD_ALL),
                 ExpectMessage("Click YES button to also Upload*", "Info", wxID_YES));
@@ -910,11 +1104,14 @@ TEST_F(Shell, DownloadChangesThenRestoreADeviceBackup) {
   const std::string backupBytes{std::istreambuf_iterator<char>(in), {}};
 
   wxTEST_DIALOG(Command(ID_RESTORE_BACKUP),
+                ExpectMessage("The library fresh.krv has changes that are not saved.\nSave them "
+                              "before restoring a device backup?",
+                              "Info", wxID_NO),
                 ExpectFile("Restore device backup", kKrvFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
                            backups.back()));
   EXPECT_TRUE(krv::DiffLibraries(edited, App().Library()).empty());
   EXPECT_EQ(App().Files().libraryFileName, "");
-  EXPECT_TRUE(App().EditorState().modified);
+  EXPECT_TRUE(App().EditorState().Modified());
   wxTEST_DIALOG(Command(ID_DOWNLOAD_ALL),
                 ExpectMessage("Click YES button to also Download*", "Info", wxID_YES));
   EXPECT_EQ(krv::RecordAt(device, 3, 20).maxValue(), 99);

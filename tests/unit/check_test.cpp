@@ -147,6 +147,72 @@ class CheckFixture : public ::testing::Test {
   Workspace ws{lib, ed, fields, reporter, progress};
 };
 
+// The library is judged by the firmware in force, else (before any device) the offline
+// firmware of the settings, and the message says which; with none known, only what no
+// firmware takes is refused. A library in operating mode User (3) opened at start-up
+// passes with the offline firmware 1.6.
+TEST_F(CheckFixture, GlobalRangesByTheFirmwareInForceNamedInTheMessage) {
+  using Source = EditorState::FirmwareSource;
+  const struct {
+    Version fw;
+    Source source;
+    Version offline;
+    unsigned mode;
+    const char* allowed;  // nullptr: the library passes
+  } cases[] = {
+      {{0, 0}, Source::Given, {1, 6}, 3, nullptr},
+      {{0, 0},
+       Source::Given,
+       {1, 6},
+       5,
+       "the offline firmware 1.6 takes 0 to 4 (Standard, Reason 3, Mackie, User, Logic)"},
+      {{0, 0}, Source::Given, {1, 5}, 3, "the offline firmware 1.5 has no operatingMode: 0 only"},
+      {{0, 0}, Source::Given, {0, 0}, 4, nullptr},  // some firmware takes it
+      {{0, 0},
+       Source::Given,
+       {0, 0},
+       7,
+       "no firmware known: firmware 1.8 takes 0 to 4 (Standard, Reason 3, Mackie, User, Logic)"},
+      {{1, 8},
+       Source::Device,
+       {1, 6},
+       7,
+       "the connected device's firmware 1.8 takes 0 to 4 (Standard, Reason 3, Mackie, User, "
+       "Logic)"},
+      {{1, 7},
+       Source::Offline,
+       {1, 2},
+       7,
+       "the offline firmware 1.7 takes 0 to 4 (Standard, Reason 3, Mackie, User, Logic)"},
+      {{1, 5},
+       Source::Device,
+       {1, 8},
+       2,
+       "the connected device's firmware 1.5 has no operatingMode: 0 only"},
+      {{1, 8},
+       Source::Given,
+       {0, 0},
+       7,
+       "firmware 1.8 takes 0 to 4 (Standard, Reason 3, Mackie, User, Logic)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fw.Text() + " offline " + c.offline.Text() + " mode " + std::to_string(c.mode));
+    reporter.messages.clear();
+    ed.firmwareVersion = c.fw;
+    ed.firmwareSource = c.source;
+    ed.offlineFirmware = c.offline;
+    lib.globals.setOperatingMode(c.mode);
+    if (!c.allowed) {
+      EXPECT_EQ(CheckAll(ws), kCheckOk);
+      EXPECT_TRUE(reporter.messages.empty());
+      continue;
+    }
+    EXPECT_EQ(CheckAll(ws), kCheckGlobalRange);
+    EXPECT_EQ(Only().text,
+              "operatingMode " + std::to_string(c.mode) + ": out of range (" + c.allowed + ")");
+  }
+}
+
 TEST_F(CheckFixture, ControlFailureNamesItAndMakesItCurrent) {
   ControlRecord& r = RecordAt(lib, 1, 8);
   r.setChecksumFrom(4);  // default string has 3 bytes
@@ -172,7 +238,7 @@ TEST_F(CheckFixture, ControlSuccessIsSilentAndLongStringsPass) {
   EXPECT_EQ(CheckControl(ws, 0, 8), kCheckOk);
   RecordAt(lib, 0, 9).setMidiLength(12);
   EXPECT_EQ(CheckControl(ws, 0, 9), kCheckOk);  // code 3 returned as 0
-  NewLibrary(lib, ed);
+  NewLibrary(lib);
   EXPECT_EQ(CheckControl(ws, 0, 9), kCheckOk);  // undefined returned as 0
   EXPECT_TRUE(reporter.messages.empty());
 }

@@ -320,7 +320,7 @@ TEST(Learn, IntoTheSelectionAsOneUndoStep) {
   ed.selection = {8, 9, 0};  // a transport button outside group 0 is left alone
   const Library before = lib;
   ASSERT_TRUE(LearnIntoSelection(LearnFromMessages(Hex("B24A64"), nullptr), lib, ed));
-  EXPECT_TRUE(ed.modified);
+  EXPECT_TRUE(ed.Modified());
   for (int c : {8, 9})
     EXPECT_EQ(HexOf(RenderMessage(RecordAt(lib, 2, c), lib, kFw, 100)), "B24A64");
   EXPECT_EQ(RecordAt(lib, 2, 0), RecordAt(before, 2, 0));
@@ -330,11 +330,11 @@ TEST(Learn, IntoTheSelectionAsOneUndoStep) {
   EXPECT_TRUE(lib == before);
   // Learning what the records already hold changes nothing and leaves no step.
   ed.undo.Clear();
-  ed.modified = false;
+  ed.undo.MarkSaved(lib);
   RecordAt(lib, 2, 8) = MakeRecord({"B24A64", 0, 3, 0, 0, false});
   ed.selection = {8};
   EXPECT_FALSE(LearnIntoSelection(LearnFromMessages(Hex("B24A64"), nullptr), lib, ed));
-  EXPECT_FALSE(ed.modified);
+  EXPECT_FALSE(ed.Modified());
   EXPECT_EQ(ed.undo.UndoCount(), 0u);
 }
 

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 
 #include "file_test_support.h"
 #include "files/library_file.h"
+#include "files/undo_commands.h"
 #include "model/defaults.h"
 
 namespace krv {
@@ -51,6 +53,11 @@ struct Fixture {
 
   Fixture() { StartupLibrary(t.library); }
   void Answer(const std::string& path) { ui.answers.push_back(path); }
+  // An edit on a page: an undo step, so the library differs from what was saved.
+  void Edit() {
+    RecordChange(t.library, t.editor, "Group name");
+    t.library.groupNames[5] += "x";
+  }
   void WriteText(const std::string& name, const std::string& text) {
     WriteBytes(dir.File(name), std::vector<uint8_t>(text.begin(), text.end()));
   }
@@ -60,7 +67,6 @@ void ExpectDialog(const FileDialogRequest& r, const char* message, const char* f
                   FileDialogStyle style) {
   EXPECT_EQ(r.message, message);
   EXPECT_EQ(r.filter, filter);
-  EXPECT_EQ(r.defaultDirectory, "/lib/");
   EXPECT_EQ(r.style, style);
 }
 
@@ -70,16 +76,14 @@ TEST(FileCommands, NewTakesTheNameAndEmptiesTheLibrary) {
   Fixture f;
   LoadDefault(f.t.library, f.t.editor);
   f.state.defaultsLoaded = true;
-  f.t.editor.modified = false;
   Library expected = f.t.library;  // cleared records keep their bytes beyond 11
-  NewLibrary(expected, f.t.editor);
-  f.t.editor.modified = false;
+  NewLibrary(expected);
   f.Answer(f.dir.File("new.krv"));
   NewLibraryCommand(f.ctx);
   ASSERT_EQ(f.ui.requests.size(), 1u);
   ExpectDialog(f.ui.requests[0], "New KRV library File", kKrvFilter, FileDialogStyle::Open);
   EXPECT_EQ(f.state.libraryFileName, f.dir.File("new.krv"));
-  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_TRUE(f.t.editor.Modified());
   EXPECT_FALSE(f.state.defaultsLoaded);
   EXPECT_EQ(f.t.library, expected);
   EXPECT_EQ(f.t.fields.shows, 1);
@@ -90,7 +94,6 @@ TEST(FileCommands, NewTakesTheNameAndEmptiesTheLibrary) {
 TEST(FileCommands, CancelledDialogsChangeNothing) {
   Fixture f;
   f.state.libraryFileName = "/x/old.krv";
-  f.t.editor.modified = true;
   const Library before = f.t.library;
   NewLibraryCommand(f.ctx);
   OpenLibraryCommand(f.ctx);
@@ -99,7 +102,7 @@ TEST(FileCommands, CancelledDialogsChangeNothing) {
   EXPECT_FALSE(ExportSummary(f.ctx));
   EXPECT_EQ(f.ui.requests.size(), 5u);
   EXPECT_EQ(f.state.libraryFileName, "/x/old.krv");
-  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_FALSE(f.t.editor.Modified());
   EXPECT_EQ(f.t.library, before);
   EXPECT_TRUE(f.t.reporter.messages.empty());
 }
@@ -110,7 +113,8 @@ TEST(FileCommands, OpenReadsAndTiesTheLibraryToTheFile) {
   LoadDefault(source, f.t.editor);
   source.groupNames[2] = "Opened";
   WriteBytes(f.dir.File("a.krv"), SerializeLibrary(source));
-  f.t.editor.modified = true;
+  f.Edit();
+  f.t.reporter.answers = {MessageAnswer::No};  // the edit is discarded
   f.state.defaultsLoaded = true;
   f.Answer(f.dir.File("a.krv"));
   OpenLibraryCommand(f.ctx);
@@ -118,7 +122,7 @@ TEST(FileCommands, OpenReadsAndTiesTheLibraryToTheFile) {
                FileDialogStyle::OpenExisting);
   EXPECT_EQ(f.t.library, source);
   EXPECT_EQ(f.state.libraryFileName, f.dir.File("a.krv"));
-  EXPECT_FALSE(f.t.editor.modified);
+  EXPECT_FALSE(f.t.editor.Modified());
   EXPECT_FALSE(f.state.defaultsLoaded);
   EXPECT_EQ(f.ui.busyDepth, 0);
   EXPECT_GE(f.ui.titleUpdates, 1);
@@ -129,14 +133,15 @@ TEST(FileCommands, FailedOpenKeepsNameAndModifiedFlag) {
   Fixture f;
   f.state.libraryFileName = f.dir.File("current.krv");
   f.state.defaultsLoaded = true;
-  f.t.editor.modified = true;
+  f.Edit();
+  f.t.reporter.answers = {MessageAnswer::No};
   f.Answer(f.dir.File("missing.krv"));
   OpenLibraryCommand(f.ctx);
   EXPECT_EQ(f.state.libraryFileName, f.dir.File("current.krv"));
-  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_TRUE(f.t.editor.Modified());
   EXPECT_TRUE(f.state.defaultsLoaded);
-  ASSERT_EQ(f.t.reporter.messages.size(), 1u);
-  EXPECT_EQ(f.t.reporter.messages[0].text,
+  ASSERT_EQ(f.t.reporter.messages.size(), 2u);  // the question, then the failure
+  EXPECT_EQ(f.t.reporter.messages[1].text,
             "Unable to read " + f.dir.File("missing.krv") + "\nNo such file or directory");
   EXPECT_EQ(f.ui.busyDepth, 0);
 }
@@ -166,10 +171,11 @@ TEST(FileCommands, SaveWithANameWritesWithoutDialog) {
   Fixture f;
   LoadDefault(f.t.library, f.t.editor);
   f.state.libraryFileName = f.dir.File("s.krv");
+  f.Edit();
   EXPECT_TRUE(SaveLibraryCommand(f.ctx));
   EXPECT_TRUE(f.ui.requests.empty());
   EXPECT_EQ(ReadBytes(f.dir.File("s.krv")), SerializeLibrary(f.t.library));
-  EXPECT_FALSE(f.t.editor.modified);
+  EXPECT_FALSE(f.t.editor.Modified());
   EXPECT_EQ(f.ui.busyDepth, 0);
 }
 
@@ -183,88 +189,185 @@ TEST(FileCommands, SaveWithoutNameAsksForOne) {
                FileDialogStyle::SaveOverwrite);
   EXPECT_EQ(f.state.libraryFileName, f.dir.File("chosen.krv"));
   EXPECT_EQ(ReadBytes(f.dir.File("chosen.krv")).size(), kLibraryFileSize);
-  EXPECT_FALSE(f.t.editor.modified);
+  EXPECT_FALSE(f.t.editor.Modified());
   EXPECT_FALSE(f.state.defaultsLoaded);
 }
 
-// A save that did not happen leaves the library marked as modified, so Exit still asks.
-TEST(FileCommands, SaveThatDidNotHappenKeepsModified) {
-  {
-    SCOPED_TRACE("write failed");
+// A save that did not happen looks like none: the library keeps its name, its label and its
+// title, stays marked as modified (so Exit still asks), and the check says nothing was saved.
+TEST(FileCommands, SaveThatDidNotHappenChangesNothing) {
+  enum Failure { WriteFails, CheckFails };
+  const struct {
+    Failure failure;
+    bool saveAs;
+  } cases[] = {{WriteFails, true}, {CheckFails, true}, {WriteFails, false}, {CheckFails, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.failure == WriteFails ? "write" : "check") +
+                 (c.saveAs ? " fails in Save As" : " fails in Save"));
     Fixture f;
     LoadDefaultCommand(f.ctx);
+    f.state.libraryFileName = f.dir.File("mine.krv");
     FailEveryWrite failing;
-    FileCommandContext ctx{f.t.ws, f.state, f.ui, failing};
-    f.Answer(f.dir.File("x.krv"));
-    EXPECT_FALSE(SaveLibraryAsCommand(ctx));
-    EXPECT_TRUE(f.t.editor.modified);
+    FileCommandContext ctx{f.t.ws, f.state, f.ui, c.failure == WriteFails ? failing : f.ctx.ops};
+    if (c.failure == CheckFails) f.t.fields.midiStringText = "B0A";  // a digit missing
+    f.Answer(f.dir.File("other.krv"));
+    const int shows = f.ui.fileNameShows;
+    EXPECT_FALSE(c.saveAs ? SaveLibraryAsCommand(ctx) : SaveLibraryCommand(ctx));
+    EXPECT_EQ(f.state.libraryFileName, f.dir.File("mine.krv"));
+    EXPECT_EQ(f.ui.fileNameShows, shows);
+    EXPECT_TRUE(f.t.editor.Modified());
     EXPECT_TRUE(f.state.defaultsLoaded);
-    EXPECT_EQ(f.t.reporter.messages.back().text,
-              "Unable to write/overwrite " + f.dir.File("x.krv") + ": No space left on device");
-  }
-  {
-    SCOPED_TRACE("check failed");
-    Fixture f;
-    LoadDefaultCommand(f.ctx);
-    RecordAt(f.t.library, 0, 8).setMaxValue(200);
-    f.state.libraryFileName = f.dir.File("y.krv");
-    EXPECT_FALSE(SaveLibraryCommand(f.ctx));
-    EXPECT_TRUE(f.t.editor.modified);
     EXPECT_TRUE(f.dir.Entries().empty());
-    EXPECT_EQ(f.t.reporter.messages.back().caption, "Parameter check");
+    ASSERT_EQ(f.t.reporter.messages.size(), 1u);
+    const Message& m = f.t.reporter.messages[0];
+    if (c.failure == WriteFails) {
+      EXPECT_EQ(m.text, "Unable to write/overwrite " +
+                            f.dir.File(c.saveAs ? "other.krv" : "mine.krv") +
+                            ": No space left on device");
+    } else {
+      EXPECT_EQ(m.caption, "Parameter check");
+      EXPECT_EQ(m.rule, "Uncomplete MIDI string (A digit is probably missing)");
+      EXPECT_EQ(m.text,
+                "Group 0 - Control 8\nUncomplete MIDI string (A digit is probably missing)\n\n"
+                "The library was not saved.");
+    }
   }
 }
 
-// Exit may end the program when there is nothing to lose: no changes, a library written,
-// or the Save dialog cancelled. A save that failed must keep the program (and the edits).
-TEST(FileCommands, SaveBeforeExitEndsOnlyWhenNothingIsLost) {
-  enum Setup { Unmodified, Cancel, Saves, WriteFails, CheckFails };
+// Every command that replaces the library asks first when it has changes that are not
+// saved: Save saves (Save As without a name) and goes on only when that worked, Discard
+// goes on, Cancel stops. Without changes nothing is asked.
+TEST(FileCommands, CommandsThatDropTheLibraryAskFirst) {
+  // Whether the command went on: it showed its own dialog (or did its work).
+  const auto asked = [](FileCommandContext& ctx, const char* message) {
+    for (const FileDialogRequest& r : static_cast<PlainFileCommandsUi&>(ctx.ui).requests)
+      if (r.message == message) return true;
+    return false;
+  };
+  const struct {
+    const char* name;
+    const char* before;
+    std::function<bool(FileCommandContext&)> run;  // true when the command went on
+  } commands[] = {
+      {"New", "starting a new library",
+       [&](FileCommandContext& ctx) {
+         NewLibraryCommand(ctx);
+         return asked(ctx, "New KRV library File");
+       }},
+      {"Open", "opening another library",
+       [&](FileCommandContext& ctx) {
+         OpenLibraryCommand(ctx);
+         return asked(ctx, "Open KRV library File");
+       }},
+      {"Restore device backup", "restoring a device backup",
+       [&](FileCommandContext& ctx) {
+         OpenDeviceBackupCommand(ctx, "/backups");
+         return asked(ctx, "Restore device backup");
+       }},
+      {"Import", "importing a Lorrisant library",
+       [&](FileCommandContext& ctx) {
+         ImportSiblingCommand(ctx);
+         return asked(ctx, "Import Lorrisant library File");
+       }},
+      {"Load default", "loading the default library",
+       [](FileCommandContext& ctx) {
+         LoadDefaultCommand(ctx);
+         return ctx.state.defaultsLoaded;
+       }},
+      {"Exit", "closing the editor", [](FileCommandContext& ctx) { return SaveBeforeExit(ctx); }},
+  };
+  enum Setup { Unmodified, Save, SaveAsCancelled, SaveFails, Discard, Cancel };
   const struct {
     Setup setup;
-    bool mayEnd;
-    size_t dialogs;
-  } cases[] = {{Unmodified, true, 0},
-               {Cancel, true, 1},
-               {Saves, true, 1},
-               {WriteFails, false, 1},
-               {CheckFails, false, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.setup);
-    Fixture f;
-    LoadDefaultCommand(f.ctx);
-    FailEveryWrite failing;
-    FileCommandContext ctx{f.t.ws, f.state, f.ui, c.setup == WriteFails ? failing : f.ctx.ops};
-    if (c.setup == Unmodified) f.t.editor.modified = false;
-    if (c.setup == CheckFails) RecordAt(f.t.library, 0, 8).setMaxValue(200);
-    f.Answer(c.setup == Cancel ? "" : f.dir.File("out.krv"));
-    EXPECT_EQ(SaveBeforeExit(ctx), c.mayEnd);
-    EXPECT_EQ(f.ui.requests.size(), c.dialogs);
-    EXPECT_EQ(f.t.editor.modified, c.setup != Unmodified && c.setup != Saves);
-    EXPECT_EQ(f.dir.Entries().size(), c.setup == Saves ? 1u : 0u);
-  }
+    bool named;    // the library has a file
+    bool goesOn;   // the command went on
+    bool written;  // the library's changes are in its file
+  } answers[] = {{Unmodified, true, true, false}, {Save, true, true, true},
+                 {Save, false, true, true},       {SaveAsCancelled, false, false, false},
+                 {SaveFails, true, false, false}, {Discard, true, true, false},
+                 {Cancel, true, false, false}};
+  for (const auto& command : commands)
+    for (const auto& a : answers) {
+      SCOPED_TRACE(std::string(command.name) + ", answer " + std::to_string(a.setup) +
+                   (a.named ? ", named" : ", no name"));
+      Fixture f;
+      f.state.libraryFileName = a.named ? f.dir.File("mine.krv") : "";
+      if (a.setup != Unmodified) f.Edit();
+      if (a.setup == SaveFails) RecordAt(f.t.library, 0, 8).setMaxValue(200);
+      if (a.setup == Save || a.setup == SaveFails) f.t.reporter.answers = {MessageAnswer::Yes};
+      if (a.setup == SaveAsCancelled) f.t.reporter.answers = {MessageAnswer::Yes};
+      if (a.setup == Discard) f.t.reporter.answers = {MessageAnswer::No};
+      if (a.setup == Cancel) f.t.reporter.answers = {MessageAnswer::Cancel};
+      if (!a.named && a.setup == Save) f.Answer(f.dir.File("mine.krv"));  // Save As
+      if (a.setup == SaveAsCancelled) f.Answer("");
+      const Library edited = f.t.library;
+
+      EXPECT_EQ(command.run(f.ctx), a.goesOn);
+      if (a.setup == Unmodified) {
+        EXPECT_TRUE(f.t.reporter.messages.empty());
+      } else {
+        ASSERT_FALSE(f.t.reporter.messages.empty());
+        const Message& q = f.t.reporter.messages[0];
+        EXPECT_EQ(q.kind, MessageKind::Question);
+        EXPECT_EQ(q.buttons, MessageButtons::SaveDiscardCancel);
+        EXPECT_EQ(q.caption, "Info");
+        EXPECT_EQ(q.text, std::string(a.named ? "The library mine.krv has changes that are not "
+                                                "saved."
+                                              : "The library has changes that are not saved.") +
+                              "\nSave them before " + command.before + "?");
+      }
+      if (a.written) {
+        EXPECT_EQ(ReadBytes(f.dir.File("mine.krv")), SerializeLibrary(edited));
+      } else {
+        EXPECT_TRUE(ReadBytes(f.dir.File("mine.krv")).empty());
+      }
+      if (!a.goesOn) {
+        EXPECT_EQ(f.t.library, edited);  // stopped: the edits are still there
+        EXPECT_TRUE(f.t.editor.Modified());
+      }
+    }
 }
 
 TEST(FileCommands, LoadDefaultEnablesButtonsBeforeSettingTheFlag) {
   Fixture f;
   LoadDefaultCommand(f.ctx);
+  f.t.reporter.answers = {MessageAnswer::No};  // the first defaults are discarded
   LoadDefaultCommand(f.ctx);
   EXPECT_EQ(f.ui.defaultsLoadedAtEnable, (std::vector<bool>{false, true}));
   EXPECT_TRUE(f.state.defaultsLoaded);
-  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_TRUE(f.t.editor.Modified());
   EXPECT_EQ(f.t.library.groupNames[9], "   Group 09   ");
   EXPECT_TRUE(f.state.libraryFileName.empty());
 }
 
-TEST(FileCommands, LoadAllReadsTheFileAndKeepsModified) {
+// The empty library of New is unsaved, yet holds nothing to lose: the next command asks
+// nothing. Once something is put in it, it does.
+TEST(FileCommands, ANewEmptyLibraryIsNothingToLose) {
+  Fixture f;
+  f.Answer(f.dir.File("new.krv"));
+  NewLibraryCommand(f.ctx);
+  EXPECT_TRUE(f.t.editor.Modified());
+  EXPECT_TRUE(SaveBeforeExit(f.ctx));
+  LoadDefaultCommand(f.ctx);
+  EXPECT_TRUE(f.state.defaultsLoaded);
+  EXPECT_TRUE(f.t.reporter.messages.empty());
+  EXPECT_FALSE(SaveBeforeExit(f.ctx));  // the defaults: asked, and cancelled by nobody
+  EXPECT_EQ(f.t.reporter.messages.size(), 1u);
+}
+
+// Load All gives back the file's library: it is what was saved, so it is not modified.
+TEST(FileCommands, LoadAllReadsTheFileAsSaved) {
   Fixture f;
   Library source;
   LoadDefault(source, f.t.editor);
   WriteBytes(f.dir.File("l.krv"), SerializeLibrary(source));
   f.state.libraryFileName = f.dir.File("l.krv");
-  f.t.editor.modified = true;
+  f.Edit();
   LoadAllFromLibrary(f.ctx);
   EXPECT_EQ(f.t.library, source);
-  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_FALSE(f.t.editor.Modified());
+  UndoCommand(f.ctx);  // back to the edit, which is in no file
+  EXPECT_TRUE(f.t.editor.Modified());
 }
 
 TEST(FileCommands, CommandLineOpenNormalisesTheName) {
@@ -276,14 +379,13 @@ TEST(FileCommands, CommandLineOpenNormalisesTheName) {
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(::chdir(f.dir.Path().c_str()), 0);
   f.state.commandLineFile = "./sub/../cmd.krv";
-  f.t.editor.modified = true;
   OpenCommandLineLibrary(f.ctx);
   ASSERT_EQ(::chdir(cwd), 0);
   const std::string full = NormalisePath(f.dir.File("cmd.krv"));
   EXPECT_EQ(f.state.commandLineFile, full);
   EXPECT_EQ(f.state.libraryFileName, full);
   EXPECT_EQ(f.t.library, source);
-  EXPECT_FALSE(f.t.editor.modified);
+  EXPECT_FALSE(f.t.editor.Modified());
 
   Fixture g;  // an unreadable file leaves the program without a library file
   g.state.commandLineFile = g.dir.File("none.krv");
@@ -335,14 +437,13 @@ TEST(FileCommands, ImportOffersSaveAsAndStaysModifiedWhenNotSaved) {
   Fixture f;
   f.WriteText("in.lrs", kSmallLrs);
   f.Answer(f.dir.File("in.lrs"));  // the import dialog; the Save As dialog is cancelled
-  f.t.editor.modified = false;
   EXPECT_EQ(ImportSiblingCommand(f.ctx), 0);
   ASSERT_EQ(f.ui.requests.size(), 2u);
   ExpectDialog(f.ui.requests[0], "Import Lorrisant library File", "LRS files (*.lrs)|*.lrs",
                FileDialogStyle::Open);
   ExpectDialog(f.ui.requests[1], "Save KRV library File", kKrvFilter,
                FileDialogStyle::SaveOverwrite);
-  EXPECT_TRUE(f.t.editor.modified);
+  EXPECT_TRUE(f.t.editor.Modified());
   EXPECT_EQ(LcdTextAt(f.t.library, 1, 8), "Cutoff");
 
   Fixture g;  // saved: the library is tied to the new file
@@ -350,7 +451,7 @@ TEST(FileCommands, ImportOffersSaveAsAndStaysModifiedWhenNotSaved) {
   g.Answer(g.dir.File("in.lrs"));
   g.Answer(g.dir.File("out.krv"));
   EXPECT_EQ(ImportSiblingCommand(g.ctx), 0);
-  EXPECT_FALSE(g.t.editor.modified);
+  EXPECT_FALSE(g.t.editor.Modified());
   EXPECT_EQ(g.state.libraryFileName, g.dir.File("out.krv"));
   EXPECT_EQ(ReadBytes(g.dir.File("out.krv")), SerializeLibrary(g.t.library));
 }
@@ -367,11 +468,61 @@ TEST(FileCommands, CommandLineImportsALorrisantLibrary) {
     OpenCommandLineLibrary(f.ctx);
     EXPECT_EQ(LcdTextAt(f.t.library, 1, 8), "Cutoff");
     EXPECT_TRUE(f.state.libraryFileName.empty());
-    EXPECT_TRUE(f.t.editor.modified);
+    EXPECT_TRUE(f.t.editor.Modified());
     EXPECT_TRUE(f.ui.requests.empty());  // no dialog: Save asks for the name later
     EXPECT_TRUE(f.t.reporter.messages.empty());
     EXPECT_FALSE(ReadBytes(f.dir.File(name)).empty());  // the .lrs is left as it was
   }
+}
+
+// A file dialog starts in the folder of the library's file, else in the folder the last
+// file was chosen in (kept in the settings, when it still exists), else at home. The backups
+// are offered in their own folder, which is not remembered.
+TEST(FileCommands, DialogsStartWhereTheUserWorks) {
+  Fixture f;
+  MemorySettings settings;
+  f.ctx.settings = &settings;
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", f.dir.Path().c_str(), 1);
+  ::mkdir(f.dir.File("songs").c_str(), 0700);
+  ::mkdir(f.dir.File("lib").c_str(), 0700);
+  const struct {
+    const char* what;
+    std::string libraryFile;
+    std::string lastFolder;  // in the settings
+    std::string start;
+  } cases[] = {
+      {"nothing known: home", "", "", f.dir.Path()},
+      {"the last folder", "", f.dir.File("songs"), f.dir.File("songs")},
+      {"a last folder that is gone", "", f.dir.File("gone"), f.dir.Path()},
+      {"the library's folder first", f.dir.File("lib/a.krv"), f.dir.File("songs"),
+       f.dir.File("lib")},
+      {"a library in a folder that is gone", f.dir.File("gone/a.krv"), f.dir.File("songs"),
+       f.dir.File("songs")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.state.libraryFileName = c.libraryFile;
+    settings.strings.clear();
+    if (!c.lastFolder.empty()) settings.strings["LastFolder"] = c.lastFolder;
+    EXPECT_EQ(StartFolder(f.ctx), c.start);
+    f.ui.requests.clear();
+    EXPECT_FALSE(ExportSummary(f.ctx));  // any dialog, cancelled
+    ASSERT_EQ(f.ui.requests.size(), 1u);
+    EXPECT_EQ(f.ui.requests[0].defaultDirectory, c.start);
+  }
+
+  // A file chosen: its folder is where the next dialog starts when the library has no file.
+  f.state.libraryFileName.clear();
+  f.Answer(f.dir.File("songs/out.txt"));
+  EXPECT_TRUE(ExportSummary(f.ctx));
+  EXPECT_EQ(settings.strings["LastFolder"], f.dir.File("songs"));
+  f.Answer(f.dir.File("lib/b.krv"));
+  OpenDeviceBackupCommand(f.ctx, f.dir.File("lib"));
+  EXPECT_EQ(f.ui.requests.back().defaultDirectory, f.dir.File("lib"));
+  EXPECT_EQ(settings.strings["LastFolder"], f.dir.File("songs"));
+  setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST(FileCommands, ExportAsksForATextFile) {
@@ -383,7 +534,7 @@ TEST(FileCommands, ExportAsksForATextFile) {
   ExpectDialog(f.ui.requests[0], "Export all assignments to text file", "TXT files (*.txt)|*.txt",
                FileDialogStyle::SaveOverwrite);
   EXPECT_EQ(testing_files::ReadText(f.dir.File("sum.txt")).rfind("****", 0), 0u);
-  EXPECT_TRUE(f.t.editor.modified);  // the export does not touch it
+  EXPECT_TRUE(f.t.editor.Modified());  // the export does not touch it
 }
 
 // Export never writes over the library's own file (under any name), and neither Export nor
@@ -397,7 +548,7 @@ TEST(FileCommands, ExportAndSaveAsRefuseTheLibrarysFileAndAnotherKind) {
   ASSERT_TRUE(SaveLibraryCommand(f.ctx));
   ASSERT_EQ(::link(lib.c_str(), f.dir.File("other name.txt").c_str()), 0);
   ASSERT_EQ(::symlink(lib.c_str(), f.dir.File("link.txt").c_str()), 0);
-  f.t.editor.modified = true;
+  f.Edit();
   const auto image = ReadBytes(lib);
   const auto entries = f.dir.Entries().size();
 
@@ -427,7 +578,7 @@ TEST(FileCommands, ExportAndSaveAsRefuseTheLibrarysFileAndAnotherKind) {
     EXPECT_EQ(ReadBytes(lib), image);
     EXPECT_EQ(f.dir.Entries().size(), entries);
     EXPECT_EQ(f.state.libraryFileName, lib);
-    EXPECT_TRUE(f.t.editor.modified);
+    EXPECT_TRUE(f.t.editor.Modified());
   }
 }
 

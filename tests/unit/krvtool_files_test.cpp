@@ -41,7 +41,7 @@ TEST(KrvtoolFiles, NewAndDefaultsWriteTheirLibraries) {
   ASSERT_EQ(Tool(dir, {"new", dir.File("n.krv")}).status, 0);
   Library empty;
   EditorState ed;
-  NewLibrary(empty, ed);
+  NewLibrary(empty);
   EXPECT_EQ(ReadBytes(dir.File("n.krv")), SerializeLibrary(empty));
 
   const struct {

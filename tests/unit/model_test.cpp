@@ -14,7 +14,6 @@ TEST(Defaults, LoadDefaultRecordsAndTexts) {
   Library lib;
   EditorState ed;
   LoadDefault(lib, ed);
-  EXPECT_TRUE(ed.modified);
   EXPECT_EQ(Head(RecordAt(lib, 3, 8), 14),
             (std::vector<uint8_t>{0x20, 0x9C, 0, 3, 1, 3, 0, 0, 0x7F, 0, 0, 0xB0, 0x20, 0}));
   EXPECT_EQ(LcdTextAt(lib, 3, 8), "    CC # 032");
@@ -89,9 +88,7 @@ TEST(Defaults, NewEmptiesEverythingButKeepsStringTails) {
   EditorState ed;
   LoadDefault(lib, ed);
   RecordAt(lib, 2, 9).bytes[20] = 0x55;
-  ed.modified = false;
-  NewLibrary(lib, ed);
-  EXPECT_TRUE(ed.modified);
+  NewLibrary(lib);
   for (int g = 0; g < kGroupCount; ++g) {
     EXPECT_EQ(lib.groupNames[g], "");
     for (int c = 0; c <= kLastControl; ++c) EXPECT_TRUE(RecordAt(lib, g, c).IsUndefined());
@@ -176,10 +173,10 @@ TEST_F(Clipboard, TransportCopyKeepsTheLcdClipboard) {
   EXPECT_EQ(ed.clipLcdText, text);
   EXPECT_EQ(ed.clipRecord, lib.transport[2]);
   ed.currentControl = 0;
-  ed.modified = false;
+  ed.undo.MarkSaved(lib);
   PasteControl(lib, ed);
   EXPECT_EQ(lib.transport[0], lib.transport[2]);
-  EXPECT_TRUE(ed.modified);
+  EXPECT_TRUE(ed.Modified());
   ClearControl(lib, ed);
   EXPECT_TRUE(lib.transport[0].IsUndefined());
 }

@@ -435,7 +435,7 @@ TEST(PresetAssign, ParameterChosenWritesEverySelectedControl) {
   EXPECT_EQ(LcdTextAt(w.library, 4, 12), "Vol");
   EXPECT_EQ(LcdTextAt(w.library, 4, 49), "Vol");
   EXPECT_EQ(LcdTextAt(w.library, 3, 12), "");  // other groups untouched
-  EXPECT_FALSE(w.editor.modified);
+  EXPECT_FALSE(w.editor.Modified());
   EXPECT_EQ(w.fields.shows, 1);
 
   // A failed lookup changes nothing and adds "No parameter found" after the lookup's message.

@@ -110,7 +110,7 @@ TEST(AllTransfers, DownloadAllThenUploadAllLeaveLibraryAndDeviceIdentical) {
   // groups; the globals, each read twice: 5, 21 names, 0 3 4 32 11 33 1, four curve
   // halves, 34.
   EXPECT_EQ(f.emu.received.size() - sent, 5u + 2u * 62u * 21u + 2u * (1u + 21u + 7u + 4u + 1u));
-  EXPECT_TRUE(f.ed.modified);
+  EXPECT_TRUE(f.ed.Modified());
   EXPECT_EQ(f.ed.currentControl, kDefaultControlIndex);
   EXPECT_TRUE(f.PortsClosed());
   EXPECT_FALSE(f.state.transferBusy);
@@ -336,7 +336,6 @@ TEST(SelectedTransfers, SilentDeviceEndsTheTransferAtTheFirstWaitWithOneReport) 
     LinkFixture f;
     LoadDefault(f.lib, f.ed);
     const Library before = f.lib;
-    f.ed.modified = false;
     f.emu.steadyFault = EmulatorFault::Silence;
     f.ed.selection = {5, 6, 7};
     upload ? UploadSelected(f.link) : DownloadSelected(f.link);
@@ -345,6 +344,7 @@ TEST(SelectedTransfers, SilentDeviceEndsTheTransferAtTheFirstWaitWithOneReport) 
     EXPECT_GE(f.clock.sleptUs, int64_t{kAnswerTimeoutTicks} * kAnswerTickUs);
     EXPECT_LT(f.clock.sleptUs, int64_t{2 * kAnswerTimeoutTicks} * kAnswerTickUs);
     EXPECT_EQ(f.lib, before);
+    EXPECT_FALSE(f.ed.Modified());  // nothing came from the device
     EXPECT_EQ(f.state.firstFailure, LinkResult::NoAnswer);
     EXPECT_FALSE(f.state.cancelRequested);
     EXPECT_TRUE(f.PortsClosed());
@@ -381,7 +381,6 @@ TEST(SelectedTransfers, GlobalsThatDidNotGoThroughAreReportedOnce) {
     f.ed.firmwareVersion = {1, 8};
     LoadDefault(f.lib, f.ed);
     const Library before = f.lib;
-    f.ed.modified = false;
     f.view.page = kGlobalPage;
     f.emu.steadyFault = EmulatorFault::Silence;
     UploadSelected(f.link);

@@ -28,7 +28,6 @@ struct UndoFixture : LinkFixture {
   UndoFixture() {
     LoadDefault(lib, ed);
     LcdTextAt(lib, 4, 30) = "a text longer than sixteen";  // templates make such
-    ed.modified = false;
     ed.undo.Clear();
   }
 
@@ -148,15 +147,15 @@ TEST(UndoSteps, EachCommandUndoesAndRedoesByteForByte) {
     ASSERT_EQ(f.ed.undo.UndoCount(), 1u);
     EXPECT_EQ(f.ed.undo.UndoName(), c.name);
 
-    f.ed.modified = false;
-    f.ed.currentGroup = 11;  // the user moved on
+    f.ed.undo.MarkSaved(f.lib);  // as if saved right after the command
+    f.ed.currentGroup = 11;      // the user moved on
     f.ed.currentControl = 44;
     const int shows = f.fields.currentChanges;
     EXPECT_EQ(UndoCommand(f.ctx), c.name);
     EXPECT_EQ(SerializeLibrary(f.lib), beforeImage);
     EXPECT_EQ(f.lib, before);
     EXPECT_EQ(f.files.libraryFileName, beforeFile);
-    EXPECT_TRUE(f.ed.modified);
+    EXPECT_TRUE(f.ed.Modified());
     EXPECT_EQ(f.ed.currentGroup, group);  // where the change was made
     EXPECT_EQ(f.ed.currentControl, control);
     EXPECT_EQ(f.ed.selection, std::vector<int>{control});
@@ -168,6 +167,7 @@ TEST(UndoSteps, EachCommandUndoesAndRedoesByteForByte) {
     EXPECT_EQ(SerializeLibrary(f.lib), afterImage);
     EXPECT_EQ(f.lib, after);
     EXPECT_EQ(f.files.libraryFileName, afterFile);
+    EXPECT_FALSE(f.ed.Modified());  // back where it was saved
     EXPECT_EQ(f.ed.undo.UndoName(), c.name);
     EXPECT_FALSE(f.ed.undo.CanRedo());
     EXPECT_EQ(RedoCommand(f.ctx), "");  // nothing more to redo
@@ -336,6 +336,85 @@ TEST(UndoHistory, TheBoundsDropTheOldestSteps) {
     EXPECT_EQ(UndoChange(lib, ed, nullptr), "Whole " + std::to_string(99 - k));
     EXPECT_EQ(lib, states[99 - k]);
   }
+}
+
+// Modified means "differs from what was last saved or opened", read off the history: the
+// table is a walk of edits, saves, undos and redos with the mark after each.
+TEST(UndoHistory, ModifiedFollowsTheSavedState) {
+  Library lib;
+  EditorState ed;
+  const auto edit = [&](int n) {
+    RecordChange(lib, ed, "Step " + std::to_string(n));
+    Change(lib, n);
+  };
+  const auto save = [&] { ed.undo.MarkSaved(lib); };
+  const auto undo = [&] { UndoChange(lib, ed, nullptr); };
+  const auto redo = [&] { RedoChange(lib, ed, nullptr); };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool modified;
+  } walk[] = {
+      {"start", [] {}, false},
+      {"edit 1", [&] { edit(1); }, true},
+      {"save", save, false},
+      {"edit 2", [&] { edit(2); }, true},
+      {"undo to the saved state", undo, false},
+      {"undo past it", undo, true},
+      {"redo to it", redo, false},
+      {"redo past it", redo, true},
+      {"undo, then a change of nothing",
+       [&] {
+         undo();
+         RecordChange(lib, ed, "Same");
+       },
+       true},
+      {"its step is dropped by the next step's start", [&] { ed.undo.Settle(lib); }, false},
+      {"undo past the saved state", undo, true},
+      {"a new change there: the saved state is gone", [&] { edit(3); }, true},
+      {"undo", undo, true},
+      {"save", save, false},
+      {"a history cleared keeps the library unmodified", [&] { ed.undo.Clear(); }, false},
+      {"edit 4", [&] { edit(4); }, true},
+      {"and a modified one modified", [&] { ed.undo.Clear(); }, true},
+      {"save", save, false},
+      {"unsaved: a library in no file", [&] { ed.undo.MarkUnsaved(); }, true},
+      {"save", save, false},
+  };
+  for (const auto& step : walk) {
+    step.act();
+    EXPECT_EQ(ed.Modified(), step.modified) << step.what;
+  }
+}
+
+// Saving in the middle of a typing run ends it: the next keystroke is a change of its own,
+// which marks the library again, and undoing it comes back to the saved text.
+TEST(UndoHistory, SavingWhileTypingEndsTheRun) {
+  Library lib;
+  EditorState ed;
+  RecordChange(lib, ed, "LCD text", "lcd");
+  LcdTextAt(lib, 0, 8) = "Ke";
+  ed.undo.MarkSaved(lib);
+  EXPECT_FALSE(ed.Modified());
+  RecordChange(lib, ed, "LCD text", "lcd");
+  LcdTextAt(lib, 0, 8) = "Key";
+  EXPECT_TRUE(ed.Modified());
+  UndoChange(lib, ed, nullptr);
+  EXPECT_EQ(LcdTextAt(lib, 0, 8), "Ke");
+  EXPECT_FALSE(ed.Modified());
+}
+
+// The saved state dropped off the history by its bounds cannot come back by undoing.
+TEST(UndoHistory, ASavedStateBeyondTheBoundsStaysModified) {
+  Library lib;
+  EditorState ed;
+  ed.undo.MarkSaved(lib);
+  for (size_t n = 1; n <= kUndoStepLimit + 1; ++n) {
+    RecordChange(lib, ed, "Step " + std::to_string(n));
+    Change(lib, static_cast<int>(n));
+  }
+  while (ed.undo.CanUndo()) UndoChange(lib, ed, nullptr);
+  EXPECT_TRUE(ed.Modified());  // the first step, and with it the saved library, is gone
 }
 
 }  // namespace

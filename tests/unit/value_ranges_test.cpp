@@ -67,7 +67,7 @@ TEST(ValueRanges, DefaultsAreInRange) {
     LoadDefault(lib, ed);
     ValueFault fault;
     EXPECT_FALSE(FindGlobalFault(lib, ed.firmwareVersion, fault)) << minor << ": " << fault.Text();
-    NewLibrary(lib, ed);
+    NewLibrary(lib);
     EXPECT_FALSE(FindGlobalFault(lib, ed.firmwareVersion, fault)) << minor << ": " << fault.Text();
   }
 }
