@@ -116,3 +116,9 @@ void WxEditorSeams::ApplyHardwareDesign() {
 void WxEditorSeams::ApplyDeviceState() {
   if (m_editor) m_editor->ApplyDeviceState();
 }
+void WxEditorSeams::ShowMidiDevices() {
+  if (m_editor) m_editor->ShowMidiDevices();
+}
+void WxEditorSeams::ShowStatus(const std::string& text) {
+  if (m_hooks.status) m_hooks.status(text);
+}

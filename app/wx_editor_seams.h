@@ -5,6 +5,7 @@
 // the windows once they exist; until then the seams do nothing.
 
 #include <functional>
+#include <string>
 
 #include "device/link_view.h"
 #include "model/editor_fields.h"
@@ -25,6 +26,8 @@ class WxEditorSeams : public krv::EditorFields,
     std::function<void()> busyStateChanged;
     // The group range warning dialog, made at its first use.
     std::function<Grouprangewarning*()> groupWarning;
+    // A line for the main window's status line.
+    std::function<void(const std::string&)> status;
   };
 
   void Attach(KRVView* view, krv_config_ui* editor, Hooks hooks);
@@ -63,6 +66,8 @@ class WxEditorSeams : public krv::EditorFields,
   void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
   void ApplyHardwareDesign() override;
   void ApplyDeviceState() override;
+  void ShowMidiDevices() override;
+  void ShowStatus(const std::string& text) override;
 
  private:
   KRVView* m_view = nullptr;

@@ -90,21 +90,28 @@ int RunMonitor(const Args& args) {
   const int chosen = ChooseDevice("monitor", "--in", "In", s.devices.in, o.Value("--in"));
   if (chosen != kExitOk) return chosen;
 
+  const std::string name = s.devices.in.ChosenName();
+  if (!s.devices.in.missing.empty()) return Fail(krv::NotConnectedText("In", name));
   krv::ListeningPort port(s.system.Port(), s.clock);
   const int opened = port.StartListening(s.devices.in.DeviceId());
-  if (opened < 0)
-    return Fail("cannot listen to " +
-                s.devices.in.names[static_cast<size_t>(s.devices.in.EffectiveIndex())] + ": " +
-                port.ErrorText(opened));
+  if (opened < 0) return Fail("cannot listen to " + name + ": " + port.ErrorText(opened));
 
   const int64_t startUs = s.clock.NowUs();
   const int64_t endUs = timeoutUs > 0 ? startUs + timeoutUs : INT64_MAX;
   long heard = 0;
+  int64_t nextLookUs = 0;
   std::vector<krv::ReceivedMessage> messages;
   // Until Ctrl-C, the count or the time is reached; a message read is printed at once.
   while (!Interrupted() && (count == 0 || heard < count) && s.clock.NowUs() < endUs) {
     messages.clear();
     if (port.ReadMessages(messages) == 0) {
+      if (port.TakeGoneNews()) s.console.Line("krvtool: " + krv::ListeningGoneText(name));
+      // A device gone is looked for twice a second; listening goes on when it is back.
+      if (port.Gone() && s.clock.NowUs() >= nextLookUs) {
+        nextLookUs = s.clock.NowUs() + 500000;
+        if (krv::ResumeWhenBack(s.link, port))
+          s.console.Line("krvtool: " + krv::ListeningBackText(name));
+      }
       s.clock.SleepMs(1);
       continue;
     }
@@ -127,7 +134,7 @@ int RunMonitor(const Args& args) {
 const Registration kMonitor{
     {"monitor", "[--in DEV] [--library LIB [--group G]] [--json] [--count N] [--timeout S]",
      "print what arrives on a MIDI input, with its meaning and the controls sending it",
-     "  --in DEV              an index of 'device list' or a part of the name; by default\n"
+     "  --in DEV              a number of 'device list', a name or a part of one; by default\n"
      "                        the editor's last choice, else the first\n"
      "  --library LIB         name the controls of LIB that send each message\n"
      "  --group G             in group G (" +

@@ -39,10 +39,12 @@ class KrvtoolDevice : public ::testing::Test {
     unsetenv("KRV_EMULATOR_PACING");
     unsetenv("KRV_EMULATOR_FAULT");
     unsetenv("KRV_EMULATOR_PLAY");
+    unsetenv("KRV_EMULATOR_PORTS");
   }
   void TearDown() override {
-    for (const char* v : {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING",
-                          "KRV_EMULATOR_FAULT", "KRV_EMULATOR_PLAY", "XDG_STATE_HOME"})
+    for (const char* v :
+         {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING", "KRV_EMULATOR_FAULT",
+          "KRV_EMULATOR_PLAY", "KRV_EMULATOR_PORTS", "XDG_STATE_HOME"})
       unsetenv(v);
   }
   // A run on the emulator's ports, named by a part of their name.
@@ -58,8 +60,8 @@ class KrvtoolDevice : public ::testing::Test {
 TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   const ToolRun list = RunKrvtool({"device", "list"});
   EXPECT_EQ(list.status, 0);
-  EXPECT_NE(list.out.find("in\t"), std::string::npos);
-  EXPECT_NE(list.out.find("\tKorvane emulator"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\tin\tKorvane emulator"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\tout\tKorvane emulator"), std::string::npos) << list.out;
   const ToolRun info = Device({"device", "info"});
   EXPECT_EQ(info.status, 0) << info.err;
   EXPECT_NE(info.out.find("firmware\t1.8\nhardware\t2.0\ndate\t2009-06\nserial\t0-1234\n"),
@@ -354,10 +356,11 @@ TEST_F(KrvtoolDevice, DevicesByIndexOrName) {
       {{"device", "info", "--in", "0", "--out=korvane EMU"}, 0, ""},
       {{"device", "info", "--in", "nothing"},
        1,
-       "krvtool: --in nothing: no MIDI In device with that name (see 'krvtool device list')\n"},
+       "krvtool: --in nothing: no MIDI In device with that name (devices: 0 Korvane "
+       "emulator)\n"},
       {{"device", "info", "--out", "7"},
        1,
-       "krvtool: --out 7: no MIDI Out device 7 (see 'krvtool device list')\n"},
+       "krvtool: --out 7: no MIDI Out device 7 (devices: 0 Korvane emulator)\n"},
       {{"device", "sideways"},
        2,
        "krvtool: device: sideways: not list or info (see 'krvtool help device')\n"},
@@ -637,6 +640,83 @@ TEST_F(KrvtoolDevice, TheDeviceSendsWhatSetWrote) {
     }
     EXPECT_EQ(sent, m.sent);
   }
+}
+
+// With devices alike and others around them: --in and --out take a number, a whole name
+// (which wins over the parts of others) or a part that only one has; a part that several
+// have lists them, a name that none has lists the devices.
+TEST_F(KrvtoolDevice, DevicesByNameAmongOthersAndAlike) {
+  setenv("KRV_EMULATOR_PORTS", "Synth A,*,Synth B,*", 1);
+  const ToolRun list = RunKrvtool({"device", "list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out,
+            "0\tin\tSynth A\tdefault\n1\tin\tKorvane emulator\n2\tin\tSynth B\n"
+            "3\tin\tKorvane emulator #2\n"
+            "0\tout\tSynth A\tdefault\n1\tout\tKorvane emulator\n2\tout\tSynth B\n"
+            "3\tout\tKorvane emulator #2\n");
+  const struct {
+    std::vector<std::string> devices;
+    int status;
+    std::string out;  // the serial answering, or the message
+  } cases[] = {
+      {{"--in", "korvane emulator", "--out", "1"}, 0, "serial\t0-1234\n"},
+      {{"--in", "#2", "--out", "Korvane Emulator #2"}, 0, "serial\t0-1235\n"},
+      {{"--in", "3", "--out=3"}, 0, "serial\t0-1235\n"},
+      {{"--in", "synth"},
+       2,
+       "krvtool: device: --in synth: names 2 MIDI In devices (0 Synth A, 2 Synth B); give more "
+       "of the name or the number (see 'krvtool help device')\n"},
+      {{"--out", "emulator"},
+       2,
+       "krvtool: device: --out emulator: names 2 MIDI Out devices (1 Korvane emulator, 3 Korvane "
+       "emulator #2); give more of the name or the number (see 'krvtool help device')\n"},
+      {{"--in", "piano"},
+       1,
+       "krvtool: --in piano: no MIDI In device with that name (devices: 0 Synth A, 1 Korvane "
+       "emulator, 2 Synth B, 3 Korvane emulator #2)\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"device", "info"};
+    args.insert(args.end(), c.devices.begin(), c.devices.end());
+    const ToolRun run = RunKrvtool(args);
+    EXPECT_EQ(run.status, c.status) << c.devices[1] << run.err;
+    if (c.status == 0) {
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.err, c.out);
+    }
+  }
+
+  // --identify: who answers where; a device that is no Korvane does not.
+  setenv("KRV_EMULATOR_PORTS", "*,Synth,*", 1);
+  const ToolRun identify = RunKrvtool({"device", "list", "--identify"});
+  EXPECT_EQ(identify.status, 0) << identify.err;
+  EXPECT_EQ(identify.out,
+            "0\tin\tKorvane emulator\tfirmware 1.8\tserial 0-1234\tdefault\n"
+            "1\tin\tSynth\tno answer\n"
+            "2\tin\tKorvane emulator #2\tfirmware 1.8\tserial 0-1235\n"
+            "0\tout\tKorvane emulator\tfirmware 1.8\tserial 0-1234\tdefault\n"
+            "1\tout\tSynth\tno answer\n"
+            "2\tout\tKorvane emulator #2\tfirmware 1.8\tserial 0-1235\n");
+}
+
+// The cable pulled half-way through a send: one line naming the device, exit 1; plugged in
+// again, send --changed sends the rest, and what the device holds is the library.
+TEST_F(KrvtoolDevice, UnpluggedHalfWaySendChangedCompletesTheDevice) {
+  const std::string lib = dir.File("my.krv"), back = dir.File("back.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  setenv("KRV_EMULATOR_FAULT", "unplug@600", 1);
+  const ToolRun cut = Device({"send", lib, "--quiet"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.err,
+            "krvtool: MIDI device Korvane emulator is gone (unplugged?): the transfer stopped "
+            "there\n");
+  unsetenv("KRV_EMULATOR_FAULT");
+  const ToolRun rest = Device({"send", lib, "--changed", "--quiet"});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  ASSERT_EQ(Device({"receive", back, "--quiet"}).status, 0);
+  const ToolRun diff = RunKrvtool({"diff", lib, back});
+  EXPECT_EQ(diff.status, 0) << diff.out;
 }
 
 }  // namespace
