@@ -706,21 +706,20 @@ void DownloadSelected(DeviceLink& link) {
 namespace {
 
 // An upload whose device went away half-way gives the library back as it was: half of
-// a device's data is no state the user asked for.
+// a device's data is no state the user asked for. Restored before the upload's undo step
+// is committed, the library is unchanged, so no step is kept and the modified state is
+// what it was.
 class UploadGuard {
  public:
-  explicit UploadGuard(DeviceLink& link)
-      : link_(link), before_(link.ws.library), modified_(link.ws.editor.modified) {}
+  explicit UploadGuard(DeviceLink& link) : link_(link), before_(link.ws.library) {}
   void RestoreIfGone() {
     if (!link_.state.deviceGone) return;
     link_.ws.library = before_;
-    link_.ws.editor.modified = modified_;
   }
 
  private:
   DeviceLink& link_;
   Library before_;
-  bool modified_;
 };
 
 }  // namespace

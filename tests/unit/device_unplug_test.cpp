@@ -79,7 +79,7 @@ TEST(Unplug, ATransferStopsWithOneMessageAndDownloadChangesCompletesAfterTheRepl
     if (c.before) c.before(f);
     f.reporter.messages.clear();
     const Library library = f.lib;
-    const bool modified = f.ed.modified;
+    const bool modified = f.ed.Modified();
     f.UnplugAfter(c.unplugAfter);
     c.transfer(f);
 
@@ -91,7 +91,7 @@ TEST(Unplug, ATransferStopsWithOneMessageAndDownloadChangesCompletesAfterTheRepl
     EXPECT_TRUE(f.state.deviceGone) << c.what;
     EXPECT_FALSE(f.emu.inputOpen() || f.emu.outputOpen()) << c.what;
     EXPECT_TRUE(f.lib == library) << c.what;
-    EXPECT_EQ(f.ed.modified, modified) << c.what;
+    EXPECT_EQ(f.ed.Modified(), modified) << c.what;
     // The selectors show the device as missing; a transfer now says so and sends nothing.
     EXPECT_EQ(f.devices.out.missing, "Korvane emulator") << c.what;
     f.reporter.messages.clear();
