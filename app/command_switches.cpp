@@ -59,6 +59,8 @@ const PlaceRow kPlaces[] = {
     {Command::CheckAllButton, Where::Editor, ID_CHECK_ALL_BUTTON},
     {Command::CancelButton, Where::Editor, ID_CANCEL_BUTTON},
     {Command::Learn, Where::Menu, ID_LEARN},
+    {Command::RescanMidi, Where::Menu, ID_RESCAN_MIDI},
+    {Command::RescanMidi, Where::Editor, ID_RESCAN_BUTTON},
 };
 
 bool HasToolRow(int id) {

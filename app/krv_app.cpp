@@ -63,6 +63,7 @@ wxBEGIN_EVENT_TABLE(KRVApp, wxApp)
   EVT_MENU(ID_MIDI_MONITOR, KRVApp::OnMidiMenu)
   EVT_MENU(ID_FOLLOW_DEVICE, KRVApp::OnMidiMenu)
   EVT_MENU(ID_LEARN, KRVApp::OnMidiMenu)
+  EVT_MENU(ID_RESCAN_MIDI, KRVApp::OnMidiMenu)
 wxEND_EVENT_TABLE()
 
 KRVApp::KRVApp() = default;
@@ -221,6 +222,7 @@ void KRVApp::ResetRunState() {
   m_editor.selection.clear();
   m_commandMemory = krv::CommandMemory{};
   m_devices = krv::MidiDeviceList{};
+  m_saidNoMidiDevice = false;
 }
 
 void KRVApp::FindProgramDirectory() {
@@ -255,7 +257,7 @@ void KRVApp::CreateCoreLinks() {
   m_listeningPort.reset(new krv::ListeningPort(m_port->Port(), *m_clock));
   m_deviceLink.reset(new krv::DeviceLink{*m_workspace, m_link, *m_listeningPort, *m_clock, *m_seams,
                                          *m_seams, m_settings, m_devices});
-  m_listening.reset(new MidiListening(*m_listeningPort, m_devices, m_library, m_editor));
+  m_listening.reset(new MidiListening(*m_listeningPort, *m_deviceLink, m_library, m_editor));
   m_context.reset(new WindowContext{m_library, m_editor, m_link, m_files, m_settings, m_reporter,
                                     *m_workspace, *m_deviceLink, *m_fileCommands, m_devices,
                                     m_programDirectory, m_groupWarningEnabled});
@@ -280,7 +282,8 @@ void KRVApp::CreateWindows() {
   // Menus, toolbar and group selector before the panels.
   m_frame->BuildMenus();
   m_frame->BuildToolBar();
-  // The status line: how a command ended, what a transfer is doing.
+  // The status line: how a command ended, what a transfer is doing, the device
+  // connected, a device gone or found.
   if (!m_frame->GetStatusBar()) m_frame->CreateStatusBar(1);
 
   // Front panel above, editor below.
@@ -351,7 +354,13 @@ void KRVApp::ConnectHooks() {
                           [this](int curve) {
                             if (UserCurvesedition* curves = UserCurves()) curves->ShowCurve(curve);
                           },
-                          /*sizeChanged=*/[this] { FitFrameToEditor(); }});
+                          /*sizeChanged=*/[this] { FitFrameToEditor(); },
+                          /*deviceListOpening=*/[this] { RescanMidi(false); }});
+  // Back in the window, the user may have plugged a device in or out meanwhile.
+  m_frame->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive()) RescanMidi(false);
+  });
   // Every command's places, switched together from here on; nothing but Exit, Help and
   // About can be used before a device state.
   m_commandSwitches.Attach(m_frame, m_view->ContextMenu(), m_editorPanel, m_editorPanel->Notebook(),
@@ -371,6 +380,28 @@ void KRVApp::ListMidiDevicesAndShow() {
   m_frame->Show(true);
   m_view->Show(true);
   SetTopWindow(m_frame);
+}
+
+void KRVApp::RescanMidi(bool asked) {
+  // Never while a transfer runs; the port itself refuses while anything listens.
+  if (m_link.transferBusy || !m_deviceLink) return;
+  switch (krv::RescanMidiDevices(*m_deviceLink)) {
+    case krv::RescanResult::Busy:
+      if (asked) ShowStatus(kRescanBusyText);
+      return;
+    case krv::RescanResult::Nothing:
+      // Said once, not at every return to the window.
+      if (asked || !m_saidNoMidiDevice) ShowStatus(kNoMidiDeviceText);
+      m_saidNoMidiDevice = true;
+      break;
+    case krv::RescanResult::Found:
+      if (asked)
+        ShowStatus("MIDI devices: " + std::to_string(m_devices.in.Count()) + " in, " +
+                   std::to_string(m_devices.out.Count()) + " out");
+      m_saidNoMidiDevice = false;
+      break;
+  }
+  FitFrameToEditor();
 }
 
 void KRVApp::ShowStatus(const std::string& text) {
@@ -604,6 +635,9 @@ void KRVApp::RunControlCommand(int id) {
     case ID_CHECK_ALL:
       krv::CheckAllCommand(*m_workspace);
       break;
+    case ID_RESCAN_MIDI:  // the preferences page's button
+      RescanMidi(true);
+      break;
     default:
       break;
   }
@@ -641,6 +675,7 @@ void KRVApp::ConnectListening() {
   listening.onError = [this](const std::string& text, const char* caption) {
     m_reporter.Report({krv::MessageKind::MidiFailure, text, caption});
   };
+  listening.onStatus = [this](const std::string& text) { ShowStatus(text); };
   // The windows go with the main window: nothing listens for them afterwards.
   m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
     event.Skip();
@@ -731,6 +766,9 @@ void KRVApp::OnMidiMenu(wxCommandEvent& event) {
       break;
     case ID_LEARN:
       StartLearn();
+      break;
+    case ID_RESCAN_MIDI:
+      RescanMidi(true);
       break;
     default:
       break;

@@ -57,6 +57,16 @@ class KRVApp : public wxApp {
 
   // The Control menu's transfer, library and check commands (also the editor's buttons).
   void RunControlCommand(int id);
+  // Reads the MIDI device lists again, unless a transfer runs or anything listens; the
+  // selectors keep the chosen devices by name. `asked`: the user's command, whose outcome
+  // the status line tells; otherwise only a rescan that finds no device at all says so,
+  // once.
+  void RescanMidi(bool asked);
+  static constexpr const char* kNoMidiDeviceText = "No MIDI device found";
+  static constexpr const char* kRescanBusyText =
+      "The MIDI devices are in use: stop the monitor, Follow and Learn to rescan them";
+  // One line in the main window's status line.
+  void ShowStatus(const std::string& text);
   // The enabled state of every command, applied to the menus, toolbar, buttons and the
   // front panel's context menu.
   void UpdateCommandStates();
@@ -64,8 +74,6 @@ class KRVApp : public wxApp {
   // each is followed by UpdateCommandStates.
   void NoteDeviceStateApplied();
   void NoteBusyState();
-  // One line in the main window's status line.
-  void ShowStatus(const std::string& text);
   void OpenLibraryAccess();
 
   // Exit releases the preset library's data before the frame closes.
@@ -167,6 +175,7 @@ class KRVApp : public wxApp {
   bool m_helpBookAdded = false;
   wxString m_programDirectory;
   bool m_groupWarningEnabled = true;
+  bool m_saidNoMidiDevice = false;
 
   KRVMainFrame* m_frame = nullptr;
   KRVView* m_view = nullptr;

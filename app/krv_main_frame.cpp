@@ -98,6 +98,9 @@ const MenuItem kMidiItems[] = {
     {ID_FOLLOW_DEVICE, "&Follow the device",
      "A control moved on the device becomes the current control"},
     {ID_LEARN, "&Learn ...", "Assign the next message from the device to the selected controls"},
+    {0, nullptr, nullptr},
+    {ID_RESCAN_MIDI, "&Rescan MIDI devices",
+     "Read the MIDI device lists again, after a device was plugged in or out"},
 };
 
 const MenuItem kHelpItems[] = {

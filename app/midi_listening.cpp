@@ -1,8 +1,10 @@
 #include "app/midi_listening.h"
 
-MidiListening::MidiListening(krv::ListeningPort& port, krv::MidiDeviceList& devices,
-                             krv::Library& library, krv::EditorState& editor)
-    : m_port(port), m_devices(devices), m_library(library), m_editor(editor) {
+#include <wx/time.h>
+
+MidiListening::MidiListening(krv::ListeningPort& port, krv::DeviceLink& link, krv::Library& library,
+                             krv::EditorState& editor)
+    : m_port(port), m_link(link), m_devices(link.devices), m_library(library), m_editor(editor) {
   m_timer.SetOwner(this);
   Bind(wxEVT_TIMER, &MidiListening::OnTimer, this);
 }
@@ -23,7 +25,10 @@ bool MidiListening::Want(Listener who, bool on) {
   const int id = m_devices.in.DeviceId();
   if (id < 0) {
     m_wants[static_cast<int>(who)] = false;
-    if (onError) onError("No MIDI In device detected", krv::kMidiErrorCaption);
+    if (onError)
+      onError(m_devices.in.missing.empty() ? std::string("No MIDI In device detected")
+                                           : krv::NotConnectedText("In", m_devices.in.missing),
+              krv::kMidiErrorCaption);
     Update();
     return false;
   }
@@ -60,9 +65,24 @@ void MidiListening::OnTimer(wxTimerEvent&) {
   Poll();
 }
 
+void MidiListening::FollowDeviceGone() {
+  if (m_port.TakeGoneNews()) {
+    m_goneName = m_devices.in.ChosenName();
+    m_nextLookMs = 0;
+    if (onStatus) onStatus(krv::ListeningGoneText(m_goneName));
+  }
+  if (!m_port.Gone()) return;
+  const long now = static_cast<long>(wxGetLocalTimeMillis().GetValue());
+  if (now < m_nextLookMs) return;
+  m_nextLookMs = now + kLookForDeviceMs;
+  if (krv::ResumeWhenBack(m_link, m_port) && onStatus) onStatus(krv::ListeningBackText(m_goneName));
+}
+
 void MidiListening::Poll() {
   m_read.clear();
-  if (m_port.ReadMessages(m_read) == 0) return;
+  const size_t read = m_port.ReadMessages(m_read);
+  FollowDeviceGone();
+  if (read == 0) return;
   m_entries.clear();
   const krv::Version fw = m_editor.firmwareVersion;
   for (krv::ReceivedMessage& m : m_read)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "device/device_link.h"
 #include "device/listening_port.h"
 #include "device/midi_devices.h"
 #include "device/midi_monitor.h"
@@ -23,7 +24,10 @@ class MidiListening : public wxEvtHandler {
   enum class Listener { Monitor, Follow, Learn };
   static constexpr int kPollMs = 4;
 
-  MidiListening(krv::ListeningPort& port, krv::MidiDeviceList& devices, krv::Library& library,
+  // Looks for a device gone every kLookForDeviceMs.
+  static constexpr int kLookForDeviceMs = 1000;
+
+  MidiListening(krv::ListeningPort& port, krv::DeviceLink& link, krv::Library& library,
                 krv::EditorState& editor);
   ~MidiListening() override;
 
@@ -47,13 +51,20 @@ class MidiListening : public wxEvtHandler {
   std::function<void(krv::LearnSession::Outcome, const krv::LearnedAssignment&)> onLearn;
   // Text and caption of a message box: no device, or the MIDI library's error.
   std::function<void(const std::string&, const char*)> onError;
+  // A line for the status line: the device listened to went away, or is back.
+  std::function<void(const std::string&)> onStatus;
 
  private:
   void Update();
   void OnTimer(wxTimerEvent& event);
+  // The device gone: said once, then looked for until listening resumes.
+  void FollowDeviceGone();
 
   krv::ListeningPort& m_port;
+  krv::DeviceLink& m_link;
   krv::MidiDeviceList& m_devices;
+  std::string m_goneName;  // the device whose return is awaited
+  long m_nextLookMs = 0;
   krv::Library& m_library;
   krv::EditorState& m_editor;
   krv::LearnSession m_learn;

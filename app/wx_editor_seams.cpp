@@ -119,3 +119,6 @@ void WxEditorSeams::ApplyHardwareDesign() {
 void WxEditorSeams::ApplyDeviceState() {
   if (m_editor) m_editor->ApplyDeviceState();
 }
+void WxEditorSeams::ShowMidiDevices() {
+  if (m_editor) m_editor->ShowMidiDevices();
+}

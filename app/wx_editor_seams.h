@@ -5,6 +5,7 @@
 // the windows once they exist; until then the seams do nothing.
 
 #include <functional>
+#include <string>
 
 #include "device/link_view.h"
 #include "model/editor_fields.h"
@@ -47,6 +48,7 @@ class WxEditorSeams : public krv::EditorFields,
   void ShowTransferControl(int control) override;
   void ShowTransferGroup(int group) override;
   void FlashActivity(int indicator) override;
+  // Also krv::DevicePanel's: one status line says both.
   void ShowStatus(const std::string& text) override;
 
   // krv::LinkView
@@ -66,6 +68,7 @@ class WxEditorSeams : public krv::EditorFields,
   void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
   void ApplyHardwareDesign() override;
   void ApplyDeviceState() override;
+  void ShowMidiDevices() override;
 
  private:
   KRVView* m_view = nullptr;

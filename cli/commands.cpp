@@ -17,8 +17,10 @@
 #include "model/check.h"
 #include "model/control_names.h"
 #include "model/defaults.h"
+#include "model/device_text.h"
 #include "model/hex_text.h"
 #include "model/library_diff.h"
+#include "model/midi_string.h"
 #include "model/number_text.h"
 #include "model/place_list.h"
 #include "model/printable_text.h"
@@ -460,6 +462,12 @@ bool FirstNewProblem(krv::Library& lib, krv::Version firmware,
   return false;
 }
 
+std::vector<uint8_t> TrimmedLibraryImage(const krv::Library& lib) {
+  krv::Library trimmed = lib;
+  krv::TrimDeviceTexts(trimmed);
+  return krv::SerializeLibrary(trimmed);
+}
+
 int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware,
                        const std::vector<krv::CheckProblem>* before,
                        const krv::Library* dryRunFrom) {
@@ -490,7 +498,7 @@ int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version 
     const int made = SyxImage(lib, firmware, true, bytes);
     if (made != kExitOk) return made;
   } else {
-    bytes = krv::SerializeLibrary(lib);
+    bytes = TrimmedLibraryImage(lib);
   }
   return WriteOutput(path, bytes) ? kExitOk : kExitFailure;
 }

@@ -180,6 +180,9 @@ int SyxImage(krv::Library& lib, krv::Version firmware, bool globals, std::vector
 // stderr says that the file keeps such problems.
 // With `dryRunFrom`, nothing is written: after the same check, the differences from that
 // library (the one read) are printed on stdout as diff prints them.
+// The library file image the tool writes: its texts ended by zeros, not by the spaces the
+// device pads them with, so that a library reads the same bytes whichever way it came.
+std::vector<uint8_t> TrimmedLibraryImage(const krv::Library& lib);
 int WriteLibraryOutput(const std::string& path, krv::Library& lib, krv::Version firmware,
                        const std::vector<krv::CheckProblem>* before = nullptr,
                        const krv::Library* dryRunFrom = nullptr);

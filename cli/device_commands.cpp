@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/device_session.h"
@@ -57,61 +59,64 @@ void ListDevices(DeviceSession& s) {
   krv::DeviceLink link{ws, s.state, s.link.port, s.clock, s.view, s.panel, s.settings, s.devices};
   const bool progress = s.progress.enabled;
   s.progress.enabled = false;
-  // PortMidi's ALSA back end prints its own complaints when the computer has no MIDI
-  // sequencer; the list (perhaps the emulator alone) says what there is to say.
-  std::fflush(stderr);
-  const int savedStderr = dup(STDERR_FILENO);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (savedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  if (null >= 0) close(null);
   krv::ListMidiDevices(link);
-  if (savedStderr >= 0) {
-    dup2(savedStderr, STDERR_FILENO);
-    close(savedStderr);
-  }
   s.progress.enabled = progress;
   const std::string imageFolder = s.state.image.stateFolder;
   s.state = krv::LinkState{};
   s.state.image.stateFolder = imageFolder;
-  if (s.settings.ReadInt(krv::key::kMidiInDev, -1) < 0) s.devices.in.selection = 0;
-  if (s.settings.ReadInt(krv::key::kMidiOutDev, -1) < 0) s.devices.out.selection = 0;
+  // Without a stored choice, the first device rather than the editor's default second.
+  if (s.settings.ReadInt(krv::key::kMidiInDev, -1) < 0 &&
+      s.settings.ReadString(krv::key::kMidiInName, "").empty())
+    s.devices.in.selection = s.devices.in.Empty() ? -1 : 0;
+  if (s.settings.ReadInt(krv::key::kMidiOutDev, -1) < 0 &&
+      s.settings.ReadString(krv::key::kMidiOutName, "").empty())
+    s.devices.out.selection = s.devices.out.Empty() ? -1 : 0;
 }
+
+namespace {
+
+// "0 NAME, 1 NAME #2, ...": the entries of a list, or those of `only`.
+std::string Entries(const krv::MidiDeviceTable& table, const std::vector<int>& only) {
+  std::string text;
+  for (int i = 0; i < table.Count(); ++i) {
+    if (!only.empty() && std::find(only.begin(), only.end(), i) == only.end()) continue;
+    text += (text.empty() ? "" : ", ") + std::to_string(i) + " " +
+            krv::PrintableText(table.names[static_cast<size_t>(i)]);
+  }
+  return text;
+}
+
+}  // namespace
 
 int ChooseDevice(const char* command, const char* option, const char* direction,
                  krv::MidiDeviceTable& table, const std::string* text) {
   if (!text) return kExitOk;
+  const auto choose = [&table](int i) {
+    table.selection = i;
+    table.missing.clear();  // the choice of this run, whatever the editor's was
+    return kExitOk;
+  };
   long index = 0;
   if (ParseInt(*text, 0, 1000, index)) {
-    if (index < table.Count()) {
-      table.selection = static_cast<int>(index);
-      return kExitOk;
-    }
+    if (index < table.Count()) return choose(static_cast<int>(index));
     return Fail(std::string(option) + " " + *text + ": no MIDI " + direction + " device " + *text +
-                " (see 'krvtool device list')");
+                " (devices: " + Entries(table, {}) + ")");
   }
   const std::string wanted = Lower(*text);
-  int found = -1, matches = 0;
+  std::vector<int> matches;
   for (int i = 0; i < table.Count(); ++i) {
     const std::string name = Lower(table.names[static_cast<size_t>(i)]);
-    if (name == wanted) {
-      table.selection = i;
-      return kExitOk;
-    }
-    if (!wanted.empty() && name.find(wanted) != std::string::npos) {
-      found = i;
-      ++matches;
-    }
+    if (name == wanted) return choose(i);
+    if (!wanted.empty() && name.find(wanted) != std::string::npos) matches.push_back(i);
   }
-  if (matches == 1) {
-    table.selection = found;
-    return kExitOk;
-  }
-  if (matches > 1)
+  if (matches.size() == 1) return choose(matches[0]);
+  if (matches.size() > 1)
     return UsageError(command, std::string(option) + " " + *text + ": names " +
-                                   std::to_string(matches) + " MIDI " + direction +
-                                   " devices; give more of the name or the index");
+                                   std::to_string(matches.size()) + " MIDI " + direction +
+                                   " devices (" + Entries(table, matches) +
+                                   "); give more of the name or the number");
   return Fail(std::string(option) + " " + *text + ": no MIDI " + direction +
-              " device with that name (see 'krvtool device list')");
+              " device with that name (devices: " + Entries(table, {}) + ")");
 }
 
 namespace {
@@ -181,6 +186,34 @@ void PlanProgress(DeviceSession& s, bool upload) {
       krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
 }
 
+// For every name listed both as an input and an output: what a Korvane answers there
+// ("firmware 1.8\tserial 0-1234"), or "no answer". Each is a Connect of its own.
+std::map<std::string, std::string> IdentifyDevices(DeviceSession& s) {
+  std::map<std::string, std::string> found;
+  krv::RecordingReporter quiet;
+  krv::Workspace ws{s.library, s.editor, s.fields, quiet, s.progress};
+  krv::DeviceLink link{ws, s.state, s.link.port, s.clock, s.view, s.panel, s.settings, s.devices};
+  const krv::MidiDeviceList listed = s.devices;
+  for (int i = 0; i < listed.in.Count(); ++i) {
+    const std::string& name = listed.in.names[static_cast<size_t>(i)];
+    const auto out = std::find(listed.out.names.begin(), listed.out.names.end(), name);
+    if (out == listed.out.names.end()) continue;
+    s.devices = listed;
+    s.devices.in.selection = i;
+    s.devices.out.selection = static_cast<int>(out - listed.out.names.begin());
+    s.devices.in.missing.clear();
+    s.devices.out.missing.clear();
+    krv::ConnectDevice(link);
+    using F = krv::DeviceField;
+    found[name] = s.state.connected ? "firmware " + s.panel.Field(F::Firmware) + "\tserial " +
+                                          s.panel.Field(F::Serial)
+                                    : std::string("no answer");
+    s.state.connected = false;
+  }
+  s.devices = listed;
+  return found;
+}
+
 int RunDevice(const Args& args) {
   if (args.empty()) return UsageError("device", "missing arguments");
   const std::string& what = args[0];
@@ -189,12 +222,23 @@ int RunDevice(const Args& args) {
   DeviceSession s("device");
   s.progress.enabled = false;
   if (what == "list") {
-    if (!ParseOptions("device", rest, {}, 0, 0, o)) return kExitUsage;
+    if (!ParseOptions("device", rest, {{"--identify", false}}, 0, 0, o)) return kExitUsage;
     ListDevices(s);
-    const auto print = [](const char* direction, const krv::MidiDeviceTable& table) {
-      for (int i = 0; i < table.Count(); ++i)
-        std::printf("%s\t%d\t%s%s\n", direction, i, table.names[static_cast<size_t>(i)].c_str(),
-                    i == table.EffectiveIndex() ? "\tdefault" : "");
+    const bool identify = o.Has("--identify");
+    const std::map<std::string, std::string> identities =
+        identify ? IdentifyDevices(s) : std::map<std::string, std::string>{};
+    const auto print = [&](const char* direction, const krv::MidiDeviceTable& table) {
+      for (int i = 0; i < table.Count(); ++i) {
+        const std::string& name = table.names[static_cast<size_t>(i)];
+        std::string identity;
+        if (identify) {
+          // A unit answers through its input and its output together: both lines say it.
+          const auto found = identities.find(name);
+          identity = "\t" + (found == identities.end() ? std::string("-") : found->second);
+        }
+        std::printf("%d\t%s\t%s%s%s\n", i, direction, krv::PrintableText(name).c_str(),
+                    identity.c_str(), i == table.EffectiveIndex() ? "\tdefault" : "");
+      }
     };
     print("in", s.devices.in);
     print("out", s.devices.out);
@@ -209,8 +253,7 @@ int RunDevice(const Args& args) {
     if (connected != kExitOk) return connected;
     using F = krv::DeviceField;
     std::printf("in\t%s\nout\t%s\nfirmware\t%s\nhardware\t%s\ndate\t%s-%s\nserial\t%s\n",
-                s.devices.in.names[static_cast<size_t>(s.devices.in.EffectiveIndex())].c_str(),
-                s.devices.out.names[static_cast<size_t>(s.devices.out.EffectiveIndex())].c_str(),
+                s.devices.in.ChosenName().c_str(), s.devices.out.ChosenName().c_str(),
                 s.panel.Field(F::Firmware).c_str(), s.panel.Field(F::Hardware).c_str(),
                 s.panel.Field(F::Year).c_str(), s.panel.Field(F::Month).c_str(),
                 s.panel.Field(F::Serial).c_str());
@@ -338,23 +381,28 @@ int WithConnectedDevice(const char* command, const Options& o,
 namespace {
 
 const Registration kDevice{
-    {"device", "list | info [--in DEV] [--out DEV]",
+    {"device", "list [--identify] | info [--in DEV] [--out DEV]",
      "list the MIDI devices (list) or read the device's identity (info)",
-     "  list                  one line per device: in|out, index, name, 'default' on the\n"
-     "                        device used without --in or --out\n"
+     "  list                  one line per device: its number, in|out, its name (devices of\n"
+     "                        the same name numbered 'NAME #2', ...), 'default' on the device\n"
+     "                        used without --in or --out\n"
+     "  --identify            and after each name, the firmware and serial of the Korvane\n"
+     "                        answering there ('-' for a device that is only an input or an\n"
+     "                        output, 'no answer' when none answers; 5 s per device)\n"
      "  info                  firmware, hardware, date of manufacture and serial number\n"
-     "  --in DEV, --out DEV   an index of 'device list' or a part of the device's name\n"
+     "  --in DEV, --out DEV   a number of 'device list', a device's name or a part of it\n"
+     "                        (any case) that only one device has\n"
      "with KRV_EMULATOR set, the built-in emulator is listed after the system's devices\n",
-     "krvtool device info --in emulator --out emulator", &RunDevice}};
+     "krvtool device list --identify", &RunDevice}};
 
 // The options of the three transfers, for their help.
-#define KRV_DEVICE_OPTIONS                                                                 \
-  "  --in DEV, --out DEV   the MIDI devices: an index of 'device list' or a part of the\n" \
-  "                        name; by default the editor's last choice, else the first\n"    \
-  "  --groups FIRST-LAST   only these groups (all); the transport buttons go with 0\n"     \
-  "  --ignore-midi         no control records\n"                                           \
-  "  --ignore-lcd          no LCD texts\n"                                                 \
-  "  --no-globals          not the global parameters, group names and user curves\n"       \
+#define KRV_DEVICE_OPTIONS                                                                  \
+  "  --in DEV, --out DEV   the MIDI devices: a number of 'device list', a name or a part\n" \
+  "                        of one; by default the editor's last choice, else the first\n"   \
+  "  --groups FIRST-LAST   only these groups (all); the transport buttons go with 0\n"      \
+  "  --ignore-midi         no control records\n"                                            \
+  "  --ignore-lcd          no LCD texts\n"                                                  \
+  "  --no-globals          not the global parameters, group names and user curves\n"        \
   "  --quiet               no progress on stderr (a bar on a terminal, else lines)\n"
 
 const Registration kReceive{

@@ -234,9 +234,10 @@ struct DeviceSession {
 
 // Both lists, the selection of each the device the editor's settings name, else the first.
 void ListDevices(DeviceSession& s);
-// DEV: an index of the list, or a part of a device's name (any case) that only one entry
-// has; a name that is whole wins over the parts of others. kExitOk or the exit code after
-// the message.
+// DEV: a number of the list, or a part of a device's name (any case) that only one entry
+// has; a name that is whole wins over the parts of others. A part that several names have
+// lists them; a name that none has lists the devices. kExitOk or the exit code after the
+// message.
 int ChooseDevice(const char* command, const char* option, const char* direction,
                  krv::MidiDeviceTable& table, const std::string* text);
 

@@ -54,9 +54,12 @@ namespace {
 
 int RunDiff(const Args& args) {
   Options o;
-  if (!ParseOptions("diff", args, {{"--json", false}, {"--groups", true}, {"--bytes", false}}, 2, 2,
-                    o))
+  if (!ParseOptions("diff", args,
+                    {{"--json", false}, {"--groups", true}, {"--bytes", false}, {"--quiet", false}},
+                    2, 2, o))
     return kExitUsage;
+  if (o.Has("--quiet") && o.Has("--json"))
+    return UsageError("diff", "--quiet and --json: one or the other");
   krv::DiffOptions options;
   if (!GroupsOption("diff", o, options.firstGroup, options.lastGroup)) return kExitUsage;
   if (o.positional[0] == "-" && o.positional[1] == "-")
@@ -65,13 +68,16 @@ int RunDiff(const Args& args) {
   if (!a.Read(o.positional[0]) || !b.Read(o.positional[1])) return kExitTrouble;
   // What the device keeps, unless asked for every byte (which a .syx does not carry).
   options.unnamedBytes = o.Has("--bytes") && !a.fromDevice && !b.fromDevice;
-  return ReportDifferences(krv::DiffLibraries(a.library, b.library, options), o.Has("--json"));
+  const auto differences = krv::DiffLibraries(a.library, b.library, options);
+  if (o.Has("--quiet")) return differences.empty() ? kExitOk : kExitDiffers;
+  return ReportDifferences(differences, o.Has("--json"));
 }
 
 const Registration kDiff{
-    {"diff", "A B [--json] [--groups FIRST-LAST] [--bytes]",
+    {"diff", "A B [--json|-q] [--groups FIRST-LAST] [--bytes]",
      "the differences of two libraries, or of a library and a .syx of Download All",
      "  --json               the differences as a JSON array\n"
+     "  -q, --quiet          print nothing: the exit status says whether they differ\n"
      "  --groups FIRST-LAST  compare these groups only\n"
      "  --bytes              also the bytes the device does not keep (unused bits, the MIDI\n"
      "                       string after its length, unnamed global bytes); not for a .syx\n"

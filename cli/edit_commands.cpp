@@ -219,7 +219,9 @@ bool EditControls(krv::Library& lib, const std::vector<EditPlace>& places,
 // operating mode leaves out what was just set.
 int WriteWarned(Session& s, const std::string& path, const std::vector<krv::CheckProblem>& before,
                 const std::vector<EditedControl>& edited) {
-  const int written = s.Write(path, &before);
+  // Nothing changed: the file stays as it is, its time too.
+  const bool same = !s.dryRun && path != "-" && s.library == s.original;
+  const int written = same ? kExitOk : s.Write(path, &before);
   if (written == kExitOk)
     if (const std::string warning =
             IgnoredFieldsWarning(s.library, s.editor.firmwareVersion, edited);
@@ -284,6 +286,7 @@ int RunSetGlobal(const Args& args) {
       return UsageError("set-global", name + ": no such global field (see 'krvtool fields')");
     }
   }
+  if (!s.dryRun && path != "-" && s.library == s.original) return kExitOk;
   return s.Write(path, &before);
 }
 

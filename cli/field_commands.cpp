@@ -12,8 +12,11 @@
 #include "cli/session.h"
 #include "files/csv_table.h"
 #include "model/control_names.h"
+#include "model/device_text.h"
 #include "model/field_table.h"
 #include "model/midi_string.h"
+#include "model/place_list.h"
+#include "model/printable_text.h"
 #include "model/value_ranges.h"
 
 namespace krvtool {
@@ -26,14 +29,120 @@ std::vector<std::pair<std::string, std::string>> ControlFields(const krv::Librar
   std::vector<std::pair<std::string, std::string>> all = MusicianRecordValues(r);
   all.emplace_back("midiString", krv::FormatMidiString(r));
   if (krv::IsGroupControl(place.control))
-    all.emplace_back("lcd", krv::LcdTextAt(lib, place.group, place.control));
+    all.emplace_back("lcd",
+                     krv::TrimmedDeviceText(krv::LcdTextAt(lib, place.group, place.control)));
   for (const auto& f : krv::RecordFields()) all.emplace_back(f.name, std::to_string(f.get(r)));
   return all;
 }
 
+// get LIB GROUPS name: the names of groups, as set-global takes them (group-name=G:NAME),
+// trimmed; the bare names with --value; {"group", "name"} objects with --json.
+int GetGroupNames(const Options& o) {
+  if (o.positional.size() > 3)
+    return UsageError("get", "GROUP name takes no FIELD (" + o.positional[3] + ")");
+  std::vector<int> groups;
+  std::string error;
+  if (!krv::ParseGroupList(o.positional[1], groups, error))
+    return UsageError("get", "GROUP '" + o.positional[1] + "': " + error);
+  Session s;
+  if (!s.Read(o.positional[0])) return kExitFailure;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (int g : groups) {
+    const std::string name = krv::TrimmedDeviceText(s.library.groupNames[g]);
+    if (o.Has("--json")) {
+      nlohmann::ordered_json item;
+      item["group"] = g;
+      item["name"] = TextToJson(name);
+      list.push_back(item);
+    } else if (o.Has("--value")) {
+      std::printf("%s\n", krv::PrintableText(name).c_str());
+    } else {
+      std::printf("group-name=%d:%s\n", g, krv::PrintableText(name).c_str());
+    }
+  }
+  if (o.Has("--json"))
+    std::cout << (groups.size() == 1 ? list[0] : list)
+                     .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << "\n";
+  return kExitOk;
+}
+
+// The global fields as set-global takes them: bpm, then every stored field, a value with a
+// name by its name; the group names last (group-name=G:NAME).
+std::vector<std::pair<std::string, std::string>> GlobalValues(const krv::Library& lib,
+                                                              krv::Version fw) {
+  std::vector<std::pair<std::string, std::string>> all;
+  const krv::GlobalField* tempo = krv::FindGlobalField("tempo");
+  all.emplace_back("bpm", std::to_string(tempo->get(lib.globals) + krv::kTempoMinBpm));
+  for (const auto& f : krv::GlobalFields()) {
+    const unsigned v = f.get(lib.globals);
+    const krv::ValueRange range = krv::GlobalRange(f, fw);
+    const bool named = v >= range.min && v - range.min < range.names.size();
+    all.emplace_back(f.name, named ? range.names[v - range.min] : std::to_string(v));
+  }
+  for (int g = 0; g < krv::kGroupCount; ++g)
+    all.emplace_back("group-name",
+                     std::to_string(g) + ":" + krv::TrimmedDeviceText(lib.groupNames[g]));
+  return all;
+}
+
+int RunGetGlobal(const Args& args) {
+  Options o;
+  if (!ParseOptions("get-global", args,
+                    {{"--json", false}, {"--value", false}, {"--firmware", true}}, 1, 64, o))
+    return kExitUsage;
+  krv::Version fw;
+  if (!FirmwareOption("get-global", o, fw)) return kExitUsage;
+  if (o.Has("--json") && o.Has("--value"))
+    return UsageError("get-global", "--json and --value: one or the other");
+  const std::vector<std::string> wanted(o.positional.begin() + 1, o.positional.end());
+  for (const std::string& w : wanted)
+    if (Lower(w) != "bpm" && Lower(w) != "group-name" && !krv::FindGlobalField(w))
+      return UsageError("get-global", w + ": no such global field (see 'krvtool fields')");
+  Session s;
+  s.editor.firmwareVersion = fw;
+  if (!s.Read(o.positional[0])) return kExitFailure;
+  const auto all = GlobalValues(s.library, fw);
+  std::vector<std::pair<std::string, std::string>> shown;
+  if (wanted.empty()) shown = all;
+  for (const std::string& w : wanted)
+    for (const auto& field : all)
+      if (Lower(w) == Lower(field.first)) shown.push_back(field);
+  if (o.Has("--json")) {
+    // Numbers as numbers, named values as their names, the group names as one array.
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : shown) {
+      long number = 0;
+      if (name == "group-name") {
+        if (!out.contains("groupNames")) out["groupNames"] = nlohmann::ordered_json::array();
+        out["groupNames"].push_back(TextToJson(value.substr(value.find(':') + 1)));
+      } else if (ParseInt(value, 0, 255, number)) {
+        out[name] = number;
+      } else {
+        out[name] = value;
+      }
+    }
+    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    return kExitOk;
+  }
+  for (const auto& [name, value] : shown) {
+    const std::string shownValue =
+        name == "group-name" && o.Has("--value") ? value.substr(value.find(':') + 1) : value;
+    if (o.Has("--value"))
+      std::printf("%s\n", krv::PrintableText(shownValue).c_str());
+    else
+      std::printf("%s=%s\n", name.c_str(), krv::PrintableText(value).c_str());
+  }
+  return kExitOk;
+}
+
 int RunGet(const Args& args) {
   Options o;
-  if (!ParseOptions("get", args, {{"--json", false}}, 3, 64, o)) return kExitUsage;
+  if (!ParseOptions("get", args, {{"--json", false}, {"--value", false}}, 3, 64, o))
+    return kExitUsage;
+  if (o.Has("--json") && o.Has("--value"))
+    return UsageError("get", "--json and --value: one or the other");
+  if (Lower(o.positional[2]) == "name") return GetGroupNames(o);
   std::vector<EditPlace> places;
   std::string error;
   if (!ParsePlaces(o.positional[1], o.positional[2], places, error))
@@ -72,6 +181,8 @@ int RunGet(const Args& args) {
           item[name] = TextToJson(value);
       }
       list.push_back(item);
+    } else if (o.Has("--value")) {
+      for (const auto& field : shown) std::printf("%s\n", field.second.c_str());
     } else if (one) {
       for (const auto& [name, value] : shown) std::printf("%s=%s\n", name.c_str(), value.c_str());
     } else {
@@ -154,7 +265,7 @@ int RunControls(const Args& args) {
 }
 
 const Registration kGet{
-    {"get", "LIB.krv GROUP CONTROL [FIELD...] [--json]",
+    {"get", "LIB.krv GROUP CONTROL [FIELD...] [--json|--value]",
      "print fields of controls, as set and apply take them",
      "  GROUP    " + krv::GroupRangeText() + ", a range (" + krv::GroupSpanText() +
          "), all, or a list (1,3,5-7)\n"
@@ -164,10 +275,24 @@ const Registration kGet{
          "           MIDI string has one, cc or note when the control sends that message in\n"
          "           every operating mode\n"
          "  --json   the fields as a JSON object (an array of them for several controls)\n"
+         "  --value  only the values, one a line, in the order of the fields\n"
+         "with the word name for CONTROL, the names of the groups: group-name=G:NAME, as\n"
+         "set-global takes them ('krvtool get my.krv all name')\n"
          "one control: FIELD=VALUE lines; several: one line per control, "
          "GROUP,CONTROL,FIELD=VALUE,...\n"
          "as 'krvtool apply' takes it back\n",
      "krvtool get my.krv 0 'Slider 0' channel cc maxValue", &RunGet}};
+const Registration kGetGlobal{
+    {"get-global", "LIB.krv [FIELD...] [--json|--value] [--firmware X.Y]",
+     "print the global parameters and group names, as set-global takes them",
+     "  FIELD            only these: bpm, a stored global field, or group-name (see 'krvtool\n"
+     "                   fields'); a value with a name is printed by its name\n"
+     "  --json           one JSON object: numbers as numbers, named values as their names,\n"
+     "                   groupNames as an array\n"
+     "  --value          only the values, one a line\n"
+     "  --firmware X.Y   the firmware whose names the values take (" +
+         kDefaultFirmware.Text() + ")\n",
+     "krvtool get-global my.krv bpm operatingMode", &RunGetGlobal}};
 const Registration kFields{
     {"fields", "[FIELD] [--firmware X.Y]",
      "list the fields that set, get and set-global take: their values, names and meaning",

@@ -37,6 +37,21 @@ void PrintEntry(const krv::MonitorEntry& e, int64_t startUs, bool json) {
   std::fflush(stdout);  // a line as it comes, also into a pipe
 }
 
+// Seconds as digits with at most six after a point ("2", "0.5", ".25"), from 0.001 to
+// one day, in microseconds.
+bool ParseSeconds(const std::string& text, int64_t& us) {
+  const auto point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  if ((whole.empty() && fraction.empty()) || whole.size() > 5 || fraction.size() > 6 ||
+      whole.find_first_not_of("0123456789") != std::string::npos ||
+      fraction.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  fraction.resize(6, '0');
+  us = (whole.empty() ? 0 : std::stoll(whole)) * 1000000 + std::stoll(fraction);
+  return us >= 1000 && us <= int64_t{86400} * 1000000;
+}
+
 int RunMonitor(const Args& args) {
   Options o;
   if (!ParseOptions("monitor", args,
@@ -48,7 +63,8 @@ int RunMonitor(const Args& args) {
                      {"--timeout", true}},
                     0, 0, o))
     return kExitUsage;
-  long group = 0, count = 0, timeout = 0;
+  long group = 0, count = 0;
+  int64_t timeoutUs = 0;
   if (const std::string* g = o.Value("--group")) {
     if (!o.Has("--library")) return UsageError("monitor", "--group needs --library");
     if (!ParseInt(*g, 0, krv::kGroupCount - 1, group))
@@ -59,8 +75,9 @@ int RunMonitor(const Args& args) {
     if (!ParseInt(*c, 1, 1000000000, count))
       return UsageError("monitor", "--count " + *c + ": not a number of messages (1 or more)");
   if (const std::string* t = o.Value("--timeout"))
-    if (!ParseInt(*t, 1, 86400, timeout))
-      return UsageError("monitor", "--timeout " + *t + ": not a number of seconds (1-86400)");
+    if (!ParseSeconds(*t, timeoutUs))
+      return UsageError("monitor",
+                        "--timeout " + *t + ": not a number of seconds (0.001 to 86400)");
 
   Session file;
   const bool withLibrary = o.Has("--library");
@@ -73,21 +90,28 @@ int RunMonitor(const Args& args) {
   const int chosen = ChooseDevice("monitor", "--in", "In", s.devices.in, o.Value("--in"));
   if (chosen != kExitOk) return chosen;
 
+  const std::string name = s.devices.in.ChosenName();
+  if (!s.devices.in.missing.empty()) return Fail(krv::NotConnectedText("In", name));
   krv::ListeningPort port(s.system.Port(), s.clock);
   const int opened = port.StartListening(s.devices.in.DeviceId());
-  if (opened < 0)
-    return Fail("cannot listen to " +
-                s.devices.in.names[static_cast<size_t>(s.devices.in.EffectiveIndex())] + ": " +
-                port.ErrorText(opened));
+  if (opened < 0) return Fail("cannot listen to " + name + ": " + port.ErrorText(opened));
 
   const int64_t startUs = s.clock.NowUs();
-  const int64_t endUs = timeout > 0 ? startUs + timeout * 1000000 : INT64_MAX;
+  const int64_t endUs = timeoutUs > 0 ? startUs + timeoutUs : INT64_MAX;
   long heard = 0;
+  int64_t nextLookUs = 0;
   std::vector<krv::ReceivedMessage> messages;
   // Until Ctrl-C, the count or the time is reached; a message read is printed at once.
   while (!Interrupted() && (count == 0 || heard < count) && s.clock.NowUs() < endUs) {
     messages.clear();
     if (port.ReadMessages(messages) == 0) {
+      if (port.TakeGoneNews()) s.console.Line("krvtool: " + krv::ListeningGoneText(name));
+      // A device gone is looked for twice a second; listening goes on when it is back.
+      if (port.Gone() && s.clock.NowUs() >= nextLookUs) {
+        nextLookUs = s.clock.NowUs() + 500000;
+        if (krv::ResumeWhenBack(s.link, port))
+          s.console.Line("krvtool: " + krv::ListeningBackText(name));
+      }
       s.clock.SleepMs(1);
       continue;
     }
@@ -103,14 +127,14 @@ int RunMonitor(const Args& args) {
   if (!FinishStandardOutput()) return kExitFailure;
   if (count > 0 && heard < count && !Interrupted())
     return Fail("monitor: " + std::to_string(heard) + " of " + std::to_string(count) +
-                " messages in " + std::to_string(timeout) + " s");
+                " messages in " + *o.Value("--timeout") + " s");
   return kExitOk;
 }
 
 const Registration kMonitor{
     {"monitor", "[--in DEV] [--library LIB [--group G]] [--json] [--count N] [--timeout S]",
      "print what arrives on a MIDI input, with its meaning and the controls sending it",
-     "  --in DEV              an index of 'device list' or a part of the name; by default\n"
+     "  --in DEV              a number of 'device list', a name or a part of one; by default\n"
      "                        the editor's last choice, else the first\n"
      "  --library LIB         name the controls of LIB that send each message\n"
      "  --group G             in group G (" +
@@ -118,7 +142,7 @@ const Registration kMonitor{
          "; default 0); the transport buttons in any\n"
          "  --json                one JSON object a line: time, bytes, length, meaning, controls\n"
          "  --count N             stop after N messages (exit 1 if --timeout ends it first)\n"
-         "  --timeout S           stop after S seconds\n"
+         "  --timeout S           stop after S seconds (fractions too: 0.5)\n"
          "one tab-separated line a message: seconds since the start, the bytes in hexadecimal,\n"
          "the meaning and 'group G: CONTROL'; Ctrl-C ends it (exit 0); with KRV_EMULATOR and\n"
          "KRV_EMULATOR_PLAY set the built-in emulator plays the moves of a file\n",

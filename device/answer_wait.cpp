@@ -177,14 +177,18 @@ struct FrameCollector {
   size_t stored = 0;     // bytes kept in the buffer
   size_t seen = 0;       // bytes of the current frame, kept or not
   bool damaged = false;  // the answer came, but could not be taken (a bad nibble or checksum)
+  int failure = 0;       // a negative result of the port: nothing more will come
 
   // Everything waiting at the input, up to the end of one frame: an answer that has
   // arrived is taken at this look rather than one event per look. True when a frame
   // ended.
   bool Collect(MidiPort& port) {
-    while (port.Poll() == 1) {
+    int polled;
+    while ((polled = port.Poll()) == 1) {
       MidiEvent event;
-      if (port.Read(event) != 1) return false;
+      const int read = port.Read(event);
+      if (read < 0) failure = read;
+      if (read != 1) return false;
       for (int i = 0; i < 4; ++i) {
         const auto byte = static_cast<uint8_t>(event.message >> (8 * i));
         if (seen == 0 && byte != kSysExStart) break;  // not a frame: drop the word
@@ -193,6 +197,7 @@ struct FrameCollector {
         if (byte == kSysExEnd) return true;
       }
     }
+    if (polled < 0) failure = polled;
     return false;
   }
 
@@ -216,7 +221,12 @@ LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& desti
   FrameCollector frame;
   // One look at the input: the answer, or kForget while it has not come.
   const auto look = [&] {
-    return frame.Collect(io.port) ? frame.Take(kind, destination, address, group) : kForget;
+    if (frame.Collect(io.port)) return frame.Take(kind, destination, address, group);
+    if (frame.failure < 0 && frame.failure != kInputOverflow) {
+      io.portFailure = frame.failure;
+      return LinkResult::PortFailed;
+    }
+    return kForget;
   };
   if (showProgress) {
     io.progress.SetGaugeRange(timeoutTicks);

@@ -44,6 +44,7 @@ struct LinkIo {
   MidiPort& port;  // its input is open
   LinkClock& clock;
   Progress& progress;
+  int portFailure = 0;  // set by the wait: the port's negative result when it failed
 };
 
 // Every use passes this time-out: 5000 ticks of at least 1 ms.
@@ -55,9 +56,11 @@ constexpr int kAnswerTickUs = 1000;
 constexpr int kAnswerPollUs = 100;
 
 // Waits for the answer. Returns Accepted or BadAck for acknowledges, the frame length
-// (12..239) for decoded data, BadAnswer after `timeoutTicks` ticks when the answer came but
-// could not be taken (a bad nibble or checksum; DecodeAnswer forgets it and the wait goes
-// on for a good one), NoAnswer after `timeoutTicks` ticks otherwise or on Cancel (checked
+// (12..239) for decoded data, PortFailed (io.portFailure holding the port's result) when
+// the input failed, as it does once its device was unplugged, BadAnswer after
+// `timeoutTicks` ticks when the answer came but could not be taken (a bad nibble or
+// checksum; DecodeAnswer forgets it and the wait goes on for a good one), NoAnswer after
+// `timeoutTicks` ticks otherwise or on Cancel (checked
 // every tick, after the tick's yield to the toolkit), InvalidRequest when the requested
 // address breaks the address rules. With `showProgress` the gauge runs from 0 to
 // `timeoutTicks` with the tick counter. Every look reads all events waiting at the input

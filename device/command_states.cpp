@@ -114,6 +114,7 @@ constexpr CommandRule kCommandRules[] = {
     {Command::CheckAllButton, "CheckAllButton", Idle},
     {Command::CancelButton, "CancelButton", Busy},
     {Command::Learn, "Learn", DeviceState},
+    {Command::RescanMidi, "RescanMidi", Idle},
 };
 static_assert(sizeof kCommandRules / sizeof kCommandRules[0] == kCommandCount,
               "one rule per command");

@@ -61,6 +61,8 @@ enum class Command {
   CancelButton,
   // MIDI menu: Learn edits the library (the monitor and Follow only listen: always usable).
   Learn,
+  // MIDI menu and preferences page: read the device lists again (not during a transfer).
+  RescanMidi,
   Count
 };
 constexpr size_t kCommandCount = static_cast<size_t>(Command::Count);

@@ -10,55 +10,44 @@ int CompositeMidiPort::PrimaryCount() {
   return primaryCount_;
 }
 
-int CompositeMidiPort::ExtraId(bool input) {
-  const int n = extra_.CountDevices();
-  for (int id = 0; id < n; ++id) {
-    const MidiDeviceInfo info = extra_.DeviceInfo(id);
-    if (input ? info.input : info.output) return id;
-  }
-  return -1;
-}
-
 int CompositeMidiPort::Track(MidiPort* from, int result) {
   if (result < 0) lastError_ = from;
   return result;
 }
 
 int CompositeMidiPort::CountDevices() {
-  return PrimaryCount() + 2;
+  const int extra = extra_.CountDevices();
+  return PrimaryCount() + (extra < 0 ? 0 : extra);
 }
 
 MidiDeviceInfo CompositeMidiPort::DeviceInfo(int id) {
   const int n = PrimaryCount();
   if (id >= 0 && id < n) return primary_.DeviceInfo(id);
-  // The extra backend's own entries, one direction each.
-  if (id == n || id == n + 1) {
-    const int extraId = ExtraId(id == n);
-    if (extraId >= 0) {
-      MidiDeviceInfo info = extra_.DeviceInfo(extraId);
-      info.input = id == n;
-      info.output = id == n + 1;
-      return info;
-    }
-  }
-  return MidiDeviceInfo{};
+  return id >= n ? extra_.DeviceInfo(id - n) : MidiDeviceInfo{};
 }
 
 int CompositeMidiPort::OpenInput(int id) {
   const int n = PrimaryCount();
-  MidiPort* backend = id == n ? &extra_ : &primary_;
-  const int r = Track(backend, id == n ? extra_.OpenInput(ExtraId(true)) : primary_.OpenInput(id));
+  MidiPort* backend = id >= n ? &extra_ : &primary_;
+  const int r = Track(backend, backend->OpenInput(id >= n ? id - n : id));
   if (r >= 0) in_ = backend;
   return r;
 }
 
 int CompositeMidiPort::OpenOutput(int id) {
   const int n = PrimaryCount();
-  MidiPort* backend = id == n + 1 ? &extra_ : &primary_;
-  const int r =
-      Track(backend, id == n + 1 ? extra_.OpenOutput(ExtraId(false)) : primary_.OpenOutput(id));
+  MidiPort* backend = id >= n ? &extra_ : &primary_;
+  const int r = Track(backend, backend->OpenOutput(id >= n ? id - n : id));
   if (r >= 0) out_ = backend;
   return r;
+}
+
+int CompositeMidiPort::Rescan() {
+  if (in_ || out_) return kRescanBusy;
+  const int r = primary_.Rescan();
+  if (r < 0) return r;
+  primaryCount_ = -1;
+  return extra_.Rescan();
 }
 
 int CompositeMidiPort::SetInputFilter() {

@@ -1,7 +1,7 @@
 #pragma once
 // A MidiPort that offers a second backend's devices after the first one's: the editor
-// lists PortMidi's devices, then the device emulator's input and output. Each open goes to the
-// backend that owns the id, and the stream's later calls go to the backend that opened it.
+// lists PortMidi's devices, then the device emulator's. Each open goes to the backend that
+// owns the id, and the stream's later calls go to the backend that opened it.
 
 #include <string>
 
@@ -11,7 +11,7 @@ namespace krv {
 
 class CompositeMidiPort : public MidiPort {
  public:
-  // `extra` is listed after `primary`: its first input, then its first output.
+  // `extra` is listed after `primary`, its ids following on.
   CompositeMidiPort(MidiPort& primary, MidiPort& extra) : primary_(primary), extra_(extra) {}
 
   int CountDevices() override;
@@ -25,10 +25,10 @@ class CompositeMidiPort : public MidiPort {
   int Read(MidiEvent& event) override;
   int WriteSysEx(int32_t when, const std::vector<uint8_t>& frame) override;
   std::string ErrorText(int result) override;
+  int Rescan() override;
 
  private:
   int PrimaryCount();
-  int ExtraId(bool input);  // the extra backend's first input (output) id, -1 if none
   int Track(MidiPort* from, int result);
 
   MidiPort& primary_;

@@ -20,8 +20,6 @@ namespace krv {
 
 namespace {
 
-const char* const kEmulatorName = "Korvane emulator";
-
 // Device-side text: exactly n characters, padded with spaces.
 std::string Padded(const std::string& text, size_t n) {
   std::string s = text.substr(0, std::min(text.size(), n));
@@ -57,6 +55,8 @@ int OtherAddress(uint8_t type, int address) {
 
 }  // namespace
 
+const char* const kEmulatorDeviceName = "Korvane emulator";
+
 std::array<uint8_t, 11> EmulatorIdentity::InfoBytes() const {
   return {{static_cast<uint8_t>(firmware.major), static_cast<uint8_t>(firmware.minor),
            static_cast<uint8_t>(hardware.major), static_cast<uint8_t>(hardware.minor),
@@ -90,8 +90,20 @@ constexpr FaultName kFaultNames[] = {
 
 }  // namespace
 
-bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator) {
+namespace {
+
+bool ParseOneFault(const std::string& text, KorvaneEmulator& emulator) {
   const size_t at = text.find('@');
+  const std::string head = text.substr(0, at);
+  if ((head == "unplug" || head == "replug") && at != std::string::npos) {
+    long n = 0;
+    if (!ParseWholeNumber(text.substr(at + 1), 0, 99999999, n)) return false;
+    KorvaneEmulator::PlugStep step;
+    step.unplug = head == "unplug";
+    step.count = n;
+    emulator.plugSteps.push_back(step);
+    return true;
+  }
   const std::string name = text.substr(0, at);
   const FaultName* found = nullptr;
   for (const FaultName& f : kFaultNames)
@@ -109,10 +121,26 @@ bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator) {
   return true;
 }
 
+}  // namespace
+
+bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator) {
+  // Every part is checked before the emulator takes any.
+  KorvaneEmulator trial;
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (size_t comma; (comma = text.find(',', from)) != std::string::npos; from = comma + 1)
+    parts.push_back(text.substr(from, comma - from));
+  parts.push_back(text.substr(from));
+  for (const std::string& part : parts)
+    if (!ParseOneFault(part, trial)) return false;
+  for (const std::string& part : parts) ParseOneFault(part, emulator);
+  return true;
+}
+
 std::string EmulatorFaultNames() {
   std::string names;
   for (const FaultName& f : kFaultNames) names += (names.empty() ? "" : ", ") + std::string(f.name);
-  return names;
+  return names + ", unplug, replug";
 }
 
 KorvaneEmulator::KorvaneEmulator(LinkClock* clock) : clock_(clock) {
@@ -215,14 +243,57 @@ int64_t KorvaneEmulator::Now() const {
   return clock_ != nullptr ? clock_->NowUs() : 0;
 }
 
+void KorvaneEmulator::Unplug() {
+  if (!plugged_) return;
+  plugged_ = false;
+  ++generation_;
+  unpluggedAtUs_ = Now();
+  input_.clear();
+}
+
+void KorvaneEmulator::Replug() {
+  if (plugged_) return;
+  plugged_ = true;
+  framesSincePlug_ = 0;
+}
+
+void KorvaneEmulator::FollowPlugSteps(bool writing) {
+  while (!plugSteps.empty()) {
+    const PlugStep& step = plugSteps.front();
+    if (step.unplug && plugged_ && (step.count == 0 || (writing && framesSincePlug_ >= step.count)))
+      Unplug();
+    else if (!step.unplug && !plugged_ && Now() >= unpluggedAtUs_ + step.count * 1000)
+      Replug();
+    else
+      break;
+    plugSteps.pop_front();
+  }
+}
+
+bool KorvaneEmulator::Plugged() {
+  FollowPlugSteps(false);
+  return plugged_;
+}
+
+bool KorvaneEmulator::StreamDead(int generation) {
+  FollowPlugSteps(false);
+  return !plugged_ || generation != generation_;
+}
+
+int KorvaneEmulator::Rescan() {
+  listed_ = Plugged() ? 1 : 0;
+  return 0;
+}
+
 int KorvaneEmulator::CountDevices() {
-  return 2;
+  if (listed_ < 0) Rescan();
+  return listed_ ? 2 : 0;
 }
 
 MidiDeviceInfo KorvaneEmulator::DeviceInfo(int id) {
   MidiDeviceInfo info;
   if (id == kEmulatorInputId || id == kEmulatorOutputId) {
-    info.name = kEmulatorName;
+    info.name = kEmulatorDeviceName;
     info.input = id == kEmulatorInputId;
     info.output = id == kEmulatorOutputId;
   }
@@ -231,7 +302,8 @@ MidiDeviceInfo KorvaneEmulator::DeviceInfo(int id) {
 
 int KorvaneEmulator::OpenInput(int id) {
   if (id != kEmulatorInputId) return pmInvalidDeviceId;
-  if (failOpenInput) return pmHostError;
+  if (failOpenInput || !Plugged()) return pmHostError;
+  inputGeneration_ = generation_;
   if (!outputOpen_) LoadMemoryIfChanged();
   // Moves due while nobody listened are gone; a play that ended starts again.
   FeedPlay();
@@ -247,7 +319,8 @@ int KorvaneEmulator::OpenInput(int id) {
 
 int KorvaneEmulator::OpenOutput(int id) {
   if (id != kEmulatorOutputId) return pmInvalidDeviceId;
-  if (failOpenOutput) return pmHostError;
+  if (failOpenOutput || !Plugged()) return pmHostError;
+  outputGeneration_ = generation_;
   if (!inputOpen_) LoadMemoryIfChanged();
   outputOpen_ = true;
   ++opens;
@@ -277,12 +350,14 @@ int KorvaneEmulator::CloseOutput() {
 
 int KorvaneEmulator::Poll() {
   if (!inputOpen_) return pmBadPtr;
+  if (StreamDead(inputGeneration_)) return pmHostError;
   FeedPlay();
   return !input_.empty() && input_.front().availableUs <= Now() ? 1 : 0;
 }
 
 int KorvaneEmulator::Read(MidiEvent& event) {
   if (!inputOpen_) return pmBadPtr;
+  if (StreamDead(inputGeneration_)) return pmHostError;
   FeedPlay();
   if (input_.empty() || input_.front().availableUs > Now()) return 0;
   event = input_.front().event;
@@ -293,6 +368,9 @@ int KorvaneEmulator::Read(MidiEvent& event) {
 int KorvaneEmulator::WriteSysEx(int32_t, const std::vector<uint8_t>& frame) {
   if (!outputOpen_) return pmBadPtr;
   if (failWrites) return pmHostError;
+  FollowPlugSteps(true);
+  if (StreamDead(outputGeneration_)) return pmHostError;
+  ++framesSincePlug_;
   received.push_back(frame);
   bytesToDevice += static_cast<int64_t>(frame.size());
   int64_t arrived = std::numeric_limits<int64_t>::min();
@@ -345,7 +423,8 @@ void KorvaneEmulator::QueueInput(const std::vector<uint8_t>& bytes) {
 // The bytes go onto the input wire after what is already on it; an event is there when
 // its last byte has arrived. Words of up to four bytes, lowest byte first.
 void KorvaneEmulator::Deliver(const std::vector<uint8_t>& bytes, int64_t startUs) {
-  if (!inputOpen_) return;  // nobody listens: lost, as on a real port
+  // Nobody listens, or the cable is out: lost, as on a real port.
+  if (!inputOpen_ || !plugged_ || inputGeneration_ != generation_) return;
   bytesFromDevice += static_cast<int64_t>(bytes.size());
   const bool paced = bytesPerSecond_ > 0;
   const int64_t start = paced ? std::max(startUs, inFreeUs_) : 0;

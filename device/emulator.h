@@ -64,11 +64,16 @@ class KorvaneEmulator;
 // Reads a fault setting into the emulator: a name alone is the fault of every frame from
 // now on (steadyFault); "NAME@N" the fault of the Nth frame the emulator receives from now
 // on (1 or more), every other frame going through as usual. Names: "silence", "refuse",
-// "checksum", "nibble", "foreign", "flood". False for anything else (emulator untouched).
+// "checksum", "nibble", "foreign", "flood". Besides, "unplug@N" pulls the device's cable
+// after N frames (counted from the start or from the last replug; 0: unplugged from the
+// start) and "replug@MS" plugs it in again MS milliseconds after the unplug before it.
+// Several, comma-separated, in their order. False for anything else (emulator untouched).
 bool ParseEmulatorFault(const std::string& text, KorvaneEmulator& emulator);
 // The names, comma-separated, for messages.
 std::string EmulatorFaultNames();
 
+// The name both of a unit's devices have.
+extern const char* const kEmulatorDeviceName;
 constexpr int kEmulatorInputId = 0;
 constexpr int kEmulatorOutputId = 1;
 constexpr int kDinBytesPerSecond = 3125;  // 31250 baud, 10 bits per byte
@@ -123,6 +128,7 @@ class KorvaneEmulator : public MidiPort {
   void SetPacing(int bytesPerSecond) { bytesPerSecond_ = bytesPerSecond; }
   // The clock that paces the wire (null: answers are waiting at once).
   void SetClock(LinkClock* clock) { clock_ = clock; }
+  LinkClock* Clock() const { return clock_; }
 
   // ---- fault injection
   // The next requests take these faults, one each, in order; then `steadyFault`.
@@ -132,6 +138,19 @@ class KorvaneEmulator : public MidiPort {
   bool failOpenInput = false;
   bool failOpenOutput = false;
   bool failWrites = false;  // WriteSysEx refuses every frame with a host error
+
+  // ---- the cable: unplugged, the device leaves the device list at the next rescan, and
+  // its open streams fail (host error) from then on, even once it is plugged in again, as
+  // a USB device's do. Its memory stays as it was, as the device's does.
+  struct PlugStep {
+    bool unplug = true;
+    int64_t count = 0;  // unplug: after this many frames; replug: after this many ms
+  };
+  std::deque<PlugStep> plugSteps;  // taken in order
+  void Unplug();
+  void Replug();
+  bool Plugged();
+  int Rescan() override;
   // Queues `count` stale note events at the input now.
   void QueueStaleEvents(int count);
   // Queues a raw byte sequence at the input, split as PortMidi splits it.
@@ -171,6 +190,9 @@ class KorvaneEmulator : public MidiPort {
   bool WriteRecord(const Request& request);
 
   void FeedPlay();
+  // Takes the plug steps that are due; `writing`: a frame is about to arrive.
+  void FollowPlugSteps(bool writing);
+  bool StreamDead(int generation);
   void LoadMemoryIfChanged();
   void SaveMemoryIfChanged();
 
@@ -182,6 +204,13 @@ class KorvaneEmulator : public MidiPort {
   bool memoryWritable_ = true;
   bool memoryLost_ = false;
   int bytesPerSecond_ = 0;
+  bool plugged_ = true;
+  int listed_ = -1;     // plugged at the last rescan (1 or 0); -1: not looked at yet
+  int generation_ = 0;  // counts the unplugs: a stream opened before one is dead
+  int inputGeneration_ = 0;
+  int outputGeneration_ = 0;
+  int64_t framesSincePlug_ = 0;
+  int64_t unpluggedAtUs_ = 0;
   bool inputOpen_ = false;
   bool outputOpen_ = false;
   std::deque<Pending> input_;

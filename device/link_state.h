@@ -42,6 +42,11 @@ struct LinkState {
   // when the next operation starts.
   bool failed = false;
   LinkResult firstFailure = LinkResult::Accepted;
+  // A port that failed during the running operation (its negative result): said once the
+  // ports are closed, when a rescan can tell a device that went away from another fault.
+  int portFailure = 0;
+  // The last operation ended because its device went away (unplugged).
+  bool deviceGone = false;
   // Firmware major/minor, hardware major/minor, year - 2000, month, five serial digits;
   // bytes 0..3 also hold the assumed versions in offline mode.
   std::array<uint8_t, kDeviceInfoSize> deviceInfo{};

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "model/startup_settings.h"
 
@@ -67,6 +68,10 @@ class DevicePanel {
   // The front panel shows the design of hardwareVersion; the pages follow the versions.
   virtual void ApplyHardwareDesign() = 0;
   virtual void ApplyDeviceState() = 0;
+  // The MIDI device lists changed (a rescan): the selectors show them again.
+  virtual void ShowMidiDevices() {}
+  // One line in the window's status line (the device connected, a device gone).
+  virtual void ShowStatus(const std::string&) {}
 };
 
 // Plain versions for the tool and the tests: fields and counters.
@@ -101,6 +106,8 @@ class PlainDevicePanel : public DevicePanel {
   }
   void ApplyHardwareDesign() override { ++designApplied; }
   void ApplyDeviceState() override { ++deviceStateApplied; }
+  void ShowMidiDevices() override { ++deviceListsShown; }
+  void ShowStatus(const std::string& text) override { status.push_back(text); }
 
   const std::string& Field(DeviceField f) const { return fields[static_cast<int>(f)]; }
 
@@ -111,6 +118,8 @@ class PlainDevicePanel : public DevicePanel {
   std::string hardwareChoice = kDefaultOfflineHwVersion;
   int designApplied = 0;
   int deviceStateApplied = 0;
+  int deviceListsShown = 0;
+  std::vector<std::string> status;
 };
 
 }  // namespace krv

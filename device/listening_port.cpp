@@ -1,5 +1,6 @@
 #include "device/listening_port.h"
 
+#include "device/device_link.h"
 #include "device/link_clock.h"
 
 namespace krv {
@@ -15,7 +16,7 @@ int ListeningPort::OpenForListening() {
 }
 
 int ListeningPort::StartListening(int id) {
-  if (wanted_ && listenId_ == id) return 0;
+  if (wanted_ && listenId_ == id && !gone_) return 0;
   StopListening();
   listenId_ = id;
   wanted_ = true;
@@ -25,8 +26,19 @@ int ListeningPort::StartListening(int id) {
   return r;
 }
 
+int ListeningPort::Resume(int id) {
+  if (!wanted_ || !gone_) return 0;
+  gone_ = false;
+  listenId_ = id;
+  if (lent_) return 0;
+  const int r = OpenForListening();
+  if (r < 0) gone_ = true;
+  return r;
+}
+
 void ListeningPort::StopListening() {
   wanted_ = false;
+  gone_ = goneNews_ = false;
   if (open_) {
     port_.CloseInput();
     open_ = false;
@@ -41,9 +53,15 @@ void ListeningPort::Drain(int maxEvents) {
   const int64_t now = clock_.NowUs();
   for (int n = 0; n < maxEvents; ++n) {
     const int polled = port_.Poll();
-    if (polled < 0) ++readErrors_;
-    if (polled != 1) break;
-    const int r = port_.Read(event);
+    const int r = polled == 1 ? port_.Read(event) : polled;
+    if (r < 0 && r != kInputOverflow) {
+      // Not an overflow: the device is gone. Closed, so that a rescan may find it again.
+      port_.CloseInput();
+      open_ = false;
+      gone_ = goneNews_ = true;
+      assembler_.Reset();
+      return;
+    }
     if (r < 0) ++readErrors_;
     if (r <= 0) break;
     assembler_.Add(event.message, now, pending_);
@@ -67,8 +85,9 @@ int ListeningPort::OpenInput(int id) {
   }
   const int r = port_.OpenInput(id);
   lent_ = r >= 0;
-  // A transfer that could not open the input ends at once: listen on.
-  if (!lent_ && wanted_ && OpenForListening() < 0) wanted_ = false;
+  // A transfer that could not open the input ends at once: listen on, or wait for the
+  // device to come back.
+  if (!lent_ && wanted_ && !gone_ && OpenForListening() < 0) gone_ = goneNews_ = true;
   return r;
 }
 
@@ -76,10 +95,17 @@ int ListeningPort::CloseInput() {
   const int r = port_.CloseInput();
   if (lent_) {
     lent_ = false;
-    // Listening again on the device it listened to; a device gone meanwhile ends it.
-    if (wanted_ && OpenForListening() < 0) wanted_ = false;
+    // Listening again on the device it listened to; a device gone meanwhile waits for a
+    // rescan to find it again.
+    if (wanted_ && !gone_ && OpenForListening() < 0) gone_ = goneNews_ = true;
   }
   return r;
+}
+
+bool ResumeWhenBack(DeviceLink& link, ListeningPort& port) {
+  if (!port.Gone() || RescanMidiDevices(link) == RescanResult::Busy) return false;
+  const int id = link.devices.in.DeviceId();
+  return id >= 0 && port.Resume(id) >= 0;
 }
 
 }  // namespace krv

@@ -51,6 +51,19 @@ class ListeningPort : public MidiPort {
     return port_.WriteSysEx(when, frame);
   }
   std::string ErrorText(int result) override { return port_.ErrorText(result); }
+  // Refused while the input is open for listening or lent to a transfer.
+  int Rescan() override { return open_ || lent_ ? kRescanBusy : port_.Rescan(); }
+
+  // The device listened to went away (its input failed): the stream is closed, so that a
+  // rescan can find the device again; Resume listens again on its new id. True once until
+  // the next StartListening or Resume.
+  bool Gone() const { return gone_; }
+  bool TakeGoneNews() {
+    const bool news = goneNews_;
+    goneNews_ = false;
+    return news;
+  }
+  int Resume(int id);
 
  private:
   int OpenForListening();
@@ -60,11 +73,19 @@ class ListeningPort : public MidiPort {
   const LinkClock& clock_;
   MidiMessageAssembler assembler_;
   std::vector<ReceivedMessage> pending_;
-  bool wanted_ = false;  // asked to listen
-  bool open_ = false;    // the input is open for listening
-  bool lent_ = false;    // a transfer holds the input
+  bool wanted_ = false;    // asked to listen
+  bool open_ = false;      // the input is open for listening
+  bool lent_ = false;      // a transfer holds the input
+  bool gone_ = false;      // listening was cut because the device went away
+  bool goneNews_ = false;  // not yet told
   int listenId_ = -1;
   int64_t readErrors_ = 0;
 };
+
+struct DeviceLink;
+
+// Listening cut because its device went away: a rescan, and when the chosen MIDI In device
+// is listed again, listening resumes on it. True when it resumed.
+bool ResumeWhenBack(DeviceLink& link, ListeningPort& port);
 
 }  // namespace krv

@@ -45,6 +45,17 @@ class MidiPort {
   virtual int WriteSysEx(int32_t when, const std::vector<uint8_t>& frame) = 0;
 
   virtual std::string ErrorText(int result) = 0;
+
+  // Reads the device list again, so that devices plugged in or out since are seen (the
+  // list is otherwise read once). Only while no stream is open: kRescanBusy then, and the
+  // list stays as it was. 0 when the list was read again.
+  virtual int Rescan() { return 0; }
 };
+
+// Rescan's answer while a stream is open.
+constexpr int kRescanBusy = -1;
+// PortMidi's pmBufferOverflow from Poll or Read: input was lost, but the stream goes on.
+// Any other failure of an open stream means its device went away (unplugged).
+constexpr int kInputOverflow = -9996;
 
 }  // namespace krv

@@ -1,23 +1,50 @@
 #include "device/portmidi_port.h"
 
+#include <fcntl.h>
 #include <portmidi.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace krv {
 namespace {
 
 constexpr int32_t kBufferSize = 1024;
 constexpr int32_t kOutputLatencyMs = 60;
-
-bool EnsureInitialised() {
-  static const bool ok = Pm_Initialize() == pmNoError;
-  return ok;
-}
+static_assert(kInputOverflow == pmBufferOverflow, "the overflow the link tells apart");
 
 PortMidiStream* Stream(void* p) {
   return static_cast<PortMidiStream*>(p);
 }
 
 }  // namespace
+
+void PortMidiPort::EnsureInitialised() {
+  if (initialised_) return;
+  // PortMidi's ALSA back end prints its own complaints when the computer has no MIDI
+  // sequencer; the device list (perhaps empty) says what there is to say, in the editor's
+  // boxes and the tool's lines.
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (savedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  if (null >= 0) close(null);
+  Pm_Initialize();
+  if (savedStderr >= 0) {
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+  }
+  initialised_ = true;
+}
+
+int PortMidiPort::Rescan() {
+  if (midiIn_ || midiOut_) return kRescanBusy;
+  // PortMidi lists the devices when it is initialised, and only then.
+  if (initialised_) Pm_Terminate();
+  initialised_ = false;
+  EnsureInitialised();
+  return 0;
+}
 
 PortMidiPort::~PortMidiPort() {
   if (midiIn_) Pm_Close(Stream(midiIn_));

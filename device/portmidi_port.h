@@ -1,7 +1,7 @@
 #pragma once
 // The MidiPort seam over PortMidi: one input and one output stream, opened with the
-// link's fixed parameters. PortMidi is initialised by the first device count and never
-// terminated.
+// link's fixed parameters. PortMidi is initialised by the first device count; a rescan
+// terminates and initialises it again (it reads the device list only then).
 
 #include "device/midi_port.h"
 
@@ -25,8 +25,11 @@ class PortMidiPort : public MidiPort {
   int Read(MidiEvent& event) override;
   int WriteSysEx(int32_t when, const std::vector<uint8_t>& frame) override;
   std::string ErrorText(int result) override;
+  int Rescan() override;
 
  private:
+  void EnsureInitialised();
+  bool initialised_ = false;
   void* midiIn_ = nullptr;  // PortMidiStream*, valid between open and close
   void* midiOut_ = nullptr;
 };

@@ -78,6 +78,7 @@ const uint8_t* GlobalDataIn(const Library& lib, int address);
 // failure. Lengths are carried as the numeric value: LinkResult(44) is an LCD answer.
 enum class LinkResult : uint8_t {
   Accepted = 0,
+  PortFailed = 250,      // internal: the port failed while waiting (its device went away)
   NoAnswer = 251,        // time-out, or cancelled by the user
   BadAck = 252,          // the device refused the frame
   BadAnswer = 253,       // two reads of a global address disagreed, or held a value out of range;

@@ -11,13 +11,20 @@
 // the emulator receives, "refuse@3"; the names are ParseEmulatorFault's). KRV_EMULATOR_PLAY
 // names a file of moves (device/emulator_play.h) that the emulator plays at its input, so
 // that the MIDI monitor, following the device and learning can be tried without one.
+// KRV_EMULATOR_PORTS lists the emulator's devices in their order (device/emulator_ports.h):
+// "*" is a Korvane unit (the first as KRV_EMULATOR describes it, each further one with the
+// next serial and a memory file of its own, the first's name with ".2", ".3", ...), any
+// other name a MIDI device that never answers; "Synth,*,*" lists a synthesizer and two
+// units alike. The faults and the moves are the first unit's.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/composite_port.h"
 #include "device/emulator.h"
+#include "device/emulator_ports.h"
 #include "device/link_clock.h"
 #include "device/portmidi_port.h"
 
@@ -30,6 +37,7 @@ struct EmulatorEnvironment {
   const char* pacing = nullptr;   // KRV_EMULATOR_PACING
   const char* fault = nullptr;    // KRV_EMULATOR_FAULT
   const char* play = nullptr;     // KRV_EMULATOR_PLAY
+  const char* ports = nullptr;    // KRV_EMULATOR_PORTS
   const char* xdgStateHome = nullptr;
   const char* home = nullptr;
 
@@ -54,11 +62,18 @@ class SystemMidiPort {
   MidiPort& Port() { return composite_ ? static_cast<MidiPort&>(*composite_) : portMidi_; }
   // The emulator when it is offered, else null.
   KorvaneEmulator* Emulator() { return emulator_.get(); }
+  // Every Korvane unit the emulator offers, the first one first.
+  std::vector<KorvaneEmulator*> Units();
 
  private:
+  // The emulator's devices in list order ("*": a unit), after PortMidi's.
+  void Assemble(const std::vector<std::string>& names);
+
   PortMidiPort portMidi_;
   SteadyLinkClock pacingClock_;
   std::unique_ptr<KorvaneEmulator> emulator_;
+  std::vector<std::unique_ptr<KorvaneEmulator>> moreUnits_;
+  std::unique_ptr<EmulatorPorts> devices_;
   std::unique_ptr<CompositeMidiPort> composite_;
 };
 

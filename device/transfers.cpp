@@ -36,8 +36,9 @@ void Flash(DeviceLink& link) {
   link.ws.progress.FlashActivity(1);
 }
 
+// A frame that could not leave ends the operation; its wait then ends at once.
 void Send(DeviceLink& link, const SysExFrame& frame) {
-  SendSysEx(link, frame.bytes.data(), frame.length);
+  HoldPortFailure(link, SendSysEx(link, frame.bytes.data(), frame.length));
 }
 
 // The first failure of an operation is reported once and ends the operation (the link
@@ -54,6 +55,10 @@ LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest,
   LinkIo io{link.port, link.clock, link.ws.progress};
   const LinkResult r =
       AwaitAnswer(io, kind, dest, kAnswerTimeoutTicks, showProgress, address, group);
+  if (r == LinkResult::PortFailed) {
+    HoldPortFailure(link, io.portFailure);
+    return r;
+  }
   // A wait that ended on Cancel is no failure of the device.
   if (IsFailure(r) && !link.state.cancelRequested) Failed(link, r);
   return r;
@@ -63,12 +68,16 @@ LinkResult Await(DeviceLink& link, WaitKind kind, const AnswerDestination& dest,
 void BeginOperation(DeviceLink& link) {
   link.state.failed = false;
   link.state.firstFailure = LinkResult::Accepted;
+  link.state.portFailure = 0;
+  link.state.deviceGone = false;
 }
 
-// Opens output then input; true when both are open. A failed input closes the output.
+// Opens output then input; true when both are open. A failed input closes the output. A
+// failure is said by ReportPortFailure once the ports are closed: a device unplugged since
+// the list was read fails here.
 bool OpenPorts(DeviceLink& link, int inId, int outId) {
-  if (OpenMidiOut(link, outId)) return false;
-  if (OpenMidiIn(link, inId)) {
+  if (HoldPortFailure(link, link.port.OpenOutput(outId))) return false;
+  if (HoldPortFailure(link, OpenInputStream(link, inId))) {
     CloseMidiOut(link);
     return false;
   }
@@ -295,6 +304,7 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
     ClosePorts(link);
     EndImage(link);
   }
+  ReportPortFailure(link);
   if (opt.gauge) link.ws.progress.SetGaugeValue(0);
   st.transferBusy = false;
   link.view.UpdateBusyState();
@@ -402,7 +412,40 @@ bool ReadDeviceInfo(DeviceLink& link, std::array<uint8_t, kDeviceInfoSize>& info
   return true;
 }
 
+// After a successful Connect: the entries used now show the unit's serial where several
+// are alike; a unit other than the one that answered through them before is told of (its
+// own image is used from now on); the status line says who is connected.
+void NoteConnectedDevice(DeviceLink& link) {
+  const std::string serial = DeviceSerialText(link.state.deviceInfo);
+  std::string before;
+  for (MidiDeviceTable* table : {&link.devices.in, &link.devices.out}) {
+    const int i = table->EffectiveIndex();
+    if (i < 0 || static_cast<size_t>(i) >= table->serials.size()) continue;
+    std::string& known = table->serials[static_cast<size_t>(i)];
+    if (before.empty() && !known.empty() && known != serial) before = known;
+    known = serial;
+  }
+  const std::string name = link.devices.in.ChosenName();
+  link.panel.ShowMidiDevices();
+  if (!before.empty())
+    link.ws.reporter.Report({MessageKind::Information, AnotherUnitText(name, serial, before),
+                             kInfoCaption, MessageButtons::Ok, MessageIcon::Information});
+  link.panel.ShowStatus(ConnectedStatusText(name, serial, link.ws.editor.firmwareVersion));
+}
+
 }  // namespace
+
+std::string ConnectedStatusText(const std::string& name, const std::string& serial, Version fw) {
+  char firmware[16];
+  std::snprintf(firmware, sizeof firmware, "%d.%d", fw.major, fw.minor);
+  return "Connected to " + name + ", serial " + serial + " (firmware " + firmware + ")";
+}
+
+std::string AnotherUnitText(const std::string& name, const std::string& serial,
+                            const std::string& before) {
+  return "Another KRV answers on " + name + ": serial " + serial + ", where serial " + before +
+         " answered before.\nWhat is known of the device is now that of serial " + serial + ".";
+}
 
 void ConnectDevice(DeviceLink& link) {
   BeginOperation(link);
@@ -449,6 +492,8 @@ void ConnectDevice(DeviceLink& link) {
     }
     ClosePorts(link);
   }
+  ReportPortFailure(link);
+  if (st.connected) NoteConnectedDevice(link);
   st.transferBusy = false;
   link.view.UpdateBusyState();
   link.ws.progress.SetGaugeValue(0);
@@ -711,12 +756,35 @@ void DownloadSelected(DeviceLink& link) {
   EndStatus(link, true);
 }
 
+namespace {
+
+// An upload whose device went away half-way gives the library back as it was: half of
+// a device's data is no state the user asked for. Restored before the upload's undo step
+// is committed, the library is unchanged, so no step is kept and the modified state is
+// what it was.
+class UploadGuard {
+ public:
+  explicit UploadGuard(DeviceLink& link) : link_(link), before_(link.ws.library) {}
+  void RestoreIfGone() {
+    if (!link_.state.deviceGone) return;
+    link_.ws.library = before_;
+  }
+
+ private:
+  DeviceLink& link_;
+  Library before_;
+};
+
+}  // namespace
+
 void UploadSelected(DeviceLink& link) {
   BeginOperation(link);
   BeginStatus(link, kUploadSelectedCommand);
   // One undo step: the library as it was before the device's data came in.
   PendingStep step(link.ws.library, link.ws.editor, "Upload selected");
+  UploadGuard guard(link);
   UploadSelectedTransfer(link);
+  guard.RestoreIfGone();
   EndStatus(link, false);
   step.Commit(link.ws.library, link.ws.editor);
 }
@@ -769,6 +837,7 @@ void UploadAll(DeviceLink& link) {
   if (!lock.Held()) return;
   BeginStatus(link, kUploadAllCommand);
   PendingStep step(link.ws.library, link.ws.editor, "Upload All");
+  UploadGuard guard(link);
   GlobalsFirst(link, true, UploadSelectedTransfer);
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
@@ -787,6 +856,7 @@ void UploadAll(DeviceLink& link) {
   }
   ed.currentGroup = rememberedGroup;
   ed.currentControl = rememberedControl;
+  guard.RestoreIfGone();
   step.Commit(link.ws.library, ed);
   EndStatus(link, false);
   link.ws.fields.CurrentControlChanged();
@@ -890,7 +960,7 @@ void DownloadGlobalsWhere(DeviceLink& link, const std::function<bool(const Image
       } else {
         // The device does not answer a global write, nor tell one it refused: what it
         // holds there is unknown until it is read back (or, when the port failed, at all).
-        if (!CheckPmResult(link, SendSysEx(link, frame.bytes.data(), frame.length)))
+        if (!HoldPortFailure(link, SendSysEx(link, frame.bytes.data(), frame.length)))
           written.push_back({&s, group});
         NoteItem(link, GlobalItem(s, group), false);
       }

@@ -18,6 +18,7 @@
 // operation as Cancel would, the "all" transfers' second part included; the link state
 // keeps it (`failed`, `firstFailure`) until the next operation starts.
 
+#include <string>
 #include <vector>
 
 #include "device/device_image.h"
@@ -28,7 +29,13 @@ namespace krv {
 // Reads the device information; on success fills the five device fields and the
 // versions, writes Offline_Fw_Version and Offline_Hw_Version, and sets `connected`.
 // A failed exchange is reported ("KRV MIDI Error") and leaves the device unconnected.
+// On success the status line names the device and its serial (ConnectedStatusText); a
+// unit other than the one that answered through the same MIDI devices before is told of
+// in an "Info" box (AnotherUnitText).
 void ConnectDevice(DeviceLink& link);
+std::string ConnectedStatusText(const std::string& name, const std::string& serial, Version fw);
+std::string AnotherUnitText(const std::string& name, const std::string& serial,
+                            const std::string& before);
 // Sends the group selection (address 7) for currentGroup; no answer is awaited.
 void SelectDeviceGroup(DeviceLink& link);
 // The main window's group changed (currentGroup is already the new one): with

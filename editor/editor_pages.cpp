@@ -273,6 +273,8 @@ void krv_config_ui::FillPreferencesPage(wxPanel* page) {
   m_connect = new wxButton(page, ID_CONNECT_BUTTON, "Connect to KRV ...");
   ApplyDefaultButton();
   m_connect->SetToolTip("Click here to retriewe Korvane information");
+  m_rescan = new wxButton(page, ID_RESCAN_BUTTON, "Rescan MIDI devices");
+  m_rescan->SetToolTip("Read the MIDI device lists again, after a device was plugged in or out");
   wxStaticText* firmwareLabel = Label(page, "Firmware", nullptr, ID_FIRMWARE_LABEL);
   wxStaticText* hardwareLabel = Label(page, "Hardware", nullptr, ID_HARDWARE_LABEL);
   m_firmwareDisplay = Label(page, "-", nullptr, ID_FIRMWARE_DISPLAY);
@@ -319,7 +321,10 @@ void krv_config_ui::FillPreferencesPage(wxPanel* page) {
   first->Add(Column({Label(page, "Midi In"), Label(page, "Midi Out")}, wxALL, 6), 0, wxTOP, 2);
   first->Add(Column({m_midiIn, m_midiOut}, wxALL, 2));
   first->AddSpacer(27);
-  first->Add(m_connect, 0, wxALIGN_CENTER_VERTICAL);
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  buttons->Add(m_connect, 0, wxEXPAND | wxBOTTOM, 4);
+  buttons->Add(m_rescan, 0, wxEXPAND);
+  first->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
   first->AddSpacer(28);
   first->Add(Column({firmwareLabel, hardwareLabel}, wxALL, 6), 0, wxALIGN_CENTER_VERTICAL);
   first->Add(Column({m_firmwareDisplay, m_hardwareDisplay}, wxALL, 6), 0, wxALIGN_CENTER_VERTICAL);

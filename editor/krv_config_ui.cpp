@@ -27,6 +27,9 @@ wxBEGIN_EVENT_TABLE(krv_config_ui, wxPanel)
   EVT_COMBOBOX(ID_MIDI_IN, krv_config_ui::OnMidiDevice)
   EVT_COMBOBOX(ID_MIDI_OUT, krv_config_ui::OnMidiDevice)
   EVT_BUTTON(ID_CONNECT_BUTTON, krv_config_ui::OnConnect)
+  EVT_BUTTON(ID_RESCAN_BUTTON, krv_config_ui::OnRescan)
+  EVT_COMBOBOX_DROPDOWN(ID_MIDI_IN, krv_config_ui::OnMidiListOpening)
+  EVT_COMBOBOX_DROPDOWN(ID_MIDI_OUT, krv_config_ui::OnMidiListOpening)
   EVT_CHECKBOX(ID_IGNORE_MIDI_PROG, krv_config_ui::OnOption)
   EVT_CHECKBOX(ID_IGNORE_LCD_PROG, krv_config_ui::OnOption)
   EVT_CHECKBOX(ID_PROG_UNDEF, krv_config_ui::OnOption)
@@ -430,20 +433,38 @@ void krv_config_ui::ShowMidiDevices() {
   const std::pair<wxComboBox*, const krv::MidiDeviceTable*> lists[] = {{m_midiIn, &devices.in},
                                                                        {m_midiOut, &devices.out}};
   for (const auto& [combo, table] : lists) {
-    combo->Clear();
-    for (const std::string& name : table->names) combo->Append(wxString::FromUTF8(name));
-    if (table->selection >= 0 && table->selection < table->Count())
-      combo->SetSelection(table->selection);
+    wxArrayString entries;
+    for (int i = 0; i < table->Count(); ++i) entries.Add(wxString::FromUTF8(table->Label(i)));
+    if (!table->missing.empty())
+      entries.Add(wxString::FromUTF8(krv::NotConnectedLabel(table->missing)));
+    const int shown = table->missing.empty() ? table->EffectiveIndex() : table->Count();
+    // A list opening is rescanned: its entries are only replaced when they changed.
+    if (combo->GetStrings() != entries) {
+      combo->Clear();
+      if (!entries.empty()) combo->Append(entries);
+    }
+    if (shown >= 0 && combo->GetSelection() != shown) combo->SetSelection(shown);
   }
 }
 
 // ---- preferences page ----
 
 void krv_config_ui::OnMidiDevice(wxCommandEvent& event) {
+  // The "not connected" entry stands for the missing device: picking it changes nothing.
   if (event.GetId() == ID_MIDI_IN)
     krv::ChooseMidiInDevice(m_ctx.deviceLink, event.GetSelection());
   else
     krv::ChooseMidiOutDevice(m_ctx.deviceLink, event.GetSelection());
+  event.Skip();
+}
+
+void krv_config_ui::OnRescan(wxCommandEvent& event) {
+  if (m_hooks.runCommand) m_hooks.runCommand(ID_RESCAN_MIDI);
+  event.Skip();
+}
+
+void krv_config_ui::OnMidiListOpening(wxCommandEvent& event) {
+  if (m_hooks.deviceListOpening) m_hooks.deviceListOpening();
   event.Skip();
 }
 

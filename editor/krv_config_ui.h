@@ -60,6 +60,7 @@ class krv_config_ui : public wxPanel {
     std::function<void(int command)> runCommand;  // a bottom-bar button: a Control menu id
     std::function<void(int curve)> editCurve;     // an "Edit" button: user curve 0 or 1
     std::function<void()> sizeChanged;            // a page built later needs a larger notebook
+    std::function<void()> deviceListOpening;      // a MIDI selector's list is about to show
   };
 
   krv_config_ui(wxWindow* parent, WindowContext& context, wxWindowID id, const wxPoint& pos,
@@ -95,7 +96,8 @@ class krv_config_ui : public wxPanel {
   const krv::PresetImage& Presets() const { return m_presets; }
   void ReleasePresets() { krv::PresetImage().bytes.swap(m_presets.bytes); }
 
-  // The MIDI In and Out selectors show the device lists and their selections.
+  // The MIDI In and Out selectors show the device lists and their selections: the device
+  // a transfer would use, or "(NAME — not connected)" for a chosen device that is missing.
   void ShowMidiDevices();
 
   // The operating-mode list opens with a device state (connected or offline) and closes
@@ -200,6 +202,8 @@ class krv_config_ui : public wxPanel {
 
   // Preferences page.
   void OnMidiDevice(wxCommandEvent& event);
+  void OnRescan(wxCommandEvent& event);
+  void OnMidiListOpening(wxCommandEvent& event);
   void OnConnect(wxCommandEvent& event);
   void OnOption(wxCommandEvent& event);
   void OnGroupRange(wxSpinEvent& event);
@@ -249,6 +253,7 @@ class krv_config_ui : public wxPanel {
   wxComboBox* m_midiIn = nullptr;
   wxComboBox* m_midiOut = nullptr;
   wxButton* m_connect = nullptr;
+  wxButton* m_rescan = nullptr;
   wxStaticText* m_firmwareDisplay = nullptr;
   wxStaticText* m_hardwareDisplay = nullptr;
   wxStaticText* m_yearDisplay = nullptr;

@@ -1,6 +1,7 @@
 #include "model/library_diff.h"
 
 #include "model/control_names.h"
+#include "model/device_text.h"
 #include "model/field_table.h"
 #include "model/hex_text.h"
 #include "model/midi_string.h"
@@ -54,7 +55,8 @@ void DiffControl(const Library& a, const Library& b, int g, int c, const DiffOpt
   if (o.lcdTexts && IsGroupControl(c)) {
     const std::string& la = LcdTextAt(a, g, c);
     const std::string& lb = LcdTextAt(b, g, c);
-    if (AsDevice(la, true) != AsDevice(lb, true)) add("lcd", la, lb);
+    if (AsDevice(la, true) != AsDevice(lb, true))
+      add("lcd", TrimmedDeviceText(la), TrimmedDeviceText(lb));
   }
 }
 
@@ -71,8 +73,8 @@ std::vector<LibraryDifference> DiffLibraries(const Library& a, const Library& b,
 
   for (int g = o.firstGroup; g <= o.lastGroup && g < kGroupCount; ++g)
     if (AsDevice(a.groupNames[g], false) != AsDevice(b.groupNames[g], false))
-      out.push_back(
-          {LibraryDifference::Kind::GroupName, g, 0, 0, "name", a.groupNames[g], b.groupNames[g]});
+      out.push_back({LibraryDifference::Kind::GroupName, g, 0, 0, "name",
+                     TrimmedDeviceText(a.groupNames[g]), TrimmedDeviceText(b.groupNames[g])});
   for (const auto& f : GlobalFields())
     if (f.get(a.globals) != f.get(b.globals))
       out.push_back({LibraryDifference::Kind::Global, 0, 0, 0, f.name,

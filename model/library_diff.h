@@ -41,8 +41,9 @@ std::vector<LibraryDifference> DiffLibraries(const Library& a, const Library& b,
 // Where a control is, in a user's words: "group 7, Knob 1 (row 0 - col 1)", or
 // "transport, ..." for the transport buttons.
 std::string ControlPlaceText(int group, int control);
-// One difference as a line: "PLACE: FIELD: A -> B", texts in double quotes
-// ('group 2: name: "Drums" -> "Keys          "'). Not made printable: the caller does.
+// One difference as a line: "PLACE: FIELD: A -> B", texts in double quotes and without
+// the spaces that pad them ('group 2: name: "Drums" -> "Keys"'). Not made printable: the
+// caller does.
 std::string DifferenceText(const LibraryDifference& difference);
 
 }  // namespace krv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "model/device_text.h"
 #include "model/hex_text.h"
 
 namespace krv {
@@ -106,6 +107,24 @@ bool NormaliseLcdText(const std::string& text, std::string& out) {
 
 bool NormaliseGroupName(const std::string& text, std::string& out) {
   return Normalise(text, kGroupNameLength, out);
+}
+
+std::string TrimmedDeviceText(const std::string& text) {
+  std::string out = text.substr(0, text.find('\0'));
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
+void TrimDeviceTexts(Library& lib) {
+  for (auto& group : lib.lcdText)
+    for (std::string& text : group) text = TrimmedDeviceText(text);
+  // A group name keeps the width the device shows it in, as the default names have it; an
+  // empty one stays empty.
+  for (std::string& name : lib.groupNames) {
+    name = TrimmedDeviceText(name);
+    if (!name.empty() && name.size() < static_cast<size_t>(kGroupNameLength))
+      name.resize(static_cast<size_t>(kGroupNameLength), ' ');
+  }
 }
 
 }  // namespace krv

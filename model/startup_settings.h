@@ -23,6 +23,10 @@ constexpr const char* kOfflineHwVersion = "Offline_Hw_Version";
 constexpr const char* kGroupWarning = "GroupWarning";
 constexpr const char* kMidiInDev = "MidiInDev";
 constexpr const char* kMidiOutDev = "MidiOutDev";
+// The chosen devices by name, which win over the index keys wherever the device now is in
+// the list; the index keys are still written, for a store read by an older program.
+constexpr const char* kMidiInName = "MidiInName";
+constexpr const char* kMidiOutName = "MidiOutName";
 constexpr const char* kHardwareVersion = "HardwareVersion";
 // The folder of the last file chosen in a file dialog, where the next one starts when the
 // library has no file of its own (files/file_commands.h).

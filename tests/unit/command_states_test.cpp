@@ -35,12 +35,12 @@ struct Situation {
 };
 
 // What a device state opens on any page outside a transfer, with a group control current.
-const std::set<Command> kEditing = {C::MenuBar,        C::Notebook,      C::ToolBar,
-                                    C::GroupSelector,  C::OperatingMode, C::New,
-                                    C::Open,           C::LoadDefault,   C::Import,
-                                    C::CopyControl,    C::ClearControl,  C::CheckCurrent,
-                                    C::CheckAll,       C::CopyGroup,     C::ClearGroup,
-                                    C::CheckAllButton, C::RestoreBackup, C::Learn};
+const std::set<Command> kEditing = {
+    C::MenuBar,       C::Notebook,    C::ToolBar,      C::GroupSelector,
+    C::OperatingMode, C::New,         C::Open,         C::LoadDefault,
+    C::Import,        C::CopyControl, C::ClearControl, C::CheckCurrent,
+    C::CheckAll,      C::CopyGroup,   C::ClearGroup,   C::CheckAllButton,
+    C::RestoreBackup, C::Learn,       C::RescanMidi};
 
 std::set<Command> With(std::set<Command> base, std::initializer_list<Command> more) {
   base.insert(more);
@@ -52,7 +52,7 @@ std::set<Command> Without(std::set<Command> base, std::initializer_list<Command>
 }
 
 const Situation kSituations[] = {
-    {"no device: only the menus, pages, group choice and Check all",
+    {"no device: only the menus, pages, group choice, Check all and the rescan",
      Device::None,
      false,
      kStandardPage,
@@ -61,7 +61,7 @@ const Situation kSituations[] = {
      false,
      false,
      LibraryAccess::Closed,
-     {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton}},
+     {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton, C::RescanMidi}},
     {"no device keeps filled clipboards' Paste items but not the tools",
      Device::None,
      false,
@@ -71,8 +71,8 @@ const Situation kSituations[] = {
      true,
      false,
      LibraryAccess::Closed,
-     {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton, C::PasteControl,
-      C::PasteGroup}},
+     {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton, C::PasteControl, C::PasteGroup,
+      C::RescanMidi}},
     {"offline with no file: Save, Save as and Export stay closed", Device::Offline, false,
      kStandardPage, 8, false, false, false, LibraryAccess::Closed, kEditing},
     {"offline once opened: Save, Save as, Export", Device::Offline, false, kStandardPage, 8, false,
@@ -87,7 +87,7 @@ const Situation kSituations[] = {
      true,
      LibraryAccess::Open,
      {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton, C::LoadAllFromLibrary,
-      C::SaveAllToLibrary, C::SaveAllButton}},
+      C::SaveAllToLibrary, C::SaveAllButton, C::RescanMidi}},
     {"offline never offers transfers", Device::Offline, false, kStandardPage, 8, false, false,
      false, LibraryAccess::Closed, kEditing},
     {"connected on an assignment page: all transfers", Device::Connected, false, kStandardPage, 8,

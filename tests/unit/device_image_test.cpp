@@ -18,6 +18,7 @@
 #include "files/library_file.h"
 #include "link_fixture.h"
 #include "model/defaults.h"
+#include "model/device_text.h"
 
 namespace krv {
 namespace {
@@ -405,7 +406,7 @@ TEST(DownloadGlobals, WhatTheDeviceDidNotKeepIsSaidAndStaysUnknown) {
       f.view.page = kStandardPage;
     }
     EXPECT_TRUE(f.state.failed);
-    const std::string drums = "Drums" + std::string(9, ' ');  // as the device keeps it
+    const std::string drums = "Drums";  // shown without the spaces the device pads it with
     ASSERT_EQ(f.Said(), std::vector<std::string>{std::string(kGlobalNotKeptText) +
                                                  "group 2: name: \"Keys\" -> \"" + drums + "\""});
     EXPECT_EQ(f.reporter.messages.back().caption, "KRV MIDI Error");
@@ -437,9 +438,9 @@ TEST(DownloadGlobals, EveryAddressIsReadBackAndOnlyTheFirstMissIsSaid) {
   f.emu.nextFaults.assign(3, EmulatorFault::RefuseAck);
   const size_t frames = f.FramesOf([&] { DownloadChanges(f.link); });
   EXPECT_EQ(frames, 3u + 3u * 2u);  // the writes, then two reads of each
-  EXPECT_EQ(f.Said(), std::vector<std::string>{std::string(kGlobalNotKeptText) +
-                                               "group 0: name: \"A\" -> \"" +
-                                               f.emu.memory.groupNames[0] + "\" (and 2 more)"});
+  EXPECT_EQ(f.Said(), std::vector<std::string>{
+                          std::string(kGlobalNotKeptText) + "group 0: name: \"A\" -> \"" +
+                          TrimmedDeviceText(f.emu.memory.groupNames[0]) + "\" (and 2 more)"});
   DeviceImage image;
   ASSERT_EQ(f.Load(image), ImageLoad::Loaded);
   EXPECT_EQ(image.known.count(), kEveryItem - 3);

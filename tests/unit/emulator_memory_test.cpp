@@ -242,12 +242,13 @@ TEST(EmulatorMemory, SettingsFromTheEnvironment) {
   env.fault = "loud";
   SystemMidiPort port(env, nullptr, [&warnings](const std::string& t) { warnings.push_back(t); });
   ASSERT_NE(port.Emulator(), nullptr);
-  EXPECT_EQ(warnings,
-            (std::vector<std::string>{
-                "KRV_EMULATOR_PACING fast: not a byte rate (bytes per second, 0 for none); the "
-                "emulator is unpaced",
-                "KRV_EMULATOR_FAULT loud: not a fault (silence, refuse, checksum, nibble, "
-                "foreign, flood, each with an optional @N); the emulator has none"}));
+  EXPECT_EQ(
+      warnings,
+      (std::vector<std::string>{
+          "KRV_EMULATOR_PACING fast: not a byte rate (bytes per second, 0 for none); the "
+          "emulator is unpaced",
+          "KRV_EMULATOR_FAULT loud: not a fault (silence, refuse, checksum, nibble, "
+          "foreign, flood, unplug, replug, each with an optional @N); the emulator has none"}));
 }
 
 // The tool reads the editor's stored devices from the toolkit's settings file.

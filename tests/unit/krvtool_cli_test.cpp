@@ -1,6 +1,7 @@
 // krvtool as a user drives it: its manners (help, version, errors, exit codes, "-"), its
 // refusal of bad input, and the scripted edits with their diff and JSON round trip.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -343,7 +344,7 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
             "group 0, Knob 0 (row 0 - col 0): lcd: \"    CC # 008\" -> \"Cutoff\"\n"
             "group 2, Slider 3 (col 3): maxValue: 127 -> 100\n"
             "group 2, Slider 3 (col 3): midiString: B03B00 -> B04A00\n"
-            "group 2: name: \"   Group 02   \" -> \"Drums\"\n"
+            "group 2: name: \"   Group 02\" -> \"Drums\"\n"
             "globals: tempo: 100 -> 60\n");
   const ToolRun json = RunKrvtool({"diff", defaults, lib, "--json"});
   EXPECT_EQ(json.status, 1);
@@ -750,6 +751,175 @@ TEST(KrvtoolMusicianFields, WhatIsSetIsWhatTheDeviceSends) {
   }
 }
 
+// A text padded with spaces (the device's form) and one ended by zeros (a file's) are the
+// same text: the tool shows them trimmed, compares them so, and writes one form whichever
+// way the library came, so that the same library is the same bytes.
+TEST(KrvtoolTexts, PaddingIsNoDifference) {
+  TempDir dir;
+  const std::string made = dir.File("made.krv");
+  ASSERT_EQ(RunKrvtool({"new", made}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", made, "0", "Knob 0", "cc=74", "lcd=Juno Chorus"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set-global", made, "group-name=2:Keys"}).status, 0);
+  // The same library as the device holds it: every text padded with spaces.
+  Library padded;
+  {
+    const auto bytes = ReadBytes(made);
+    ParseLibraryImage(bytes.data(), bytes.size(), padded);
+  }
+  for (auto& group : padded.lcdText)
+    for (std::string& text : group) text.resize(16, ' ');
+  for (std::string& name : padded.groupNames) name.resize(14, ' ');
+  WriteBytes(dir.File("padded.krv"), SerializeLibrary(padded));
+
+  // Every path that writes a library writes the same bytes.
+  ASSERT_EQ(RunKrvtool({"convert", dir.File("padded.krv"), dir.File("out.syx")}).status, 0);
+  const std::vector<std::vector<std::string>> writes = {
+      {"convert", dir.File("padded.krv"), dir.File("converted.krv")},
+      {"convert", dir.File("out.syx"), dir.File("from-syx.krv")},
+      {"convert", dir.File("out.syx"), "-"},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w[2]);
+    const ToolRun run = RunKrvtool(w);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(w[2] == "-" ? std::vector<uint8_t>(run.out.begin(), run.out.end()) : ReadBytes(w[2]),
+              ReadBytes(made));
+  }
+  const ToolRun loaded = RunKrvtool({"dump", "--decoded", dir.File("padded.krv")});
+  WriteBytes(dir.File("d.json"), std::vector<uint8_t>(loaded.out.begin(), loaded.out.end()));
+  ASSERT_EQ(RunKrvtool({"load", dir.File("d.json"), dir.File("loaded.krv")}).status, 0);
+  EXPECT_EQ(ReadBytes(dir.File("loaded.krv")), ReadBytes(made));
+
+  // Shown trimmed: get, diff.
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } shown[] = {
+      {{"get", dir.File("padded.krv"), "0", "Knob 0", "lcd"}, "lcd=Juno Chorus\n"},
+      {{"get", dir.File("padded.krv"), "0", "Knob 1", "lcd"}, "lcd=\n"},
+      {{"diff", made, dir.File("padded.krv")}, ""},
+  };
+  for (const auto& s : shown) {
+    const ToolRun run = RunKrvtool(s.args);
+    EXPECT_EQ(run.out, s.out) << s.args[0];
+  }
+  ASSERT_EQ(RunKrvtool({"set", dir.File("padded.krv"), "0", "Knob 0", "lcd=Juno-X K3"}).status, 0);
+  const ToolRun diff = RunKrvtool({"diff", made, dir.File("padded.krv")});
+  EXPECT_EQ(diff.status, 1);
+  EXPECT_EQ(diff.out, "group 0, Knob 0 (row 0 - col 0): lcd: \"Juno Chorus\" -> \"Juno-X K3\"\n");
+}
+
+// An edit that changes nothing leaves the file as it was, its time too; diff -q only
+// answers by its exit status.
+TEST(KrvtoolEdits, NothingChangedNothingWritten) {
+  TempDir dir;
+  const std::string lib = dir.File("same.krv"), other = dir.File("other.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"defaults", other}).status, 0);
+  const auto mtime = [](const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  };
+  const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  const std::vector<std::vector<std::string>> unchanged = {
+      {"set", lib, "0", "Knob 0", "maxValue=127"},
+      {"set", lib, "0", "Knob 0", "cc=8"},
+      {"set-global", lib, "bpm=130"},
+      {"apply", dir.File("same.csv"), lib},
+  };
+  const std::string row = "0,1,cc=1\n";
+  WriteBytes(dir.File("same.csv"), std::vector<uint8_t>(row.begin(), row.end()));
+  for (const auto& args : unchanged) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    ASSERT_EQ(utimensat(AT_FDCWD, lib.c_str(), past, 0), 0);
+    const ToolRun run = RunKrvtool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(mtime(lib), 1000000000LL * 1000000000LL);
+  }
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Knob 0", "maxValue=100"}).status, 0);
+  EXPECT_NE(mtime(lib), 1000000000LL * 1000000000LL);
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } quiet[] = {
+      {{"diff", "-q", lib, other}, 1},
+      {{"diff", "--quiet", other, other}, 0},
+      {{"diff", "--quiet", lib, dir.File("missing.krv")}, 2},
+  };
+  for (const auto& q : quiet) {
+    const ToolRun run = RunKrvtool(q.args);
+    EXPECT_EQ(run.status, q.status) << q.args[2];
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(RunKrvtool({"diff", "-q", "--json", lib, other}).status, 2);
+}
+
+// get-global prints what set-global takes: set-global takes it back unchanged, --json
+// types the values, --value prints them bare; get GROUP name the group names.
+TEST(KrvtoolMusicianFields, EveryWriteHasItsRead) {
+  TempDir dir;
+  const std::string lib = dir.File("g.krv"), copy = dir.File("copy.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set-global", lib, "bpm=96", "operatingMode=user", "lfoWave=square",
+                        "group-name=2:Drums"})
+                .status,
+            0);
+  const ToolRun all = RunKrvtool({"get-global", lib});
+  ASSERT_EQ(all.status, 0) << all.err;
+  const auto lines = Lines(all.out);
+  for (const char* line : {"bpm=96", "tempo=66", "operatingMode=User", "lfoWave=Square",
+                           "group-name=2:Drums", "group-name=0:   Group 00"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  // Back through set-global onto a new library: the same globals and names.
+  ASSERT_EQ(RunKrvtool({"new", copy}).status, 0);
+  std::vector<std::string> again = {"set-global", copy};
+  again.insert(again.end(), lines.begin(), lines.end());
+  const ToolRun back = RunKrvtool(again);
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(RunKrvtool({"get-global", copy}).out, all.out);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } reads[] = {
+      {{"get-global", lib, "bpm", "OperatingMode"}, "bpm=96\noperatingMode=User\n"},
+      {{"get-global", lib, "bpm", "operatingMode", "--value"}, "96\nUser\n"},
+      {{"get", lib, "2", "name"}, "group-name=2:Drums\n"},
+      {{"get", lib, "1-2", "name", "--value"}, "   Group 01\nDrums\n"},
+      {{"get", lib, "0", "Knob 0", "cc", "maxValue", "--value"}, "8\n127\n"},
+  };
+  for (const auto& r : reads) {
+    const ToolRun run = RunKrvtool(r.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, r.out) << r.args[0] << " " << r.args[2];
+  }
+  const auto json = nlohmann::json::parse(RunKrvtool({"get-global", lib, "--json"}).out);
+  EXPECT_EQ(json["bpm"], 96);
+  EXPECT_EQ(json["operatingMode"], "User");
+  EXPECT_EQ(json["groupNames"].size(), 21u);
+  EXPECT_EQ(json["groupNames"][2], "Drums");
+  EXPECT_EQ(nlohmann::json::parse(RunKrvtool({"get", lib, "2", "name", "--json"}).out),
+            nlohmann::json({{"group", 2}, {"name", "Drums"}}));
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"get-global", lib, "tempi"},
+       "get-global: tempi: no such global field (see 'krvtool fields')"},
+      {{"get-global", lib, "--json", "--value"},
+       "get-global: --json and --value: one or the other"},
+      {{"get", lib, "21", "name"}, "get: GROUP '21': 21: not a group (0 to 20)"},
+  };
+  for (const auto& r : refused) {
+    const ToolRun run = RunKrvtool(r.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
+  }
+}
+
 // Every stored field whose values have names takes the name (any case; blanks, dashes and
 // dots left out), as the editor names the value; latchMode by the kind of control.
 TEST(KrvtoolMusicianFields, NamedValues) {
@@ -860,8 +1030,8 @@ TEST(KrvtoolBulkEdits, RangesListsAndDryRun) {
                                             {"group":3,"control":8,"name":"Knob 0 (row 0 - col 0)","lcd":"Bulk"}])j"));
   ASSERT_EQ(RunKrvtool({"set-global", lib, "group-name=all:Live", "group-name=20:Last"}).status, 0);
   const auto names = nlohmann::json::parse(RunKrvtool({"dump", "--decoded", lib}).out)["groups"];
-  EXPECT_EQ(names[0]["name"], "Live");
-  EXPECT_EQ(names[20]["name"], "Last");
+  EXPECT_EQ(names[0]["label"], "Live");
+  EXPECT_EQ(names[20]["label"], "Last");
 
   // --dry-run on every edit: the differences it would make on stdout, the file untouched.
   WriteBytes(dir.File("t.csv"), {'0', ',', 'L', 'F', 'O', ',', 'c', 'c', '=', '9'});

@@ -39,10 +39,12 @@ class KrvtoolDevice : public ::testing::Test {
     unsetenv("KRV_EMULATOR_PACING");
     unsetenv("KRV_EMULATOR_FAULT");
     unsetenv("KRV_EMULATOR_PLAY");
+    unsetenv("KRV_EMULATOR_PORTS");
   }
   void TearDown() override {
-    for (const char* v : {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING",
-                          "KRV_EMULATOR_FAULT", "KRV_EMULATOR_PLAY", "XDG_STATE_HOME"})
+    for (const char* v :
+         {"KRV_EMULATOR", "KRV_EMULATOR_MEMORY", "KRV_EMULATOR_PACING", "KRV_EMULATOR_FAULT",
+          "KRV_EMULATOR_PLAY", "KRV_EMULATOR_PORTS", "XDG_STATE_HOME"})
       unsetenv(v);
   }
   // A run on the emulator's ports, named by a part of their name.
@@ -58,8 +60,8 @@ class KrvtoolDevice : public ::testing::Test {
 TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   const ToolRun list = RunKrvtool({"device", "list"});
   EXPECT_EQ(list.status, 0);
-  EXPECT_NE(list.out.find("in\t"), std::string::npos);
-  EXPECT_NE(list.out.find("\tKorvane emulator"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\tin\tKorvane emulator"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\tout\tKorvane emulator"), std::string::npos) << list.out;
   const ToolRun info = Device({"device", "info"});
   EXPECT_EQ(info.status, 0) << info.err;
   EXPECT_NE(info.out.find("firmware\t1.8\nhardware\t2.0\ndate\t2009-06\nserial\t0-1234\n"),
@@ -106,7 +108,7 @@ TEST_F(KrvtoolDevice, SendVerifyReceiveRoundTrip) {
   ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7", "--no-globals"}).status, 0);
   const ToolRun kept = Device({"verify", lib, "--quiet"});
   EXPECT_EQ(kept.status, 1);
-  EXPECT_EQ(kept.out, "group 2: name: \"Keys\" -> \"Drums         \"\nglobals: tempo: 70 -> 60\n");
+  EXPECT_EQ(kept.out, "group 2: name: \"Keys\" -> \"Drums\"\nglobals: tempo: 70 -> 60\n");
   EXPECT_EQ(Device({"verify", lib, "--quiet", "--no-globals"}).status, 0);
   ASSERT_EQ(Device({"send", lib, "--quiet", "--groups", "7-7"}).status, 0);
   EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
@@ -300,7 +302,7 @@ TEST_F(KrvtoolDevice, AGlobalTheDeviceDidNotKeepFailsTheSend) {
     EXPECT_EQ(send.status, 1);
     EXPECT_EQ(send.err,
               "krvtool: The KRV did not keep a global parameter sent to it: group 2: "
-              "name: \"Keys\" -> \"Drums         \"\n");
+              "name: \"Keys\" -> \"Drums\"\n");
     const ToolRun status = Device({"status", b});
     EXPECT_NE(status.out.find("names\t1\nglobals\t0\nunknown\t1\n"), std::string::npos)
         << status.out;
@@ -354,10 +356,11 @@ TEST_F(KrvtoolDevice, DevicesByIndexOrName) {
       {{"device", "info", "--in", "0", "--out=korvane EMU"}, 0, ""},
       {{"device", "info", "--in", "nothing"},
        1,
-       "krvtool: --in nothing: no MIDI In device with that name (see 'krvtool device list')\n"},
+       "krvtool: --in nothing: no MIDI In device with that name (devices: 0 Korvane "
+       "emulator)\n"},
       {{"device", "info", "--out", "7"},
        1,
-       "krvtool: --out 7: no MIDI Out device 7 (see 'krvtool device list')\n"},
+       "krvtool: --out 7: no MIDI Out device 7 (devices: 0 Korvane emulator)\n"},
       {{"device", "sideways"},
        2,
        "krvtool: device: sideways: not list or info (see 'krvtool help device')\n"},
@@ -581,9 +584,15 @@ TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
 
   // The play ends before the count: the time-out ends the run as a failure.
   const ToolRun shortRun =
-      RunKrvtool({"monitor", "--in", "emulator", "--count", "4", "--timeout", "1"});
+      RunKrvtool({"monitor", "--in", "emulator", "--count", "4", "--timeout", "1.5"});
   EXPECT_EQ(shortRun.status, 1);
-  EXPECT_EQ(shortRun.err, "krvtool: monitor: 3 of 4 messages in 1 s\n");
+  EXPECT_EQ(shortRun.err, "krvtool: monitor: 3 of 4 messages in 1.5 s\n");
+  for (const char* timeout : {"0", "0.0001", "-1", "x", "1.2.3", "86401", ".1234567"}) {
+    const ToolRun refused = RunKrvtool({"monitor", "--in", "emulator", "--timeout", timeout});
+    EXPECT_EQ(refused.status, 2) << timeout;
+    EXPECT_NE(refused.err.find("not a number of seconds (0.001 to 86400)"), std::string::npos)
+        << refused.err;
+  }
 
   // A play file with a bad line is told, and nothing is played.
   std::ofstream(moves) << "0 8 100\n0 99 1\n";
@@ -597,6 +606,117 @@ TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
 
   EXPECT_EQ(RunKrvtool({"monitor", "--group", "3"}).status, 2);
   EXPECT_EQ(RunKrvtool({"monitor", "--in", "nothing like it", "--count", "1"}).status, 1);
+}
+
+// What set writes is what the device then sends: cc= and note= in both operating modes,
+// a fixed channel= only where the controls send their MIDI strings.
+TEST_F(KrvtoolDevice, TheDeviceSendsWhatSetWrote) {
+  const std::string lib = dir.File("live.krv");
+  ASSERT_EQ(RunKrvtool({"new", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Knob 0", "cc=74", "channel=3"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "0", "Button 0", "note=60"}).status, 0);
+  const std::string moves = dir.File("moves.txt");
+  std::ofstream(moves) << "0 'Knob 0' 64 20\n0 'Button 0' 127 20\n";
+  setenv("KRV_EMULATOR_PLAY", moves.c_str(), 1);
+  const struct {
+    const char* mode;
+    std::vector<std::string> sent;
+  } modes[] = {
+      {"standard", {"B0 4A 40", "90 3C 7F"}},
+      {"user", {"B2 4A 40", "90 3C 7F"}},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.mode);
+    ASSERT_EQ(RunKrvtool({"set-global", lib, std::string("operatingMode=") + m.mode}).status, 0);
+    ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+    const ToolRun run =
+        RunKrvtool({"monitor", "--in", "emulator", "--count", "2", "--timeout", "20"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> sent;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto tab = line.find('\t');
+      sent.push_back(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+    }
+    EXPECT_EQ(sent, m.sent);
+  }
+}
+
+// With devices alike and others around them: --in and --out take a number, a whole name
+// (which wins over the parts of others) or a part that only one has; a part that several
+// have lists them, a name that none has lists the devices.
+TEST_F(KrvtoolDevice, DevicesByNameAmongOthersAndAlike) {
+  setenv("KRV_EMULATOR_PORTS", "Synth A,*,Synth B,*", 1);
+  const ToolRun list = RunKrvtool({"device", "list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out,
+            "0\tin\tSynth A\tdefault\n1\tin\tKorvane emulator\n2\tin\tSynth B\n"
+            "3\tin\tKorvane emulator #2\n"
+            "0\tout\tSynth A\tdefault\n1\tout\tKorvane emulator\n2\tout\tSynth B\n"
+            "3\tout\tKorvane emulator #2\n");
+  const struct {
+    std::vector<std::string> devices;
+    int status;
+    std::string out;  // the serial answering, or the message
+  } cases[] = {
+      {{"--in", "korvane emulator", "--out", "1"}, 0, "serial\t0-1234\n"},
+      {{"--in", "#2", "--out", "Korvane Emulator #2"}, 0, "serial\t0-1235\n"},
+      {{"--in", "3", "--out=3"}, 0, "serial\t0-1235\n"},
+      {{"--in", "synth"},
+       2,
+       "krvtool: device: --in synth: names 2 MIDI In devices (0 Synth A, 2 Synth B); give more "
+       "of the name or the number (see 'krvtool help device')\n"},
+      {{"--out", "emulator"},
+       2,
+       "krvtool: device: --out emulator: names 2 MIDI Out devices (1 Korvane emulator, 3 Korvane "
+       "emulator #2); give more of the name or the number (see 'krvtool help device')\n"},
+      {{"--in", "piano"},
+       1,
+       "krvtool: --in piano: no MIDI In device with that name (devices: 0 Synth A, 1 Korvane "
+       "emulator, 2 Synth B, 3 Korvane emulator #2)\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"device", "info"};
+    args.insert(args.end(), c.devices.begin(), c.devices.end());
+    const ToolRun run = RunKrvtool(args);
+    EXPECT_EQ(run.status, c.status) << c.devices[1] << run.err;
+    if (c.status == 0) {
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.err, c.out);
+    }
+  }
+
+  // --identify: who answers where; a device that is no Korvane does not.
+  setenv("KRV_EMULATOR_PORTS", "*,Synth,*", 1);
+  const ToolRun identify = RunKrvtool({"device", "list", "--identify"});
+  EXPECT_EQ(identify.status, 0) << identify.err;
+  EXPECT_EQ(identify.out,
+            "0\tin\tKorvane emulator\tfirmware 1.8\tserial 0-1234\tdefault\n"
+            "1\tin\tSynth\tno answer\n"
+            "2\tin\tKorvane emulator #2\tfirmware 1.8\tserial 0-1235\n"
+            "0\tout\tKorvane emulator\tfirmware 1.8\tserial 0-1234\tdefault\n"
+            "1\tout\tSynth\tno answer\n"
+            "2\tout\tKorvane emulator #2\tfirmware 1.8\tserial 0-1235\n");
+}
+
+// The cable pulled half-way through a send: one line naming the device, exit 1; plugged in
+// again, send --changed sends the rest, and what the device holds is the library.
+TEST_F(KrvtoolDevice, UnpluggedHalfWaySendChangedCompletesTheDevice) {
+  const std::string lib = dir.File("my.krv"), back = dir.File("back.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  setenv("KRV_EMULATOR_FAULT", "unplug@600", 1);
+  const ToolRun cut = Device({"send", lib, "--quiet"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.err,
+            "krvtool: MIDI device Korvane emulator is gone (unplugged?): the transfer stopped "
+            "there\n");
+  unsetenv("KRV_EMULATOR_FAULT");
+  const ToolRun rest = Device({"send", lib, "--changed", "--quiet"});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  ASSERT_EQ(Device({"receive", back, "--quiet"}).status, 0);
+  const ToolRun diff = RunKrvtool({"diff", lib, back});
+  EXPECT_EQ(diff.status, 0) << diff.out;
 }
 
 }  // namespace

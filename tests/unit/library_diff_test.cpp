@@ -100,7 +100,7 @@ TEST(LibraryDiff, ShowsExactlyTheChangedFields) {
       {K::Control, 0, 8, "midiString", "B00800", "B04A00"},
       {K::Control, 3, 66, "lcd", LcdTextAt(a, 3, 66), "Wobble"},
       {K::Control, 5, 20, "bytes", "", ""},
-      {K::GroupName, 2, 0, "name", "   Group 02   ", "Drums"},
+      {K::GroupName, 2, 0, "name", "   Group 02", "Drums"},
       {K::Global, 0, 0, "tempo", "100", "60"},
       {K::Global, 0, 0, "byte 40", "0", "7"},
       {K::Curve, 0, 0, "value 5", "5", "99"},
