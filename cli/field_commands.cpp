@@ -35,6 +35,20 @@ std::vector<std::pair<std::string, std::string>> ControlFields(const krv::Librar
   return all;
 }
 
+// The fields asked for, in the order asked and matched without regard to case (a name
+// given twice is shown twice); every field when none is asked for. A field that is not
+// there (channel, cc or note on a control that has none) is left out.
+std::vector<std::pair<std::string, std::string>> Wanted(
+    const std::vector<std::pair<std::string, std::string>>& all,
+    const std::vector<std::string>& wanted) {
+  if (wanted.empty()) return all;
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const std::string& w : wanted)
+    for (const auto& field : all)
+      if (Lower(w) == Lower(field.first)) shown.push_back(field);
+  return shown;
+}
+
 // get LIB GROUPS name: the names of groups, as set-global takes them (group-name=G:NAME),
 // trimmed; the bare names with --value; {"group", "name"} objects with --json.
 int GetGroupNames(const Options& o) {
@@ -102,12 +116,7 @@ int RunGetGlobal(const Args& args) {
   Session s;
   s.editor.firmwareVersion = fw;
   if (!s.Read(o.positional[0])) return kExitFailure;
-  const auto all = GlobalValues(s.library, fw);
-  std::vector<std::pair<std::string, std::string>> shown;
-  if (wanted.empty()) shown = all;
-  for (const std::string& w : wanted)
-    for (const auto& field : all)
-      if (Lower(w) == Lower(field.first)) shown.push_back(field);
+  const auto shown = Wanted(GlobalValues(s.library, fw), wanted);
   if (o.Has("--json")) {
     // Numbers as numbers, named values as their names, the group names as one array.
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -160,12 +169,7 @@ int RunGet(const Args& args) {
   for (const EditPlace& place : places) {
     // The fields asked for in the order asked; channel, cc or note on a control that has
     // none is not there.
-    const auto all = ControlFields(s.library, place);
-    std::vector<std::pair<std::string, std::string>> shown;
-    if (wanted.empty()) shown = all;
-    for (const std::string& w : wanted)
-      for (const auto& field : all)
-        if (Lower(w) == Lower(field.first)) shown.push_back(field);
+    const auto shown = Wanted(ControlFields(s.library, place), wanted);
     if (o.Has("--json")) {
       nlohmann::ordered_json item = nlohmann::ordered_json::object();
       if (!one) {

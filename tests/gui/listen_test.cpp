@@ -248,9 +248,10 @@ TEST_F(Listen, TheMonitorOpensBesideAndFollowsTheNewestLine) {
   MidiMonitorWindow* monitor = App().MadeMonitor();
   ASSERT_NE(monitor, nullptr);
   const wxRect main = Frame()->GetScreenRect(), placed = monitor->GetScreenRect();
-  if (screen.GetRight() - main.GetRight() >= monitor->GetMinSize().x)
+  if (screen.GetRight() - main.GetRight() >= monitor->GetMinSize().x) {
     EXPECT_FALSE(placed.Intersects(main))
         << "main " << main.x << "," << main.width << " monitor " << placed.x << "," << placed.width;
+  }
 
   const auto play = [&](int count, int value) {
     std::vector<krv::PlayMove> moves;

@@ -163,7 +163,9 @@ TEST_F(UserHand, TheFirstClickAfterAMenuCommandIsTaken) {
       wxTEST_DIALOG(ClickAt(CentreOf(window), 500),
                     wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
       EXPECT_EQ(*taken, 1);
-      if (box) EXPECT_EQ(box->GetValue(), !before);
+      if (box) {
+        EXPECT_EQ(box->GetValue(), !before);
+      }
     }
   }
 }

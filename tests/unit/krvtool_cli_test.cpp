@@ -713,8 +713,9 @@ TEST(KrvtoolMusicianFields, WhatIsSetIsWhatTheDeviceSends) {
     TempDir dir;
     const std::string lib = dir.File("live.krv");
     ASSERT_EQ(RunKrvtool({"new", lib}).status, 0);
-    if (*c.mode)
+    if (*c.mode) {
       ASSERT_EQ(RunKrvtool({"set-global", lib, std::string("operatingMode=") + c.mode}).status, 0);
+    }
     std::vector<std::string> args = {"set", lib, "0", c.control};
     args.insert(args.end(), c.edits.begin(), c.edits.end());
     const ToolRun run = RunKrvtool(args);
