@@ -449,7 +449,8 @@ void KRVApp::ReadSettings() {
   // Until a device is connected or offline mode is chosen, the check judges a library by
   // the offline firmware (a library opened from the command line comes before either).
   krv::ParseVersion(s.offlineFwVersion, m_editor.offlineFirmware);
-  m_editorPanel->RestorePreferences(s);
+  krv::RestoreInputs(m_editor.inputs, s);
+  m_editorPanel->ShowPreferences();
   m_frame->GroupSelector()->SetSelection(s.currentGroup);
   UpdateCommandStates();
   m_groupWarningEnabled = s.groupWarningEnabled;
@@ -577,9 +578,8 @@ void KRVApp::ShowHelp() {
 }
 
 void KRVApp::UpdateCommandStates() {
-  const int page = m_editorPanel ? m_editorPanel->CurrentPage() : krv::kPreferencesPage;
   m_commandSwitches.Apply(
-      krv::ComputeCommandStates(krv::CommandInputsOf(m_link, m_editor, page, m_commandMemory)));
+      krv::ComputeCommandStates(krv::CommandInputsOf(m_link, m_editor, m_commandMemory)));
 }
 
 void KRVApp::NoteDeviceStateApplied() {
@@ -588,8 +588,7 @@ void KRVApp::NoteDeviceStateApplied() {
 }
 
 void KRVApp::NoteBusyState() {
-  const int page = m_editorPanel ? m_editorPanel->CurrentPage() : krv::kPreferencesPage;
-  krv::NoteBusyState(m_commandMemory, m_link, m_files, page);
+  krv::NoteBusyState(m_commandMemory, m_link, m_files, m_editor.inputs.page);
   UpdateCommandStates();
 }
 

@@ -171,9 +171,10 @@ std::vector<OptionDef> TransferOptionDefs(bool json) {
 
 // The transfer flags into the session; false after a usage error.
 bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& s) {
-  if (!GroupsOption(command, o, s.fields.firstGroup, s.fields.lastGroup)) return false;
-  s.view.options.ignoreMidiProg = o.Has("--ignore-midi");
-  s.view.options.ignoreLcdProg = o.Has("--ignore-lcd");
+  if (!GroupsOption(command, o, s.editor.inputs.firstGroup, s.editor.inputs.lastGroup))
+    return false;
+  s.editor.inputs.transfer.ignoreMidiProg = o.Has("--ignore-midi");
+  s.editor.inputs.transfer.ignoreLcdProg = o.Has("--ignore-lcd");
   s.progress.enabled = !o.Has("--quiet");
   s.reporter.globals = !o.Has("--no-globals");
   return true;
@@ -183,7 +184,7 @@ bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& 
 void PlanProgress(DeviceSession& s, bool upload) {
   s.progress.Plan(
       s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion, upload) : 0,
-      krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
+      krv::AllTransferControls(s.editor.inputs.firstGroup, s.editor.inputs.lastGroup));
 }
 
 // For every name listed both as an input and an output: what a Korvane answers there
@@ -275,8 +276,9 @@ int ReadBack(const char* command, DeviceSession& s, bool fresh = true) {
 // True when the transfer options leave part of the device unread: a group range, records or
 // texts ignored, the globals left out.
 bool PartialReceive(const DeviceSession& s) {
-  return s.fields.firstGroup != 0 || s.fields.lastGroup != krv::kGroupCount - 1 ||
-         s.view.options.ignoreMidiProg || s.view.options.ignoreLcdProg || !s.reporter.globals;
+  return s.editor.inputs.firstGroup != 0 || s.editor.inputs.lastGroup != krv::kGroupCount - 1 ||
+         s.editor.inputs.transfer.ignoreMidiProg || s.editor.inputs.transfer.ignoreLcdProg ||
+         !s.reporter.globals;
 }
 
 int RunReceive(const Args& args) {
@@ -325,14 +327,15 @@ int RunSend(const Args& args) {
   if (!ParseOptions("send", args, known, 1, 1, o)) return kExitUsage;
   DeviceSession s("send");
   if (!ApplyTransferOptions("send", o, s)) return kExitUsage;
-  if (o.Has("--read-first")) s.view.options.readFirst = krv::TransferOptions::ReadFirst::Always;
+  if (o.Has("--read-first"))
+    s.editor.inputs.transfer.readFirst = krv::TransferOptions::ReadFirst::Always;
   if (!ReadLibraryInput(o.positional[0], s.library)) return kExitFailure;
   int code = ChooseDevices("send", o, s);
   if (code == kExitOk) code = Connect("send", s);
   if (code != kExitOk) return code;
   // The check of a save, for the device's firmware and the group range, before anything
   // is sent: Download All would stop at the first bad control, half sent.
-  s.fields.TempoFromLibrary();
+  s.editor.inputs.typedTempo.reset();
   if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
   if (o.Has("--changed")) return SendChanges(s.link, [&s] { return Outcome("send", s); });
   PlanProgress(s, false);
@@ -356,11 +359,11 @@ int RunVerify(const Args& args) {
   // What the transfers carried: the range's groups (the transport buttons with group 0),
   // records and texts unless ignored, the globals; not the bytes the device does not keep.
   krv::DiffOptions options;
-  options.firstGroup = s.fields.firstGroup;
-  options.lastGroup = s.fields.lastGroup;
-  options.transport = s.fields.firstGroup == 0;
-  options.records = !s.view.options.ignoreMidiProg;
-  options.lcdTexts = !s.view.options.ignoreLcdProg;
+  options.firstGroup = s.editor.inputs.firstGroup;
+  options.lastGroup = s.editor.inputs.lastGroup;
+  options.transport = s.editor.inputs.firstGroup == 0;
+  options.records = !s.editor.inputs.transfer.ignoreMidiProg;
+  options.lcdTexts = !s.editor.inputs.transfer.ignoreLcdProg;
   options.globals = s.reporter.globals;
   options.unnamedBytes = false;
   return ReportDifferences(krv::DiffLibraries(file.library, s.library, options), o.Has("--json"));

@@ -51,7 +51,7 @@ int RunCheck(const Args& args) {
     return kExitUsage;
   Session s;
   if (!FirmwareOption("check", o, s.editor.firmwareVersion) ||
-      !GroupsOption("check", o, s.fields.firstGroup, s.fields.lastGroup))
+      !GroupsOption("check", o, s.editor.inputs.firstGroup, s.editor.inputs.lastGroup))
     return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
@@ -84,8 +84,9 @@ int RunCheck(const Args& args) {
     }
   }
   // Not a problem of the check, but what the device will send is not what the strings say.
-  if (const std::string warning = StandardModeWarning(s.library, s.editor.firmwareVersion,
-                                                      s.fields.firstGroup, s.fields.lastGroup);
+  if (const std::string warning =
+          StandardModeWarning(s.library, s.editor.firmwareVersion, s.editor.inputs.firstGroup,
+                              s.editor.inputs.lastGroup);
       !warning.empty())
     std::fprintf(stderr, "krvtool: %s: %s\n", krv::PrintableText(file).c_str(), warning.c_str());
   return problems.empty() ? kExitOk : kExitCheck;

@@ -44,7 +44,6 @@ int SyxImage(krv::Library& library, krv::Version firmware, bool globals,
   SyxReporter reporter(globals);
   krv::PlainProgress progress;
   krv::Workspace ws{library, editor, fields, reporter, progress};
-  fields.TempoFromLibrary();
 
   // The emulator takes the place of the device, in virtual time: the transfer's pauses
   // cost nothing and every frame is acknowledged.
