@@ -107,7 +107,7 @@ int RunReplace(const Args& args) {
 
 const Registration kCopyToGroups{
     {"copy-to-groups", "LIB.krv GROUP CONTROL TO-GROUPS [--firmware X.Y] [--dry-run]",
-     "copy controls of a group, with their LCD texts, into the same places of other groups",
+     "copy controls of a group, with their LCD texts, into other groups",
      "  GROUP      the group copied from (one group)\n"
      "  CONTROL    the controls copied, as set takes them (\"Knob 0-7\", 'slider 0-7', all);\n"
      "             the transport buttons belong to every group and are not copied\n"

@@ -59,7 +59,8 @@ TEST_F(KrvtoolBulk, CopyToGroupsCopiesRecordsAndTexts) {
       {{"copy-to-groups", lib, "0-1", "all", "3"}, "GROUP 0-1: one group to copy from, not 2"},
       {{"copy-to-groups", lib, "0", "all", "0"}, "no other group to copy to"},
       {{"copy-to-groups", lib, "0", "all", "22"}, "TO-GROUPS"},
-      {{"copy-to-groups", lib, "0", "Play button", "3"}, "the transport buttons belong to every group"},
+      {{"copy-to-groups", lib, "0", "Play button", "3"},
+       "the transport buttons belong to every group"},
   };
   for (const auto& r : refused) {
     const ToolRun bad = RunKrvtool(r.args);
