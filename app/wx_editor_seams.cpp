@@ -20,8 +20,6 @@ void WxEditorSeams::Detach() {
 
 void WxEditorSeams::CurrentControlChanged() {
   if (m_hooks.currentControlChanged) m_hooks.currentControlChanged();
-  if (m_view) m_view->SelectCurrentOnly();
-  ShowCurrentControl();
 }
 
 void WxEditorSeams::ShowCurrentControl() {

@@ -20,7 +20,7 @@ class WxEditorSeams : public krv::EditorFields,
                       public krv::DevicePanel {
  public:
   struct Hooks {
-    // The current control moved (the group selector and the command states follow).
+    // The current control or the selection changed (the application's one path).
     std::function<void()> currentControlChanged;
     // A transfer started or ended, or the page changed.
     std::function<void()> busyStateChanged;

@@ -20,6 +20,7 @@
 #include "model/check.h"
 #include "model/library_diff.h"
 #include "model/printable_text.h"
+#include "model/selection.h"
 #include "model/startup_settings.h"
 #include "model/value_ranges.h"
 
@@ -863,7 +864,8 @@ void UploadAll(DeviceLink& link) {
         [&link](int) { return IsUsable(UploadControl(link, false, true)); });
   }
   ed.currentGroup = rememberedGroup;
-  ed.currentControl = rememberedControl;
+  // The whole library came in: the control current before is shown again, alone.
+  SelectOnly(ed, rememberedControl);
   guard.RestoreIfGone();
   step.Commit(link.ws.library, ed);
   EndStatus(link, false);

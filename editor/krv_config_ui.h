@@ -53,7 +53,7 @@ class krv_config_ui : public wxPanel {
   // The kinds of widget a page field bound to the library has.
   enum class FieldKind { Check, Choice, Radio, Combo, Spin };
 
-  // What the editor tells the rest of the program; KRVApp::Startup connects them.
+  // What the editor tells the rest of the program; KRVApp::ConnectHooks connects them.
   struct Hooks {
     std::function<void()> titleChanged;        // the title's modified mark may have changed
     std::function<void()> deviceStateApplied;  // the command states follow the device state

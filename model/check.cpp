@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/global_fields.h"
+#include "model/selection.h"
 #include "model/status_texts.h"
 #include "model/undo_history.h"
 #include "model/value_ranges.h"
@@ -180,8 +181,7 @@ void ReportCheck(Workspace& ws, int code, int group, int control) {
   if (code != kCheckTempoLow && code != kCheckTempoHigh && code != kCheckHookOld &&
       code != kCheckGlobalRange && IsValidGroup(group) && IsValidControl(control)) {
     ws.editor.currentGroup = group;
-    ws.editor.currentControl = control;
-    ws.editor.selection.assign(1, control);
+    SelectOnly(ws.editor, control);
     ws.fields.CurrentControlChanged();
   }
   ws.reporter.Report(message);

@@ -14,8 +14,9 @@ class EditorFields {
  public:
   virtual ~EditorFields() = default;
 
-  // The editor state's current group and control were changed by the core: move the
-  // group selector, highlight only the current control on the front panel and show it.
+  // The editor state's current group, control or selection changed (by the core, or by a
+  // pick on the front panel): the group selector, the front panel's highlights and the
+  // pages show them, and the current control is stored in the settings.
   virtual void CurrentControlChanged() = 0;
   // The library changed under the editor: show the current control again.
   virtual void ShowCurrentControl() = 0;

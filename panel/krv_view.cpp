@@ -148,10 +148,10 @@ void KRVView::PlaceSensor(bool infrared) {
   item.rect = PlaceOf(*item.image, place);
 }
 
-void KRVView::SelectCurrentOnly() {
+void KRVView::ShowSelection() {
   m_highlight.Clear();
-  const int current = m_ctx.editor.currentControl;
-  if (current >= 0 && current < layout::kItemCount) m_highlight.Add(&m_items[current]);
+  for (int c : m_ctx.editor.selection)
+    if (c >= 0 && c < layout::kItemCount) m_highlight.Add(&m_items[c]);
   Refresh(true);
 }
 
@@ -281,12 +281,7 @@ void KRVView::AddManyControlsItems() {
 void KRVView::SelectMany(const std::vector<int>& controls, bool add) {
   krv::EditorState& ed = m_ctx.editor;
   if (!krv::SelectControls(ed, controls, add)) return;
-  m_highlight.Clear();
-  for (int c : ed.selection)
-    if (c >= 0 && c < layout::kItemCount) m_highlight.Add(&m_items[c]);
-  m_ctx.settings.WriteInt(krv::key::kControlIndex, ed.currentControl);
   if (m_hooks.selectionChanged) m_hooks.selectionChanged();
-  Refresh(true);
 }
 
 void KRVView::OnSelectSet(wxCommandEvent& event) {
@@ -384,14 +379,9 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
       return;
     }
     processed = true;
-    GraphicalItem* item = &m_items[i];
-    if (!event.ControlDown()) m_highlight.Clear();
-    const bool changed = pick == krv::Pick::Changed;
-    if (changed && !m_highlight.Remove(item)) m_highlight.Add(item);
-    m_ctx.settings.WriteInt(krv::key::kControlIndex, ed.currentControl);
-    if (m_hooks.selectionChanged) m_hooks.selectionChanged();
   }
-  if (processed) Refresh(true);
+  // The highlights are drawn from the selection, by the one path every change takes.
+  if (processed && m_hooks.selectionChanged) m_hooks.selectionChanged();
 }
 
 void KRVView::OnRightDown(wxMouseEvent& event) {

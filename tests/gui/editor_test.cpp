@@ -45,8 +45,10 @@ class EditorPages : public EditorSession {
   // Offline mode with the given versions, chosen before the box is ticked.
   void Offline(const char* firmware, const char* hardware = "2.0") {
     if (App().Link().offline) Click(ID_OFFLINE_MODE, false);
-    Find<wxChoice>(ID_OFFLINE_FIRMWARE)->SetStringSelection(firmware);
-    Find<wxChoice>(ID_OFFLINE_HARDWARE)->SetStringSelection(hardware);
+    // The versions offline mode takes, as the lists would have been left at an earlier
+    // start (choosing them in the lists would also tell of newer firmware).
+    krv::ChooseVersionEntries(App().EditorState().inputs, firmware, hardware);
+    Editor()->ShowPreferences();
     Click(ID_OFFLINE_MODE, true);
   }
 
