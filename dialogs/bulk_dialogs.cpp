@@ -66,7 +66,12 @@ void BulkDialog::Finish(wxWindow* below) {
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
   SetSizer(sizer);
   SetEscapeId(wxID_CANCEL);
-  if (wxWindow* ok = FindWindow(wxID_OK)) ok->SetFocus();
+  // The keyboard starts in the first field; Enter is OK from any of them.
+  for (const wxSizerItem* item : m_grid->GetChildren())
+    if (item->GetWindow() && item->GetWindow()->AcceptsFocus()) {
+      item->GetWindow()->SetFocus();
+      break;
+    }
   FollowChanges();
   Update();
   sizer->SetSizeHints(this);
@@ -195,7 +200,6 @@ FindReplaceDialog::FindReplaceDialog(wxWindow* parent, const krv::Library& lib, 
   AddRow("t&o:", m_last);
   m_changes = new wxListBox(this, ID_BULK_CHANGES, wxDefaultPosition, wxSize(520, 160));
   Finish(m_changes);
-  m_find->SetFocus();
 }
 
 krv::BulkPlan FindReplaceDialog::MakePlan() const {
