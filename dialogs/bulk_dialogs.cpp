@@ -66,12 +66,15 @@ void BulkDialog::Finish(wxWindow* below) {
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
   SetSizer(sizer);
   SetEscapeId(wxID_CANCEL);
-  // The keyboard starts in the first field; Enter is OK from any of them.
+  // The keyboard starts in the first field once the dialog is on the screen (GTK gives a
+  // focus set before that to no widget); Enter is OK from any of them.
+  wxWindow* first = nullptr;
   for (const wxSizerItem* item : m_grid->GetChildren())
-    if (item->GetWindow() && item->GetWindow()->AcceptsFocus()) {
-      item->GetWindow()->SetFocus();
-      break;
-    }
+    if (!first && item->GetWindow() && item->GetWindow()->AcceptsFocus()) first = item->GetWindow();
+  Bind(wxEVT_SHOW, [this, first](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown() && first) CallAfter([first] { first->SetFocus(); });
+  });
   FollowChanges();
   Update();
   sizer->SetSizeHints(this);
