@@ -34,25 +34,42 @@ bool OverlapsHorizontally(const wxRect& a, const wxRect& b) {
   return a.GetLeft() <= b.GetRight() && b.GetLeft() <= a.GetRight();
 }
 
+// Whether a window of `others` stands between the label and the field on their row (a
+// line between two columns, a field of another column).
+bool SomethingBetween(const wxRect& label, const wxRect& field, bool textRight,
+                      const std::vector<wxWindow*>& others) {
+  const int from = textRight ? field.GetRight() : label.GetRight();
+  const int to = textRight ? label.GetLeft() : field.GetLeft();
+  for (wxWindow* w : others) {
+    const wxRect r = w->GetRect();
+    if (r == label || r == field || !OverlapsVertically(r, field)) continue;
+    if (r.GetLeft() >= from - 2 && r.GetRight() <= to + 2) return true;
+  }
+  return false;
+}
+
 // The label of the field at `field` among `labels`: the nearest one beside it on its row
-// (left of it, or right of it for a check box) or above it.
-wxStaticText* LabelOf(const wxRect& field, bool textRight,
-                      const std::vector<wxStaticText*>& labels) {
+// with nothing between them (left of it, or right of it for a check box), else the nearest
+// one just above it.
+wxStaticText* LabelOf(const wxRect& field, bool textRight, const std::vector<wxStaticText*>& labels,
+                      const std::vector<wxWindow*>& others) {
   wxStaticText* best = nullptr;
   int bestGap = std::numeric_limits<int>::max();
   for (wxStaticText* label : labels) {
     const wxRect r = label->GetRect();
-    int gap = -1;
-    if (OverlapsVertically(r, field)) {
-      gap = textRight ? r.GetLeft() - field.GetRight() : field.GetLeft() - r.GetRight();
-      if (gap > kBesideGap) continue;
-    } else if (OverlapsHorizontally(r, field)) {
-      gap = field.GetTop() - r.GetBottom();
-      if (gap > kAboveGap) continue;
-    } else {
-      continue;
-    }
-    if (gap < -2 || gap >= bestGap) continue;
+    if (!OverlapsVertically(r, field)) continue;
+    const int gap = textRight ? r.GetLeft() - field.GetRight() : field.GetLeft() - r.GetRight();
+    if (gap < -2 || gap > kBesideGap || gap >= bestGap) continue;
+    if (SomethingBetween(r, field, textRight, others)) continue;
+    best = label;
+    bestGap = gap;
+  }
+  if (best) return best;
+  for (wxStaticText* label : labels) {
+    const wxRect r = label->GetRect();
+    if (!OverlapsHorizontally(r, field)) continue;
+    const int gap = field.GetTop() - r.GetBottom();
+    if (gap < -2 || gap > kAboveGap || gap >= bestGap) continue;
     best = label;
     bestGap = gap;
   }
@@ -75,7 +92,9 @@ void NameFieldsAfterLabels(wxWindow* parent) {
   }
   std::vector<wxStaticText*> labels;
   std::vector<wxWindow*> fields;
+  std::vector<wxWindow*> shown;
   for (wxWindow* child : parent->GetChildren()) {
+    if (child->IsShown()) shown.push_back(child);
     if (auto* label = wxDynamicCast(child, wxStaticText)) {
       // A hidden text (a notice that keeps its room) labels nothing.
       if (label->IsShown() && !FieldNameOfLabel(label->GetLabel()).empty()) labels.push_back(label);
@@ -88,7 +107,7 @@ void NameFieldsAfterLabels(wxWindow* parent) {
         !wxDynamicCast(field, wxChoice))
       continue;  // named already (a combo box's "name" is only the item it shows)
     const bool textRight = wxDynamicCast(field, wxCheckBox) != nullptr;
-    if (wxStaticText* label = LabelOf(field->GetRect(), textRight, labels))
+    if (wxStaticText* label = LabelOf(field->GetRect(), textRight, labels, shown))
       SetAccessibleName(field, FieldNameOfLabel(label->GetLabel()));
   }
   if (parent->GetSizer()) parent->Layout();
