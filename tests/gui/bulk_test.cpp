@@ -159,6 +159,12 @@ TEST_F(ManyControls, SelectRowColumnKindsAndCtrlA) {
   }
   PanelCommand(ID_SELECT_KNOBS);
   EXPECT_EQ(32u, Selected().size());
+  // The changes are offered where the selection is made and in the menus.
+  for (int id : {ID_FILL_SERIES, ID_RELATIVE_CHANGE, ID_COPY_TO_GROUPS})
+    EXPECT_TRUE(View()->ContextMenu()->IsEnabled(id)) << id;
+  for (int id : {ID_FILL_SERIES, ID_RELATIVE_CHANGE, ID_COPY_TO_GROUPS, ID_FIND_REPLACE})
+    EXPECT_TRUE(Frame()->GetMenuBar()->IsEnabled(id)) << id;
+  EXPECT_EQ("Fill series…", Frame()->ControlMenu()->GetLabelText(ID_FILL_SERIES).utf8_string());
 
   // Ctrl+A on the panel: every control of the group (no transport button outside group 0).
   ClickControl(8);
