@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "app/accessible_names.h"
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
@@ -244,6 +245,9 @@ TEST_F(ManyControls, FillSeriesGivesTheSlidersCc70To77AsOneStep) {
   PanelCommand(ID_SELECT_ROW);
   // Out of range first: one message, OK closed; Cancel changes nothing.
   wxTEST_DIALOG(Command(ID_FILL_SERIES), ExpectBulk<FillSeriesDialog>([](FillSeriesDialog* d) {
+                  // A screen reader names each field by its label.
+                  EXPECT_EQ("Start", AccessibleName(d->FindWindow(ID_BULK_START)).utf8_string());
+                  EXPECT_EQ("Field", AccessibleName(d->FindWindow(ID_BULK_FIELD)).utf8_string());
                   Type(d, ID_BULK_START, "121");
                   EXPECT_EQ(
                       "Slider 7 would get CC number 128, out of its range (0 to 127); nothing "
