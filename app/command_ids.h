@@ -44,6 +44,11 @@ enum ShellId {
   ID_LEARN = 1102,
   ID_RESCAN_MIDI = 1103,
 
+  // CC charts: copy charts into the user's chart folder; lay an instrument on a group.
+  ID_ADD_CC_CHART = 1300,
+  ID_ADD_CC_CHART_FOLDER = 1301,
+  ID_MAP_INSTRUMENT = 1302,
+
   ID_USER_CURVES_DIALOG = 10095,
   ID_GROUP_WARNING_DIALOG = 10111,
 };

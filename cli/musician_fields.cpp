@@ -1,6 +1,7 @@
 #include "cli/musician_fields.h"
 
 #include "cli/commands.h"
+#include "model/control_event.h"
 #include "model/control_message.h"
 #include "model/control_names.h"
 #include "model/field_table.h"
@@ -48,38 +49,6 @@ bool Number(const std::string& text, long min, long max, long& value) {
   return ParseInt(text, min, max, value);
 }
 
-// The record without a MIDI string gets what makes a control send: the device's channel,
-// the full range and two outputs.
-void MakeSending(krv::ControlRecord& r) {
-  r.setChannelPos(1);
-  if (r.minValue() == 0 && r.maxValue() == 0) r.setMaxValue(127);
-  if (!r.toMidiOut1() && !r.toMidiOut2() && !r.toUsbOut()) {
-    r.setToUsbOut(true);
-    r.setToMidiOut1(true);
-  }
-}
-
-// The control sends a Control Change or Note On of `number` in every operating mode: the
-// standard event and a user string of the same message. A fixed channel the string had
-// stays (the standard event cannot carry it); a string on the device's channel keeps it.
-void SetEvent(krv::ControlRecord& r, bool note, uint8_t number) {
-  const uint8_t* s = r.midiString();
-  const bool had = r.midiLength() > 0 && s[0] >= 0x80 && s[0] < 0xF0;
-  const uint8_t channel = had ? (s[0] & 0x0F) : 0;
-  if (!had) MakeSending(r);
-  if (had && r.channelPos() > 0) r.setChannelPos(1);
-  r.midiString()[0] = static_cast<uint8_t>((note ? 0x90 : 0xB0) | channel);
-  r.midiString()[1] = number;
-  r.midiString()[2] = 0;
-  r.setMidiLength(3);
-  r.setValue1Pos(3);
-  r.setValue2Pos(0);
-  r.setNibbles(false);
-  r.setChecksumFrom(0);
-  r.setStdNumber(number);
-  r.setStdIsNote(note);
-}
-
 std::string Squeezed(const std::string& text) {
   std::string out;
   for (char c : Lower(text))
@@ -121,7 +90,7 @@ bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
       error = note ? "not a note number (0 to 127)" : "not a controller number (0 to 127)";
       return true;
     }
-    SetEvent(r, note, static_cast<uint8_t>(v));
+    krv::SetControlEvent(r, note, static_cast<uint8_t>(v));
     return true;
   }
   return false;
