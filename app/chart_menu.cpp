@@ -31,21 +31,12 @@ void AddCharts(KRVApp& app, const std::vector<std::string>& paths) {
 }
 
 void ChooseChartFiles(KRVApp& app) {
-  wxFileDialog dialog(app.Frame(), "Add CC chart", wxEmptyString, wxEmptyString,
-                      "CC charts (*.csv)|*.csv|All files (*)|*",
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
-  if (dialog.ShowModal() != wxID_OK) return;
-  wxArrayString chosen;
-  dialog.GetPaths(chosen);
-  std::vector<std::string> paths;
-  for (const wxString& p : chosen) paths.push_back(p.utf8_string());
-  AddCharts(app, paths);
+  AddCharts(app, ChartChoosersInUse().files(app.Frame()));
 }
 
 void ChooseChartFolder(KRVApp& app) {
-  wxDirDialog dialog(app.Frame(), "Add CC chart folder", wxEmptyString, wxDD_DIR_MUST_EXIST);
-  if (dialog.ShowModal() != wxID_OK) return;
-  AddCharts(app, {dialog.GetPath().utf8_string()});
+  const std::string folder = ChartChoosersInUse().folder(app.Frame());
+  if (!folder.empty()) AddCharts(app, {folder});
 }
 
 void MapInstrument(KRVApp& app) {
@@ -72,6 +63,26 @@ void MapInstrument(KRVApp& app) {
 }
 
 }  // namespace
+
+ChartChoosers& ChartChoosersInUse() {
+  static ChartChoosers choosers{
+      [](wxWindow* parent) {
+        wxFileDialog dialog(parent, "Add CC chart", wxEmptyString, wxEmptyString,
+                            "CC charts (*.csv)|*.csv|All files (*)|*",
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+        std::vector<std::string> paths;
+        if (dialog.ShowModal() != wxID_OK) return paths;
+        wxArrayString chosen;
+        dialog.GetPaths(chosen);
+        for (const wxString& p : chosen) paths.push_back(p.utf8_string());
+        return paths;
+      },
+      [](wxWindow* parent) {
+        wxDirDialog dialog(parent, "Add CC chart folder", wxEmptyString, wxDD_DIR_MUST_EXIST);
+        return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
+      }};
+  return choosers;
+}
 
 void BindChartCommands(KRVApp& app) {
   KRVMainFrame* frame = app.Frame();

@@ -3,13 +3,13 @@
 // selected controls, and a whole instrument mapped onto a group through its dialog; each
 // change one step of Undo.
 
-#include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "app/chart_menu.h"
 #include "dialogs/map_instrument_dialog.h"
 #include "files/chart_mapping.h"
 #include "model/hex_text.h"
@@ -18,22 +18,6 @@
 namespace {
 
 const std::string kCharts = std::string(KRV_TEST_DATA_DIR) + "/charts/";
-
-// A folder dialog answered with `path`.
-class ExpectFolder : public wxExpectModalBase<wxDirDialog> {
- public:
-  explicit ExpectFolder(const wxString& path) : m_path(path) {}
-
- protected:
-  int OnInvoked(wxDirDialog* dlg) const override {
-    EXPECT_EQ(dlg->GetMessage(), "Add CC chart folder");
-    dlg->SetPath(m_path);
-    return wxID_OK;
-  }
-
- private:
-  wxString m_path;
-};
 
 // What the mapping dialog showed, and what the test chose in it before OK.
 struct MapShown {
@@ -124,20 +108,35 @@ class Charts : public EditorSession {
 TEST_F(Charts, AddedChartsGiveTheSelectedControlsAParameter) {
   Start();
   Offline();
-  const std::string in = TempDir();
-  for (const char* name : {"quill8.csv", "not_a_chart.csv"})
-    ASSERT_TRUE(wxCopyFile(kCharts + name, in + "/" + name));
-  wxTEST_DIALOG(
-      Command(ID_ADD_CC_CHART_FOLDER), ExpectFolder(in),
-      ExpectMessage("not_a_chart.csv: not a CC chart: the header lacks the columns manufacturer, "
-                    "device, parameter_name, cc_msb; not copied\n"
-                    "quill8.csv: Velmora Quill 8, 9 parameters; 2 bad rows passed over (the "
-                    "first: quill8.csv line 13: cc_msb 'x76' is not a number (0 to 127))\n\n"
-                    "The instruments are offered under \"Use preset\" and by \"Map instrument to "
-                    "group\u2026\". The charts are kept in " +
-                        Folder() + ".",
-                    "CC charts"));
+  // The toolkit's dialogs answered in their place: a chart file, then a folder in which one
+  // file is no chart.
+  ChartChoosers& choosers = ChartChoosersInUse();
+  const ChartChoosers native = choosers;
+  choosers.files = [](wxWindow*) { return std::vector<std::string>{kCharts + "quill8.csv"}; };
+  const std::string kept =
+      "\n\nThe instruments are offered under \"Use preset\" and by \"Map "
+      "instrument to group\u2026\". The charts are kept in " +
+      Folder() + ".";
+  wxTEST_DIALOG(Command(ID_ADD_CC_CHART),
+                ExpectMessage(wxString::FromUTF8("quill8.csv: Velmora Quill 8, 9 parameters; 2 bad "
+                                                 "rows passed over (the first: quill8.csv line 13: "
+                                                 "cc_msb 'x76' is not a number (0 to 127))" +
+                                                 kept),
+                              "CC charts"));
   EXPECT_TRUE(wxFileExists(Folder() + "/quill8.csv"));
+  const std::string in = TempDir();
+  for (const char* name : {"brisa_part1.csv", "not_a_chart.csv"})
+    ASSERT_TRUE(wxCopyFile(kCharts + name, in + "/" + name));
+  choosers.folder = [&](wxWindow*) { return in; };
+  wxTEST_DIALOG(Command(ID_ADD_CC_CHART_FOLDER),
+                ExpectMessage(wxString::FromUTF8(
+                                  "brisa_part1.csv: Orvane Brisa 2, 2 parameters\n"
+                                  "not_a_chart.csv: not a CC chart: the header lacks the columns "
+                                  "manufacturer, device, parameter_name, cc_msb; not copied" +
+                                  kept),
+                              "CC charts"));
+  choosers = native;
+  EXPECT_TRUE(wxFileExists(Folder() + "/brisa_part1.csv"));
   EXPECT_FALSE(wxFileExists(Folder() + "/not_a_chart.csv"));
 
   // Knobs 0 and 1 selected; the chart's gear among the presets', then its NRPN parameter.
@@ -192,18 +191,19 @@ TEST_F(Charts, AnInstrumentMappedOntoAGroupIsOneStep) {
   wxTEST_DIALOG(Command(ID_MAP_INSTRUMENT), ExpectMapDialog(&shown, wxID_OK));
   EXPECT_EQ(shown.instruments, wxArrayString(1, "Test Forty"));
   EXPECT_EQ(shown.previewLines, 40u);
-  EXPECT_EQ(shown.firstLine,
-            "Knob 0 (row 0 - col 0): Parameter number 0 - CC 0, 0-127, LCD \"Param number 0\"");
-  EXPECT_EQ(shown.summary, "40 controls get a parameter; 4 parameters find no control");
-  EXPECT_EQ(shown.firstLineWithSection,
-            "Slider 0 (col 0): Parameter number 8 - CC 8, 0-127, LCD \"Param number 8\"");
+  EXPECT_EQ(shown.firstLine.utf8_string(),
+            "Knob 0 (row 0 - col 0): Parameter number 0 - CC 0, 0-127, LCD \"Param Num 0\"");
+  EXPECT_EQ(shown.summary.utf8_string(),
+            "40 controls get a parameter; 4 parameters find no control");
+  EXPECT_EQ(shown.firstLineWithSection.utf8_string(),
+            "Slider 0 (col 0): Parameter number 8 - CC 8, 0-127, LCD \"Param Num 8\"");
   EXPECT_TRUE(shown.fits);
 
   // As the dialog showed it with the sliders on S1: the knobs take S0, S2, S3, S4.
   EXPECT_EQ(String(2, 8), "B00000");
   EXPECT_EQ(String(2, 16), "B01000");  // knob row 1: S2
   EXPECT_EQ(String(2, 40), "B00800");  // the sliders: S1
-  EXPECT_EQ(krv::LcdTextAt(Lib(), 2, 39), "Param number 39");
+  EXPECT_EQ(krv::LcdTextAt(Lib(), 2, 39), "Param Num 39");
   EXPECT_EQ(krv::RecordAt(Lib(), 2, 8).stdNumber(), 0);
   EXPECT_EQ(App().EditorState().undo.UndoName(), "Map instrument");
   EXPECT_EQ(krv::RecordAt(Lib(), 0, 8), krv::RecordAt(before, 0, 8));  // other groups untouched
