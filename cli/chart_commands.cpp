@@ -177,7 +177,7 @@ int RunApplyChart(const Args& args) {
 
 const Registration kChart{
     {"chart", "list | show INSTRUMENT | import FILE|FOLDER...",
-     "list, show or add the CC charts of instruments that apply-chart and the editor use",
+     "list, show or add the CC charts of instruments",
      "  list           every instrument of the charts: NAME<tab>N parameters<tab>SECTIONS\n"
      "  show INSTRUMENT  its parameters: SECTION<tab>NAME<tab>MESSAGE<tab>RANGE<tab>LCD TEXT\n"
      "  import FILE|FOLDER...  copy charts (a folder: its .csv files, subfolders too) into\n"
@@ -188,7 +188,7 @@ const Registration kChart{
      "the charts are CSV files with the header manufacturer,device,section,parameter_name,...\n"
      "(one instrument per file); they live in $XDG_DATA_HOME/krv-editor/charts (or\n"
      "~/.local/share/krv-editor/charts)\n",
-     "krvtool chart import ~/Downloads/charts/Velmora", &RunChart}};
+     "krvtool chart import quill8.csv", &RunChart}};
 
 const Registration kApplyChart{
     {"apply-chart",
@@ -205,7 +205,7 @@ const Registration kApplyChart{
      "parameter's name shortened to 16 characters as its LCD text; controls beyond the\n"
      "parameters keep what they had. An edit that brings in a problem of the check is\n"
      "refused (exit 3) and the file is not touched\n",
-     "krvtool apply-chart live.krv 0 'Quill 8' --section Filter --controls 'slider 0-7'",
+     "krvtool apply-chart my.krv 0 'Quill 8' --section Filter --controls 'slider 0-7'",
      &RunApplyChart}};
 
 }  // namespace
