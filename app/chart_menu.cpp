@@ -16,6 +16,7 @@
 namespace {
 
 constexpr const char* kChartsCaption = "CC charts";
+constexpr const char* kMapInstrumentStep = "Map instrument";
 
 void AddCharts(KRVApp& app, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
@@ -58,8 +59,9 @@ void MapInstrument(KRVApp& app) {
   krv::EditorState& editor = app.EditorState();
   MapInstrumentDialog dialog(app.Frame(), app.Library(), editor.currentGroup, sorted);
   if (dialog.ShowModal() != wxID_OK) return;
-  if (krv::ApplyChartStep(app.Library(), editor, "Map instrument", dialog.Mapping().changes))
-    app.Editor()->ShowCurrentControl();
+  krv::ApplyChartStep(app.Library(), editor, app.Reporter(), kMapInstrumentStep,
+                      dialog.Mapping().changes);
+  app.Editor()->ShowCurrentControl();
 }
 
 }  // namespace

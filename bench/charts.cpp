@@ -69,13 +69,14 @@ int main() {
 
   krv::Library lib;
   krv::EditorState editor;
+  krv::RecordingReporter reporter;
   krv::LoadDefault(lib, editor);
   const krv::Library defaults = lib;
   size_t changes = 0;
   const double mapMs = BestMs(20, [&] {
     lib = defaults;
     const krv::InstrumentMapping m = krv::PlanInstrumentMapping(lib, 0, forty);
-    krv::ApplyChartStep(lib, editor, "Map instrument", m.changes);
+    krv::ApplyChartStep(lib, editor, reporter, "Map instrument", m.changes);
     changes = m.changes.size();
   });
   std::printf("machine load (1 min average): %.2f\n", LoadAverage());

@@ -1,13 +1,13 @@
 #include "cli/musician_fields.h"
 
 #include "cli/commands.h"
-#include "model/control_event.h"
 #include "model/control_message.h"
 #include "model/control_names.h"
 #include "model/field_table.h"
 #include "model/global_fields.h"
 #include "model/library_diff.h"
 #include "model/midi_string.h"
+#include "model/record_events.h"
 #include "model/value_ranges.h"
 
 namespace krvtool {
@@ -69,19 +69,13 @@ bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
   error.clear();
   long v = 0;
   if (name == "channel") {
-    if (value == "device") {
-      if (r.midiLength() == 0 || r.midiString()[0] < 0x80)
-        error = "the control's MIDI string has no status byte (set midiString= or cc= first)";
-      else
-        r.setChannelPos(1);
-    } else if (!Number(value, 1, 16, v)) {
+    const bool device = value == "device";
+    if (!device && !Number(value, krv::kFirstMidiChannel, krv::kLastMidiChannel, v))
       error = "not a channel (1 to 16, or device)";
-    } else if (r.midiLength() == 0 || r.midiString()[0] < 0x80) {
+    else if (r.midiLength() == 0 || r.midiString()[0] < 0x80)
       error = "the control's MIDI string has no status byte (set midiString= or cc= first)";
-    } else {
-      r.midiString()[0] = static_cast<uint8_t>((r.midiString()[0] & 0xF0) | (v - 1));
-      r.setChannelPos(0);
-    }
+    else if (!(device ? krv::SetDeviceChannel(r) : krv::SetFixedChannel(r, static_cast<int>(v))))
+      error = "the control's MIDI string is System Exclusive or System, not a channel message";
     return true;
   }
   if (name == "cc" || name == "note") {
@@ -90,7 +84,7 @@ bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
       error = note ? "not a note number (0 to 127)" : "not a controller number (0 to 127)";
       return true;
     }
-    krv::SetControlEvent(r, note, static_cast<uint8_t>(v));
+    krv::SetEventNumber(r, note, static_cast<uint8_t>(v));
     return true;
   }
   return false;

@@ -706,7 +706,7 @@ void krv_config_ui::OnPresetParameter(wxCommandEvent& event) {
     const std::vector<krv::ChartChange> changes =
         krv::PlanParameter(m_ctx.library, ed.currentGroup, ed.selection, *chart,
                            static_cast<size_t>(index), krv::LcdNames(*chart));
-    krv::ApplyChartStep(m_ctx.library, ed, "CC chart", changes);
+    krv::ApplyChartStep(m_ctx.library, ed, m_ctx.reporter, "CC chart", changes);
     ShowCurrentControl();
     return;
   }

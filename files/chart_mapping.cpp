@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "model/control_event.h"
 #include "model/control_names.h"
-#include "model/undo_history.h"
+#include "model/library_edit.h"
+#include "model/record_events.h"
 
 namespace krv {
 namespace {
@@ -175,14 +175,15 @@ void SetRange(ControlRecord& r, int min, int max) {
 }
 
 void SetNrpn(ControlRecord& r, const ChartParameter& p) {
-  const RecordChannel channel = ChannelOfRecord(r);
-  const bool sent = r.midiLength() > 0 && r.midiString()[0] >= 0x80 && r.midiString()[0] < 0xF0;
-  if (!sent) MakeSending(r);
+  // The fixed channel 1..16 the string had; anything else sends on the device's channel.
+  const int fixed = FixedChannel(r);
+  const bool device = fixed <= 0;
+  if (!HasChannelMessage(r)) MakeSending(r);
   const bool fourteenBit = p.nrpnMax > 127 || p.nrpnMin > 127;
-  const uint8_t status = static_cast<uint8_t>(0xB0 | (channel.device ? 0 : channel.fixed));
+  const uint8_t status = static_cast<uint8_t>(0xB0 | (device ? 0 : fixed - 1));
   const uint8_t msb = static_cast<uint8_t>(p.nrpnMsb), lsb = static_cast<uint8_t>(p.nrpnLsb);
   std::vector<uint8_t> bytes;
-  if (channel.device) {
+  if (device) {
     bytes = {status, 0x63, msb, 0x62, lsb, 0x06, 0x00};
     if (fourteenBit) bytes.insert(bytes.end(), {0x26, 0x00});
   } else {
@@ -191,8 +192,8 @@ void SetNrpn(ControlRecord& r, const ChartParameter& p) {
   }
   std::copy(bytes.begin(), bytes.end(), r.midiString());
   r.setMidiLength(static_cast<unsigned>(bytes.size()));
-  r.setChannelPos(channel.device ? 1 : 0);
-  r.setValue1Pos(channel.device ? 7 : 9);  // the Data Entry value
+  r.setChannelPos(device ? 1 : 0);
+  r.setValue1Pos(device ? 7 : 9);  // the Data Entry value
   r.setValue2Pos(0);
   r.setNibbles(false);
   r.setChecksumFrom(0);
@@ -205,7 +206,7 @@ void SetNrpn(ControlRecord& r, const ChartParameter& p) {
 ControlRecord ChartRecord(const ChartParameter& p, const ControlRecord& present) {
   ControlRecord r = present;
   if (p.HasCc()) {
-    SetControlEvent(r, false, static_cast<uint8_t>(p.ccMsb));
+    SetEventNumber(r, false, static_cast<uint8_t>(p.ccMsb));
     SetRange(r, p.ccMin, p.ccMax);
   } else {
     SetNrpn(r, p);
@@ -319,11 +320,24 @@ void ApplyChartChanges(Library& lib, const std::vector<ChartChange>& changes) {
   }
 }
 
-bool ApplyChartStep(Library& lib, EditorState& editor, const std::string& name,
-                    const std::vector<ChartChange>& changes) {
-  PendingStep step(lib, editor, name);
-  ApplyChartChanges(lib, changes);
-  return step.Commit(lib, editor);
+LibraryEdit ChartEdit(const std::vector<ChartChange>& changes) {
+  LibraryEdit edit;
+  for (const ChartChange& c : changes) {
+    edit.records.push_back({c.group, c.control, c.record});
+    if (c.setsLcd) edit.texts.push_back({c.group, c.control, c.lcd});
+  }
+  return edit;
+}
+
+EditOutcome ApplyChartStep(Library& lib, EditorState& editor, Reporter& reporter,
+                           const std::string& name, const std::vector<ChartChange>& changes) {
+  std::vector<EditProblem> problems;
+  const EditOutcome outcome = ApplyLibraryEdit(lib, editor, name, ChartEdit(changes), &problems);
+  if (outcome == EditOutcome::Refused && !problems.empty())
+    reporter.Report({MessageKind::InputFailure,
+                     name + ": " + problems.front().text + ". Nothing was changed.",
+                     "Parameter check", MessageButtons::Ok, MessageIcon::Warning});
+  return outcome;
 }
 
 std::string ChartMessageText(const ChartParameter& p) {

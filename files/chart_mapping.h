@@ -5,7 +5,7 @@
 //
 // The message:
 //  - a parameter with a CC number: that Control Change in every operating mode, written as
-//    the tool's cc= writes it (SetControlEvent), on the channel the record uses; a 14-bit
+//    the tool's cc= writes it (SetEventNumber), on the channel the record uses; a 14-bit
 //    controller (cc_lsb) sends its coarse half, cc_msb, which spans the whole range;
 //  - an NRPN-only parameter: the NRPN select (CC 99 with nrpn_msb, CC 98 with nrpn_lsb) and
 //    the value as Data Entry (CC 6). On a fixed channel each of the three messages has its
@@ -25,8 +25,9 @@
 #include <vector>
 
 #include "files/cc_chart.h"
-#include "model/editor_state.h"
 #include "model/library.h"
+#include "model/library_edit.h"
+#include "model/reporter.h"
 
 namespace krv {
 
@@ -108,10 +109,13 @@ InstrumentMapping PlanOnControls(const Library& lib, int group, const ChartInstr
 // Puts the changes into the library.
 void ApplyChartChanges(Library& lib, const std::vector<ChartChange>& changes);
 
-// The changes as one step of the undo history named `name` ("CC chart", "Map instrument"),
-// the library modified. False when they changed nothing (no step is kept).
-bool ApplyChartStep(Library& lib, EditorState& editor, const std::string& name,
-                    const std::vector<ChartChange>& changes);
+// The changes as one edit of many records and texts, which ApplyLibraryEdit checks and
+// applies as one named undo step ("CC chart", "Map instrument").
+LibraryEdit ChartEdit(const std::vector<ChartChange>& changes);
+// That edit checked and applied as one undo step `name`. When the check refuses it, the
+// library stays as it was and `reporter` shows the first thing it found ("Parameter check").
+EditOutcome ApplyChartStep(Library& lib, EditorState& editor, Reporter& reporter,
+                           const std::string& name, const std::vector<ChartChange>& changes);
 
 // What a mapping gives, one line per control, for a preview:
 // "Knob 0 (row 0 - col 0): Cutoff - CC 74, 0-127, LCD \"Cutoff\"".

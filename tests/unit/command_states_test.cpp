@@ -35,13 +35,13 @@ struct Situation {
 };
 
 // What a device state opens on any page outside a transfer, with a group control current.
-const std::set<Command> kEditing = {C::MenuBar,        C::Notebook,      C::ToolBar,
-                                    C::GroupSelector,  C::OperatingMode, C::New,
-                                    C::Open,           C::LoadDefault,   C::Import,
-                                    C::CopyControl,    C::ClearControl,  C::CheckCurrent,
-                                    C::CheckAll,       C::CopyGroup,     C::ClearGroup,
-                                    C::CheckAllButton, C::RestoreBackup, C::Learn,
-                                    C::RescanMidi,     C::AddCcChart,    C::MapInstrument};
+const std::set<Command> kEditing = {
+    C::MenuBar,       C::Notebook,     C::ToolBar,      C::GroupSelector,
+    C::OperatingMode, C::New,          C::Open,         C::LoadDefault,
+    C::Import,        C::CopyControl,  C::ClearControl, C::CheckCurrent,
+    C::CheckAll,      C::CopyGroup,    C::ClearGroup,   C::CheckAllButton,
+    C::RestoreBackup, C::Learn,        C::RescanMidi,   C::ManyControls,
+    C::AddCcChart,    C::MapInstrument};
 
 std::set<Command> With(std::set<Command> base, std::initializer_list<Command> more) {
   base.insert(more);
@@ -136,7 +136,8 @@ const Situation kSituations[] = {
      {C::CancelButton, C::OperatingMode, C::New,          C::Open,     C::RestoreBackup,
       C::Save,         C::SaveAs,        C::LoadDefault,  C::Import,   C::Export,
       C::CopyControl,  C::ClearControl,  C::CheckCurrent, C::CheckAll, C::CopyGroup,
-      C::ClearGroup,   C::PasteControl,  C::PasteGroup,   C::Learn,    C::MapInstrument}},
+      C::ClearGroup,   C::PasteControl,  C::PasteGroup,   C::Learn,    C::ManyControls,
+      C::MapInstrument}},
 };
 
 TEST(CommandStates, OneTableOfSituations) {
