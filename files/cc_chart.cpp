@@ -96,7 +96,8 @@ bool ReadChart(const std::string& text, const std::string& fileName,
     error = "longer than 4 MB";
     return false;
   }
-  CsvReader csv(text);
+  // A chart saved by a spreadsheet may be separated by semicolons or tabs.
+  CsvReader csv(text, DetectCsvDelimiter(text));
   CsvRow row;
   std::string why;
   // The header: the first row the table reader gives.

@@ -89,6 +89,15 @@ TEST(ChartReader, OneInstrumentFromTwoFilesWithColumnsInAnyOrder) {
   EXPECT_EQ(b.files, (std::vector<std::string>{"brisa_part1.csv", "brisa_part2.csv"}));
 }
 
+TEST(ChartReader, ASpreadsheetsSemicolonsSeparateTheCells) {
+  const auto instruments = Read(
+      "manufacturer;device;parameter_name;cc_msb;notes\r\nA;B;Cutoff, low-pass;74;\"1;2\"\r\n");
+  ASSERT_EQ(instruments.size(), 1u);
+  EXPECT_EQ(instruments[0].parameters[0].name, "Cutoff, low-pass");
+  EXPECT_EQ(instruments[0].parameters[0].ccMsb, 74);
+  EXPECT_EQ(instruments[0].parameters[0].notes, "1;2");
+}
+
 TEST(ChartReader, RefusesWhatIsNoChartInOneLine) {
   const struct {
     std::string text;
