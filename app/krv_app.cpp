@@ -22,9 +22,9 @@
 #include "app/tool_tip_clicks.h"
 #include "app/wx_editor_seams.h"
 #include "app/wx_file_commands_ui.h"
-#include "app/wx_link_clock.h"
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
+#include "device/transfer_worker.h"
 #include "device/transfers.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/learn_dialog.h"
@@ -48,7 +48,15 @@
 
 namespace {
 const char kHelpBook[] = KRV_HELP_BOOK;
-}
+
+// The transfer's thread hands its calls to the window's thread through the event queue.
+class WxWindowThread : public krv::WindowThread {
+ public:
+  void Post(std::function<void()> call) override {
+    if (wxTheApp) wxTheApp->CallAfter(std::move(call));
+  }
+};
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(KRVApp, wxApp)
   EVT_COMBOBOX(ID_GROUP_SELECTOR, KRVApp::OnGroupSelected)
@@ -254,15 +262,17 @@ void KRVApp::CreateCoreLinks() {
   m_port.reset(
       new krv::SystemMidiPort(krv::EmulatorEnvironment::FromProcess(), nullptr,
                               [this](const std::string& text) { m_portWarnings.push_back(text); }));
-  m_clock.reset(new WxLinkClock(&m_link.cancelRequested));
+  m_clock.reset(new krv::SteadyLinkClock(&m_link.cancelRequested));
   // The transfers go through the port that listens between them.
   m_listeningPort.reset(new krv::ListeningPort(m_port->Port(), *m_clock));
   m_deviceLink.reset(new krv::DeviceLink{*m_workspace, m_link, *m_listeningPort, *m_clock, *m_seams,
                                          *m_seams, m_settings, m_devices});
   m_listening.reset(new MidiListening(*m_listeningPort, *m_deviceLink, m_library, m_editor));
+  m_windowThread.reset(new WxWindowThread);
+  m_transfers.reset(new krv::TransferWorker(*m_deviceLink, *m_windowThread, m_coreLock));
   m_context.reset(new WindowContext{m_library, m_editor, m_link, m_files, m_settings, m_reporter,
-                                    *m_workspace, *m_deviceLink, *m_fileCommands, m_devices,
-                                    m_programDirectory, m_groupWarningEnabled});
+                                    *m_workspace, *m_deviceLink, *m_transfers, *m_fileCommands,
+                                    m_devices, m_programDirectory, m_groupWarningEnabled});
 }
 
 void KRVApp::CreateWindows() {
@@ -379,7 +389,7 @@ void KRVApp::ListMidiDevicesAndShow() {
 
 void KRVApp::RescanMidi(bool asked) {
   // Never while a transfer runs; the port itself refuses while anything listens.
-  if (m_link.transferBusy || !m_deviceLink) return;
+  if (!m_deviceLink || !krv::AcceptsInput(m_link)) return;
   switch (krv::RescanMidiDevices(*m_deviceLink)) {
     case krv::RescanResult::Busy:
       if (asked) ShowStatus(kRescanBusyText);
@@ -472,6 +482,9 @@ void KRVApp::ParseCommandLine(const std::vector<wxString>& args) {
 }
 
 void KRVApp::Shutdown() {
+  // A transfer still running stops first: it touches what goes below.
+  m_transfers.reset();
+  m_windowThread.reset();
   // The help window tells its controller when it is deleted. Deleted by the controller,
   // it would only be scheduled for the next idle time, when the controller is gone, and
   // would write into freed memory; so it goes first, while the controller still exists.
@@ -571,6 +584,14 @@ void KRVApp::ShowHelp() {
   m_help->DisplayContents();
 }
 
+void KRVApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                              wxEvent& event) const {
+  // Every handler works on the core's state with the core lock held: a transfer on its own
+  // thread touches the same state between its sleeps.
+  const std::lock_guard<krv::CoreLock> guard(m_coreLock);
+  wxApp::CallEventHandler(handler, functor, event);
+}
+
 void KRVApp::UpdateCommandStates() {
   m_commandSwitches.Apply(
       krv::ComputeCommandStates(krv::CommandInputsOf(m_link, m_editor, m_commandMemory)));
@@ -598,20 +619,21 @@ void KRVApp::ReleasePresets() {
 void KRVApp::RunControlCommand(int id) {
   krv::FileCommandContext& files = *m_fileCommands;
   switch (id) {
+    // The device operations run beside the window (device/transfer_worker.h).
     case ID_UPLOAD_CURRENT:
-      krv::UploadSelected(*m_deviceLink);
+      m_transfers->Start(krv::UploadSelected);
       break;
     case ID_UPLOAD_ALL:
-      krv::UploadAll(*m_deviceLink);
+      m_transfers->Start(krv::UploadAll);
       break;
     case ID_DOWNLOAD_CURRENT:
-      krv::DownloadSelected(*m_deviceLink);
+      m_transfers->Start(krv::DownloadSelected);
       break;
     case ID_DOWNLOAD_ALL:
-      krv::DownloadAll(*m_deviceLink);
+      m_transfers->Start(krv::DownloadAll);
       break;
     case ID_DOWNLOAD_CHANGES:
-      krv::DownloadChanges(*m_deviceLink);
+      m_transfers->Start([](krv::DeviceLink& link) { krv::DownloadChanges(link); });
       break;
     case ID_RESTORE_BACKUP:
       krv::OpenDeviceBackupCommand(files, krv::BackupFolderToOffer(m_link));
@@ -706,7 +728,7 @@ bool KRVApp::SetFollowDevice(bool on) {
 
 void KRVApp::FollowControl(int control) {
   // As a plain click on it would; not while a transfer runs, as the panel takes no clicks.
-  if (m_link.transferBusy || !m_editorPanel) return;
+  if (!m_editorPanel || !krv::AcceptsInput(m_link)) return;
   if (m_editor.currentControl == control && m_editor.selection.size() == 1) return;
   krv::SelectOnly(m_editor, control);
   CurrentControlChanged(true);
@@ -723,7 +745,7 @@ void KRVApp::CurrentControlChanged(bool picked) {
 }
 
 void KRVApp::StartLearn() {
-  if (!m_frame || m_link.transferBusy) return;
+  if (!m_frame || !krv::AcceptsInput(m_link)) return;
   std::string names;
   for (int c : m_editor.selection) names += (names.empty() ? "" : ", ") + krv::ControlName(c);
   if (!m_learnDialog) {

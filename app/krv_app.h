@@ -19,6 +19,7 @@
 #include "device/link_state.h"
 #include "device/listening_port.h"
 #include "device/system_port.h"
+#include "device/transfer_worker.h"
 #include "files/file_commands.h"
 #include "model/editor_fields.h"
 #include "model/editor_state.h"
@@ -42,6 +43,9 @@ class KRVApp : public wxApp {
 
   // The toolkit's initialisation, without its OpenGL probe (see krv_app.cpp).
   bool Initialize(int& argc, wxChar** argv) override;
+  // Every event handler runs with the core lock held (device/transfer_worker.h).
+  void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                        wxEvent& event) const override;
   bool OnInit() override;
   int OnExit() override;
 
@@ -89,6 +93,10 @@ class KRVApp : public wxApp {
   krv::Reporter& Reporter() { return m_reporter; }
   krv::Workspace& Workspace();
   krv::DeviceLink& DeviceLink() { return *m_deviceLink; }
+  // The device operations that run beside the window, and the lock they share with it.
+  krv::TransferWorker& Transfers() { return *m_transfers; }
+  bool TransferRunning() const { return m_transfers && m_transfers->Running(); }
+  krv::CoreLock& CoreLock() const { return m_coreLock; }
   krv::MidiDeviceList& Devices() { return m_devices; }
   // The built-in device when KRV_EMULATOR offers it, else null.
   krv::KorvaneEmulator* Emulator() { return m_port ? m_port->Emulator() : nullptr; }
@@ -172,6 +180,9 @@ class KRVApp : public wxApp {
   std::unique_ptr<krv::ListeningPort> m_listeningPort;
   std::unique_ptr<MidiListening> m_listening;
   std::unique_ptr<krv::DeviceLink> m_deviceLink;
+  mutable krv::CoreLock m_coreLock;
+  std::unique_ptr<krv::WindowThread> m_windowThread;
+  std::unique_ptr<krv::TransferWorker> m_transfers;
   std::unique_ptr<krv::FileCommandContext> m_fileCommands;
   std::unique_ptr<WindowContext> m_context;
 

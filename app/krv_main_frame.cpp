@@ -12,6 +12,7 @@
 #include "app/accessible_names.h"
 #include "app/bulk_commands.h"
 #include "app/command_ids.h"
+#include "device/command_states.h"
 #include "editor/field_labels.h"
 #include "files/file_commands.h"
 #include "files/undo_commands.h"
@@ -358,7 +359,7 @@ void KRVMainFrame::OnExit(wxCommandEvent&) {
 void KRVMainFrame::OnCloseWindow(wxCloseEvent& event) {
   if (event.CanVeto()) {
     // During a transfer Exit is disabled; closing would pull the window from under it.
-    if (m_ctx.link.transferBusy || !krv::SaveBeforeExit(m_ctx.fileCommands)) {
+    if (!krv::AcceptsInput(m_ctx.link) || !krv::SaveBeforeExit(m_ctx.fileCommands)) {
       event.Veto();
       return;
     }
@@ -370,13 +371,13 @@ void KRVMainFrame::OnCloseWindow(wxCloseEvent& event) {
 // ---- undo and redo ----
 
 void KRVMainFrame::OnUndo(wxCommandEvent&) {
-  if (m_ctx.link.transferBusy) return;
+  if (!krv::AcceptsInput(m_ctx.link)) return;
   krv::UndoCommand(m_ctx.fileCommands);
   if (m_hooks.historyMoved) m_hooks.historyMoved();
 }
 
 void KRVMainFrame::OnRedo(wxCommandEvent&) {
-  if (m_ctx.link.transferBusy) return;
+  if (!krv::AcceptsInput(m_ctx.link)) return;
   krv::RedoCommand(m_ctx.fileCommands);
   if (m_hooks.historyMoved) m_hooks.historyMoved();
 }
@@ -416,7 +417,7 @@ void KRVMainFrame::OnClearGroup(wxCommandEvent&) {
 // ---- changes to many controls ----
 
 void KRVMainFrame::OnManyControls(wxCommandEvent& event) {
-  if (m_ctx.link.transferBusy) return;
+  if (!krv::AcceptsInput(m_ctx.link)) return;
   RunManyControlsChange(this, m_ctx, event.GetId());
 }
 

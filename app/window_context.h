@@ -9,6 +9,7 @@
 #include "device/device_link.h"
 #include "device/link_state.h"
 #include "device/midi_devices.h"
+#include "device/transfer_worker.h"
 #include "files/file_commands.h"
 #include "model/editor_state.h"
 #include "model/library.h"
@@ -26,6 +27,8 @@ struct WindowContext {
   // The core operations' views of the same state, with the window seams.
   krv::Workspace& workspace;
   krv::DeviceLink& deviceLink;
+  // Where the device operations start: beside the window, on a thread of their own.
+  krv::TransferWorker& transfers;
   krv::FileCommandContext& fileCommands;
   const krv::MidiDeviceList& devices;
   // Where the program lies (the preset library is read from there).

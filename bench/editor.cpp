@@ -16,7 +16,9 @@
 // window's frames: a click that comes meanwhile waits for the one under way.
 //   editor --transfers   also Download All and Upload All started from the editor's
 //                        buttons against the emulator paced at the DIN MIDI rate (about
-//                        four minutes), against the time the wire itself needs
+//                        five minutes), against the time the wire itself needs; Cancel
+//                        during Download All; and the time from a click during Download
+//                        All (on the front panel, a page, a menu) to its handling
 //
 // The settings store lives in a temporary home directory; nothing of the user's changes.
 
@@ -28,10 +30,14 @@
 #include <wx/wx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/krv_app.h"
@@ -213,6 +219,97 @@ void ShowControls(KRVApp& app) {
   std::printf("\n");
 }
 
+// Runs the event loop, as the program's main loop does, until the device operation that
+// runs beside the window has ended.
+void RunWhileTransfer(KRVApp& app) {
+  if (!app.TransferRunning()) return;
+  wxGUIEventLoop loop;
+  wxTimer check;
+  check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!app.TransferRunning()) loop.Exit();
+  });
+  check.Start(2);
+  loop.Run();
+}
+
+// Clicks during a Download All: another thread, as the X server would, queues a click
+// every few milliseconds, in turn a press on the front panel, on the page on view and a
+// menu command (Undo); each is timed from its queueing to the start of its handling.
+class ClickTimer : public wxEvtHandler {
+ public:
+  struct Target {
+    const char* what;
+    wxEvtHandler* handler;
+    wxEventType type;
+    std::vector<double> ms;
+  };
+  explicit ClickTimer(std::vector<Target> targets) : m_targets(std::move(targets)) {
+    for (Target& t : m_targets) t.handler->Bind(t.type, &ClickTimer::OnClick, this);
+  }
+  ~ClickTimer() override {
+    for (Target& t : m_targets) t.handler->Unbind(t.type, &ClickTimer::OnClick, this);
+  }
+  // On the clicking thread.
+  void Queue(long n) {
+    Target& t = m_targets[static_cast<size_t>(n) % m_targets.size()];
+    wxEvent* event = t.type == wxEVT_MENU
+                         ? static_cast<wxEvent*>(new wxCommandEvent(wxEVT_MENU, wxID_UNDO))
+                         : new wxMouseEvent(wxEVT_LEFT_DOWN);
+    event->SetTimestamp(n);
+    event->SetEventObject(t.handler);
+    {
+      const std::lock_guard<std::mutex> guard(m_mutex);
+      m_queued[n] = {Clock::now(), &t};
+    }
+    wxQueueEvent(t.handler, event);
+  }
+  void Print() {
+    for (Target& t : m_targets) PrintTimes(t.what, t.ms);
+  }
+
+ private:
+  void OnClick(wxEvent& event) {
+    event.Skip();
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    const auto at = m_queued.find(event.GetTimestamp());
+    if (at == m_queued.end() || at->second.second->handler != event.GetEventObject()) return;
+    at->second.second->ms.push_back(Ms(Clock::now() - at->second.first));
+    m_queued.erase(at);
+  }
+
+  std::vector<Target> m_targets;
+  std::mutex m_mutex;
+  std::map<long, std::pair<Clock::time_point, Target*>> m_queued;
+};
+
+void ClicksDuringDownloadAll(KRVApp& app) {
+  ClickTimer timer(
+      {{"  on the front panel", app.View(), wxEVT_LEFT_DOWN, {}},
+       {"  on the page on view", app.Editor()->Notebook()->GetCurrentPage(), wxEVT_LEFT_DOWN, {}},
+       {"  a menu command (Undo)", app.Frame(), wxEVT_MENU, {}}});
+  std::atomic<bool> stop{false};
+  std::thread clicker([&] {
+    for (long n = 1; !stop; ++n) {
+      std::this_thread::sleep_for(std::chrono::microseconds(7000 + 1300 * (n % 7)));
+      if (app.TransferRunning()) timer.Queue(n);
+    }
+  });
+  wxWindow* button = wxWindow::FindWindowById(ID_DOWNLOAD_ALL_BUTTON, app.Editor());
+  wxCommandEvent click(wxEVT_BUTTON, ID_DOWNLOAD_ALL_BUTTON);
+  click.SetEventObject(button);
+  wxTEST_DIALOG(
+      {
+        button->GetEventHandler()->ProcessEvent(click);
+        RunWhileTransfer(app);
+      },
+      wxExpectModal<wxMessageDialog>(wxID_NO));
+  stop = true;
+  clicker.join();
+  Pump();
+  std::printf("clicks during Download All, queued to handled (goal: under 16 ms)\n");
+  timer.Print();
+}
+
 // Download All and Upload All from the buttons, the question about the globals answered
 // No (and the offer to read the device first, before the first Download All), against
 // the emulator paced at the DIN rate by the editor's own clock.
@@ -223,6 +320,7 @@ void Transfers(KRVApp& app) {
     return;
   }
   wxTEST_DIALOG(krv::ConnectDevice(app.DeviceLink()), wxExpectAny(wxID_OK).Optional());
+  Pump();
   if (!app.Link().connected) {
     std::printf("the emulator did not answer\n");
     return;
@@ -238,9 +336,13 @@ void Transfers(KRVApp& app) {
     wxCommandEvent click(wxEVT_BUTTON, buttonId);
     click.SetEventObject(button);
     const Clock::time_point start = Clock::now();
-    wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click),
-                  wxExpectModal<wxMessageDialog>(wxID_NO),
-                  wxExpectModal<wxMessageDialog>(wxID_NO).Optional());
+    wxTEST_DIALOG(
+        {
+          button->GetEventHandler()->ProcessEvent(click);
+          RunWhileTransfer(app);
+        },
+        wxExpectModal<wxMessageDialog>(wxID_NO),
+        wxExpectModal<wxMessageDialog>(wxID_NO).Optional());
     const double elapsed = Ms(Clock::now() - start) / 1000.0;
     const double wire =
         static_cast<double>(device->bytesToDevice - to + device->bytesFromDevice - from) /
@@ -274,8 +376,12 @@ void Transfers(KRVApp& app) {
     wxWindow* button = wxWindow::FindWindowById(ID_DOWNLOAD_ALL_BUTTON, app.Editor());
     wxCommandEvent click(wxEVT_BUTTON, ID_DOWNLOAD_ALL_BUTTON);
     click.SetEventObject(button);
-    wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click),
-                  wxExpectModal<wxMessageDialog>(wxID_NO), TimedReport(&reported));
+    wxTEST_DIALOG(
+        {
+          button->GetEventHandler()->ProcessEvent(click);
+          RunWhileTransfer(app);
+        },
+        wxExpectModal<wxMessageDialog>(wxID_NO), TimedReport(&reported));
     const Clock::time_point ended = Clock::now();
     if (clicked == Clock::time_point() || reported == Clock::time_point()) continue;
     toStop.push_back(Ms(reported - clicked));
@@ -294,6 +400,7 @@ void Transfers(KRVApp& app) {
     std::printf("%-46s %lld\n", "  bytes sent to the device after the click",
                 static_cast<long long>(bytesAfter));
   }
+  ClicksDuringDownloadAll(app);
   device->SetClock(nullptr);
 }
 

@@ -244,7 +244,6 @@ LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& desti
       r = look();
       if (r != kForget) return r;
     }
-    io.clock.YieldToToolkit();
     if (io.clock.CancelRequested()) return LinkResult::NoAnswer;
   }
   // An answer that came damaged, and no good one after it, is what went wrong.

@@ -154,6 +154,12 @@ void NoteBusyState(CommandMemory& memory, const LinkState& link, const FileState
     OpenLibraryAccess(memory, files);
 }
 
+bool AcceptsInput(const LinkState& link) {
+  CommandInputs in;
+  in.transferBusy = link.transferBusy;
+  return Idle(in);
+}
+
 CommandInputs CommandInputsOf(const LinkState& link, const EditorState& editor,
                               const CommandMemory& memory) {
   CommandInputs in;

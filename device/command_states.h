@@ -118,6 +118,12 @@ struct CommandInputs {
   CommandMemory memory;
 };
 
+// What the windows take outside their menus and buttons, by the rule of the commands that
+// close during a transfer: a pick or a key on the front panel, a command sent to a window
+// directly, Follow and Learn, a rescan, closing the main window. None while an operation
+// talks to the device.
+bool AcceptsInput(const LinkState& link);
+
 CommandInputs CommandInputsOf(const LinkState& link, const EditorState& editor,
                               const CommandMemory& memory);
 

@@ -3,6 +3,7 @@
 // connected, offline), whether a transfer runs, and the device's identity.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -31,11 +32,27 @@ struct TransferLockState {
   int holders = 0;
 };
 
+// A flag that one thread sets and another polls, in a state that is reset by assigning a
+// fresh one.
+struct AtomicFlag : std::atomic<bool> {
+  AtomicFlag(bool on = false) : std::atomic<bool>(on) {}  // NOLINT: as a bool
+  AtomicFlag(const AtomicFlag& other) : std::atomic<bool>(other.load()) {}
+  AtomicFlag& operator=(const AtomicFlag& other) {
+    store(other.load());
+    return *this;
+  }
+  using std::atomic<bool>::operator=;
+};
+
 struct LinkState {
   bool connected = false;  // the device information was read; transfers are offered
   bool offline = false;    // the user works without a device; never set with connected
+  // An operation talks to the device: the one busy state that decides what the windows
+  // offer meanwhile (device/command_states.h). Set for the whole of an operation that runs
+  // beside the window (device/transfer_worker.h); a transfer inside it leaves it set.
   bool transferBusy = false;
-  bool cancelRequested = false;  // the editor's Cancel button; polled by waits and loops
+  // The editor's Cancel button, pressed on the window's thread; polled by waits and loops.
+  AtomicFlag cancelRequested;
   // The first failure of the running operation ends it, as Cancel would, and is the only
   // one reported: `failed` is set then, and `firstFailure` holds the result of the
   // exchange that failed (Accepted when it was the port that failed). Both are cleared

@@ -281,6 +281,30 @@ class TransferLock {
   bool held_ = false;
 };
 
+// The busy state of one transfer. An operation that runs beside the window holds it for
+// its whole length (device/transfer_worker.h): a transfer inside it, or the second part of
+// an "all" transfer, leaves it set, so nothing opens between the parts.
+class BusyScope {
+ public:
+  explicit BusyScope(DeviceLink& link) : link_(link), outer_(link.state.transferBusy) {
+    if (outer_) return;
+    link.state.transferBusy = true;
+    link.view.UpdateBusyState();
+  }
+  ~BusyScope() { End(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  void End() const {
+    if (outer_ || !link_.state.transferBusy) return;
+    link_.state.transferBusy = false;
+    link_.view.UpdateBusyState();
+  }
+
+ private:
+  DeviceLink& link_;
+  const bool outer_;
+};
+
 // The common frame of a transfer around `work`, which runs only when the device's lock is
 // held and both ports opened.
 template <typename Work>
@@ -289,8 +313,7 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
   if (!TransferDeviceIds(link, inId, outId)) return;
   const TransferLock lock(link);
   LinkState& st = link.state;
-  st.transferBusy = true;
-  link.view.UpdateBusyState();
+  const BusyScope busy(link);
   st.cancelRequested = false;
   if (opt.gauge) {
     link.ws.progress.SetGaugeRange(std::max(opt.gaugeRange, 1));
@@ -307,8 +330,7 @@ void RunTransfer(DeviceLink& link, const FrameOptions& opt, Work work) {
   }
   ReportPortFailure(link);
   if (opt.gauge) link.ws.progress.SetGaugeValue(0);
-  st.transferBusy = false;
-  link.view.UpdateBusyState();
+  busy.End();
   st.lastTransferStopped = st.cancelRequested || !lock.Held();
   if (st.lastTransferStopped) st.statusStopped = true;
   st.cancelRequested = false;
@@ -463,12 +485,11 @@ void ConnectDevice(DeviceLink& link) {
   if (!lock.Held()) return;
   LinkState& st = link.state;
   st.cancelRequested = false;
-  st.transferBusy = true;
   st.connected = false;
   for (const DeviceField f : {DeviceField::Firmware, DeviceField::Hardware, DeviceField::Year,
                               DeviceField::Month, DeviceField::Serial})
     link.panel.SetDeviceField(f, "-");
-  link.view.UpdateBusyState();
+  const BusyScope busy(link);
   if (OpenPorts(link, inId, outId)) {
     // The answer lands in a buffer of its own: deviceInfo changes only with a valid one.
     std::array<uint8_t, kDeviceInfoSize> info{};
@@ -501,8 +522,7 @@ void ConnectDevice(DeviceLink& link) {
   }
   ReportPortFailure(link);
   if (st.connected) NoteConnectedDevice(link);
-  st.transferBusy = false;
-  link.view.UpdateBusyState();
+  busy.End();
   link.ws.progress.SetGaugeValue(0);
 }
 
@@ -812,7 +832,7 @@ void AllTransfer(DeviceLink& link, Transport transport, Group groupControl,
   opt.gaugeRange = AllTransferControls(first, last);
   opt.willWrite = std::move(willWrite);
   RunTransfer(link, opt, [&] {
-    bool& cancel = link.state.cancelRequested;
+    std::atomic<bool>& cancel = link.state.cancelRequested;
     int counter = 0;
     if (first == 0) {
       ed.currentGroup = 0;

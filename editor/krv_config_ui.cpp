@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include "device/command_states.h"
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
@@ -306,7 +307,7 @@ void krv_config_ui::ShowModeNotice() {
 
 void krv_config_ui::OnSwitchToUserMode(wxCommandEvent& event) {
   event.Skip();
-  if (m_ctx.link.transferBusy) return;
+  if (!krv::AcceptsInput(m_ctx.link)) return;
   if (!krv::SwitchToUserMode(m_ctx.library, m_ctx.editor)) return;
   ShowCurrentControl();
   ShowGlobalParameters();
@@ -447,7 +448,7 @@ void krv_config_ui::OnMidiListOpening(wxCommandEvent& event) {
 }
 
 void krv_config_ui::OnConnect(wxCommandEvent& event) {
-  krv::ConnectDevice(m_ctx.deviceLink);
+  m_ctx.transfers.Start(krv::ConnectDevice);
   event.Skip();
 }
 

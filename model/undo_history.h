@@ -120,6 +120,7 @@ class UndoHistory {
 
   // Called after every change of the history (the window names the steps in its menu).
   void SetListener(std::function<void()> listener) { m_listener = std::move(listener); }
+  const std::function<void()>& Listener() const { return m_listener; }
 
  private:
   void Add(Step step);

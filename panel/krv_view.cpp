@@ -9,6 +9,7 @@
 #include "app/accessible_names.h"
 #include "app/bulk_commands.h"
 #include "app/command_ids.h"
+#include "device/command_states.h"
 #include "images/image_table.h"
 #include "model/bulk_edits.h"
 #include "model/check.h"
@@ -309,7 +310,7 @@ void KRVView::SelectMany(const std::vector<int>& controls, bool add) {
 }
 
 void KRVView::OnSelectSet(wxCommandEvent& event) {
-  if (m_ctx.link.transferBusy) return;
+  if (!krv::AcceptsInput(m_ctx.link)) return;
   using Set = krv::ControlSet;
   Set set = Set::All;
   switch (event.GetId()) {
@@ -382,7 +383,7 @@ bool KRVView::Hit(int control, const wxPoint& p) const {
 }
 
 void KRVView::OnLeftDown(wxMouseEvent& event) {
-  if (m_ctx.link.transferBusy) return;
+  if (!krv::AcceptsInput(m_ctx.link)) return;
   // The keyboard follows the pointer onto the picture: left on the button used last, it
   // would have Enter press that button again.
   SetFocus();
@@ -409,7 +410,7 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
 }
 
 void KRVView::OnRightDown(wxMouseEvent& event) {
-  if (m_ctx.link.transferBusy) return;
+  if (!krv::AcceptsInput(m_ctx.link)) return;
   SetFocus();
   krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
@@ -431,7 +432,7 @@ void KRVView::OnKeyDown(wxKeyEvent& event) {
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) return;
   // Ctrl+A: every control of the group.
   if (key == 'A' && event.GetModifiers() == wxMOD_CONTROL) {
-    if (!m_ctx.link.transferBusy)
+    if (krv::AcceptsInput(m_ctx.link))
       SelectMany(krv::ControlsOfSet(krv::ControlSet::All, m_ctx.editor.currentControl,
                                     m_ctx.editor.currentGroup),
                  false);
@@ -442,7 +443,7 @@ void KRVView::OnKeyDown(wxKeyEvent& event) {
 
 void KRVView::OnMouse(wxMouseEvent& event) {
   event.Skip();
-  if (m_ctx.link.transferBusy) return;
+  if (!krv::AcceptsInput(m_ctx.link)) return;
   if (FollowDrag(event)) return;
   const krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();

@@ -152,6 +152,7 @@ class Dialogs : public EditorSession {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
+    FinishTransfers();
   }
 
   void GroupRange(int first, int last) {

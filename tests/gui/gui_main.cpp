@@ -56,6 +56,15 @@ void Pump() {
   }
 }
 
+void FinishTransfers() {
+  KRVApp& app = wxGetApp();
+  const wxLongLong end = wxGetLocalTimeMillis() + 60000;
+  while (app.TransferRunning() && wxGetLocalTimeMillis() < end) {
+    wxYield();
+    wxMilliSleep(1);
+  }
+}
+
 void WaitForFrame(wxWindow* window) {
   Pump();
   GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(window->GetHandle()));

@@ -139,6 +139,10 @@ class LoggedWarnings {
   wxLog* m_previous;
 };
 
+// Runs the event loop while a device operation runs beside the window (Connect, a transfer):
+// what it posts, a question included, reaches the window meanwhile. At most a minute.
+void FinishTransfers();
+
 // Runs the event loop until GTK has drawn `window`'s top-level window once more: styles a
 // change left pending (a font of windows just shown) are in force, and laid out, as they
 // are when the user sees the window. At most half a second.
@@ -182,6 +186,7 @@ class EditorSession : public testing::Test {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(Frame());
     Frame()->GetEventHandler()->ProcessEvent(event);
+    FinishTransfers();
   }
 
   template <class T>
@@ -195,6 +200,7 @@ class EditorSession : public testing::Test {
     wxCommandEvent event(wxEVT_BUTTON, buttonId);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
+    FinishTransfers();
   }
 
   void Click(int checkBoxId, bool on) {

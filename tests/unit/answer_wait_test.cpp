@@ -249,15 +249,18 @@ TEST(AwaitAnswer, SkipsForeignTrafficAndOverlongFrames) {
 
 TEST(AwaitAnswer, CancelEndsTheWaitWithinOneTick) {
   EmulatorRig rig;
-  bool cancelRequested = false;
+  std::atomic<bool> cancelRequested{false};
   rig.clock.cancelFlag = &cancelRequested;
-  int ticks = 0;
-  rig.clock.onYield = [&] {
-    if (++ticks == 40) cancelRequested = true;
-  };
-  EXPECT_EQ(rig.Await(WaitKind::RecordWriteAck, {}, 9, 3), LinkResult::NoAnswer);
-  EXPECT_EQ(rig.clock.yields, 40);
-  EXPECT_EQ(rig.clock.sleptUs, 40 * kAnswerTickUs);
+  // Pressed during the last sleep of the 40th tick, or in its middle: the tick ends.
+  for (const int64_t pressedUs : {40 * kAnswerTickUs, 39 * kAnswerTickUs + kAnswerTickUs / 2}) {
+    cancelRequested = false;
+    rig.clock.sleptUs = 0;
+    rig.clock.onSleep = [&] {
+      if (rig.clock.sleptUs == pressedUs) cancelRequested = true;
+    };
+    EXPECT_EQ(rig.Await(WaitKind::RecordWriteAck, {}, 9, 3), LinkResult::NoAnswer);
+    EXPECT_EQ(rig.clock.sleptUs, 40 * kAnswerTickUs) << pressedUs;
+  }
 
   RecordingReporter reporter;
   ReportLinkError(reporter, LinkResult::NoAnswer);

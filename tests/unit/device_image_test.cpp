@@ -195,12 +195,12 @@ TEST(DownloadChanges, AStoppedSendRecordsExactlyWhatWasWritten) {
   for (int c : {10, 11, 12}) RecordAt(f.lib, 6, c).bytes[7] = 33;
   // The second record write is stored but not answered; Cancel during its wait.
   const size_t start = f.emu.received.size();
-  f.clock.onYield = [&] {
+  f.clock.onSleep = [&] {
     if (f.emu.received.size() >= start + 2) f.state.cancelRequested = true;
   };
   f.emu.nextFaults = {EmulatorFault::None, EmulatorFault::Silence};
   const size_t sent = f.FramesOf([&] { DownloadChanges(f.link); });
-  f.clock.onYield = nullptr;
+  f.clock.onSleep = nullptr;
   EXPECT_EQ(sent, 2u);
   DeviceImage image;
   ASSERT_EQ(f.Load(image), ImageLoad::Loaded);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "device/answer_wait.h"
 #include "device/emulator_memory.h"
 #include "device/transfers.h"
 #include "file_test_support.h"
@@ -122,16 +123,19 @@ TEST(DeviceLock, ATransferOfAnotherProgramFindsTheDeviceBusy) {
 TEST(DeviceLock, HeldFromTheFirstFrameToTheLast) {
   LockFixture f;
   std::filesystem::remove(DeviceImagePath(f.dir.Path(), "0-1234"));  // so that it reads first
-  f.emu.SetPacing(kDinBytesPerSecond);  // the waits yield, where the other program looks
+  f.emu.SetPacing(kDinBytesPerSecond);  // the waits sleep, when the other program looks
   int looks = 0, busy = 0;
-  f.clock.onYield = [&] {
+  int64_t lookedUs = -kAnswerTickUs;
+  f.clock.onSleep = [&] {
+    if (f.clock.nowUs - lookedUs < kAnswerTickUs) return;  // once a millisecond
+    lookedUs = f.clock.nowUs;
     FileLock other;
     ++looks;
     if (other.Take(f.SerialLock()) == LockResult::Busy) ++busy;
   };
   f.reporter.answers = {MessageAnswer::Yes, MessageAnswer::Yes};  // globals; read first
   DownloadAll(f.link);
-  f.clock.onYield = nullptr;
+  f.clock.onSleep = nullptr;
   EXPECT_EQ(f.Texts().size(), 2u);  // the two questions, nothing else
   EXPECT_GT(looks, 2000);
   EXPECT_EQ(busy, looks);

@@ -73,7 +73,7 @@ TEST(SelectDeviceGroup, SendsTheGroupSelectionWhenSyncedAndConnected) {
   EXPECT_EQ(f.emu.received[0], (std::vector<uint8_t>{0xF0, 0x00, 0x20, 0x4F, 0x00, 0x01, 0x00, 0x01,
                                                      0x07, 0x05, 0x05, 0xF7}));
   EXPECT_EQ(f.emu.currentGroup, 5);
-  EXPECT_EQ(f.clock.yields, 0);  // nothing is awaited
+  EXPECT_EQ(f.clock.sleptUs, 0);  // nothing is awaited
   EXPECT_EQ(f.fields.shows, 0);
   EXPECT_TRUE(f.PortsClosed());
 }
@@ -628,8 +628,8 @@ TEST(Cancel, DuringARecordWaitSkipsTheLcdStep) {
     const Library before = f.lib;
     f.emu.steadyFault = EmulatorFault::Silence;
     f.ed.selection = {5, 6};
-    f.clock.onYield = [&] {
-      if (f.clock.yields == 10) CancelTransfer(f.link);
+    f.clock.onSleep = [&] {
+      if (f.clock.sleptUs == 10 * kAnswerTickUs) CancelTransfer(f.link);
     };
     upload ? UploadSelected(f.link) : DownloadSelected(f.link);
     EXPECT_EQ(f.emu.received.size(), 1u) << upload;
@@ -645,17 +645,17 @@ TEST(Cancel, EndsTheWaitReportsOnceAndStopsTheLoop) {
   f.emu.steadyFault = EmulatorFault::Silence;
   f.reporter.answers = {MessageAnswer::No};
   int64_t pressedAt = -1;
-  f.clock.onYield = [&] {
-    if (f.clock.yields == 100) {
+  f.clock.onSleep = [&] {
+    if (f.clock.sleptUs == 100 * kAnswerTickUs + kAnswerTickUs / 2) {
       CancelTransfer(f.link);
-      pressedAt = f.clock.yields;
+      pressedAt = f.clock.sleptUs;
     }
   };
   DownloadAll(f.link);
   EXPECT_EQ(f.Texts().back(), kNoAnswer);
-  EXPECT_EQ(f.reporter.messages.size(), 2u);  // the question, then one report
-  EXPECT_EQ(f.emu.received.size(), 1u);       // the first record write only
-  EXPECT_LE(f.clock.yields, pressedAt + 1);   // the wait ended within one tick
+  EXPECT_EQ(f.reporter.messages.size(), 2u);              // the question, then one report
+  EXPECT_EQ(f.emu.received.size(), 1u);                   // the first record write only
+  EXPECT_LE(f.clock.sleptUs, pressedAt + kAnswerTickUs);  // the wait ended within one tick
   EXPECT_FALSE(f.state.cancelRequested);
   EXPECT_FALSE(f.state.transferBusy);
   EXPECT_EQ(f.ed.currentControl, kDefaultControlIndex);
@@ -762,8 +762,8 @@ TEST(StopAtFirstFailure, EndsTheTransferAtTheFirstFailedExchange) {
   LoadDefault(f.lib, f.ed);
   f.emu.steadyFault = EmulatorFault::Silence;
   f.ed.selection = {5, 6};
-  f.clock.onYield = [&] {
-    if (f.clock.yields == 10) CancelTransfer(f.link);
+  f.clock.onSleep = [&] {
+    if (f.clock.sleptUs == 10 * kAnswerTickUs) CancelTransfer(f.link);
   };
   UploadSelected(f.link);
   EXPECT_EQ(f.state.firstFailure, LinkResult::Accepted);

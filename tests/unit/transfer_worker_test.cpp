@@ -1,0 +1,201 @@
+#include "device/transfer_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "device/transfers.h"
+#include "link_fixture.h"
+
+namespace krv {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// The window's thread of these tests: the test's own, which runs what was posted when it
+// pumps.
+class QueuedThread : public WindowThread {
+ public:
+  void Post(std::function<void()> call) override {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    calls_.push_back(std::move(call));
+    posted_.notify_all();
+  }
+  // Runs the posted calls until `done` holds (asked with the core lock held) or the time
+  // is up; false then.
+  template <typename Done>
+  bool PumpUntil(CoreLock& lock, Done done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const Steady::time_point end = Steady::now() + limit;
+    for (;;) {
+      {
+        const std::lock_guard<CoreLock> guard(lock);
+        if (done()) return true;
+      }
+      std::function<void()> call;
+      {
+        std::unique_lock<std::mutex> guard(mutex_);
+        if (!posted_.wait_until(guard, end, [this] { return !calls_.empty(); })) return false;
+        call = std::move(calls_.front());
+        calls_.pop_front();
+      }
+      call();
+    }
+  }
+  size_t Waiting() {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    return calls_.size();
+  }
+  void RunAll() {
+    for (;;) {
+      std::function<void()> call;
+      {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        if (calls_.empty()) return;
+        call = std::move(calls_.front());
+        calls_.pop_front();
+      }
+      call();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> calls_;
+};
+
+struct WorkerFixture : LinkFixture {
+  CoreLock lock;
+  QueuedThread window;
+  TransferWorker worker{link, window, lock};
+
+  WorkerFixture() {
+    ed.firmwareVersion = {1, 8};
+    LoadDefault(lib, ed);
+    state.connected = true;
+  }
+  bool RunToEnd() {
+    return window.PumpUntil(lock, [this] { return !worker.Running(); });
+  }
+};
+
+// Download All on the worker does what it does on the caller's thread: the same frames,
+// the question asked on the window's thread, one busy state from the start to the end with
+// no gap between its two parts, and the window told of the end.
+TEST(TransferWorker, RunsAnOperationAsTheCallerWouldAndStaysBusyThroughout) {
+  LinkFixture direct;
+  direct.ed.firmwareVersion = {1, 8};
+  LoadDefault(direct.lib, direct.ed);
+  direct.state.connected = true;
+  direct.reporter.answers = {MessageAnswer::Yes};
+  DownloadAll(direct.link);
+
+  WorkerFixture f;
+  f.reporter.answers = {MessageAnswer::Yes};
+  bool ended = false;
+  std::vector<bool> busySeen;
+  f.view.busyUpdates = 0;
+  {
+    const std::lock_guard<CoreLock> guard(f.lock);
+    ASSERT_TRUE(f.worker.Start(DownloadAll, [&] { ended = true; }));
+    EXPECT_TRUE(f.state.transferBusy);
+    EXPECT_FALSE(f.worker.Start(UploadAll)) << "one operation at a time";
+  }
+  const int before = f.view.busyUpdates;
+  ASSERT_TRUE(f.window.PumpUntil(f.lock, [&] {
+    busySeen.push_back(f.state.transferBusy);
+    return !f.worker.Running();
+  }));
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(f.state.transferBusy);
+  for (size_t i = 0; i + 1 < busySeen.size(); ++i) EXPECT_TRUE(busySeen[i]) << i;
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(f.view.busyUpdates, 2) << "busy at the start, idle at the end, nothing between";
+  EXPECT_EQ(f.Texts(), direct.Texts());
+  EXPECT_EQ(f.emu.received, direct.emu.received);
+  EXPECT_EQ(f.progress.phases, direct.progress.phases);
+  EXPECT_EQ(f.progress.value, 0);
+  EXPECT_TRUE(f.PortsClosed());
+}
+
+// An undo step the transfer adds is told to the window on its thread, and the window's own
+// listener is back afterwards.
+TEST(TransferWorker, TellsTheUndoHistoryOnTheWindowsThread) {
+  WorkerFixture f;
+  DownloadAll(f.link);  // the device holds the library; then the library changes
+  f.reporter.messages.clear();
+  int told = 0;
+  const std::thread::id windowThread = std::this_thread::get_id();
+  f.ed.undo.SetListener([&] {
+    EXPECT_EQ(std::this_thread::get_id(), windowThread);
+    ++told;
+  });
+  for (auto& group : f.lib.lcdText) group.fill("");
+  f.reporter.answers = {MessageAnswer::No};
+  {
+    const std::lock_guard<CoreLock> guard(f.lock);
+    f.worker.Start(UploadAll);
+  }
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_GT(told, 0);
+  const int after = told;
+  f.ed.undo.Clear();
+  EXPECT_EQ(told, after + 1) << "the window's own listener again";
+}
+
+// Cancel pressed on the window's thread while the transfer waits on the wire (a silent
+// device, real time): the wait ends within its tick and nothing more is sent.
+TEST(TransferWorker, CancelFromTheWindowStopsTheWaitAndSendsNothingMore) {
+  WorkerFixture f;
+  SteadyLinkClock steady{&f.state.cancelRequested};
+  DeviceLink realTime{f.ws, f.state, f.emu, steady, f.view, f.panel, f.settings, f.devices};
+  TransferWorker onWire{realTime, f.window, f.lock};
+  f.emu.steadyFault = EmulatorFault::Silence;
+  f.ed.selection = {5, 6, 7};
+  {
+    const std::lock_guard<CoreLock> guard(f.lock);
+    onWire.Start(DownloadSelected);
+  }
+  ASSERT_TRUE(f.window.PumpUntil(f.lock, [&] { return f.emu.received.size() == 1; }));
+  Steady::time_point pressed;
+  size_t sentAtClick = 0;
+  {
+    const std::lock_guard<CoreLock> guard(f.lock);
+    pressed = Steady::now();
+    sentAtClick = f.emu.received.size();
+    CancelTransfer(realTime);
+  }
+  ASSERT_TRUE(f.window.PumpUntil(f.lock, [&] { return !onWire.Running(); }));
+  EXPECT_LT(Steady::now() - pressed, std::chrono::milliseconds(500));
+  EXPECT_EQ(f.emu.received.size(), sentAtClick);
+  EXPECT_TRUE(f.state.lastTransferStopped);
+  EXPECT_TRUE(f.PortsClosed());
+}
+
+// The program ends during a question nobody answers: Stop answers it as nobody is there,
+// joins the thread, and nothing the transfer posted runs afterwards.
+TEST(TransferWorker, StopAnswersAPendingQuestionAndDropsWhatWasPosted) {
+  WorkerFixture f;
+  {
+    const std::lock_guard<CoreLock> guard(f.lock);
+    f.worker.Start(DownloadAll);
+  }
+  // The question of the globals is posted; the window does not run it.
+  const Steady::time_point end = Steady::now() + std::chrono::seconds(10);
+  while (f.window.Waiting() == 0 && Steady::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(f.window.Waiting(), 0u);
+  f.worker.Stop();
+  EXPECT_FALSE(f.worker.Running());
+  EXPECT_FALSE(f.state.transferBusy);
+  f.window.RunAll();
+  EXPECT_TRUE(f.reporter.messages.empty()) << "the question was never shown";
+  EXPECT_TRUE(f.PortsClosed());
+}
+
+}  // namespace
+}  // namespace krv
