@@ -43,6 +43,7 @@ enum ShellId {
   ID_FOLLOW_DEVICE = 1101,
   ID_LEARN = 1102,
   ID_RESCAN_MIDI = 1103,
+  ID_CONNECT = 1104,  // does what the Preferences page's Connect button does
 
   ID_USER_CURVES_DIALOG = 10095,
   ID_GROUP_WARNING_DIALOG = 10111,

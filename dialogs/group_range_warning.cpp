@@ -51,6 +51,8 @@ Grouprangewarning::Grouprangewarning(wxWindow* parent, WindowContext& context, w
   top->Add(m_disable, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
   m_ok = new wxButton(this, ID_GROUP_WARNING_OK, "Ok");
   m_ok->SetDefault();
+  // Enter and Escape both acknowledge the warning, as Ok does.
+  SetEscapeId(ID_GROUP_WARNING_OK);
   top->Add(m_ok, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
   SetSizer(top);
   Centre();

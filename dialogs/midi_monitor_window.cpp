@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "dialogs/close_on_escape.h"
 #include "model/midi_message.h"
 
 const char MidiMonitorWindow::kTitle[] = "MIDI monitor";
@@ -106,6 +107,7 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
   copy->Bind(wxEVT_BUTTON, &MidiMonitorWindow::OnCopy, this);
   m_filter->Bind(wxEVT_CHOICE, &MidiMonitorWindow::OnFilter, this);
   Bind(wxEVT_CLOSE_WINDOW, &MidiMonitorWindow::OnClose, this);
+  CloseOnEscape(this);
   m_redraw.SetOwner(this);
   Bind(wxEVT_TIMER, &MidiMonitorWindow::OnRedrawTimer, this);
   // Ctrl+C copies as the button does.
