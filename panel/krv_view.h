@@ -120,6 +120,14 @@ class KRVView : public wxWindow {
   void OnSetFocus(wxFocusEvent& event);
   void OnKillFocus(wxFocusEvent& event);
 
+  // Many controls at once: the context menu's Select items, Ctrl+A and a dragged rectangle.
+  void AddManyControlsItems();
+  void SelectMany(const std::vector<int>& controls, bool add);
+  void OnSelectSet(wxCommandEvent& event);
+  bool FollowDrag(wxMouseEvent& event);
+  wxRect DragRect() const;
+  void DrawDragRect(wxDC& dc);
+
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
@@ -148,6 +156,12 @@ class KRVView : public wxWindow {
   int m_cursor = -1;  // none until the view first takes the focus or a control is picked
   bool m_ringShown = false;
   bool m_pointerFocus = false;  // the focus comes with a click: no ring
+  // The left button's drag: pressed where, dragged to where, with Ctrl.
+  static constexpr int kDragThreshold = 4;
+  bool m_pressed = false;
+  bool m_dragging = false;
+  bool m_dragAdds = false;
+  wxPoint m_dragStart, m_dragEnd;
 
   wxDECLARE_EVENT_TABLE();
 };
