@@ -411,7 +411,8 @@ TEST_F(UserHand, ConnectLoadDownloadAndSaveByKeyboard) {
 
   wxTEST_DIALOG(Key(XK_d, {XK_Control_L}),
                 ExpectMessage("Click YES button to also Download*", "Info", wxID_YES),
-                ExpectMessage("There is no copy yet of what this KRV*", "Info", wxID_NO));
+                ExpectMessage("There is no copy yet of what this KRV*", "Info", wxID_NO,
+                              ExpectMessage::Optional));  // asked once per device
   ASSERT_TRUE(WaitFor([&] { return !App().Link().transferBusy; }, 20000));
   // Every control of the group range, sent.
   const krv::Library& sent = App().Emulator()->memory;
