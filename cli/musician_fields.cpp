@@ -7,6 +7,7 @@
 #include "model/global_fields.h"
 #include "model/library_diff.h"
 #include "model/midi_string.h"
+#include "model/name_suggestion.h"
 #include "model/record_events.h"
 #include "model/value_ranges.h"
 
@@ -58,10 +59,58 @@ std::string Squeezed(const std::string& text) {
 
 }  // namespace
 
-bool IsControlFieldName(const std::string& name) {
+std::string ControlFieldName(const std::string& name) {
   for (const auto& m : MusicianRecordFields())
-    if (name == m.name) return true;
-  return krv::FindRecordField(name) != nullptr;
+    if (Lower(name) == Lower(m.name)) return m.name;
+  const krv::RecordField* f = krv::FindRecordField(name);
+  return f ? f->name : "";
+}
+
+std::string GlobalFieldName(const std::string& name) {
+  for (const auto& m : MusicianGlobalFields())
+    if (Lower(name) == Lower(m.name)) return m.name;
+  const krv::GlobalField* f = krv::FindGlobalField(name);
+  return f ? f->name : "";
+}
+
+bool IsControlFieldName(const std::string& name) {
+  return !ControlFieldName(name).empty();
+}
+
+namespace {
+std::vector<std::string> FieldNames(bool control, bool global) {
+  std::vector<std::string> names;
+  if (control) {
+    for (const auto& m : MusicianRecordFields()) names.push_back(m.name);
+    for (const auto& f : krv::RecordFields()) names.push_back(f.name);
+  }
+  if (global) {
+    for (const auto& m : MusicianGlobalFields()) names.push_back(m.name);
+    for (const auto& f : krv::GlobalFields()) names.push_back(f.name);
+  }
+  return names;
+}
+}  // namespace
+
+std::string NoSuchFieldText(const std::string& name, bool global) {
+  const std::string hint = krv::DidYouMean(name, FieldNames(!global, global));
+  return name + (global ? ": no such global field" : ": no such field") +
+         (hint.empty() ? " (see 'krvtool fields')" : "; " + hint);
+}
+
+std::string NoSuchAnyFieldText(const std::string& name) {
+  const std::string hint = krv::DidYouMean(name, FieldNames(true, true));
+  return name + ": no such field" + (hint.empty() ? " (see 'krvtool fields')" : "; " + hint);
+}
+
+std::string NearestValueHint(const krv::ValueRange& range, const std::string& value) {
+  // Compared as the names are matched: without blanks, dashes and dots ("lgo" is "Log.").
+  std::vector<std::string> squeezed;
+  for (const std::string& name : range.names) squeezed.push_back(Squeezed(name));
+  const std::string nearest = krv::NearestName(Squeezed(value), squeezed);
+  for (size_t i = 0; i < squeezed.size(); ++i)
+    if (!nearest.empty() && squeezed[i] == nearest) return "; did you mean " + range.names[i] + "?";
+  return "";
 }
 
 bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
@@ -69,7 +118,7 @@ bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
   error.clear();
   long v = 0;
   if (name == "channel") {
-    const bool device = value == "device";
+    const bool device = Lower(value) == "device";
     if (!device && !Number(value, krv::kFirstMidiChannel, krv::kLastMidiChannel, v))
       error = "not a channel (1 to 16, or device)";
     else if (r.midiLength() == 0 || r.midiString()[0] < 0x80)
@@ -170,15 +219,15 @@ std::string IgnoredFieldsWarning(const krv::Library& lib, krv::Version fw,
   return ModeWarning(lib, fw, at);
 }
 
-std::string StandardModeWarning(const krv::Library& lib, krv::Version fw, int firstGroup,
-                                int lastGroup) {
+std::string StandardModeWarning(const krv::Library& lib, krv::Version fw,
+                                const std::vector<int>& groups) {
   if (!krv::InStandardOperatingMode(lib.globals, fw)) return "";
   std::vector<Place> at;
   for (int c = 0; c < krv::kFirstGroupControl; ++c)
     if (const auto& r = krv::RecordAt(lib, 0, c);
         !r.IsUndefined() && !krv::UserStringIsStandardEvent(r))
       at.push_back({0, c});
-  for (int g = firstGroup; g <= lastGroup; ++g)
+  for (int g : groups)
     for (int c = krv::kFirstGroupControl; c <= krv::kLastControl; ++c)
       if (const auto& r = krv::RecordAt(lib, g, c);
           !r.IsUndefined() && !krv::UserStringIsStandardEvent(r))
