@@ -384,6 +384,16 @@ TEST_F(UserHand, ConnectLoadDownloadAndSaveByKeyboard) {
   WaitForFrame(Frame());
   Wait(200);
   ASSERT_FALSE(App().Link().connected);
+  // Every field goes to the device, whatever an earlier test of this run left set.
+  for (int id : {ID_IGNORE_MIDI_PROG, ID_IGNORE_LCD_PROG}) {
+    wxCheckBox* box = Find<wxCheckBox>(id);
+    ASSERT_NE(box, nullptr);
+    if (!box->GetValue()) continue;
+    box->SetValue(false);
+    wxCommandEvent cleared(wxEVT_CHECKBOX, id);
+    cleared.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(cleared);
+  }
 
   wxTEST_DIALOG(Key(XK_k, {XK_Control_L}),
                 wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
