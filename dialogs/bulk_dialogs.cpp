@@ -66,7 +66,15 @@ void BulkDialog::Finish(wxWindow* below) {
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
   SetSizer(sizer);
   SetEscapeId(wxID_CANCEL);
-  if (wxWindow* ok = FindWindow(wxID_OK)) ok->SetFocus();
+  // The keyboard starts in the first field once the dialog is on the screen (GTK gives a
+  // focus set before that to no widget); Enter is OK from any of them.
+  wxWindow* first = nullptr;
+  for (const wxSizerItem* item : m_grid->GetChildren())
+    if (!first && item->GetWindow() && item->GetWindow()->AcceptsFocus()) first = item->GetWindow();
+  Bind(wxEVT_SHOW, [this, first](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown() && first) CallAfter([first] { first->SetFocus(); });
+  });
   FollowChanges();
   Update();
   sizer->SetSizeHints(this);
@@ -195,7 +203,6 @@ FindReplaceDialog::FindReplaceDialog(wxWindow* parent, const krv::Library& lib, 
   AddRow("t&o:", m_last);
   m_changes = new wxListBox(this, ID_BULK_CHANGES, wxDefaultPosition, wxSize(520, 160));
   Finish(m_changes);
-  m_find->SetFocus();
 }
 
 krv::BulkPlan FindReplaceDialog::MakePlan() const {

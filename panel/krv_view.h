@@ -83,6 +83,13 @@ class KRVView : public wxWindow {
   void RefreshLcd();
   // Where the LCD's characters lie, in the view.
   wxRect LcdRect() const;
+  // Whatever redraws the view may have changed the current control or what it sends: what
+  // a screen reader says for the view follows, once the change is done.
+  void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+  // What a screen reader says after the view's name, "Front panel": the current control
+  // and what it sends.
+  wxString Description() const { return m_description; }
+  static constexpr const char* kAccessibleName = "Front panel";
   // The Copy/Paste/Clear menu; its commands travel to the main window.
   wxMenu* ContextMenu() const { return m_contextMenu; }
 
@@ -119,6 +126,7 @@ class KRVView : public wxWindow {
   bool HandleKey(const wxKeyEvent& event);
   void OnSetFocus(wxFocusEvent& event);
   void OnKillFocus(wxFocusEvent& event);
+  void DescribeCurrentControl();
 
   // Many controls at once: the context menu's Select items, Ctrl+A and a dragged rectangle.
   void AddManyControlsItems();
@@ -156,6 +164,8 @@ class KRVView : public wxWindow {
   int m_cursor = -1;  // none until the view first takes the focus or a control is picked
   bool m_ringShown = false;
   bool m_pointerFocus = false;  // the focus comes with a click: no ring
+  wxString m_description;
+  bool m_describing = false;  // a description is on its way
   // The left button's drag: pressed where, dragged to where, with Ctrl.
   static constexpr int kDragThreshold = 4;
   bool m_pressed = false;

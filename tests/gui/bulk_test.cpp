@@ -280,6 +280,53 @@ TEST_F(ManyControls, FillSeriesGivesTheSlidersCc70To77AsOneStep) {
   EXPECT_FALSE(Ed().Modified());
 }
 
+// The dialog answered from the keyboard, through the X server: Tab to the start, 7 0, Enter.
+TEST_F(ManyControls, FillSeriesAnswersFromTheKeyboard) {
+  StartOffline();
+  Frame()->Raise();
+  WaitForFrame(Frame());
+  ClickControl(40);
+  PanelCommand(ID_SELECT_ROW);
+  const auto wait = [](int ms) {
+    wxStopWatch watch;
+    while (watch.Time() < ms) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+  };
+  bool typed = false;
+  wxString preview;
+  Frame()->CallAfter([&] {
+    FillSeriesDialog* dialog = nullptr;
+    for (wxStopWatch watch; !dialog && watch.Time() < 3000; wait(20))
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<FillSeriesDialog*>(w); d && d->IsShown()) dialog = d;
+    if (!dialog) return;
+    WaitForFrame(dialog);
+    // The keys go to the window under the pointer.
+    const double scale = dialog->GetContentScaleFactor();
+    const wxRect r = dialog->GetScreenRect();
+    MovePointerTo(wxRound((r.x + r.width / 2) * scale), wxRound((r.y + r.height / 2) * scale));
+    wait(100);
+    for (unsigned long key : {XK_Tab, XK_7, XK_0, XK_Tab}) {
+      PressKey(key);
+      wait(100);
+    }
+    wait(200);
+    preview = dialog->PreviewText();
+    typed = true;
+    PressKey(XK_Return);
+    for (wxStopWatch watch; dialog->IsShown() && watch.Time() < 3000;) wait(20);
+    if (dialog->IsShown()) dialog->EndModal(wxID_CANCEL);
+  });
+  Command(ID_FILL_SERIES);
+  ASSERT_TRUE(typed) << "the dialog was shown";
+  EXPECT_EQ("Slider 0: 70 ... Slider 7: 77\n8 records and 0 LCD texts change.",
+            preview.utf8_string());
+  EXPECT_EQ(77, krv::EventNumber(krv::RecordAt(Lib(), 0, 47), false));
+  EXPECT_EQ("Undo Fill series", UndoLabel());
+}
+
 TEST_F(ManyControls, CopyToGroupsCopiesTheGroupIntoGroupsOneToFive) {
   StartOffline();
   krv::LcdTextAt(Lib(), 0, 8) = "Cutoff";
