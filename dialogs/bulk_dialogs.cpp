@@ -2,7 +2,9 @@
 
 #include <wx/button.h>
 
+#include "app/accessible_names.h"
 #include "app/command_ids.h"
+#include "editor/field_labels.h"
 #include "model/control_names.h"
 #include "model/number_text.h"
 
@@ -54,6 +56,9 @@ void BulkDialog::AddRow(const wxString& label, wxWindow* field) {
   auto* text = new wxStaticText(this, wxID_ANY, label);
   // The label names the field for the keyboard and a screen reader: it comes just before it.
   text->MoveBeforeInTabOrder(field);
+  // A check box says its own text.
+  if (!label.empty() && !wxDynamicCast(field, wxCheckBox))
+    SetAccessibleName(field, FieldNameOfLabel(label));
   m_grid->Add(text, 0, wxALIGN_CENTER_VERTICAL);
   m_grid->Add(field, 1, wxEXPAND);
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "app/accessible_names.h"
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
@@ -159,6 +160,12 @@ TEST_F(ManyControls, SelectRowColumnKindsAndCtrlA) {
   }
   PanelCommand(ID_SELECT_KNOBS);
   EXPECT_EQ(32u, Selected().size());
+  // The changes are offered where the selection is made and in the menus.
+  for (int id : {ID_FILL_SERIES, ID_RELATIVE_CHANGE, ID_COPY_TO_GROUPS})
+    EXPECT_TRUE(View()->ContextMenu()->IsEnabled(id)) << id;
+  for (int id : {ID_FILL_SERIES, ID_RELATIVE_CHANGE, ID_COPY_TO_GROUPS, ID_FIND_REPLACE})
+    EXPECT_TRUE(Frame()->GetMenuBar()->IsEnabled(id)) << id;
+  EXPECT_EQ("Fill series…", Frame()->ControlMenu()->GetLabelText(ID_FILL_SERIES).utf8_string());
 
   // Ctrl+A on the panel: every control of the group (no transport button outside group 0).
   ClickControl(8);
@@ -238,6 +245,9 @@ TEST_F(ManyControls, FillSeriesGivesTheSlidersCc70To77AsOneStep) {
   PanelCommand(ID_SELECT_ROW);
   // Out of range first: one message, OK closed; Cancel changes nothing.
   wxTEST_DIALOG(Command(ID_FILL_SERIES), ExpectBulk<FillSeriesDialog>([](FillSeriesDialog* d) {
+                  // A screen reader names each field by its label.
+                  EXPECT_EQ("Start", AccessibleName(d->FindWindow(ID_BULK_START)).utf8_string());
+                  EXPECT_EQ("Field", AccessibleName(d->FindWindow(ID_BULK_FIELD)).utf8_string());
                   Type(d, ID_BULK_START, "121");
                   EXPECT_EQ(
                       "Slider 7 would get CC number 128, out of its range (0 to 127); nothing "
