@@ -20,3 +20,5 @@ void LeftButton(bool down);
 // Presses and releases the key of the given X key symbol (XK_Return and the like), with
 // the modifier keys `held` (XK_Shift_L, XK_Control_L) held down around it.
 void PressKey(unsigned long keySymbol, std::initializer_list<unsigned long> held = {});
+// Turns the mouse wheel where the pointer is, up or down, by `clicks` notches.
+void TurnWheel(bool up, int clicks);
