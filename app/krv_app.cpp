@@ -16,6 +16,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/command_ids.h"
+#include "app/greyed_menu_items.h"
 #include "app/idle_signal.h"
 #include "app/krv_main_frame.h"
 #include "app/tool_tip_clicks.h"
@@ -266,6 +267,10 @@ void KRVApp::CreateCoreLinks() {
 void KRVApp::CreateWindows() {
   // A tip beside the pointer must not catch the click meant for what lies below it.
   LetClicksPassToolTips();
+  // A greyed menu item clicked closes its menu and says why, so that the next click acts.
+  CloseMenusOnGreyedItemClicks([this](const std::string& label) {
+    ShowStatus(krv::UnavailableCommandStatus(label, m_link.connected || m_link.offline));
+  });
   // The main frame, sized for the design; it grows below if GTK needs more room.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
                      std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X));
