@@ -44,6 +44,19 @@ enum ShellId {
   ID_LEARN = 1102,
   ID_RESCAN_MIDI = 1103,
 
+  // Changes to many controls (Control and Edit menus, the front panel's context menu) and
+  // the front panel's ways to select many controls.
+  ID_FILL_SERIES = 1300,
+  ID_COPY_TO_GROUPS = 1301,
+  ID_FIND_REPLACE = 1302,
+  ID_RELATIVE_CHANGE = 1303,
+  ID_SELECT_ROW = 1310,
+  ID_SELECT_COLUMN = 1311,
+  ID_SELECT_KNOBS = 1312,
+  ID_SELECT_SLIDERS = 1313,
+  ID_SELECT_BUTTONS = 1314,
+  ID_SELECT_ALL_CONTROLS = 1315,
+
   ID_USER_CURVES_DIALOG = 10095,
   ID_GROUP_WARNING_DIALOG = 10111,
 };
@@ -197,4 +210,22 @@ enum DialogId {
 
   ID_GROUP_WARNING_DISABLE = 10112,
   ID_GROUP_WARNING_OK = 10113,
+
+  // The dialogs of the changes to many controls: what they ask and their preview.
+  ID_BULK_FIELD = 10200,
+  ID_BULK_START = 10201,
+  ID_BULK_STEP = 10202,
+  ID_BULK_PATTERN = 10203,
+  ID_BULK_PREVIEW = 10204,
+  ID_BULK_WHOLE_GROUP = 10205,
+  ID_BULK_FIRST_GROUP = 10206,
+  ID_BULK_LAST_GROUP = 10207,
+  ID_BULK_FIND = 10208,
+  ID_BULK_REPLACE = 10209,
+  ID_BULK_MATCH_CASE = 10210,
+  ID_BULK_WHOLE_WORDS = 10211,
+  ID_BULK_LCD_TEXTS = 10212,
+  ID_BULK_GROUP_NAMES = 10213,
+  ID_BULK_CHANGES = 10214,
+  ID_BULK_AMOUNT = 10215,
 };

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include "app/bulk_commands.h"
 #include "app/command_ids.h"
 #include "files/file_commands.h"
 #include "files/undo_commands.h"
@@ -40,6 +41,7 @@ wxBEGIN_EVENT_TABLE(KRVMainFrame, wxFrame)
   EVT_MENU(ID_COPY_GROUP, KRVMainFrame::OnCopyGroup)
   EVT_MENU(ID_PASTE_GROUP, KRVMainFrame::OnPasteGroup)
   EVT_MENU(ID_CLEAR_GROUP, KRVMainFrame::OnClearGroup)
+  EVT_MENU_RANGE(ID_FILL_SERIES, ID_RELATIVE_CHANGE, KRVMainFrame::OnManyControls)
   EVT_MENU(wxID_HELP, KRVMainFrame::OnHelp)
   EVT_MENU(ID_ABOUT, KRVMainFrame::OnAbout)
 wxEND_EVENT_TABLE()
@@ -73,6 +75,9 @@ const MenuItem kControlItems[] = {
     {ID_PASTE_CONTROL, "&Paste", "Paste"},
     {ID_CLEAR_CONTROL, "&Clear", "Clear"},
     {0, nullptr, nullptr},
+    {ID_FILL_SERIES, nullptr, nullptr},
+    {ID_RELATIVE_CHANGE, nullptr, nullptr},
+    {0, nullptr, nullptr},
     {ID_UPLOAD_CURRENT, "&Upload Current control from KRV", "Upload Current control from KRV"},
     {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV"},
     {ID_DOWNLOAD_CURRENT, "&Download Current control to KRV", "Download Current control to KRV"},
@@ -87,9 +92,9 @@ const MenuItem kControlItems[] = {
 };
 
 const MenuItem kGroupItems[] = {
-    {ID_COPY_GROUP, "&Copy", "Copy"},
-    {ID_PASTE_GROUP, "&Paste", "Paste"},
-    {ID_CLEAR_GROUP, "&Clear", "Clear"},
+    {ID_COPY_GROUP, "&Copy", "Copy"},      {ID_PASTE_GROUP, "&Paste", "Paste"},
+    {ID_CLEAR_GROUP, "&Clear", "Clear"},   {0, nullptr, nullptr},
+    {ID_COPY_TO_GROUPS, nullptr, nullptr},
 };
 
 // Listening to the device: the monitor window, Follow (a check item) and Learn.
@@ -138,7 +143,11 @@ void RemoveKeyboardAccelerators(wxMenuItem* item) {
 template <size_t N>
 wxMenu* MakeMenu(const MenuItem (&items)[N]) {
   auto* menu = new wxMenu;
-  for (const MenuItem& item : items) {
+  for (MenuItem item : items) {
+    if (item.id != 0 && !item.label) {  // its label and help are in the table of its command
+      item.label = ManyControlsItemOf(item.id).label;
+      item.help = ManyControlsItemOf(item.id).help;
+    }
     if (item.id == 0)
       menu->AppendSeparator();
     else if (item.id == ID_FOLLOW_DEVICE)
@@ -174,6 +183,10 @@ wxMenu* MakeEditMenu() {
       item->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'));
     menu->Append(item);
   }
+  menu->AppendSeparator();
+  const ManyControlsItem& replace = ManyControlsItemOf(ID_FIND_REPLACE);
+  RemoveKeyboardAccelerators(menu->Append(replace.id, wxString::FromUTF8(replace.label),
+                                          wxString::FromUTF8(replace.help)));
   return menu;
 }
 
@@ -388,6 +401,13 @@ void KRVMainFrame::OnPasteGroup(wxCommandEvent&) {
 void KRVMainFrame::OnClearGroup(wxCommandEvent&) {
   krv::ClearGroup(m_ctx.library, m_ctx.editor);
   m_ctx.workspace.fields.ShowCurrentControl();
+}
+
+// ---- changes to many controls ----
+
+void KRVMainFrame::OnManyControls(wxCommandEvent& event) {
+  if (m_ctx.link.transferBusy) return;
+  RunManyControlsChange(this, m_ctx, event.GetId());
 }
 
 // ---- help ----

@@ -64,6 +64,8 @@ class KRVMainFrame : public wxFrame {
   void OnCopyGroup(wxCommandEvent& event);
   void OnPasteGroup(wxCommandEvent& event);
   void OnClearGroup(wxCommandEvent& event);
+  // Fill series, Relative change, Copy to groups, Find and replace.
+  void OnManyControls(wxCommandEvent& event);
   void OnHelp(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -21,6 +22,7 @@
 #include "model/hex_text.h"
 #include "model/library_diff.h"
 #include "model/midi_string.h"
+#include "model/name_suggestion.h"
 #include "model/number_text.h"
 #include "model/place_list.h"
 #include "model/printable_text.h"
@@ -71,8 +73,18 @@ bool FinishStandardOutput() {
 }
 
 int UsageError(const char* command, const std::string& text) {
+  // One hint a message: a text that has its own (a name it suggests, a list to see) gets
+  // no pointer to the command's help as well.
+  const bool hinted =
+      text.find("did you mean ") != std::string::npos || text.find("(see '") != std::string::npos;
+  if (hinted) return UsageLine(command, text);
   std::fprintf(stderr, "krvtool: %s: %s (see 'krvtool help %s')\n", command,
                krv::PrintableText(text).c_str(), command);
+  return kExitUsage;
+}
+
+int UsageLine(const char* command, const std::string& text) {
+  std::fprintf(stderr, "krvtool: %s: %s\n", command, krv::PrintableText(text).c_str());
   return kExitUsage;
 }
 
@@ -163,7 +175,10 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
     for (const auto& s : known)
       if (name == s.name) def = &s;
     if (!def) {
-      UsageError(command, name + ": unknown option");
+      std::vector<std::string> names;
+      for (const auto& s : known) names.push_back(s.name);
+      const std::string hint = krv::DidYouMean(name, names);
+      UsageError(command, name + ": unknown option" + (hint.empty() ? "" : "; " + hint));
       return false;
     }
     if (!def->takesValue) {
@@ -214,19 +229,45 @@ bool ParseInt(const std::string& text, long min, long max, long& value) {
   return krv::ParseWholeNumber(text, min, max, value);
 }
 
-bool GroupsOption(const char* command, const Options& o, int& first, int& last) {
-  first = 0;
-  last = krv::kGroupCount - 1;
-  const std::string* text = o.Value("--groups");
-  if (!text) return true;
-  // The transfers take one run of groups: a list must be one, in order.
-  std::vector<int> groups;
+bool GroupSetOption(const char* command, const Options& o, std::vector<int>& groups,
+                    const char* option) {
+  groups.clear();
+  const std::string* text = o.Value(option);
+  if (!text) {
+    for (int g = 0; g < krv::kGroupCount; ++g) groups.push_back(g);
+    return true;
+  }
   std::string error;
-  bool run = text->find('-') != std::string::npos && krv::ParseGroupList(*text, groups, error);
-  for (size_t i = 1; run && i < groups.size(); ++i) run = groups[i] == groups[i - 1] + 1;
-  if (!run) {
-    UsageError(command, "--groups " + *text + ": not a group range (FIRST-LAST within " +
-                            krv::GroupRangeText() + ")");
+  if (!krv::ParseGroupList(*text, groups, error)) {
+    UsageError(command, std::string(option) + " " + error);
+    return false;
+  }
+  std::sort(groups.begin(), groups.end());
+  return true;
+}
+
+std::string GroupSetHelpText() {
+  return "2, 0-3,5 or all (groups " + krv::GroupRangeText() + ")";
+}
+
+std::vector<std::pair<int, int>> GroupRuns(const std::vector<int>& groups) {
+  std::vector<std::pair<int, int>> runs;
+  for (int g : groups) {
+    if (!runs.empty() && runs.back().second + 1 == g)
+      runs.back().second = g;
+    else
+      runs.emplace_back(g, g);
+  }
+  return runs;
+}
+
+bool GroupsOption(const char* command, const Options& o, int& first, int& last) {
+  std::vector<int> groups;
+  if (!GroupSetOption(command, o, groups)) return false;
+  if (GroupRuns(groups).size() != 1) {
+    UsageError(command, "--groups " + *o.Value("--groups") +
+                            ": one run of groups here (FIRST-LAST within " + krv::GroupRangeText() +
+                            ")");
     return false;
   }
   first = groups.front();

@@ -81,8 +81,11 @@ int FailFile(const char* verb, const std::string& path, const std::string& reaso
 // Flushes standard output. False when anything printed could not be written, after
 // "cannot write standard output: REASON" (printed once, whoever found the failure).
 bool FinishStandardOutput();
-// "krvtool: COMMAND: TEXT (see 'krvtool help COMMAND')", kExitUsage.
+// "krvtool: COMMAND: TEXT (see 'krvtool help COMMAND')", kExitUsage. A text with a hint of
+// its own ("did you mean ...?", "(see '...')") gets no second one.
 int UsageError(const char* command, const std::string& text);
+// "krvtool: COMMAND: TEXT", kExitUsage: for a text that lists the choices itself.
+int UsageLine(const char* command, const std::string& text);
 // The usage block of `help COMMAND` and `COMMAND --help`.
 void PrintCommandHelp(const Command& c, FILE* out);
 
@@ -112,7 +115,17 @@ bool ParseOptions(const char* command, const Args& args, const std::vector<Optio
 // --firmware X.Y (kFirstFirmware to kLatestFirmware); kDefaultFirmware when absent. False after a
 // usage error.
 bool FirmwareOption(const char* command, const Options& o, krv::Version& firmware);
-// --groups FIRST-LAST within the groups; the whole range when absent.
+// The groups of an option as set and get take GROUP: "2", "0-3,5", "all" (krv::ParseGroupList);
+// every group when the option is absent. In ascending order, each once. False after a usage
+// error ("--groups 21: not a group (0 to 20)").
+bool GroupSetOption(const char* command, const Options& o, std::vector<int>& groups,
+                    const char* option = "--groups");
+// What help texts say of such a set: "2, 0-3,5 or all (groups 0 to 20)".
+std::string GroupSetHelpText();
+// The runs of consecutive groups of an ascending list: 0-3,5 gives {0, 3} and {5, 5}.
+std::vector<std::pair<int, int>> GroupRuns(const std::vector<int>& groups);
+// --groups as GroupSetOption reads it, for a command that works on one run of groups: a set
+// of several runs is refused. The whole range when absent.
 bool GroupsOption(const char* command, const Options& o, int& first, int& last);
 // One control an edit acts on. A transport button is one place, whatever the group.
 struct EditPlace {
@@ -172,7 +185,9 @@ bool LibraryFromBytes(const std::string& path, const std::vector<uint8_t>& image
 bool IsSyxName(const std::string& path);
 // The frames Download All sends for the library (with or without the global frames), as
 // one .syx image; kExitOk, or kExitCheck / kExitFailure after the message.
-int SyxImage(krv::Library& lib, krv::Version firmware, bool globals, std::vector<uint8_t>& bytes);
+// With `groups` (ascending), only the controls of those groups, a run of them at a time.
+int SyxImage(krv::Library& lib, krv::Version firmware, bool globals, std::vector<uint8_t>& bytes,
+             const std::vector<int>* groups = nullptr);
 // The check of a save, then the library written in the form its name asks for (see
 // IsSyxName). kExitOk, kExitCheck (the check's message printed) or kExitFailure.
 // With `before` (the problems the library had when it was read) an edit is refused only

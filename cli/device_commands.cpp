@@ -99,8 +99,8 @@ int ChooseDevice(const char* command, const char* option, const char* direction,
   long index = 0;
   if (ParseInt(*text, 0, 1000, index)) {
     if (index < table.Count()) return choose(static_cast<int>(index));
-    return Fail(std::string(option) + " " + *text + ": no MIDI " + direction + " device " + *text +
-                " (devices: " + Entries(table, {}) + ")");
+    return UsageLine(command, std::string(option) + " " + *text + ": no MIDI " + direction +
+                                  " device " + *text + " (devices: " + Entries(table, {}) + ")");
   }
   const std::string wanted = Lower(*text);
   std::vector<int> matches;
@@ -111,12 +111,12 @@ int ChooseDevice(const char* command, const char* option, const char* direction,
   }
   if (matches.size() == 1) return choose(matches[0]);
   if (matches.size() > 1)
-    return UsageError(command, std::string(option) + " " + *text + ": names " +
-                                   std::to_string(matches.size()) + " MIDI " + direction +
-                                   " devices (" + Entries(table, matches) +
-                                   "); give more of the name or the number");
-  return Fail(std::string(option) + " " + *text + ": no MIDI " + direction +
-              " device with that name (devices: " + Entries(table, {}) + ")");
+    return UsageLine(command, std::string(option) + " " + *text + ": names " +
+                                  std::to_string(matches.size()) + " MIDI " + direction +
+                                  " devices (" + Entries(table, matches) +
+                                  "); give more of the name or the number");
+  return UsageLine(command, std::string(option) + " " + *text + ": no MIDI " + direction +
+                                " device with that name (devices: " + Entries(table, {}) + ")");
 }
 
 namespace {
@@ -171,7 +171,9 @@ std::vector<OptionDef> TransferOptionDefs(bool json) {
 
 // The transfer flags into the session; false after a usage error.
 bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& s) {
-  if (!GroupsOption(command, o, s.fields.firstGroup, s.fields.lastGroup)) return false;
+  if (!GroupSetOption(command, o, s.groups)) return false;
+  s.fields.firstGroup = s.groups.front();
+  s.fields.lastGroup = s.groups.back();
   s.view.options.ignoreMidiProg = o.Has("--ignore-midi");
   s.view.options.ignoreLcdProg = o.Has("--ignore-lcd");
   s.progress.enabled = !o.Has("--quiet");
@@ -181,9 +183,28 @@ bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& 
 
 // The plan of the progress display, once the device's firmware is known.
 void PlanProgress(DeviceSession& s, bool upload) {
+  int controls = 0;
+  for (const auto& [first, last] : GroupRuns(s.groups))
+    controls += krv::AllTransferControls(first, last);
   s.progress.Plan(
       s.reporter.globals ? krv::GlobalTransferFrames(s.editor.firmwareVersion, upload) : 0,
-      krv::AllTransferControls(s.fields.firstGroup, s.fields.lastGroup));
+      controls);
+}
+
+// An "all" transfer over the groups of --groups: once per run of them, the globals (when
+// they go) with the first run only. Stops at the first run that fails or is cancelled.
+void EachGroupRun(DeviceSession& s, void (*transfer)(krv::DeviceLink&)) {
+  const bool globals = s.reporter.globals;
+  bool first = true;
+  for (const auto& [from, to] : GroupRuns(s.groups)) {
+    if (!first && (s.state.failed || Interrupted() || s.reporter.failures > 0)) break;
+    s.fields.firstGroup = from;
+    s.fields.lastGroup = to;
+    s.reporter.globals = globals && first;
+    transfer(s.link);
+    first = false;
+  }
+  s.reporter.globals = globals;
 }
 
 // For every name listed both as an input and an output: what a Korvane answers there
@@ -268,14 +289,14 @@ int RunDevice(const Args& args) {
 int ReadBack(const char* command, DeviceSession& s, bool fresh = true) {
   if (fresh) krv::NewLibrary(s.library);
   PlanProgress(s, true);
-  krv::UploadAll(s.link);
+  EachGroupRun(s, krv::UploadAll);
   return Outcome(command, s);
 }
 
 // True when the transfer options leave part of the device unread: a group range, records or
 // texts ignored, the globals left out.
 bool PartialReceive(const DeviceSession& s) {
-  return s.fields.firstGroup != 0 || s.fields.lastGroup != krv::kGroupCount - 1 ||
+  return s.groups.size() != static_cast<size_t>(krv::kGroupCount) ||
          s.view.options.ignoreMidiProg || s.view.options.ignoreLcdProg || !s.reporter.globals;
 }
 
@@ -333,10 +354,14 @@ int RunSend(const Args& args) {
   // The check of a save, for the device's firmware and the group range, before anything
   // is sent: Download All would stop at the first bad control, half sent.
   s.fields.TempoFromLibrary();
-  if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
+  for (const auto& [first, last] : GroupRuns(s.groups)) {
+    s.fields.firstGroup = first;
+    s.fields.lastGroup = last;
+    if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
+  }
   if (o.Has("--changed")) return SendChanges(s.link, [&s] { return Outcome("send", s); });
   PlanProgress(s, false);
-  krv::DownloadAll(s.link);
+  EachGroupRun(s, krv::DownloadAll);
   return Outcome("send", s);
 }
 
@@ -356,9 +381,8 @@ int RunVerify(const Args& args) {
   // What the transfers carried: the range's groups (the transport buttons with group 0),
   // records and texts unless ignored, the globals; not the bytes the device does not keep.
   krv::DiffOptions options;
-  options.firstGroup = s.fields.firstGroup;
-  options.lastGroup = s.fields.lastGroup;
-  options.transport = s.fields.firstGroup == 0;
+  options.groups = s.groups;
+  options.transport = s.groups.front() == 0;
   options.records = !s.view.options.ignoreMidiProg;
   options.lcdTexts = !s.view.options.ignoreLcdProg;
   options.globals = s.reporter.globals;
@@ -396,13 +420,14 @@ const Registration kDevice{
      "krvtool device list --identify", &RunDevice}};
 
 // The options of the three transfers, for their help.
-#define KRV_DEVICE_OPTIONS                                                                  \
-  "  --in DEV, --out DEV   the MIDI devices: a number of 'device list', a name or a part\n" \
-  "                        of one; by default the editor's last choice, else the first\n"   \
-  "  --groups FIRST-LAST   only these groups (all); the transport buttons go with 0\n"      \
-  "  --ignore-midi         no control records\n"                                            \
-  "  --ignore-lcd          no LCD texts\n"                                                  \
-  "  --no-globals          not the global parameters, group names and user curves\n"        \
+#define KRV_DEVICE_OPTIONS                                                                   \
+  "  --in DEV, --out DEV   the MIDI devices: a number of 'device list', a name or a part\n"  \
+  "                        of one; by default the editor's last choice, else the first\n"    \
+  "  --groups GROUPS      only these groups: 2, 0-3,5 or all (all); the transport buttons\n" \
+  "                        go with 0\n"                                                      \
+  "  --ignore-midi         no control records\n"                                             \
+  "  --ignore-lcd          no LCD texts\n"                                                   \
+  "  --no-globals          not the global parameters, group names and user curves\n"         \
   "  --quiet               no progress on stderr (a bar on a terminal, else lines)\n"
 
 const Registration kReceive{

@@ -225,6 +225,9 @@ struct DeviceSession {
   ToolClock clock{state};
   krv::SystemMidiPort system{krv::EmulatorEnvironment::FromProcess(), &clock,
                              [this](const std::string& text) { console.Line("krvtool: " + text); }};
+  // The groups of --groups, ascending; the transfers walk them a run at a time (the core's
+  // group range, fields.firstGroup..lastGroup), the globals with the first run.
+  std::vector<int> groups;
   krv::PlainLinkView view;  // the editor's side of the link: the preferences given as flags
   krv::PlainDevicePanel panel;
   krv::MemorySettings settings;

@@ -55,13 +55,22 @@ namespace {
 int RunDiff(const Args& args) {
   Options o;
   if (!ParseOptions("diff", args,
-                    {{"--json", false}, {"--groups", true}, {"--bytes", false}, {"--quiet", false}},
+                    {{"--json", false},
+                     {"--groups", true},
+                     {"--globals", false},
+                     {"--bytes", false},
+                     {"--quiet", false}},
                     2, 2, o))
     return kExitUsage;
   if (o.Has("--quiet") && o.Has("--json"))
     return UsageError("diff", "--quiet and --json: one or the other");
   krv::DiffOptions options;
-  if (!GroupsOption("diff", o, options.firstGroup, options.lastGroup)) return kExitUsage;
+  if (!GroupSetOption("diff", o, options.groups)) return kExitUsage;
+  // Groups asked for are those groups (their names too): the globals only when asked as well.
+  if (o.Has("--groups")) {
+    options.globals = o.Has("--globals");
+    options.namesWithGroups = true;
+  }
   if (o.positional[0] == "-" && o.positional[1] == "-")
     return UsageError("diff", "only one of A and B can be standard input");
   Session a, b;
@@ -74,15 +83,19 @@ int RunDiff(const Args& args) {
 }
 
 const Registration kDiff{
-    {"diff", "A B [--json|-q] [--groups FIRST-LAST] [--bytes]",
+    {"diff", "A B [--json|-q] [--groups GROUPS [--globals]] [--bytes]",
      "the differences of two libraries, or of a library and a .syx of Download All",
      "  --json               the differences as a JSON array\n"
      "  -q, --quiet          print nothing: the exit status says whether they differ\n"
-     "  --groups FIRST-LAST  compare these groups only\n"
-     "  --bytes              also the bytes the device does not keep (unused bits, the MIDI\n"
-     "                       string after its length, unnamed global bytes); not for a .syx\n"
-     "one line per difference: PLACE: FIELD: A -> B\n"
-     "exits 0 when equal, 1 when they differ, 2 when they could not be compared (as diff(1))\n",
+     "  --groups GROUPS      compare these groups only, their controls and names:\n"
+     "                       " +
+         GroupSetHelpText() +
+         "\n"
+         "  --globals            with --groups: the global parameters and user curves too\n"
+         "  --bytes              also the bytes the device does not keep (unused bits, the MIDI\n"
+         "                       string after its length, unnamed global bytes); not for a .syx\n"
+         "one line per difference: PLACE: FIELD: A -> B\n"
+         "exits 0 when equal, 1 when they differ, 2 when they could not be compared (as diff(1))\n",
      "krvtool diff old.krv new.krv", &RunDiff}};
 
 }  // namespace

@@ -157,12 +157,13 @@ bool EditControl(krv::Library& lib, const EditPlace& place,
       if (const long named = NamedValue(range, value); named >= 0)
         v = static_cast<unsigned>(named);
       else if (!FieldValue(value, range.max, v) || !range.Holds(v)) {
-        error = name + "=" + value + ": not a value " + range.Text();
+        error =
+            name + "=" + value + ": not a value " + range.Text() + NearestValueHint(range, value);
         return false;
       }
       field->set(record, v);
     } else {
-      error = name + ": no such field (see 'krvtool fields')";
+      error = NoSuchFieldText(name, false);
       return false;
     }
   }
@@ -200,13 +201,27 @@ bool SpreadValue(const std::string& assignment, size_t index, size_t count, std:
 bool EditControls(krv::Library& lib, const std::vector<EditPlace>& places,
                   const std::vector<std::string>& assignments, std::string& error,
                   std::vector<EditedControl>& edited) {
-  std::vector<std::string> names;
-  for (const std::string& a : assignments) names.push_back(a.substr(0, a.find('=')));
+  // Field names in any case, as the field's own from here on.
+  std::vector<std::string> names, canonical;
+  for (const std::string& a : assignments) {
+    const auto eq = a.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      error = a + ": not FIELD=VALUE";
+      return false;
+    }
+    const std::string name = ControlFieldName(a.substr(0, eq));
+    if (name.empty()) {
+      error = NoSuchFieldText(a.substr(0, eq), false);
+      return false;
+    }
+    names.push_back(name);
+    canonical.push_back(name + a.substr(eq));
+  }
   for (size_t i = 0; i < places.size(); ++i) {
     edited.push_back({places[i].group, places[i].control, names});
-    std::vector<std::string> these(assignments.size());
-    for (size_t a = 0; a < assignments.size(); ++a)
-      if (!SpreadValue(assignments[a], i, places.size(), these[a], error)) return false;
+    std::vector<std::string> these(canonical.size());
+    for (size_t a = 0; a < canonical.size(); ++a)
+      if (!SpreadValue(canonical[a], i, places.size(), these[a], error)) return false;
     if (!EditControl(lib, places[i], these, error)) {
       if (places.size() > 1) error = PlaceText(places[i].group, places[i].control) + ": " + error;
       return false;
@@ -258,6 +273,9 @@ int RunSetGlobal(const Args& args) {
   for (size_t i = 1; i < o.positional.size(); ++i) {
     std::string name, value;
     if (!SplitAssignment("set-global", o.positional[i], name, value)) return kExitUsage;
+    const std::string given = name;
+    name = GlobalFieldName(given);
+    if (name.empty()) return UsageError("set-global", NoSuchFieldText(given, true));
     if (name == "group-name") {
       // group-name=GROUPS:NAME
       const auto colon = value.find(':');
@@ -280,10 +298,11 @@ int RunSetGlobal(const Args& args) {
       unsigned v = 0;
       if (!FieldValue(value, field->Max(), v) || !krv::GlobalRange(*field, fw).Holds(v))
         return UsageError("set-global", std::string(field->name) + "=" + value + ": not allowed (" +
-                                            krv::GlobalAllowedText(*field, fw) + ")");
+                                            krv::GlobalAllowedText(*field, fw) + ")" +
+                                            NearestValueHint(krv::GlobalRange(*field, fw), value));
       field->set(s.library.globals, v);
     } else {
-      return UsageError("set-global", name + ": no such global field (see 'krvtool fields')");
+      return UsageError("set-global", NoSuchFieldText(name, true));
     }
   }
   if (!s.dryRun && path != "-" && s.library == s.original) return kExitOk;
@@ -381,7 +400,8 @@ struct TableRow {
 // alone). Only the row being applied is held, however long the table.
 class EditTableReader {
  public:
-  explicit EditTableReader(const std::string& text) : m_csv(text) {}
+  EditTableReader(const std::string& text, char delimiter)
+      : m_csv(text, delimiter), m_delimiter(delimiter) {}
 
   // The next row: true with `edit`; false at the end (`error` empty) or with `error`
   // ("line N: ...").
@@ -393,9 +413,9 @@ class EditTableReader {
       if (row.cells.size() >= 2 && Lower(row.cells[0]) == "group" &&
           Lower(row.cells[1]) == "control") {
         for (size_t i = 2; i < row.cells.size(); ++i) {
-          const std::string& field = row.cells[i];
-          if (!IsControlFieldName(field))
-            return Fail(row, "column '" + field + "': no such field (see 'krvtool fields')", error);
+          const std::string field = ControlFieldName(row.cells[i]);
+          if (field.empty())
+            return Fail(row, "column " + NoSuchFieldText(row.cells[i], false), error);
           m_columns.push_back(field);
         }
         m_header = true;
@@ -404,11 +424,17 @@ class EditTableReader {
     }
     edit.line = row.line;
     edit.assignments.clear();
+    // What the row was read as: a table saved with another separator shows here.
+    const std::string separated = " (" + std::to_string(row.cells.size()) + " cell" +
+                                  (row.cells.size() == 1 ? "" : "s") + " separated by " +
+                                  krv::CsvDelimiterName(m_delimiter) + ")";
     if (row.cells.size() < 2 || (!m_header && row.cells.size() < 3))
-      return Fail(row, m_header ? "not GROUP,CONTROL,VALUE..." : "not GROUP,CONTROL,FIELD=VALUE...",
+      return Fail(row,
+                  (m_header ? "not GROUP,CONTROL,VALUE..." : "not GROUP,CONTROL,FIELD=VALUE...") +
+                      separated,
                   error);
     if (m_header && row.cells.size() > m_columns.size() + 2)
-      return Fail(row, "more cells than the first line names", error);
+      return Fail(row, "more cells than the first line names" + separated, error);
     // Rows for the same controls follow each other: their places are looked up once (a
     // control's name costs a search of every name).
     if (row.cells[0] != m_groups || row.cells[1] != m_controls || m_places.empty()) {
@@ -436,6 +462,7 @@ class EditTableReader {
   }
 
   krv::CsvReader m_csv;
+  char m_delimiter;
   bool m_first = true;
   bool m_header = false;
   std::vector<std::string> m_columns;  // the fields of a header, if there is one
@@ -446,7 +473,19 @@ class EditTableReader {
 int RunApply(const Args& args) {
   Options o;
   Session s;
-  if (!StartEdit("apply", args, 2, 2, o, s)) return kExitUsage;
+  if (!StartEdit("apply", args, 2, 2, o, s, {{"--delimiter", true}})) return kExitUsage;
+  char delimiter = 0;  // found in the table
+  if (const std::string* d = o.Value("--delimiter")) {
+    const std::string given = Lower(*d);
+    if (given == "," || given == "comma")
+      delimiter = ',';
+    else if (given == ";" || given == "semicolon")
+      delimiter = ';';
+    else if (given == "\t" || given == "\\t" || given == "tab")
+      delimiter = '\t';
+    else
+      return UsageError("apply", "--delimiter " + *d + ": not ',', ';' or tab");
+  }
   const std::string& tablePath = o.positional[0];
   const std::string& path = o.positional[1];
   if (tablePath == "-" && path == "-")
@@ -463,7 +502,7 @@ int RunApply(const Args& args) {
   const std::string text(bytes.begin(), bytes.end());
   bytes.clear();
   bytes.shrink_to_fit();
-  EditTableReader table(text);
+  EditTableReader table(text, delimiter != 0 ? delimiter : krv::DetectCsvDelimiter(text));
   TableRow row;
   std::string error;
   const std::string shown = ShownPath(tablePath);
@@ -483,11 +522,17 @@ int RunApply(const Args& args) {
                   std::to_string(kMaxTableEdits) +
                   " control edits in the table (a row's controls times its fields); nothing "
                   "written");
-    if (!EditControls(s.library, row.places, row.assignments, error, edited))
-      return Fail(shown + " line " + std::to_string(row.line) + ": " + error);
+    // A wrong row is a wrong value, as in set: a usage error.
+    if (!EditControls(s.library, row.places, row.assignments, error, edited)) {
+      Fail(shown + " line " + std::to_string(row.line) + ": " + error);
+      return kExitUsage;
+    }
     for (const EditPlace& place : row.places) lastRow[slot(place.group, place.control)] = row.line;
   }
-  if (!error.empty()) return Fail(shown + " " + error);
+  if (!error.empty()) {
+    Fail(shown + " " + error);
+    return kExitUsage;
+  }
   // A check that fails names the row that made the control fail.
   krv::CheckProblem problem;
   if (FirstNewProblem(s.library, s.editor.firmwareVersion, before, problem)) {
@@ -556,16 +601,18 @@ const Registration kApplyPreset{
      "krvtool apply-preset my.krv 1 'Knob 3' 'General MIDI Level 2' 'Brightness / Cutoff'",
      &RunApplyPreset}};
 const Registration kApply{
-    {"apply", "TABLE.csv LIB.krv [--firmware X.Y] [--dry-run]",
+    {"apply", "TABLE.csv LIB.krv [--delimiter ,|;|tab] [--firmware X.Y] [--dry-run]",
      "apply a table of edits to the library: every row or none",
      "  TABLE.csv  one row per edit: GROUP,CONTROL,FIELD=VALUE,... (GROUP, CONTROL and\n"
      "             FIELD=VALUE as set takes them; a cell with a comma in double quotes),\n"
-     "             or under a first line group,control,FIELD,... naming the columns:\n"
-     "             GROUP,CONTROL,VALUE,... (an empty cell leaves its field as it is).\n"
-     "             Blank lines and lines starting with # are skipped; - is standard "
-     "input\n" KRV_DRY_RUN_HELP
+     "             or under a first line group,control,FIELD,... naming the columns in any\n"
+     "             case: GROUP,CONTROL,VALUE,... (an empty cell leaves its field as it is).\n"
+     "             Cells are separated by what the first row has most of: commas, semicolons\n"
+     "             or tabs. Blank lines and lines starting with # are skipped; - is standard\n"
+     "             input\n"
+     "  --delimiter ,|;|tab  the separator, whatever the first row has\n" KRV_DRY_RUN_HELP
      "the rows are applied in order and checked once; the library is written once, or, when\n"
-     "a row is wrong (exit 1, its line named) or the check fails (exit 3), not at all.\n"
+     "a row is wrong (exit 2, its line named) or the check fails (exit 3), not at all.\n"
      "A table is at most 4 MB and makes at most " +
          std::to_string(kMaxTableEdits) +
          " control edits (a row counts its controls\n"

@@ -111,8 +111,8 @@ int RunGetGlobal(const Args& args) {
     return UsageError("get-global", "--json and --value: one or the other");
   const std::vector<std::string> wanted(o.positional.begin() + 1, o.positional.end());
   for (const std::string& w : wanted)
-    if (Lower(w) != "bpm" && Lower(w) != "group-name" && !krv::FindGlobalField(w))
-      return UsageError("get-global", w + ": no such global field (see 'krvtool fields')");
+    if (GlobalFieldName(w).empty() || Lower(w) == "analogmode")
+      return UsageError("get-global", NoSuchFieldText(w, true));
   Session s;
   s.editor.firmwareVersion = fw;
   if (!s.Read(o.positional[0])) return kExitFailure;
@@ -158,8 +158,7 @@ int RunGet(const Args& args) {
     return UsageError("get", error);
   const std::vector<std::string> wanted(o.positional.begin() + 3, o.positional.end());
   for (const std::string& field : wanted)
-    if (!IsControlFieldName(field))
-      return UsageError("get", field + ": no such field (see 'krvtool fields')");
+    if (!IsControlFieldName(field)) return UsageError("get", NoSuchFieldText(field, false));
   Session s;
   if (!s.Read(o.positional[0])) return kExitFailure;
   // One control: FIELD=VALUE lines (or an object). More: one row per control, as apply
@@ -256,7 +255,7 @@ int RunFields(const Args& args) {
       const std::vector<krv::ValueRange> names = {krv::GlobalRange(f, fw)};
       PrintField(f.name, krv::GlobalAllowedText(f, fw), f.meaning, one ? &names : nullptr);
     }
-  if (!found) return UsageError("fields", o.positional[0] + ": no such field");
+  if (!found) return UsageError("fields", NoSuchAnyFieldText(o.positional[0]));
   return kExitOk;
 }
 

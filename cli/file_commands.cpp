@@ -2,6 +2,7 @@
 
 #include "files/file_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -50,12 +51,22 @@ int RunCheck(const Args& args) {
                     1, 1, o))
     return kExitUsage;
   Session s;
-  if (!FirmwareOption("check", o, s.editor.firmwareVersion) ||
-      !GroupsOption("check", o, s.fields.firstGroup, s.fields.lastGroup))
+  std::vector<int> groups;
+  if (!FirmwareOption("check", o, s.editor.firmwareVersion) || !GroupSetOption("check", o, groups))
     return kExitUsage;
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
-  auto problems = krv::FindProblems(s.ws);
+  // The check walks a range of groups: once per run of the set, the globals with the first.
+  std::vector<krv::CheckProblem> problems;
+  for (const auto& [first, last] : GroupRuns(groups)) {
+    s.fields.firstGroup = first;
+    s.fields.lastGroup = last;
+    for (const auto& problem : krv::FindProblems(s.ws))
+      if (problems.empty() || krv::ProblemAtControl(problem) ||
+          std::none_of(problems.begin(), problems.end(),
+                       [&](const krv::CheckProblem& p) { return p.code == problem.code; }))
+        problems.push_back(problem);
+  }
   if (!o.Has("--all") && problems.size() > 1) problems.resize(1);
   // The problems are what the command finds: its output, as FILE: PLACE: MESSAGE lines
   // that grep and wc can count, or a JSON list.
@@ -84,8 +95,7 @@ int RunCheck(const Args& args) {
     }
   }
   // Not a problem of the check, but what the device will send is not what the strings say.
-  if (const std::string warning = StandardModeWarning(s.library, s.editor.firmwareVersion,
-                                                      s.fields.firstGroup, s.fields.lastGroup);
+  if (const std::string warning = StandardModeWarning(s.library, s.editor.firmwareVersion, groups);
       !warning.empty())
     std::fprintf(stderr, "krvtool: %s: %s\n", krv::PrintableText(file).c_str(), warning.c_str());
   return problems.empty() ? kExitOk : kExitCheck;
@@ -157,14 +167,13 @@ const Registration kDefaults{
          ")\n" + kForceHelp,
      "krvtool defaults my.krv", &RunDefaults}};
 const Registration kCheck{
-    {"check", "LIB.krv [--all] [--firmware X.Y] [--groups FIRST-LAST]",
+    {"check", "LIB.krv [--all] [--firmware X.Y] [--groups GROUPS]",
      "check a library as a save or a transfer does",
      "  --all               list every problem, not only the first\n"
      "  --json              the problems as a JSON array\n"
      "  --firmware X.Y      the firmware whose rules apply (" +
-         FirmwareHelpText() + ")\n  --groups FIRST-LAST the groups checked (" +
-         krv::GroupRangeText() +
-         "; all)\n"
+         FirmwareHelpText() + ")\n  --groups GROUPS     the groups checked: " + GroupSetHelpText() +
+         "; all by default\n"
          "one line per problem on standard output: FILE: group G, CONTROL: MESSAGE\n"
          "(FILE: globals: MESSAGE for the global rules); exits 3 when there is a problem.\n"
          "In a Standard (or Reason 3) mode library, one warning line on standard error names\n"

@@ -13,6 +13,8 @@
 #include "device/transfers.h"
 #include "files/file_ops.h"
 #include "files/library_file.h"
+#include "model/defaults.h"
+#include "model/place_list.h"
 
 namespace krvtool {
 namespace {
@@ -63,25 +65,42 @@ int RunStatus(const Args& args) {
   });
 }
 
-// The backup a name of 'backups list' gives: "SERIAL/NAME", or "latest" of the one
-// serial there is (or of SERIAL/latest). Empty after the message.
-std::string FindBackup(const std::string& folder, const std::string& wanted) {
-  const size_t slash = wanted.find('/');
-  std::string serial = slash == std::string::npos ? "" : wanted.substr(0, slash);
-  const std::string name = slash == std::string::npos ? wanted : wanted.substr(slash + 1);
-  if (serial.empty()) {
-    const std::vector<std::string> serials = krv::ListImageSerials(folder);
-    if (serials.size() != 1 || name != "latest") {
-      UsageError("backups", wanted + ": give SERIAL/NAME as 'krvtool backups list' prints it");
-      return "";
-    }
-    serial = serials[0];
-  }
+// The backup of `serial` called `name` ("latest": the newest); empty when there is none.
+std::string BackupOf(const std::string& folder, const std::string& serial,
+                     const std::string& name) {
   const std::vector<std::string> kept = krv::ListDeviceBackups(folder, serial);
   if (name == "latest" && !kept.empty()) return kept.back();
   for (const std::string& path : kept)
     if (path.substr(path.find_last_of('/') + 1) == name + ".krv") return path;
-  Fail("backups: no backup " + wanted + " (see 'krvtool backups list')");
+  return "";
+}
+
+// The backup a name of 'backups list' gives: "SERIAL/NAME", or NAME alone (a date, or
+// "latest") when one serial has it. Empty after the message, with the exit code in `code`.
+std::string FindBackup(const std::string& folder, const std::string& wanted, int& code) {
+  code = kExitUsage;
+  const size_t slash = wanted.find('/');
+  if (slash != std::string::npos) {
+    const std::string path = BackupOf(folder, wanted.substr(0, slash), wanted.substr(slash + 1));
+    if (path.empty())
+      UsageError("backups", "no backup " + wanted + " (see 'krvtool backups list')");
+    return path;
+  }
+  std::vector<std::string> serials;
+  std::string found;
+  for (const std::string& serial : krv::ListImageSerials(folder)) {
+    const std::string path = BackupOf(folder, serial, wanted);
+    if (path.empty()) continue;
+    serials.push_back(serial + "/" + wanted);
+    found = path;
+  }
+  if (serials.size() == 1) return found;
+  if (serials.empty())
+    UsageError("backups", "no backup " + wanted + " (see 'krvtool backups list')");
+  else
+    UsageError("backups", wanted + ": backups of " + std::to_string(serials.size()) +
+                              " devices have that name (" + krv::JoinedAsChoice(serials) +
+                              "); give SERIAL/NAME");
   return "";
 }
 
@@ -108,10 +127,12 @@ int RunBackups(const Args& args) {
     if (const int refused = RefuseOutput("backups", o.positional[1], {krv::FileKind::Library}, {},
                                          o.Has("--force")))
       return refused;
-    const std::string path = FindBackup(folder, o.positional[0]);
-    if (path.empty()) return kExitFailure;
+    int code = kExitOk;
+    const std::string path = FindBackup(folder, o.positional[0], code);
+    if (path.empty()) return code;
     if (const int refused = RefuseSameFile("backups", o.positional[1], {path})) return refused;
-    // The backup as it is, byte for byte, once it is known to be a library.
+    // The backup, once it is known to be a library, with its texts as every library the
+    // tool writes holds them (the device pads them with spaces).
     std::vector<uint8_t> bytes;
     size_t size = 0;
     std::string problem;
@@ -123,7 +144,10 @@ int RunBackups(const Args& args) {
       case krv::LibraryReadStatus::Read:
         break;
     }
-    return WriteOutput(o.positional[1], bytes) ? kExitOk : kExitFailure;
+    krv::Library lib;
+    krv::StartupLibrary(lib);
+    krv::ParseLibraryImage(bytes.data(), bytes.size(), lib);
+    return WriteOutput(o.positional[1], TrimmedLibraryImage(lib)) ? kExitOk : kExitFailure;
   }
   return UsageError("backups", args[0] + ": not list or restore");
 }
@@ -141,11 +165,12 @@ const Registration kStatus{
      "krvtool status my.krv --in emulator --out emulator", &RunStatus}};
 
 const Registration kBackups{
-    {"backups", "list [SERIAL] | restore SERIAL/NAME|latest OUT.krv [--force]",
+    {"backups", "list [SERIAL] | restore [SERIAL/]NAME|latest OUT.krv [--force]",
      "the device backups that every overwriting transfer keeps (the last 20 per device)",
      "  list                  one line per backup, oldest first: SERIAL/NAME and its file\n"
-     "  restore               the backup written to OUT.krv as it is, a library to look\n"
-     "                        at or to send back with 'krvtool send OUT.krv'\n" +
+     "  restore               the backup written to OUT.krv, a library to look at or to\n"
+     "                        send back with 'krvtool send OUT.krv'; NAME alone (a date\n"
+     "                        or latest) when the backups of one device only have it\n" +
          std::string(kForceHelp) + kSameFileHelp,
      "krvtool backups list", &RunBackups}};
 

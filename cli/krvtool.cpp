@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "files/file_ops.h"
+#include "model/name_suggestion.h"
 #include "model/printable_text.h"
 
 #ifndef KRV_VERSION
@@ -77,8 +78,12 @@ int Run(std::vector<std::string> args) {
   args.erase(args.begin());
   const krvtool::Command* c = krvtool::FindCommand(command);
   if (!c) {
-    std::fprintf(stderr, "krvtool: unknown command '%s' (see 'krvtool --help')\n",
-                 krv::PrintableText(command).c_str());
+    std::vector<std::string> names;
+    for (const auto& known : krvtool::Commands()) names.push_back(known.name);
+    const std::string hint = krv::DidYouMean(command, names);
+    std::fprintf(stderr, "krvtool: unknown command '%s' (%s)\n",
+                 krv::PrintableText(command).c_str(),
+                 hint.empty() ? "see 'krvtool --help'" : hint.c_str());
     return krvtool::kExitUsage;
   }
   for (const auto& a : args) {

@@ -15,21 +15,29 @@
 namespace krvtool {
 namespace {
 
-void PrintEntry(const krv::MonitorEntry& e, int64_t startUs, bool json) {
-  const krv::ReceivedMessage& m = e.message;
+// A message and the controls of the library's groups that send it (group, control).
+void PrintEntry(const krv::ReceivedMessage& m, const std::vector<std::pair<int, int>>& senders,
+                int64_t startUs, bool json) {
   if (json) {
     nlohmann::json line = {{"time", static_cast<double>((m.timeUs - startUs) / 1000) / 1000.0},
                            {"bytes", ToHex(m.bytes.data(), m.bytes.size())},
                            {"length", m.length},
                            {"meaning", krv::MonitorMeaningText(m)}};
     nlohmann::json controls = nlohmann::json::array();
-    for (int c : e.controls)
-      controls.push_back({{"group", e.group}, {"control", c}, {"name", krv::ControlName(c)}});
+    for (const auto& [g, c] : senders)
+      controls.push_back({{"group", g}, {"control", c}, {"name", krv::ControlName(c)}});
     line["controls"] = controls;
     std::printf("%s\n", line.dump().c_str());
   } else {
-    std::string controls = krv::MonitorControlsText(e.controls);
-    if (!controls.empty()) controls = "group " + std::to_string(e.group) + ": " + controls;
+    // "group 2: Knob 0; group 3: Knob 0; Knob 1": each group named once, before its controls.
+    std::string controls;
+    for (size_t i = 0; i < senders.size();) {
+      const int g = senders[i].first;
+      std::vector<int> of;
+      for (; i < senders.size() && senders[i].first == g; ++i) of.push_back(senders[i].second);
+      controls += (controls.empty() ? "" : "; ") + ("group " + std::to_string(g) + ": ") +
+                  krv::MonitorControlsText(of);
+    }
     std::printf("%s\t%s\t%s\t%s\n", krv::MonitorTimeText(m.timeUs, startUs).c_str(),
                 krv::MonitorBytesText(m).c_str(), krv::MonitorMeaningText(m).c_str(),
                 controls.c_str());
@@ -63,13 +71,12 @@ int RunMonitor(const Args& args) {
                      {"--timeout", true}},
                     0, 0, o))
     return kExitUsage;
-  long group = 0, count = 0;
+  long count = 0;
   int64_t timeoutUs = 0;
-  if (const std::string* g = o.Value("--group")) {
+  std::vector<int> groups = {0};
+  if (o.Has("--group")) {
     if (!o.Has("--library")) return UsageError("monitor", "--group needs --library");
-    if (!ParseInt(*g, 0, krv::kGroupCount - 1, group))
-      return UsageError("monitor",
-                        "--group " + *g + ": not a group (" + krv::GroupSpanText() + ")");
+    if (!GroupSetOption("monitor", o, groups, "--group")) return kExitUsage;
   }
   if (const std::string* c = o.Value("--count"))
     if (!ParseInt(*c, 1, 1000000000, count))
@@ -117,9 +124,15 @@ int RunMonitor(const Args& args) {
     }
     for (krv::ReceivedMessage& m : messages) {
       if (count > 0 && heard >= count) break;
-      PrintEntry(krv::HearMessage(std::move(m), withLibrary ? &file.library : nullptr,
-                                  static_cast<int>(group), file.editor.firmwareVersion),
-                 startUs, o.Has("--json"));
+      // The controls of each group asked for; a transport button once, whatever the group.
+      std::vector<std::pair<int, int>> senders;
+      for (int g : withLibrary ? groups : std::vector<int>{}) {
+        const krv::MonitorEntry e =
+            krv::HearMessage(m, &file.library, g, file.editor.firmwareVersion);
+        for (int c : e.controls)
+          if (!krv::IsTransportControl(c) || g == groups.front()) senders.emplace_back(g, c);
+      }
+      PrintEntry(m, senders, startUs, o.Has("--json"));
       ++heard;
     }
   }
@@ -132,14 +145,15 @@ int RunMonitor(const Args& args) {
 }
 
 const Registration kMonitor{
-    {"monitor", "[--in DEV] [--library LIB [--group G]] [--json] [--count N] [--timeout S]",
+    {"monitor", "[--in DEV] [--library LIB [--group GROUPS]] [--json] [--count N] [--timeout S]",
      "print what arrives on a MIDI input, with its meaning and the controls sending it",
      "  --in DEV              a number of 'device list', a name or a part of one; by default\n"
      "                        the editor's last choice, else the first\n"
      "  --library LIB         name the controls of LIB that send each message\n"
-     "  --group G             in group G (" +
-         krv::GroupSpanText() +
-         "; default 0); the transport buttons in any\n"
+     "  --group GROUPS        in these groups: " +
+         GroupSetHelpText() +
+         "\n"
+         "                        (default 0); the transport buttons in any group\n"
          "  --json                one JSON object a line: time, bytes, length, meaning, controls\n"
          "  --count N             stop after N messages (exit 1 if --timeout ends it first)\n"
          "  --timeout S           stop after S seconds (fractions too: 0.5)\n"

@@ -7,6 +7,8 @@
 #include "model/global_fields.h"
 #include "model/library_diff.h"
 #include "model/midi_string.h"
+#include "model/name_suggestion.h"
+#include "model/record_events.h"
 #include "model/value_ranges.h"
 
 namespace krvtool {
@@ -48,38 +50,6 @@ bool Number(const std::string& text, long min, long max, long& value) {
   return ParseInt(text, min, max, value);
 }
 
-// The record without a MIDI string gets what makes a control send: the device's channel,
-// the full range and two outputs.
-void MakeSending(krv::ControlRecord& r) {
-  r.setChannelPos(1);
-  if (r.minValue() == 0 && r.maxValue() == 0) r.setMaxValue(127);
-  if (!r.toMidiOut1() && !r.toMidiOut2() && !r.toUsbOut()) {
-    r.setToUsbOut(true);
-    r.setToMidiOut1(true);
-  }
-}
-
-// The control sends a Control Change or Note On of `number` in every operating mode: the
-// standard event and a user string of the same message. A fixed channel the string had
-// stays (the standard event cannot carry it); a string on the device's channel keeps it.
-void SetEvent(krv::ControlRecord& r, bool note, uint8_t number) {
-  const uint8_t* s = r.midiString();
-  const bool had = r.midiLength() > 0 && s[0] >= 0x80 && s[0] < 0xF0;
-  const uint8_t channel = had ? (s[0] & 0x0F) : 0;
-  if (!had) MakeSending(r);
-  if (had && r.channelPos() > 0) r.setChannelPos(1);
-  r.midiString()[0] = static_cast<uint8_t>((note ? 0x90 : 0xB0) | channel);
-  r.midiString()[1] = number;
-  r.midiString()[2] = 0;
-  r.setMidiLength(3);
-  r.setValue1Pos(3);
-  r.setValue2Pos(0);
-  r.setNibbles(false);
-  r.setChecksumFrom(0);
-  r.setStdNumber(number);
-  r.setStdIsNote(note);
-}
-
 std::string Squeezed(const std::string& text) {
   std::string out;
   for (char c : Lower(text))
@@ -89,10 +59,58 @@ std::string Squeezed(const std::string& text) {
 
 }  // namespace
 
-bool IsControlFieldName(const std::string& name) {
+std::string ControlFieldName(const std::string& name) {
   for (const auto& m : MusicianRecordFields())
-    if (name == m.name) return true;
-  return krv::FindRecordField(name) != nullptr;
+    if (Lower(name) == Lower(m.name)) return m.name;
+  const krv::RecordField* f = krv::FindRecordField(name);
+  return f ? f->name : "";
+}
+
+std::string GlobalFieldName(const std::string& name) {
+  for (const auto& m : MusicianGlobalFields())
+    if (Lower(name) == Lower(m.name)) return m.name;
+  const krv::GlobalField* f = krv::FindGlobalField(name);
+  return f ? f->name : "";
+}
+
+bool IsControlFieldName(const std::string& name) {
+  return !ControlFieldName(name).empty();
+}
+
+namespace {
+std::vector<std::string> FieldNames(bool control, bool global) {
+  std::vector<std::string> names;
+  if (control) {
+    for (const auto& m : MusicianRecordFields()) names.push_back(m.name);
+    for (const auto& f : krv::RecordFields()) names.push_back(f.name);
+  }
+  if (global) {
+    for (const auto& m : MusicianGlobalFields()) names.push_back(m.name);
+    for (const auto& f : krv::GlobalFields()) names.push_back(f.name);
+  }
+  return names;
+}
+}  // namespace
+
+std::string NoSuchFieldText(const std::string& name, bool global) {
+  const std::string hint = krv::DidYouMean(name, FieldNames(!global, global));
+  return name + (global ? ": no such global field" : ": no such field") +
+         (hint.empty() ? " (see 'krvtool fields')" : "; " + hint);
+}
+
+std::string NoSuchAnyFieldText(const std::string& name) {
+  const std::string hint = krv::DidYouMean(name, FieldNames(true, true));
+  return name + ": no such field" + (hint.empty() ? " (see 'krvtool fields')" : "; " + hint);
+}
+
+std::string NearestValueHint(const krv::ValueRange& range, const std::string& value) {
+  // Compared as the names are matched: without blanks, dashes and dots ("lgo" is "Log.").
+  std::vector<std::string> squeezed;
+  for (const std::string& name : range.names) squeezed.push_back(Squeezed(name));
+  const std::string nearest = krv::NearestName(Squeezed(value), squeezed);
+  for (size_t i = 0; i < squeezed.size(); ++i)
+    if (!nearest.empty() && squeezed[i] == nearest) return "; did you mean " + range.names[i] + "?";
+  return "";
 }
 
 bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
@@ -100,19 +118,13 @@ bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
   error.clear();
   long v = 0;
   if (name == "channel") {
-    if (value == "device") {
-      if (r.midiLength() == 0 || r.midiString()[0] < 0x80)
-        error = "the control's MIDI string has no status byte (set midiString= or cc= first)";
-      else
-        r.setChannelPos(1);
-    } else if (!Number(value, 1, 16, v)) {
+    const bool device = Lower(value) == "device";
+    if (!device && !Number(value, krv::kFirstMidiChannel, krv::kLastMidiChannel, v))
       error = "not a channel (1 to 16, or device)";
-    } else if (r.midiLength() == 0 || r.midiString()[0] < 0x80) {
+    else if (r.midiLength() == 0 || r.midiString()[0] < 0x80)
       error = "the control's MIDI string has no status byte (set midiString= or cc= first)";
-    } else {
-      r.midiString()[0] = static_cast<uint8_t>((r.midiString()[0] & 0xF0) | (v - 1));
-      r.setChannelPos(0);
-    }
+    else if (!(device ? krv::SetDeviceChannel(r) : krv::SetFixedChannel(r, static_cast<int>(v))))
+      error = "the control's MIDI string is System Exclusive or System, not a channel message";
     return true;
   }
   if (name == "cc" || name == "note") {
@@ -121,7 +133,7 @@ bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
       error = note ? "not a note number (0 to 127)" : "not a controller number (0 to 127)";
       return true;
     }
-    SetEvent(r, note, static_cast<uint8_t>(v));
+    krv::SetEventNumber(r, note, static_cast<uint8_t>(v));
     return true;
   }
   return false;
@@ -207,15 +219,15 @@ std::string IgnoredFieldsWarning(const krv::Library& lib, krv::Version fw,
   return ModeWarning(lib, fw, at);
 }
 
-std::string StandardModeWarning(const krv::Library& lib, krv::Version fw, int firstGroup,
-                                int lastGroup) {
+std::string StandardModeWarning(const krv::Library& lib, krv::Version fw,
+                                const std::vector<int>& groups) {
   if (!krv::InStandardOperatingMode(lib.globals, fw)) return "";
   std::vector<Place> at;
   for (int c = 0; c < krv::kFirstGroupControl; ++c)
     if (const auto& r = krv::RecordAt(lib, 0, c);
         !r.IsUndefined() && !krv::UserStringIsStandardEvent(r))
       at.push_back({0, c});
-  for (int g = firstGroup; g <= lastGroup; ++g)
+  for (int g : groups)
     for (int c = krv::kFirstGroupControl; c <= krv::kLastControl; ++c)
       if (const auto& r = krv::RecordAt(lib, g, c);
           !r.IsUndefined() && !krv::UserStringIsStandardEvent(r))

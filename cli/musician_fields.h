@@ -25,6 +25,18 @@ const std::vector<MusicianField>& MusicianGlobalFields();
 // True for every field set takes for a control: a musician field, lcd, midiString or a
 // stored field of the record (any case, as FindRecordField).
 bool IsControlFieldName(const std::string& name);
+// A field's own name for one given in any case ("CC" -> "cc", "MINVALUE" -> "minValue"):
+// of a control (set, get), or of the globals (set-global, get-global: bpm, group-name,
+// analogMode and the stored fields). Empty when there is no such field.
+std::string ControlFieldName(const std::string& name);
+std::string GlobalFieldName(const std::string& name);
+// Why a field name was refused, with the nearest name when there is one: "chanel: no such
+// field; did you mean channel?", else "... (see 'krvtool fields')".
+std::string NoSuchFieldText(const std::string& name, bool global);
+// The same among the fields of controls and of the globals.
+std::string NoSuchAnyFieldText(const std::string& name);
+// "; did you mean NAME?" for a value that is near a name of the range, else "".
+std::string NearestValueHint(const krv::ValueRange& range, const std::string& value);
 
 // Sets a musician field of a record. True when `name` is one (false: not one, left to the
 // stored fields); `error` is empty on success, else why the value was refused.
@@ -48,10 +60,10 @@ struct EditedControl {
 // Empty when there is nothing to say.
 std::string IgnoredFieldsWarning(const krv::Library& lib, krv::Version firmware,
                                  const std::vector<EditedControl>& edited);
-// The same for the check: the controls of groups first..last that send their standard
+// The same for the check: the controls of `groups` (ascending) that send their standard
 // event, not the different MIDI string they hold, because of the library's operating mode.
-std::string StandardModeWarning(const krv::Library& lib, krv::Version firmware, int firstGroup,
-                                int lastGroup);
+std::string StandardModeWarning(const krv::Library& lib, krv::Version firmware,
+                                const std::vector<int>& groups);
 
 // bpm=, and a global field's value by its name (any case; "reason 3" or "reason3"). True
 // when handled; `error` as above.

@@ -18,26 +18,26 @@ namespace {
 // question (a check failure stops Download All).
 class SyxReporter : public krv::Reporter {
  public:
-  explicit SyxReporter(bool globals) : globals_(globals) {}
+  explicit SyxReporter(bool withGlobals) : globals(withGlobals) {}
   krv::MessageAnswer Report(const krv::Message& message) override {
     if (message.kind == krv::MessageKind::Question)
-      return globals_ ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
+      return globals ? krv::MessageAnswer::Yes : krv::MessageAnswer::No;
     ++failures;
     if (message.kind == krv::MessageKind::CheckFailure) ++checkFailures;
     return stderr_.Report(message);
   }
+  bool globals;  // the answer to the globals question
   int failures = 0;
   int checkFailures = 0;
 
  private:
-  bool globals_;
   StderrReporter stderr_;
 };
 
 }  // namespace
 
 int SyxImage(krv::Library& library, krv::Version firmware, bool globals,
-             std::vector<uint8_t>& bytes) {
+             std::vector<uint8_t>& bytes, const std::vector<int>* groups) {
   krv::EditorState editor;
   editor.firmwareVersion = firmware;
   krv::PlainEditorFields fields{&library};
@@ -59,7 +59,15 @@ int SyxImage(krv::Library& library, krv::Version firmware, bool globals,
   krv::MidiDeviceList devices;
   krv::DeviceLink link{ws, state, device, clock, view, panel, settings, devices};
   krv::ListMidiDevices(link);
-  krv::DownloadAll(link);
+  const std::vector<std::pair<int, int>> runs =
+      groups ? GroupRuns(*groups) : std::vector<std::pair<int, int>>{{0, krv::kGroupCount - 1}};
+  for (const auto& [first, last] : runs) {
+    if (reporter.failures > 0) break;
+    fields.firstGroup = first;
+    fields.lastGroup = last;
+    reporter.globals = globals && first == runs.front().first;
+    krv::DownloadAll(link);
+  }
   // A control that failed its check or fits no frame stops Download All: no half file.
   if (reporter.checkFailures > 0) return kExitCheck;
   if (reporter.failures > 0) return kExitFailure;
@@ -76,11 +84,14 @@ namespace {
 
 int RunSyx(const Args& args) {
   Options o;
-  if (!ParseOptions("syx", args,
-                    {{"--firmware", true}, {"--no-globals", false}, {"--force", false}}, 2, 2, o))
+  if (!ParseOptions(
+          "syx", args,
+          {{"--firmware", true}, {"--no-globals", false}, {"--groups", true}, {"--force", false}},
+          2, 2, o))
     return kExitUsage;
   krv::Version firmware;
-  if (!FirmwareOption("syx", o, firmware)) return kExitUsage;
+  std::vector<int> groups;
+  if (!FirmwareOption("syx", o, firmware) || !GroupSetOption("syx", o, groups)) return kExitUsage;
   if (const int refused = RefuseOutput("syx", o.positional[1], {krv::FileKind::Frames},
                                        {o.positional[0]}, o.Has("--force")))
     return refused;
@@ -90,17 +101,20 @@ int RunSyx(const Args& args) {
   how.firmware = firmware;
   if (!ReadLibraryInput(o.positional[0], library, "", &how)) return kExitFailure;
   std::vector<uint8_t> bytes;
-  const int made = SyxImage(library, firmware, !o.Has("--no-globals"), bytes);
+  const int made = SyxImage(library, firmware, !o.Has("--no-globals"), bytes, &groups);
   if (made != kExitOk) return made;
   return WriteOutput(o.positional[1], bytes) ? kExitOk : kExitFailure;
 }
 
 const Registration kSyx{
-    {"syx", "LIB.krv OUT.syx [--firmware X.Y] [--no-globals] [--force]",
+    {"syx", "LIB.krv OUT.syx [--firmware X.Y] [--groups GROUPS] [--no-globals] [--force]",
      "write the frames of Download All as a .syx file",
      "  --firmware X.Y   the device's firmware, which decides the global frames (" +
          kDefaultFirmware.Text() +
          ")\n"
+         "  --groups GROUPS  only the controls of these groups: " +
+         GroupSetHelpText() +
+         "\n"
          "  --no-globals     only the controls, as Download All answered with No\n" +
          kForceHelp + kSameFileHelp + "krvtool convert BACKUP.syx OUT.krv reads such a file back\n",
      "krvtool syx my.krv my.syx", &RunSyx}};

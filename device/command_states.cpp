@@ -106,6 +106,7 @@ constexpr CommandRule kCommandRules[] = {
     {Command::SaveAllToLibrary, "SaveAllToLibrary", LibraryOpen},
     {Command::CheckCurrent, "CheckCurrent", DeviceState},
     {Command::CheckAll, "CheckAll", DeviceState},
+    {Command::ManyControls, "ManyControls", DeviceState},
     {Command::CopyGroup, "CopyGroup", DeviceState},
     {Command::PasteGroup, "PasteGroup", GroupClip},
     {Command::PasteGroupTool, "PasteGroupTool", GroupClipTool},

@@ -50,6 +50,9 @@ enum class Command {
   SaveAllToLibrary,
   CheckCurrent,
   CheckAll,
+  // Changes to many controls: Fill series, Relative change (Control menu and the front
+  // panel's context menu), Copy to groups (Group menu), Find and replace (Edit menu).
+  ManyControls,
   // Group menu.
   CopyGroup,
   PasteGroup,

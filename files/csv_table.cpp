@@ -7,8 +7,36 @@ namespace {
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8
 }  // namespace
 
-CsvReader::CsvReader(const std::string& text)
-    : text_(text), i_(text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0) {}
+CsvReader::CsvReader(const std::string& text, char delimiter)
+    : text_(text), delimiter_(delimiter), i_(text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0) {}
+
+char DetectCsvDelimiter(const std::string& text) {
+  size_t i = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+  // The first line that is a row: not blank, no comment.
+  for (;;) {
+    const size_t end = text.find('\n', i);
+    const std::string line = TrimBlanks(text.substr(i, end == std::string::npos ? end : end - i));
+    if ((!line.empty() && line != "\r" && line[0] != '#') || end == std::string::npos) break;
+    i = end + 1;
+  }
+  size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (; i < text.size() && (quoted || text[i] != '\n'); ++i) {
+    const char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
+std::string CsvDelimiterName(char delimiter) {
+  return delimiter == '\t' ? "tab" : std::string("'") + delimiter + "'";
+}
 
 bool CsvReader::Next(CsvRow& row, std::string& error) {
   const std::string& text = text_;
@@ -34,7 +62,8 @@ bool CsvReader::Next(CsvRow& row, std::string& error) {
     row.line = line;
     for (;;) {  // one cell per turn, i at its first character
       std::string cell;
-      while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+      const auto blank = [this](char c) { return c == ' ' || (c == '\t' && delimiter_ != '\t'); };
+      while (i < n && blank(text[i])) ++i;
       if (i < n && text[i] == '"') {
         const int opened = line;
         ++i;
@@ -56,21 +85,21 @@ bool CsvReader::Next(CsvRow& row, std::string& error) {
           if (text[i] == '\n') ++line;
           cell += text[i++];
         }
-        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
-        if (i < n && text[i] != ',' && text[i] != '\n') {
+        while (i < n && (blank(text[i]) || text[i] == '\r')) ++i;
+        if (i < n && text[i] != delimiter_ && text[i] != '\n') {
           error = "line " + std::to_string(line) + ": text after a quoted cell";
           i = n;
           return false;
         }
       } else {
         const size_t start = i;
-        while (i < n && text[i] != ',' && text[i] != '\n') ++i;
+        while (i < n && text[i] != delimiter_ && text[i] != '\n') ++i;
         cell = text.substr(start, i - start);
         if (!cell.empty() && cell.back() == '\r') cell.pop_back();
         cell = TrimBlanks(cell);
       }
       row.cells.push_back(cell);
-      if (i < n && text[i] == ',') {
+      if (i < n && text[i] == delimiter_) {
         ++i;
         continue;
       }

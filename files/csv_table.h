@@ -24,16 +24,24 @@ bool ParseCsv(const std::string& text, std::vector<CsvRow>& rows, std::string& e
 // the reader.
 class CsvReader {
  public:
-  explicit CsvReader(const std::string& text);
+  // Cells separated by `delimiter`: ',', ';' or a tab (see DetectCsvDelimiter).
+  explicit CsvReader(const std::string& text, char delimiter = ',');
   // The next row: true with `row` filled; false at the end of the text (`error` empty) or at
   // text that is no such table (`error` as ParseCsv gives it; the reader stops there).
   bool Next(CsvRow& row, std::string& error);
 
  private:
   const std::string& text_;
+  char delimiter_;
   size_t i_;
   int line_ = 1;
 };
+
+// The separator of a table as a spreadsheet saved it: of ',', ';' and tab, the one its first
+// row (outside quoted cells) has most of; ',' when it has none of them.
+char DetectCsvDelimiter(const std::string& text);
+// How messages name a separator: "','", "';'", "tab".
+std::string CsvDelimiterName(char delimiter);
 
 // A cell as it goes into such a table: in quotes when it holds a comma, a quote, a line
 // break, or blanks at either end, so that ParseCsv reads it back unchanged.

@@ -52,5 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.empty() || (row.cells.size() == 1 && row.cells[0].empty())) continue;
     Require(back.size() == 1 && back[0].cells == row.cells);
   }
+  // The table read with the separator its first row has most of: rows in order, none empty.
+  const char delimiter = krv::DetectCsvDelimiter(text);
+  Require(delimiter == ',' || delimiter == ';' || delimiter == '\t');
+  krv::CsvReader reader(text, delimiter);
+  krv::CsvRow row;
+  line = 0;
+  while (reader.Next(row, error)) {
+    Require(row.line > line && !row.cells.empty());
+    line = row.line;
+  }
   return 0;
 }

@@ -37,6 +37,11 @@ std::string ControlName(int c) {
   return "";
 }
 
+std::string ShortControlName(int control) {
+  const std::string name = ControlName(control);
+  return name.substr(0, name.find(" ("));
+}
+
 int FindControl(const std::string& text) {
   if (text.empty()) return kNoSuchControl;
   // A control number has one or two digits ("007" is no control).
@@ -47,7 +52,7 @@ int FindControl(const std::string& text) {
   int prefixMatch = kNoSuchControl;
   for (int c = 0; c <= kLastControl; ++c) {
     const std::string name = ControlName(c);
-    const std::string shortName = name.substr(0, name.find(" ("));
+    const std::string shortName = ShortControlName(c);
     if (::strcasecmp(name.c_str(), text.c_str()) == 0 ||
         ::strcasecmp(shortName.c_str(), text.c_str()) == 0)
       return c;

@@ -9,6 +9,8 @@ namespace krv {
 // "Rec button" .. "Forward button" for 0..4, "Ribbon controller" .. "Button 7" for 5..65,
 // "LFO" for 66; empty for numbers outside 0..66.
 std::string ControlName(int control);
+// The name without its bracketed place: "Knob 9", "Slider 3" (others as ControlName).
+std::string ShortControlName(int control);
 
 constexpr int kNoSuchControl = -1;
 constexpr int kAmbiguousControl = -2;

@@ -1,5 +1,7 @@
 #include "model/library_diff.h"
 
+#include <algorithm>
+
 #include "model/control_names.h"
 #include "model/device_text.h"
 #include "model/field_table.h"
@@ -65,16 +67,22 @@ void DiffControl(const Library& a, const Library& b, int g, int c, const DiffOpt
 std::vector<LibraryDifference> DiffLibraries(const Library& a, const Library& b,
                                              const DiffOptions& o) {
   std::vector<LibraryDifference> out;
-  if (o.transport && o.firstGroup == 0)
+  const auto compared = [&o](int g) {
+    return g >= o.firstGroup && g <= o.lastGroup &&
+           (o.groups.empty() || std::find(o.groups.begin(), o.groups.end(), g) != o.groups.end());
+  };
+  if (o.transport && compared(0))
     for (int c = 0; c < kTransportCount; ++c) DiffControl(a, b, 0, c, o, out);
-  for (int g = o.firstGroup; g <= o.lastGroup && g < kGroupCount; ++g)
-    for (int c = kFirstGroupControl; c <= kLastControl; ++c) DiffControl(a, b, g, c, o, out);
+  for (int g = 0; g < kGroupCount; ++g)
+    if (compared(g))
+      for (int c = kFirstGroupControl; c <= kLastControl; ++c) DiffControl(a, b, g, c, o, out);
+  if (o.globals || o.namesWithGroups)
+    for (int g = 0; g < kGroupCount; ++g)
+      if (compared(g) && AsDevice(a.groupNames[g], false) != AsDevice(b.groupNames[g], false))
+        out.push_back({LibraryDifference::Kind::GroupName, g, 0, 0, "name",
+                       TrimmedDeviceText(a.groupNames[g]), TrimmedDeviceText(b.groupNames[g])});
   if (!o.globals) return out;
 
-  for (int g = o.firstGroup; g <= o.lastGroup && g < kGroupCount; ++g)
-    if (AsDevice(a.groupNames[g], false) != AsDevice(b.groupNames[g], false))
-      out.push_back({LibraryDifference::Kind::GroupName, g, 0, 0, "name",
-                     TrimmedDeviceText(a.groupNames[g]), TrimmedDeviceText(b.groupNames[g])});
   for (const auto& f : GlobalFields())
     if (f.get(a.globals) != f.get(b.globals))
       out.push_back({LibraryDifference::Kind::Global, 0, 0, 0, f.name,

@@ -26,8 +26,12 @@ struct LibraryDifference {
 struct DiffOptions {
   int firstGroup = 0;  // group controls and names of this range only
   int lastGroup = kGroupCount - 1;
-  bool transport = true;  // the transport buttons (compared when the range starts at 0)
-  bool records = true;    // record fields
+  // When not empty, the groups compared (within the range), in any order: "0-3,5".
+  std::vector<int> groups;
+  bool transport = true;  // the transport buttons (compared when group 0 is)
+  // The names of the groups compared go with them even without the globals.
+  bool namesWithGroups = false;
+  bool records = true;  // record fields
   bool lcdTexts = true;
   bool globals = true;  // group names, global fields and curves
   // Bytes no field shows (unused bits, the MIDI string after its length, unnamed global

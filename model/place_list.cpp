@@ -5,6 +5,7 @@
 
 #include "model/control_names.h"
 #include "model/library.h"
+#include "model/name_suggestion.h"
 #include "model/number_text.h"
 
 namespace krv {
@@ -82,7 +83,20 @@ std::string ControlNotFoundText(const std::string& text) {
     }
     return "'" + text + "' is " + JoinedAsChoice(names);
   }
-  return "'" + text + "': no such control (" + ControlRangeText() + " or a name)";
+  // Names with the same number only: "sldier 3" is Slider 3, but "slider 8" is no slip of
+  // the fingers for Slider 0.
+  const auto number = [](const std::string& name) {
+    return name.substr(name.find_last_not_of("0123456789") + 1);
+  };
+  std::vector<std::string> names;
+  for (int c = 0; c <= kLastControl; ++c) {
+    const std::string name = ControlName(c);
+    const std::string shortName = name.substr(0, name.find(" ("));
+    if (number(shortName) == number(TrimBlanks(text))) names.push_back(shortName);
+  }
+  const std::string hint = DidYouMean(text, names);
+  return "'" + text + "': no such control (" + ControlRangeText() + " or a name)" +
+         (hint.empty() ? "" : "; " + hint);
 }
 
 bool ParseGroupList(const std::string& text, std::vector<int>& groups, std::string& error) {

@@ -98,4 +98,78 @@ uint32_t CompareSelection(const Library& lib, EditorState& ed) {
   return mask;
 }
 
+bool SelectControls(EditorState& ed, const std::vector<int>& controls, bool add) {
+  std::vector<int> picked;
+  for (int c : controls)
+    if (IsValidControl(c) && (!IsTransportControl(c) || ed.currentGroup == 0) &&
+        std::find(picked.begin(), picked.end(), c) == picked.end())
+      picked.push_back(c);
+  if (picked.empty()) return false;
+  if (!add) ed.selection.clear();
+  for (int c : picked)
+    if (std::find(ed.selection.begin(), ed.selection.end(), c) == ed.selection.end())
+      ed.selection.push_back(c);
+  ed.currentControl = picked.front();
+  return true;
+}
+
+namespace {
+
+constexpr int kFirstKnob = 8;
+constexpr int kKnobsPerRow = 8;
+constexpr int kLastKnob = 39;
+constexpr int kFirstShifted = 50;  // the transport buttons' shifted functions 50..54
+constexpr int kFirstButton = 58;   // Button 0..7
+constexpr int kLastButton = 65;
+
+std::vector<int> Span(int first, int last) {
+  std::vector<int> out;
+  for (int c = first; c <= last; ++c) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+std::vector<int> ControlsOfSet(ControlSet set, int control, int group) {
+  const int firstOfGroup = group == 0 ? 0 : kFirstGroupControl;
+  switch (set) {
+    case ControlSet::Row:
+      if (control >= kFirstKnob && control <= kLastKnob) {
+        const int first = control - (control - kFirstKnob) % kKnobsPerRow;
+        return Span(first, first + kKnobsPerRow - 1);
+      }
+      if (control >= kFirstSlider && control <= kLastSlider) return Span(kFirstSlider, kLastSlider);
+      if (control >= kFirstButton && control <= kLastButton) return Span(kFirstButton, kLastButton);
+      if (control >= kFirstShifted && control < kFirstShifted + kTransportCount)
+        return Span(kFirstShifted, kFirstShifted + kTransportCount - 1);
+      if (IsTransportControl(control)) return Span(0, kTransportCount - 1);
+      break;
+    case ControlSet::Column: {
+      int column = -1;
+      if (control >= kFirstKnob && control <= kLastKnob)
+        column = (control - kFirstKnob) % kKnobsPerRow;
+      if (control >= kFirstSlider && control <= kLastSlider) column = control - kFirstSlider;
+      if (control >= kFirstButton && control <= kLastButton) return {control};
+      if (column < 0) break;
+      std::vector<int> out;
+      for (int k = kFirstKnob + column; k <= kLastKnob; k += kKnobsPerRow) out.push_back(k);
+      out.push_back(kFirstSlider + column);
+      return out;
+    }
+    case ControlSet::Knobs:
+      return Span(kFirstKnob, kLastKnob);
+    case ControlSet::Sliders:
+      return Span(kFirstSlider, kLastSlider);
+    case ControlSet::Buttons: {
+      std::vector<int> out;
+      for (int c = firstOfGroup; c <= kLastControl; ++c)
+        if (!isAnalogControl(c)) out.push_back(c);
+      return out;
+    }
+    case ControlSet::All:
+      return Span(firstOfGroup, kLastControl);
+  }
+  return {control};
+}
+
 }  // namespace krv

@@ -74,6 +74,20 @@ Pick PickControl(EditorState& ed, int control, Click click);
 // multi-selection it is the list's last entry.
 uint32_t CompareSelection(const Library& lib, EditorState& ed);
 
+// Many controls picked at once (a rectangle dragged on the front panel, Select row, Ctrl+A):
+// `controls` become the selection, or join it when `add`; the transport buttons are left
+// out outside group 0, where a click cannot pick them either. The first control given
+// becomes current. False, and nothing changed, when no control is left to select.
+bool SelectControls(EditorState& ed, const std::vector<int>& controls, bool add);
+
+// The sets of the panel's context menu and Ctrl+A, for `control` in `group`: the row it
+// sits in (a row of knobs, the sliders, the eight buttons, the transport buttons or their
+// shifted functions), its column (the knobs above a slider and the slider), and every knob,
+// slider, button or control of the group (the transport buttons in group 0 only). A
+// control in no row or column gives itself alone.
+enum class ControlSet { Row, Column, Knobs, Sliders, Buttons, All };
+std::vector<int> ControlsOfSet(ControlSet set, int control, int group);
+
 // The one way the pages change records: `change` gets the record of every control of
 // the selection list in list order (RecordAt of `group`); other bytes are the caller's
 // to keep. Control numbers outside 0..66 are skipped.

@@ -3,10 +3,13 @@
 #include <wx/dcclient.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "app/bulk_commands.h"
 #include "app/command_ids.h"
 #include "images/image_table.h"
+#include "model/bulk_edits.h"
 #include "model/check.h"
 #include "model/lcd_display.h"
 #include "model/library.h"
@@ -100,6 +103,7 @@ KRVView::KRVView(wxWindow* parent, WindowContext& context) : m_ctx(context) {
   m_contextMenu->Append(ID_COPY_CONTROL, "&Copy", "Copy");
   m_contextMenu->Append(ID_PASTE_CONTROL, "&Paste", "Paste");
   m_contextMenu->Append(ID_CLEAR_CONTROL, "&Clear", "Clear");
+  AddManyControlsItems();
 }
 
 KRVView::~KRVView() {
@@ -257,6 +261,100 @@ void KRVView::OnEraseBackground(wxEraseEvent& event) {
 void KRVView::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   DrawHighlights(dc);
+  DrawDragRect(dc);
+}
+
+// ---- many controls at once ----
+
+void KRVView::AddManyControlsItems() {
+  // The selections are the view's own; the changes travel to the main window.
+  m_contextMenu->AppendSeparator();
+  for (const ManyControlsItem& item : kManyControlsSelections)
+    m_contextMenu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help));
+  m_contextMenu->AppendSeparator();
+  for (const ManyControlsItem& item : kManyControlsChanges)
+    if (item.id != ID_FIND_REPLACE)
+      m_contextMenu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help));
+  Bind(wxEVT_MENU, &KRVView::OnSelectSet, this, ID_SELECT_ROW, ID_SELECT_ALL_CONTROLS);
+}
+
+void KRVView::SelectMany(const std::vector<int>& controls, bool add) {
+  krv::EditorState& ed = m_ctx.editor;
+  if (!krv::SelectControls(ed, controls, add)) return;
+  m_highlight.Clear();
+  for (int c : ed.selection)
+    if (c >= 0 && c < layout::kItemCount) m_highlight.Add(&m_items[c]);
+  m_ctx.settings.WriteInt(krv::key::kControlIndex, ed.currentControl);
+  if (m_hooks.selectionChanged) m_hooks.selectionChanged();
+  Refresh(true);
+}
+
+void KRVView::OnSelectSet(wxCommandEvent& event) {
+  if (m_ctx.link.transferBusy) return;
+  using Set = krv::ControlSet;
+  Set set = Set::All;
+  switch (event.GetId()) {
+    case ID_SELECT_ROW:
+      set = Set::Row;
+      break;
+    case ID_SELECT_COLUMN:
+      set = Set::Column;
+      break;
+    case ID_SELECT_KNOBS:
+      set = Set::Knobs;
+      break;
+    case ID_SELECT_SLIDERS:
+      set = Set::Sliders;
+      break;
+    case ID_SELECT_BUTTONS:
+      set = Set::Buttons;
+      break;
+    default:
+      break;
+  }
+  const krv::EditorState& ed = m_ctx.editor;
+  SelectMany(krv::ControlsOfSet(set, ed.currentControl, ed.currentGroup), false);
+}
+
+wxRect KRVView::DragRect() const {
+  return wxRect(m_dragStart, m_dragEnd);
+}
+
+// A drag of the left button: once the pointer has moved a few pixels from where it was
+// pressed, a rectangle follows it; on release every control it touches is selected (added
+// to the selection with Ctrl).
+bool KRVView::FollowDrag(wxMouseEvent& event) {
+  if (!m_pressed) return false;
+  const wxPoint p = event.GetPosition();
+  if (event.Dragging() && event.LeftIsDown()) {
+    const wxPoint moved = p - m_dragStart;
+    if (!m_dragging && std::abs(moved.x) + std::abs(moved.y) < kDragThreshold) return true;
+    m_dragging = true;
+    m_dragEnd = p;
+    Refresh(true);
+    return true;
+  }
+  if (!event.LeftUp() && event.LeftIsDown()) return false;
+  // Released (or the button came up outside the window): the drag ends here.
+  m_pressed = false;
+  if (!m_dragging) return false;
+  m_dragging = false;
+  if (event.LeftUp()) m_dragEnd = p;
+  const wxRect band = DragRect();
+  std::vector<int> touched;
+  for (int i = 0; i < layout::kItemCount; ++i)
+    if (!m_items[i].rect.IsEmpty() && m_items[i].rect.Intersects(band)) touched.push_back(i);
+  const bool add = event.ControlDown() || m_dragAdds;
+  SelectMany(krv::InPanelOrder(touched, m_infrared), add);
+  Refresh(true);
+  return true;
+}
+
+void KRVView::DrawDragRect(wxDC& dc) {
+  if (!m_dragging) return;
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.SetPen(wxPen(wxColour(255, 255, 255), 1, wxPENSTYLE_SHORT_DASH));
+  dc.DrawRectangle(DragRect());
 }
 
 bool KRVView::Hit(int control, const wxPoint& p) const {
@@ -271,6 +369,10 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
   SetFocus();
   krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
+  m_pressed = true;
+  m_dragging = false;
+  m_dragStart = m_dragEnd = p;
+  m_dragAdds = event.ControlDown();
   bool processed = false;
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
@@ -313,12 +415,21 @@ void KRVView::OnKeyDown(wxKeyEvent& event) {
   // window's default button.
   const int key = event.GetKeyCode();
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) return;
+  // Ctrl+A: every control of the group.
+  if (key == 'A' && event.GetModifiers() == wxMOD_CONTROL) {
+    if (!m_ctx.link.transferBusy)
+      SelectMany(krv::ControlsOfSet(krv::ControlSet::All, m_ctx.editor.currentControl,
+                                    m_ctx.editor.currentGroup),
+                 false);
+    return;
+  }
   event.Skip();
 }
 
 void KRVView::OnMouse(wxMouseEvent& event) {
   event.Skip();
   if (m_ctx.link.transferBusy) return;
+  if (FollowDrag(event)) return;
   const krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   for (int i = krv::kTransportCount; i < layout::kItemCount; ++i) {

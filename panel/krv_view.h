@@ -96,6 +96,14 @@ class KRVView : public wxWindow {
   void DrawLcd(wxDC& dc);
   bool Hit(int control, const wxPoint& p) const;
 
+  // Many controls at once: the context menu's Select items, Ctrl+A and a dragged rectangle.
+  void AddManyControlsItems();
+  void SelectMany(const std::vector<int>& controls, bool add);
+  void OnSelectSet(wxCommandEvent& event);
+  bool FollowDrag(wxMouseEvent& event);
+  wxRect DragRect() const;
+  void DrawDragRect(wxDC& dc);
+
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
@@ -121,6 +129,12 @@ class KRVView : public wxWindow {
   wxTimer m_outTimer;
   wxMenu* m_contextMenu = nullptr;
   wxFont m_lcdFont;
+  // The left button's drag: pressed where, dragged to where, with Ctrl.
+  static constexpr int kDragThreshold = 4;
+  bool m_pressed = false;
+  bool m_dragging = false;
+  bool m_dragAdds = false;
+  wxPoint m_dragStart, m_dragEnd;
 
   wxDECLARE_EVENT_TABLE();
 };

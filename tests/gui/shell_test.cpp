@@ -328,9 +328,10 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
 #endif
     }
   wxMenu* edit = bar->GetMenu(1);
-  ASSERT_EQ(edit->GetMenuItemCount(), 2u);
+  ASSERT_EQ(edit->GetMenuItemCount(), 4u);
   EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), wxID_UNDO);
   EXPECT_EQ(edit->FindItemByPosition(1)->GetId(), wxID_REDO);
+  EXPECT_EQ(edit->FindItemByPosition(3)->GetId(), ID_FIND_REPLACE);
   EXPECT_EQ(edit->GetLabel(wxID_UNDO), "&Undo\tCtrl+Z");
   EXPECT_EQ(edit->GetLabel(wxID_REDO), "&Redo\tCtrl+Y");
   EXPECT_EQ(edit->GetHelpString(wxID_UNDO), "Undo");

@@ -40,7 +40,7 @@ const std::set<Command> kEditing = {
     C::OperatingMode, C::New,         C::Open,         C::LoadDefault,
     C::Import,        C::CopyControl, C::ClearControl, C::CheckCurrent,
     C::CheckAll,      C::CopyGroup,   C::ClearGroup,   C::CheckAllButton,
-    C::RestoreBackup, C::Learn,       C::RescanMidi};
+    C::RestoreBackup, C::Learn,       C::RescanMidi,   C::ManyControls};
 
 std::set<Command> With(std::set<Command> base, std::initializer_list<Command> more) {
   base.insert(more);
@@ -132,9 +132,10 @@ const Situation kSituations[] = {
      true,
      true,
      LibraryAccess::Closed,
-     {C::CancelButton, C::OperatingMode, C::New, C::Open, C::RestoreBackup, C::Save, C::SaveAs,
-      C::LoadDefault, C::Import, C::Export, C::CopyControl, C::ClearControl, C::CheckCurrent,
-      C::CheckAll, C::CopyGroup, C::ClearGroup, C::PasteControl, C::PasteGroup, C::Learn}},
+     {C::CancelButton, C::OperatingMode, C::New,          C::Open,     C::RestoreBackup,
+      C::Save,         C::SaveAs,        C::LoadDefault,  C::Import,   C::Export,
+      C::CopyControl,  C::ClearControl,  C::CheckCurrent, C::CheckAll, C::CopyGroup,
+      C::ClearGroup,   C::PasteControl,  C::PasteGroup,   C::Learn,    C::ManyControls}},
 };
 
 TEST(CommandStates, OneTableOfSituations) {

@@ -28,6 +28,15 @@ using testing_tool::ToolRun;
 
 const std::string kData = KRV_TEST_DATA_DIR;
 
+// A usage error as the tool prints it: the pointer to the command's help, unless the text
+// has a hint of its own (one hint a message).
+std::string UsageLine(const std::string& command, const std::string& text) {
+  const bool hinted =
+      text.find("did you mean") != std::string::npos || text.find("(see '") != std::string::npos;
+  return "krvtool: " + command + ": " + text +
+         (hinted ? "" : " (see 'krvtool help " + command + "')") + "\n";
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -85,10 +94,12 @@ TEST(KrvtoolManners, VersionHelpAndUsage) {
        "krvtool: check: --firmware 0.9: not a firmware version (1.0 to 1.8) (see 'krvtool help "
        "check')\n"},
       {{"check", "a.krv", "--groups=5-3"},
-       "krvtool: check: --groups 5-3: not a group range (FIRST-LAST within 0 to 20) (see "
+       "krvtool: check: --groups 5-3: not a range (FIRST-LAST, FIRST not above LAST) (see "
        "'krvtool help check')\n"},
       {{"check", "a.krv", "--frimware", "1.8"},
-       "krvtool: check: --frimware: unknown option (see 'krvtool help check')\n"},
+       "krvtool: check: --frimware: unknown option; did you mean --firmware?\n"},
+      {{"check", "a.krv", "--nosuch"},
+       "krvtool: check: --nosuch: unknown option (see 'krvtool help check')\n"},
       {{"dump", "a.krv", "--decoded=yes"},
        "krvtool: dump: --decoded: takes no value (see 'krvtool help dump')\n"},
       {{"frame", "lcd-write", "0", "5", "SeventeenLetters!"},
@@ -649,7 +660,7 @@ TEST(KrvtoolMusicianFields, SetAndGet) {
     const auto unchanged = ReadBytes(lib);
     const ToolRun run = RunKrvtool(r.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
+    EXPECT_EQ(run.err, UsageLine(r.args[0], r.err.substr(r.args[0].size() + 2)));
     EXPECT_EQ(ReadBytes(lib), unchanged);
   }
 
@@ -909,7 +920,7 @@ TEST(KrvtoolMusicianFields, EveryWriteHasItsRead) {
     std::string err;
   } refused[] = {
       {{"get-global", lib, "tempi"},
-       "get-global: tempi: no such global field (see 'krvtool fields')"},
+       "get-global: tempi: no such global field; did you mean tempo?"},
       {{"get-global", lib, "--json", "--value"},
        "get-global: --json and --value: one or the other"},
       {{"get", lib, "21", "name"}, "get: GROUP '21': 21: not a group (0 to 20)"},
@@ -917,7 +928,7 @@ TEST(KrvtoolMusicianFields, EveryWriteHasItsRead) {
   for (const auto& r : refused) {
     const ToolRun run = RunKrvtool(r.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
+    EXPECT_EQ(run.err, UsageLine(r.args[0], r.err.substr(r.args[0].size() + 2)));
   }
 }
 
@@ -1088,7 +1099,7 @@ TEST(KrvtoolBulkEdits, RangesListsAndDryRun) {
     const auto before = ReadBytes(lib);
     const ToolRun run = RunKrvtool(r.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "krvtool: " + r.err + " (see 'krvtool help " + r.args[0] + "')\n");
+    EXPECT_EQ(run.err, UsageLine(r.args[0], r.err.substr(r.args[0].size() + 2)));
     EXPECT_EQ(ReadBytes(lib), before);
   }
 }
@@ -1151,19 +1162,23 @@ TEST(KrvtoolBulkEdits, ApplyATable) {
       {tooMany, 1,
        "line 766: more than 1000000 control edits in the table (a row's controls times its "
        "fields); nothing written"},
-      {std::string("0,LFO,cc=1\n0,LFO,lcd=ab\0cd\n", 27), 1,
+      {std::string("0,LFO,cc=1\n0,LFO,lcd=ab\0cd\n", 27), 2,
        "line 2: lcd=ab\\x00cd: not an LCD text (at most 16 characters from space to ~)"},
-      {"0,LFO,cc=1\n0,Knob 99,cc=1\n", 1,
+      {"0,LFO,cc=1\n0,Knob 99,cc=1\n", 2,
        "line 2: CONTROL 'Knob 99': no such control (0 to 66 or a name)"},
-      {"0,LFO,cc=1\n\n0,LFO,curve=9\n", 1,
+      {"0,LFO,cc=1\n\n0,LFO,curve=9\n", 2,
        "line 3: curve=9: not a value 0 to 7 (Linear, Inv linear, Log., Inv log., Random, User 1, "
        "User 2)"},
-      {"0,LFO,cc=1\n0,LFO\n", 1, "line 2: not GROUP,CONTROL,FIELD=VALUE..."},
-      {"0,slider 0-3,cc=1-3\n", 1, "line 1: cc=1-3: 3 values for 4 controls"},
-      {"group,control,cc,wheel\n", 1,
-       "line 1: column 'wheel': no such field (see 'krvtool fields')"},
-      {"group,control,cc\n0,LFO,1,2\n", 1, "line 2: more cells than the first line names"},
-      {"0,LFO,\"cc=1\n", 1, "line 1: a quoted cell is not closed"},
+      {"0,LFO,cc=1\n0,LFO\n", 2,
+       "line 2: not GROUP,CONTROL,FIELD=VALUE... (2 cells separated by ',')"},
+      {"0,slider 0-3,cc=1-3\n", 2, "line 1: cc=1-3: 3 values for 4 controls"},
+      {"group,control,cc,wheel\n", 2, "line 1: column wheel: no such field (see 'krvtool fields')"},
+      {"group,control,cc,chanel\n", 2,
+       "line 1: column chanel: no such field; did you mean channel?"},
+      {"group,control,cc\n0,LFO,1,2\n", 2,
+       "line 2: more cells than the first line names (4 cells separated by ',')"},
+      {"0,LFO,\"cc=1\n", 2, "line 1: a quoted cell is not closed"},
+      {"0;LFO\n", 2, "line 1: not GROUP,CONTROL,FIELD=VALUE... (2 cells separated by ';')"},
       {"0,LFO,cc=1\n0,Knob 1,cc=2\n4,Knob 1,maxValue=10,minValue=20\n0,LFO,cc=3\n", 3,
        "line 3: check failed: Group 4 - Control 9 (Knob 1 (row 0 - col 1)): Control Min value "
        "is higher than control Max value"},

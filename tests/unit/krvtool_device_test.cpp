@@ -246,7 +246,7 @@ TEST_F(KrvtoolDevice, SendChangedStatusAndBackups) {
   EXPECT_EQ(list.out.find("2000-01-01"), std::string::npos) << list.out;
   EXPECT_EQ(
       RunKrvtool({"backups", "restore", "0-1234/2000-01-01_00-00-00", dir.File("n.krv")}).status,
-      1);
+      2);
   EXPECT_EQ(ReadBytes(notes), (std::vector<uint8_t>{'m', 'y', ' ', 'n', 'o', 't', 'e', 's'}));
   const std::string back = dir.File("back.krv");
   ASSERT_EQ(RunKrvtool({"backups", "restore", "latest", back}).status, 0);
@@ -269,7 +269,7 @@ TEST_F(KrvtoolDevice, SendChangedStatusAndBackups) {
   const ToolRun damaged = Device({"send", lib, "--changed", "--quiet"});
   EXPECT_EQ(damaged.status, 0);
   EXPECT_NE(damaged.err.find("no image"), std::string::npos);
-  EXPECT_EQ(RunKrvtool({"backups", "restore", "0-1234/nonesuch", back}).status, 1);
+  EXPECT_EQ(RunKrvtool({"backups", "restore", "0-1234/nonesuch", back}).status, 2);
 }
 
 // The device answers no global write: one it did not keep (refused, or taken with a bad
@@ -355,12 +355,12 @@ TEST_F(KrvtoolDevice, DevicesByIndexOrName) {
       {{"device", "info"}, 0, ""},
       {{"device", "info", "--in", "0", "--out=korvane EMU"}, 0, ""},
       {{"device", "info", "--in", "nothing"},
-       1,
-       "krvtool: --in nothing: no MIDI In device with that name (devices: 0 Korvane "
+       2,
+       "krvtool: device: --in nothing: no MIDI In device with that name (devices: 0 Korvane "
        "emulator)\n"},
       {{"device", "info", "--out", "7"},
-       1,
-       "krvtool: --out 7: no MIDI Out device 7 (devices: 0 Korvane emulator)\n"},
+       2,
+       "krvtool: device: --out 7: no MIDI Out device 7 (devices: 0 Korvane emulator)\n"},
       {{"device", "sideways"},
        2,
        "krvtool: device: sideways: not list or info (see 'krvtool help device')\n"},
@@ -605,7 +605,7 @@ TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
       << bad.err;
 
   EXPECT_EQ(RunKrvtool({"monitor", "--group", "3"}).status, 2);
-  EXPECT_EQ(RunKrvtool({"monitor", "--in", "nothing like it", "--count", "1"}).status, 1);
+  EXPECT_EQ(RunKrvtool({"monitor", "--in", "nothing like it", "--count", "1"}).status, 2);
 }
 
 // What set writes is what the device then sends: cc= and note= in both operating modes,
@@ -665,14 +665,15 @@ TEST_F(KrvtoolDevice, DevicesByNameAmongOthersAndAlike) {
       {{"--in", "synth"},
        2,
        "krvtool: device: --in synth: names 2 MIDI In devices (0 Synth A, 2 Synth B); give more "
-       "of the name or the number (see 'krvtool help device')\n"},
+       "of the name or the number\n"},
       {{"--out", "emulator"},
        2,
        "krvtool: device: --out emulator: names 2 MIDI Out devices (1 Korvane emulator, 3 Korvane "
-       "emulator #2); give more of the name or the number (see 'krvtool help device')\n"},
+       "emulator #2); give more of the name or the number\n"},
       {{"--in", "piano"},
-       1,
-       "krvtool: --in piano: no MIDI In device with that name (devices: 0 Synth A, 1 Korvane "
+       2,
+       "krvtool: device: --in piano: no MIDI In device with that name (devices: 0 Synth A, 1 "
+       "Korvane "
        "emulator, 2 Synth B, 3 Korvane emulator #2)\n"},
   };
   for (const auto& c : cases) {
@@ -717,6 +718,84 @@ TEST_F(KrvtoolDevice, UnpluggedHalfWaySendChangedCompletesTheDevice) {
   ASSERT_EQ(Device({"receive", back, "--quiet"}).status, 0);
   const ToolRun diff = RunKrvtool({"diff", lib, back});
   EXPECT_EQ(diff.status, 0) << diff.out;
+}
+
+}  // namespace
+}  // namespace krv
+
+namespace krv {
+namespace {
+
+// The transfers and the monitor take a set of groups as set does: the groups named go, the
+// others are left as the device holds them.
+TEST_F(KrvtoolDevice, TransfersTakeASetOfGroups) {
+  const std::string lib = dir.File("my.krv"), other = dir.File("other.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"defaults", other}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", other, "1,3,5", "Knob 0", "minValue=7"}).status, 0);
+
+  const ToolRun sent = Device({"send", other, "--quiet", "--groups", "1,3", "--no-globals"});
+  ASSERT_EQ(sent.status, 0) << sent.err;
+  // Groups 1 and 3 went; 5 did not.
+  EXPECT_EQ(Device({"verify", other, "--quiet", "--groups", "0-3"}).status, 0);
+  const ToolRun rest = Device({"verify", other, "--quiet", "--groups", "3,5"});
+  EXPECT_EQ(rest.status, 1);
+  EXPECT_EQ(rest.out, "group 5, Knob 0 (row 0 - col 0): minValue: 7 -> 0\n");
+
+  // A receive of a set takes those groups into the library and keeps the rest of it.
+  const std::string part = dir.File("part.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", part}).status, 0);
+  const ToolRun got = Device({"receive", part, "--quiet", "--groups", "3,5"});
+  ASSERT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(RunKrvtool({"diff", lib, part}).out,
+            "group 3, Knob 0 (row 0 - col 0): minValue: 0 -> 7\n");
+
+  const ToolRun wrong = Device({"send", other, "--groups", "1,,3"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(
+      wrong.err,
+      "krvtool: send: --groups '1,,3': '': not a group (0 to 20) (see 'krvtool help send')\n");
+
+  // The monitor names the controls of every group asked for that send the message.
+  ASSERT_EQ(RunKrvtool({"set", lib, "2", "Knob 0", "cc=8"}).status, 0);
+  const std::string moves = dir.File("moves.txt");
+  std::ofstream(moves) << "0 8 100 20\n";
+  setenv("KRV_EMULATOR_PLAY", moves.c_str(), 1);
+  const ToolRun heard = RunKrvtool({"monitor", "--in", "emulator", "--library", lib, "--group",
+                                    "0-3", "--count", "1", "--timeout", "20"});
+  EXPECT_EQ(heard.status, 0) << heard.err;
+  EXPECT_NE(heard.out.find("\tgroup 0: Knob 0 (row 0 - col 0); group 2: Knob 0 (row 0 - col 0)\n"),
+            std::string::npos)
+      << heard.out;
+}
+
+// A backup by its date name alone, when the backups of one device only have it; an unknown
+// one is a usage error, as an unknown device is.
+TEST_F(KrvtoolDevice, BackupsByTheirDateName) {
+  const std::string lib = dir.File("my.krv"), other = dir.File("other.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(RunKrvtool({"defaults", other}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", other, "0", "Knob 0", "lcd=Other"}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  ASSERT_EQ(Device({"send", other, "--quiet"}).status, 0);
+  const ToolRun list = RunKrvtool({"backups", "list"});
+  ASSERT_EQ(list.status, 0);
+  const std::string last = list.out.substr(list.out.rfind('\n', list.out.size() - 2) + 1);
+  const std::string name = last.substr(last.find('/') + 1, last.find('\t') - last.find('/') - 1);
+  const std::string byDate = dir.File("by-date.krv"), bySerial = dir.File("by-serial.krv");
+  ASSERT_EQ(RunKrvtool({"backups", "restore", name, byDate}).status, 0);
+  ASSERT_EQ(RunKrvtool({"backups", "restore", "0-1234/" + name, bySerial}).status, 0);
+  EXPECT_EQ(ReadBytes(byDate), ReadBytes(bySerial));
+  // What the device held, with its texts as every library the tool writes holds them.
+  EXPECT_EQ(RunKrvtool({"diff", lib, byDate, "--bytes"}).status, 0);
+  EXPECT_EQ(ReadBytes(byDate), ReadBytes(lib));
+
+  const ToolRun none = RunKrvtool({"backups", "restore", "1999-01-01_00-00-00", byDate});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err,
+            "krvtool: backups: no backup 1999-01-01_00-00-00 (see 'krvtool backups "
+            "list')\n");
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ TEST(KrvtoolFiles, CheckExitsThreeWhenTheLibraryFails) {
                          "control Max value\n");
   EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "7-20"}).status, 0);
   EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "0-6"}).status, 3);
+  // Any set of groups, as set and get take them.
+  EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "0-5,7"}).status, 0);
+  EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "2,6"}).status, 3);
+  EXPECT_EQ(Tool(dir, {"check", dir.File("bad.krv"), "--groups", "6"}).status, 3);
 
   const auto missing = Tool(dir, {"check", dir.File("none.krv")});
   EXPECT_EQ(missing.status, 1);
@@ -85,7 +89,7 @@ TEST(KrvtoolFiles, CheckExitsThreeWhenTheLibraryFails) {
 
   for (const std::vector<std::string>& wrong : {std::vector<std::string>{"check"},
                                                 {"check", "a", "b"},
-                                                {"check", "a", "--groups", "5"},
+                                                {"check", "a", "--groups", "21"},
                                                 {"check", "a", "--firmware", "x"},
                                                 {"new", "a", "--firmware", "1.8"}})
     EXPECT_EQ(Tool(dir, wrong).status, 2) << wrong.size();
