@@ -9,8 +9,10 @@
 #include <gtk/gtk.h>
 #endif
 
+#include "app/accessible_names.h"
 #include "app/bulk_commands.h"
 #include "app/command_ids.h"
+#include "editor/field_labels.h"
 #include "files/file_commands.h"
 #include "files/undo_commands.h"
 #include "images/image_table.h"
@@ -280,6 +282,7 @@ void KRVMainFrame::BuildToolBar() {
   m_groupSelector->SetSize(wxSize(width, -1));
   m_toolBar->AddControl(label);
   m_toolBar->AddControl(m_groupSelector);
+  SetAccessibleName(m_groupSelector, FieldNameOfLabel(label->GetLabel()));
   AddTools(m_toolBar, kToolsAfterGroup);
   m_toolBar->Realize();
   m_toolBar->SetRows(1);

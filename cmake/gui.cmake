@@ -59,12 +59,19 @@ if(GUI_TEST_SOURCES)
   # The X server's test extension, for clicks the program cannot see coming.
   pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
   target_link_libraries(gui_tests PRIVATE krvgui GTest::gtest PkgConfig::XTST)
+  # What a screen reader gets: the windows read through the accessibility bus by a reader
+  # of its own process, as an assistive program reads them.
+  pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2 gobject-2.0 glib-2.0)
+  add_executable(read_tree ${CMAKE_SOURCE_DIR}/tests/screen_reader/read_tree.cpp)
+  target_link_libraries(read_tree PRIVATE PkgConfig::ATSPI)
+  add_dependencies(gui_tests read_tree)
+  target_compile_definitions(gui_tests PRIVATE ACCESSIBLE_READER_PATH="$<TARGET_FILE:read_tree>")
   target_compile_definitions(gui_tests PRIVATE KRV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     KRVTOOL_PATH="$<TARGET_FILE:krvtool>" KRV_VERSION="${PROJECT_VERSION}")
   # What the editor saves is read back by the command-line tool.
   add_dependencies(gui_tests krvtool)
   # GUI tests need a display: scripts/test runs ctest under xvfb-run.
-  add_test(NAME gui_tests COMMAND gui_tests --gtest_filter=-Contrast.*)
+  add_test(NAME gui_tests COMMAND gui_tests --gtest_filter=-Contrast.*:ScreenReader.*)
   # Alone: its transfers run against the emulator in real time, and other tests running
   # beside it on a small machine could stretch an answer wait past its time-out.
   set_tests_properties(gui_tests PROPERTIES LABELS gui TIMEOUT 600 RUN_SERIAL TRUE)
@@ -78,6 +85,14 @@ if(GUI_TEST_SOURCES)
     set_tests_properties(gui_contrast_${name} PROPERTIES LABELS gui TIMEOUT 120 RUN_SERIAL TRUE
                          ENVIRONMENT GTK_THEME=${gtk_theme})
   endforeach()
+  # What a screen reader gets, under a session bus of its own (which starts the
+  # accessibility bus when the toolkit asks for it), with the toolkit's bridge on whatever
+  # the environment says; here a missing bus fails the tests instead of skipping them.
+  find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
+  add_test(NAME gui_screen_reader
+           COMMAND env -u NO_AT_BRIDGE KRV_NEED_ACCESSIBILITY=1 ${DBUS_RUN_SESSION} -- $<TARGET_FILE:gui_tests>
+                   --gtest_filter=ScreenReader.*)
+  set_tests_properties(gui_screen_reader PROPERTIES LABELS gui TIMEOUT 300 RUN_SERIAL TRUE)
   # The front panel and the toolbar at 2x: the pictures drawn for that scale, clicks in the
   # layout's units.
   add_test(NAME gui_panel_2x COMMAND gui_tests --gtest_filter=Panel.*:ImageTable.*)

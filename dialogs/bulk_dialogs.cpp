@@ -2,7 +2,9 @@
 
 #include <wx/button.h>
 
+#include "app/accessible_names.h"
 #include "app/command_ids.h"
+#include "editor/field_labels.h"
 #include "model/control_names.h"
 #include "model/number_text.h"
 
@@ -54,6 +56,9 @@ void BulkDialog::AddRow(const wxString& label, wxWindow* field) {
   auto* text = new wxStaticText(this, wxID_ANY, label);
   // The label names the field for the keyboard and a screen reader: it comes just before it.
   text->MoveBeforeInTabOrder(field);
+  // A check box says its own text.
+  if (!label.empty() && !wxDynamicCast(field, wxCheckBox))
+    SetAccessibleName(field, FieldNameOfLabel(label));
   m_grid->Add(text, 0, wxALIGN_CENTER_VERTICAL);
   m_grid->Add(field, 1, wxEXPAND);
 }
@@ -66,7 +71,15 @@ void BulkDialog::Finish(wxWindow* below) {
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
   SetSizer(sizer);
   SetEscapeId(wxID_CANCEL);
-  if (wxWindow* ok = FindWindow(wxID_OK)) ok->SetFocus();
+  // The keyboard starts in the first field once the dialog is on the screen (GTK gives a
+  // focus set before that to no widget); Enter is OK from any of them.
+  wxWindow* first = nullptr;
+  for (const wxSizerItem* item : m_grid->GetChildren())
+    if (!first && item->GetWindow() && item->GetWindow()->AcceptsFocus()) first = item->GetWindow();
+  Bind(wxEVT_SHOW, [this, first](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown() && first) CallAfter([first] { first->SetFocus(); });
+  });
   FollowChanges();
   Update();
   sizer->SetSizeHints(this);
@@ -195,7 +208,6 @@ FindReplaceDialog::FindReplaceDialog(wxWindow* parent, const krv::Library& lib, 
   AddRow("t&o:", m_last);
   m_changes = new wxListBox(this, ID_BULK_CHANGES, wxDefaultPosition, wxSize(520, 160));
   Finish(m_changes);
-  m_find->SetFocus();
 }
 
 krv::BulkPlan FindReplaceDialog::MakePlan() const {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/accessible_names.h"
 #include "app/wx_reporter.h"
 #include "editor/theme_colours.h"
 #include "model/undo_history.h"
@@ -169,6 +170,9 @@ void UserCurvesedition::CreateControls() {
     tabsWidth += m_notebook->GetTextExtent(m_notebook->GetPageText(i)).x + kTabPadding;
   m_notebook->SetMinSize(wxSize(std::max(kNotebookSize.x, tabsWidth), kNotebookSize.y));
   top->Add(m_notebook, 0, wxALL, 5);
+  // A page's values are read by a screen reader under the page's title.
+  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    SetAccessibleName(m_texts[i], m_notebook->GetPageText(i));
 
   wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
   wxArrayString models;
@@ -176,6 +180,7 @@ void UserCurvesedition::CreateControls() {
   m_model = new wxComboBox(this, ID_CURVES_MODEL, "Linear", wxDefaultPosition, wxDefaultSize,
                            models, wxCB_DROPDOWN);
   m_model->SetToolTip("Select here the predefined curve model");
+  SetAccessibleName(m_model, "Curve model");
   row->Add(m_model, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   wxButton* generate = new wxButton(this, ID_CURVES_GENERATE, "Generate");
   generate->SetToolTip("Click to generate the selected curve model");
@@ -191,6 +196,7 @@ void UserCurvesedition::CreateControls() {
   // Outside the sizers, beside the text boxes.
   m_plot = new mpWindow(this, wxID_ANY, kPlotPosition, kPlotSize, wxSUNKEN_BORDER);
   m_plot->SetColourTheme(kPlotBackground, kPlotText, kAxis);
+  SetAccessibleName(m_plot, "Curve graph");
   m_plot->SetMargins(kMarginTop, kMarginRight, kMarginBottom, kMarginLeft);
   m_plot->EnableDoubleBuffer(true);
   m_plot->AddLayer(new CurveAxes, false);

@@ -18,6 +18,8 @@
 #include <gtk/gtk.h>
 #endif
 
+#include "app/accessible_names.h"
+#include "editor/field_labels.h"
 #include "editor/krv_config_ui.h"
 #include "editor/lazy_notebook.h"
 #include "editor/long_list_combo_box.h"
@@ -180,6 +182,13 @@ const struct {
      "Configure the Korvane assignments for User mode in this tab"},
 };
 
+// The fields with no label of their own: the lists that a radio button before them chooses.
+const std::pair<int, const char*> kUnlabelledFields[] = {
+    {ID_PRESET_GEAR, "Preset gear"},
+    {ID_PRESET_PARAMETER, "Preset parameter"},
+    {ID_TEMPLATE, "Standard template"},
+};
+
 wxFont FixedPitchFont() {
   // The design names a face that only one platform has; any fixed-pitch face will do.
   return wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
@@ -254,6 +263,11 @@ void krv_config_ui::FillPage(size_t index, wxPanel* page) {
   FindRowWindows(page);
   // The fields' fonts and lengths first: they decide how wide the fields must be.
   SetTextRules(index);
+  // What a screen reader says for each field: its label, or the name of the list beside
+  // its radio button.
+  NameFieldsAfterLabels(page);
+  for (const auto& [id, name] : kUnlabelledFields)
+    if (wxWindow* field = page->FindWindow(id)) SetAccessibleName(field, name);
 }
 
 void krv_config_ui::ShowOnPageBuiltLate(size_t index) {
@@ -924,14 +938,15 @@ wxSizer* krv_config_ui::CreateTransferBar() {
   wxStaticText* controlLabel = Label(this, "CONTROL");
   // The two displays change with every control a transfer moves. A label that resizes
   // itself asks for a new layout at each change, during the transfer's waits; these keep
-  // the size of two digits and centre their text.
-  auto display = [this] {
-    return new wxStaticText(this, wxID_STATIC, "00", wxDefaultPosition, wxDefaultSize,
-                            wxST_NO_AUTORESIZE | wxALIGN_CENTRE_HORIZONTAL);
+  // the size of two digits and centre their text. A screen reader reads each with its
+  // caption.
+  auto display = [this](wxStaticText* caption) {
+    return new CaptionedDisplay(this, caption->GetLabel(), "00",
+                                wxST_NO_AUTORESIZE | wxALIGN_CENTRE_HORIZONTAL);
   };
-  m_controlDisplay = display();
+  m_controlDisplay = display(controlLabel);
   wxStaticText* groupLabel = Label(this, "GROUP");
-  m_groupDisplay = display();
+  m_groupDisplay = display(groupLabel);
   auto button = [this](int id, const char* text, int width, const char* tip) {
     auto* b = new wxButton(this, id, text, wxDefaultPosition, wxSize(width, 17));
     b->SetToolTip(tip);

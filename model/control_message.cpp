@@ -4,8 +4,10 @@
 #include <array>
 #include <string>
 
+#include "model/control_names.h"
 #include "model/defaults.h"
 #include "model/global_fields.h"
+#include "model/midi_message.h"
 #include "model/undo_history.h"
 #include "model/user_curves.h"
 
@@ -302,6 +304,21 @@ int FollowedControl(const std::vector<int>& matched, int group) {
   for (int c : matched)
     if (IsGroupControl(c) || (IsTransportControl(c) && group == 0)) return c;
   return -1;
+}
+
+std::string DescribeControl(const Library& library, int group, int control, Version firmware) {
+  if (!IsValidGroup(group) || !IsValidControl(control)) return "";
+  const ControlRecord& record = RecordAt(library, group, control);
+  std::string text = ControlName(control) + ": ";
+  if (record.IsUndefined()) return text + "undefined";
+  const std::vector<uint8_t> bytes = RenderMessage(record, library, firmware, 0);
+  text += DescribeAssignment(bytes.data(), bytes.size());
+  if (IsGroupControl(control)) {
+    const std::string& lcd = LcdTextAt(library, group, control);
+    const std::string shown = lcd.substr(0, std::min(lcd.find('\0'), lcd.size()));
+    if (!shown.empty()) text += ", LCD '" + shown + "'";
+  }
+  return text;
 }
 
 }  // namespace krv

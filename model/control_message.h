@@ -20,6 +20,7 @@
 //    channel, with the value as its second data byte.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/editor_state.h"
@@ -43,6 +44,13 @@ bool UserStringIsStandardEvent(const ControlRecord& record);
 // or above 21, sends nothing (an empty vector).
 std::vector<uint8_t> RenderMessage(const ControlRecord& record, const Library& library,
                                    Version firmware, int position, int channel = 0);
+
+// The current control as a screen reader reads it off the front panel: its name, what it
+// sends in the device's operating mode (on channel 1 where the device inserts its channel)
+// and, for a group control with one, its LCD text: "Knob 3 (row 0 - col 3): control change
+// 11, channel 1, LCD 'Cutoff'". An undefined control says so; an invalid group or control
+// gives an empty text.
+std::string DescribeControl(const Library& library, int group, int control, Version firmware);
 
 // The value a control at `position` sends (curve, then range), 0..127.
 int ControlValue(const ControlRecord& record, const Library& library, int position);

@@ -142,4 +142,34 @@ std::string DescribeMessage(const uint8_t* bytes, size_t size) {
   }
 }
 
+std::string DescribeAssignment(const uint8_t* bytes, size_t size) {
+  if (size == 0) return "nothing";
+  const uint8_t status = bytes[0];
+  const int need = status >= 0x80 && status < 0xF0 ? MessageLengthOf(status) : 0;
+  if (need > 0 && static_cast<int>(size) >= need) {
+    const std::string channel = Format(", channel %d", (status & 0x0F) + 1);
+    const int d1 = need >= 2 ? bytes[1] : 0;
+    switch (status & 0xF0) {
+      case 0x80:
+        return "note off " + NoteName(d1) + channel;
+      case 0x90:
+        return "note on " + NoteName(d1) + channel;
+      case 0xA0:
+        return "key pressure " + NoteName(d1) + channel;
+      case 0xB0:
+        return Format("control change %d", d1) + channel;
+      case 0xC0:
+        return "program change" + channel;
+      case 0xD0:
+        return "channel pressure" + channel;
+      default:
+        return "pitch bend" + channel;
+    }
+  }
+  // The rest as the monitor words it, in the middle of a sentence.
+  std::string text = DescribeMessage(bytes, size);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
+  return text;
+}
+
 }  // namespace krv

@@ -34,4 +34,9 @@ std::string NoteName(int note);
 // One line for the monitor's Meaning column; never empty.
 std::string DescribeMessage(const uint8_t* bytes, size_t size);
 
+// What a control that sends this message sends, without the value that changes as it
+// moves: "control change 11, channel 1", "note on C3, channel 2", "pitch bend, channel 1",
+// "system exclusive, 9 bytes"; "nothing" for no bytes.
+std::string DescribeAssignment(const uint8_t* bytes, size_t size);
+
 }  // namespace krv

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/accessible_names.h"
 #include "app/bulk_commands.h"
 #include "app/command_ids.h"
 #include "images/image_table.h"
 #include "model/bulk_edits.h"
 #include "model/check.h"
+#include "model/control_message.h"
 #include "model/lcd_display.h"
 #include "model/library.h"
 #include "model/reporter.h"
@@ -104,6 +106,9 @@ KRVView::KRVView(wxWindow* parent, WindowContext& context) : m_ctx(context) {
   m_contextMenu->Append(ID_PASTE_CONTROL, "&Paste", "Paste");
   m_contextMenu->Append(ID_CLEAR_CONTROL, "&Clear", "Clear");
   AddManyControlsItems();
+
+  // A screen reader names the picture and describes the current control (see Refresh).
+  SetAccessibleName(this, kAccessibleName);
 }
 
 KRVView::~KRVView() {
@@ -146,6 +151,25 @@ void KRVView::PlaceSensor(bool infrared) {
   GraphicalItem& item = m_items[layout::kSensorControl];
   item.image = &m_pictures[static_cast<int>(place.part)];
   item.rect = PlaceOf(*item.image, place);
+}
+
+void KRVView::Refresh(bool eraseBackground, const wxRect* rect) {
+  wxWindow::Refresh(eraseBackground, rect);
+  if (m_describing) return;
+  m_describing = true;
+  CallAfter([this] {
+    m_describing = false;
+    DescribeCurrentControl();
+  });
+}
+
+void KRVView::DescribeCurrentControl() {
+  const krv::EditorState& ed = m_ctx.editor;
+  const wxString text = wxString::FromUTF8(
+      krv::DescribeControl(m_ctx.library, ed.currentGroup, ed.currentControl, ed.firmwareVersion));
+  if (text == m_description) return;
+  m_description = text;
+  SetAccessibleDescription(this, text);
 }
 
 void KRVView::SelectCurrentOnly() {

@@ -74,6 +74,13 @@ class KRVView : public wxWindow {
   void RefreshLcd();
   // Where the LCD's characters lie, in the view.
   wxRect LcdRect() const;
+  // Whatever redraws the view may have changed the current control or what it sends: what
+  // a screen reader says for the view follows, once the change is done.
+  void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+  // What a screen reader says after the view's name, "Front panel": the current control
+  // and what it sends.
+  wxString Description() const { return m_description; }
+  static constexpr const char* kAccessibleName = "Front panel";
   // The Copy/Paste/Clear menu; its commands travel to the main window.
   wxMenu* ContextMenu() const { return m_contextMenu; }
 
@@ -95,6 +102,7 @@ class KRVView : public wxWindow {
   void DrawBackground(wxDC& dc);
   void DrawLcd(wxDC& dc);
   bool Hit(int control, const wxPoint& p) const;
+  void DescribeCurrentControl();
 
   // Many controls at once: the context menu's Select items, Ctrl+A and a dragged rectangle.
   void AddManyControlsItems();
@@ -129,6 +137,8 @@ class KRVView : public wxWindow {
   wxTimer m_outTimer;
   wxMenu* m_contextMenu = nullptr;
   wxFont m_lcdFont;
+  wxString m_description;
+  bool m_describing = false;  // a description is on its way
   // The left button's drag: pressed where, dragged to where, with Ctrl.
   static constexpr int kDragThreshold = 4;
   bool m_pressed = false;

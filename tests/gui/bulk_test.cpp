@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "app/accessible_names.h"
 #include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
@@ -159,6 +160,12 @@ TEST_F(ManyControls, SelectRowColumnKindsAndCtrlA) {
   }
   PanelCommand(ID_SELECT_KNOBS);
   EXPECT_EQ(32u, Selected().size());
+  // The changes are offered where the selection is made and in the menus.
+  for (int id : {ID_FILL_SERIES, ID_RELATIVE_CHANGE, ID_COPY_TO_GROUPS})
+    EXPECT_TRUE(View()->ContextMenu()->IsEnabled(id)) << id;
+  for (int id : {ID_FILL_SERIES, ID_RELATIVE_CHANGE, ID_COPY_TO_GROUPS, ID_FIND_REPLACE})
+    EXPECT_TRUE(Frame()->GetMenuBar()->IsEnabled(id)) << id;
+  EXPECT_EQ("Fill series…", Frame()->ControlMenu()->GetLabelText(ID_FILL_SERIES).utf8_string());
 
   // Ctrl+A on the panel: every control of the group (no transport button outside group 0).
   ClickControl(8);
@@ -238,6 +245,9 @@ TEST_F(ManyControls, FillSeriesGivesTheSlidersCc70To77AsOneStep) {
   PanelCommand(ID_SELECT_ROW);
   // Out of range first: one message, OK closed; Cancel changes nothing.
   wxTEST_DIALOG(Command(ID_FILL_SERIES), ExpectBulk<FillSeriesDialog>([](FillSeriesDialog* d) {
+                  // A screen reader names each field by its label.
+                  EXPECT_EQ("Start", AccessibleName(d->FindWindow(ID_BULK_START)).utf8_string());
+                  EXPECT_EQ("Field", AccessibleName(d->FindWindow(ID_BULK_FIELD)).utf8_string());
                   Type(d, ID_BULK_START, "121");
                   EXPECT_EQ(
                       "Slider 7 would get CC number 128, out of its range (0 to 127); nothing "
@@ -278,6 +288,53 @@ TEST_F(ManyControls, FillSeriesGivesTheSlidersCc70To77AsOneStep) {
   Command(wxID_UNDO);
   EXPECT_EQ(m_defaults, Lib());
   EXPECT_FALSE(Ed().Modified());
+}
+
+// The dialog answered from the keyboard, through the X server: Tab to the start, 7 0, Enter.
+TEST_F(ManyControls, FillSeriesAnswersFromTheKeyboard) {
+  StartOffline();
+  Frame()->Raise();
+  WaitForFrame(Frame());
+  ClickControl(40);
+  PanelCommand(ID_SELECT_ROW);
+  const auto wait = [](int ms) {
+    wxStopWatch watch;
+    while (watch.Time() < ms) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+  };
+  bool typed = false;
+  wxString preview;
+  Frame()->CallAfter([&] {
+    FillSeriesDialog* dialog = nullptr;
+    for (wxStopWatch watch; !dialog && watch.Time() < 3000; wait(20))
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<FillSeriesDialog*>(w); d && d->IsShown()) dialog = d;
+    if (!dialog) return;
+    WaitForFrame(dialog);
+    // The keys go to the window under the pointer.
+    const double scale = dialog->GetContentScaleFactor();
+    const wxRect r = dialog->GetScreenRect();
+    MovePointerTo(wxRound((r.x + r.width / 2) * scale), wxRound((r.y + r.height / 2) * scale));
+    wait(100);
+    for (unsigned long key : {XK_Tab, XK_7, XK_0, XK_Tab}) {
+      PressKey(key);
+      wait(100);
+    }
+    wait(200);
+    preview = dialog->PreviewText();
+    typed = true;
+    PressKey(XK_Return);
+    for (wxStopWatch watch; dialog->IsShown() && watch.Time() < 3000;) wait(20);
+    if (dialog->IsShown()) dialog->EndModal(wxID_CANCEL);
+  });
+  Command(ID_FILL_SERIES);
+  ASSERT_TRUE(typed) << "the dialog was shown";
+  EXPECT_EQ("Slider 0: 70 ... Slider 7: 77\n8 records and 0 LCD texts change.",
+            preview.utf8_string());
+  EXPECT_EQ(77, krv::EventNumber(krv::RecordAt(Lib(), 0, 47), false));
+  EXPECT_EQ("Undo Fill series", UndoLabel());
 }
 
 TEST_F(ManyControls, CopyToGroupsCopiesTheGroupIntoGroupsOneToFive) {

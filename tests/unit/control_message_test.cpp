@@ -291,6 +291,60 @@ TEST(DescribeMessage, MeaningTable) {
   }
 }
 
+// The front panel's current control as a screen reader reads it: name, what it sends in
+// the operating mode, LCD text.
+TEST(DescribeControl, ReadsNameMessageAndLcd) {
+  Library lib = UserModeLibrary();
+  struct Case {
+    const char* what;
+    int control;
+    RecordSpec record;  // null string: undefined
+    std::string lcd;
+    const char* expected;
+  } cases[] = {
+      {"control change, channel inserted",
+       11,
+       {"B00B00", 1, 3, 0, 0, false},
+       "Cutoff",
+       "Knob 3 (row 0 - col 3): control change 11, channel 1, LCD 'Cutoff'"},
+      {"note on a fixed channel, no LCD text",
+       40,
+       {"913C00", 0, 3, 0, 0, false},
+       "",
+       "Slider 0 (col 0): note on C3, channel 2"},
+      {"LCD text up to its first NUL",
+       12,
+       {"C000", 1, 2, 0, 0, false},
+       std::string("Pad\0\0", 5),
+       "Knob 4 (row 0 - col 4): program change, channel 1, LCD 'Pad'"},
+      {"system exclusive",
+       58,
+       {"F0431000 200000 40F7", 0, 6, 0, 0, false},
+       "Mix",
+       "Button 0: system exclusive, 9 bytes, LCD 'Mix'"},
+      {"pitch bend", 6, {"E00000", 1, 3, 2, 0, false}, "", "Joystick X: pitch bend, channel 1"},
+      {"undefined", 13, {nullptr, 0, 0, 0, 0, false}, "Gone", "Knob 5 (row 0 - col 5): undefined"},
+      {"transport button: no LCD text",
+       1,
+       {"B07600", 1, 3, 0, 0, false},
+       "",
+       "Play button: control change 118, channel 1"},
+  };
+  for (const Case& c : cases) {
+    RecordAt(lib, 0, c.control) = c.record.string ? MakeRecord(c.record) : ControlRecord{};
+    if (IsGroupControl(c.control)) LcdTextAt(lib, 0, c.control) = c.lcd;
+    EXPECT_EQ(DescribeControl(lib, 0, c.control, kFw), c.expected) << c.what;
+  }
+  // Standard mode: the standard event.
+  SetOperatingModeIndex(lib.globals, kFw, 0);
+  RecordAt(lib, 0, 11).setStdIsNote(true);
+  RecordAt(lib, 0, 11).setStdNumber(62);
+  EXPECT_EQ(DescribeControl(lib, 0, 11, kFw),
+            "Knob 3 (row 0 - col 3): note on D3, channel 1, LCD 'Cutoff'");
+  EXPECT_EQ(DescribeControl(lib, 21, 11, kFw), "");
+  EXPECT_EQ(DescribeControl(lib, 0, 67, kFw), "");
+}
+
 TEST(Learn, SessionWaitsForTheMessagesItNeeds) {
   using O = LearnSession::Outcome;
   LearnSession session;
