@@ -302,6 +302,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
+void PrintJson(const nlohmann::ordered_json& value) {
+  const std::string text =
+      value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  std::fputs(text.c_str(), stdout);
+}
+
 std::string OneLine(const std::string& text) {
   std::string out;
   for (char c : text) {

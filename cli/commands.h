@@ -6,6 +6,7 @@
 // Errors go to stderr as one line: "krvtool: " + what failed + the path + the reason.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -223,6 +224,10 @@ ProblemPlace PlaceOfProblem(const krv::Library& lib, const krv::CheckProblem& pr
 // The file of the shipped preset library: beside krvtool (the build), else where the
 // package installs it (../lib/krv-editor/ from krvtool's folder); the first that exists.
 std::string ShippedPresetPath();
+
+// Prints a JSON value on stdout as every --json of the tool does: indented by two, one
+// line feed after it, a text that is no UTF-8 shown with replacement characters.
+void PrintJson(const nlohmann::ordered_json& value);
 
 // Texts of the library in JSON, as dump writes them (files/library_json.h).
 using krv::TextFromJson;

@@ -243,36 +243,69 @@ int RunDevice(const Args& args) {
   DeviceSession s("device");
   s.progress.enabled = false;
   if (what == "list") {
-    if (!ParseOptions("device", rest, {{"--identify", false}}, 0, 0, o)) return kExitUsage;
+    if (!ParseOptions("device", rest, {{"--identify", false}, {"--json", false}}, 0, 0, o))
+      return kExitUsage;
     ListDevices(s);
     const bool identify = o.Has("--identify");
     const std::map<std::string, std::string> identities =
         identify ? IdentifyDevices(s) : std::map<std::string, std::string>{};
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     const auto print = [&](const char* direction, const krv::MidiDeviceTable& table) {
       for (int i = 0; i < table.Count(); ++i) {
         const std::string& name = table.names[static_cast<size_t>(i)];
-        std::string identity;
-        if (identify) {
-          // A unit answers through its input and its output together: both lines say it.
-          const auto found = identities.find(name);
-          identity = "\t" + (found == identities.end() ? std::string("-") : found->second);
+        // A unit answers through its input and its output together: both entries say it.
+        const auto found = identities.find(name);
+        const std::string identity = found == identities.end() ? std::string("-") : found->second;
+        if (o.Has("--json")) {
+          nlohmann::ordered_json item;
+          item["index"] = i;
+          item["direction"] = direction;
+          item["name"] = name;
+          item["default"] = i == table.EffectiveIndex();
+          if (identify) {
+            const auto tab = identity.find("\tserial ");
+            if (tab != std::string::npos) {
+              item["firmware"] = identity.substr(std::string("firmware ").size(),
+                                                 tab - std::string("firmware ").size());
+              item["serial"] = identity.substr(tab + std::string("\tserial ").size());
+            } else {
+              item["answer"] = identity;
+            }
+          }
+          list.push_back(item);
+          continue;
         }
         std::printf("%d\t%s\t%s%s%s\n", i, direction, krv::PrintableText(name).c_str(),
-                    identity.c_str(), i == table.EffectiveIndex() ? "\tdefault" : "");
+                    identify ? ("\t" + identity).c_str() : "",
+                    i == table.EffectiveIndex() ? "\tdefault" : "");
       }
     };
     print("in", s.devices.in);
     print("out", s.devices.out);
+    if (o.Has("--json")) PrintJson(list);
     return kExitOk;
   }
   if (what == "info") {
-    if (!ParseOptions("device", rest, kDeviceOptions, 0, 0, o)) return kExitUsage;
+    std::vector<OptionDef> known = kDeviceOptions;
+    known.push_back({"--json", false});
+    if (!ParseOptions("device", rest, known, 0, 0, o)) return kExitUsage;
     const int chosen = ChooseDevices("device", o, s);
     if (chosen != kExitOk) return chosen;
     s.reporter.showNotices = true;
     const int connected = Connect("device info", s);
     if (connected != kExitOk) return connected;
     using F = krv::DeviceField;
+    if (o.Has("--json")) {
+      nlohmann::ordered_json info;
+      info["in"] = s.devices.in.ChosenName();
+      info["out"] = s.devices.out.ChosenName();
+      info["firmware"] = s.panel.Field(F::Firmware);
+      info["hardware"] = s.panel.Field(F::Hardware);
+      info["date"] = s.panel.Field(F::Year) + "-" + s.panel.Field(F::Month);
+      info["serial"] = s.panel.Field(F::Serial);
+      PrintJson(info);
+      return kExitOk;
+    }
     std::printf("in\t%s\nout\t%s\nfirmware\t%s\nhardware\t%s\ndate\t%s-%s\nserial\t%s\n",
                 s.devices.in.ChosenName().c_str(), s.devices.out.ChosenName().c_str(),
                 s.panel.Field(F::Firmware).c_str(), s.panel.Field(F::Hardware).c_str(),
@@ -342,6 +375,7 @@ int RunSend(const Args& args) {
   Options o;
   std::vector<OptionDef> known = TransferOptionDefs(false);
   known.push_back({"--changed", false});
+  known.push_back({"--dry-run", false});
   known.push_back({"--read-first", false});
   if (!ParseOptions("send", args, known, 1, 1, o)) return kExitUsage;
   DeviceSession s("send");
@@ -359,7 +393,15 @@ int RunSend(const Args& args) {
     s.fields.lastGroup = last;
     if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
   }
-  if (o.Has("--changed")) return SendChanges(s.link, [&s] { return Outcome("send", s); });
+  if (o.Has("--dry-run") && !o.Has("--changed"))
+    return UsageError("send", "--dry-run lists what --changed would send: give both");
+  if (o.Has("--changed")) {
+    const auto sendAll = [&s] {
+      PlanProgress(s, false);
+      EachGroupRun(s, krv::DownloadAll);
+    };
+    return SendChanges(s, o.Has("--dry-run"), sendAll, [&s] { return Outcome("send", s); });
+  }
   PlanProgress(s, false);
   EachGroupRun(s, krv::DownloadAll);
   return Outcome("send", s);
@@ -405,7 +447,7 @@ int WithConnectedDevice(const char* command, const Options& o,
 namespace {
 
 const Registration kDevice{
-    {"device", "list [--identify] | info [--in DEV] [--out DEV]",
+    {"device", "list [--identify] [--json] | info [--in DEV] [--out DEV] [--json]",
      "list the MIDI devices (list) or read the device's identity (info)",
      "  list                  one line per device: its number, in|out, its name (devices of\n"
      "                        the same name numbered 'NAME #2', ...), 'default' on the device\n"
@@ -414,6 +456,8 @@ const Registration kDevice{
      "                        answering there ('-' for a device that is only an input or an\n"
      "                        output, 'no answer' when none answers; 5 s per device)\n"
      "  info                  firmware, hardware, date of manufacture and serial number\n"
+     "  --json                a JSON array of the devices (index, direction, name, default,\n"
+     "                        and firmware and serial or answer), or a JSON object of info\n"
      "  --in DEV, --out DEV   a number of 'device list', a device's name or a part of it\n"
      "                        (any case) that only one device has\n"
      "with KRV_EMULATOR set, the built-in emulator is listed after the system's devices\n",
@@ -445,11 +489,16 @@ const Registration kReceive{
      "krvtool receive backup.krv --in emulator --out emulator", &RunReceive}};
 
 const Registration kSend{
-    {"send", "LIB.krv [DEVICE OPTIONS] [--changed] [--read-first]",
+    {"send", "LIB.krv [DEVICE OPTIONS] [--changed [--dry-run]] [--read-first]",
      "Download All of a library to the device (globals too, unless --no-globals)",
      KRV_DEVICE_OPTIONS
      "  --changed             only what differs from the image of what the device holds\n"
-     "                        (kept by every transfer; without one, everything goes)\n"
+     "                        (kept by every transfer); first the global addresses and a\n"
+     "                        few records are read: when the device does not hold what the\n"
+     "                        image says (another computer changed it), or there is no\n"
+     "                        image, one line says so and everything goes\n"
+     "  --dry-run             with --changed: list what would go, one item a line; send\n"
+     "                        nothing\n"
      "  --read-first          with no image of the device yet, read it whole first and\n"
      "                        keep it as a backup ('krvtool backups')\n"
      "the image the send replaces is kept as a dated backup ('krvtool backups list');\n"

@@ -250,9 +250,13 @@ int ChooseDevice(const char* command, const char* option, const char* direction,
 int WithConnectedDevice(const char* command, const Options& o,
                         const std::function<int(krv::DeviceLink&)>& work);
 
-// `send --changed` on a connected link with the library loaded and checked: Download
-// changes (everything when the device has no image yet, after saying so), then one line
-// on stdout with what went. `outcome` gives the transfer's exit code.
-int SendChanges(krv::DeviceLink& link, const std::function<int()>& outcome);
+// `send --changed` on a connected link with the library loaded and checked: one cheap read
+// of the device (the global addresses and a few records) against its image, then Download
+// changes over the session's groups, and one line on stdout with what went. Without an
+// image, or when the device does not hold what the image says, one line on stderr says so
+// and `sendAll` sends everything. With `dryRun`, nothing is sent: the items that would go
+// are listed on stdout. `outcome` gives the transfer's exit code.
+int SendChanges(DeviceSession& s, bool dryRun, const std::function<void()>& sendAll,
+                const std::function<int()>& outcome);
 
 }  // namespace krvtool

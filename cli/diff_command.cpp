@@ -35,10 +35,24 @@ int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bo
         item["control"] = d.control;
         item["name"] = krv::ControlName(d.control);
       }
+      // "value 5" of a curve and "byte 12" of the globals: the field and its index apart.
+      std::string field = d.field;
+      long index = -1;
+      if (const auto blank = field.find(' ');
+          blank != std::string::npos && ParseInt(field.substr(blank + 1), 0, 1000, index))
+        field.resize(blank);
       if (d.kind == Kind::Curve) item["curve"] = d.curve + 1;
-      item["field"] = d.field;
-      item["a"] = IsText(d) ? TextToJson(d.a) : d.a;
-      item["b"] = IsText(d) ? TextToJson(d.b) : d.b;
+      item["field"] = field;
+      if (index >= 0) item["index"] = index;
+      // Values as numbers where they are numbers; texts and hex as strings.
+      long a = 0, b = 0;
+      if (!IsText(d) && ParseInt(d.a, 0, 255, a) && ParseInt(d.b, 0, 255, b)) {
+        item["a"] = a;
+        item["b"] = b;
+      } else {
+        item["a"] = IsText(d) ? TextToJson(d.a) : d.a;
+        item["b"] = IsText(d) ? TextToJson(d.b) : d.b;
+      }
       out.push_back(item);
     }
     std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";

@@ -11,6 +11,7 @@
 #include "device/listening_port.h"
 #include "device/midi_monitor.h"
 #include "model/control_names.h"
+#include "model/midi_message.h"
 
 namespace krvtool {
 namespace {
@@ -23,6 +24,12 @@ void PrintEntry(const krv::ReceivedMessage& m, const std::vector<std::pair<int, 
                            {"bytes", ToHex(m.bytes.data(), m.bytes.size())},
                            {"length", m.length},
                            {"meaning", krv::MonitorMeaningText(m)}};
+    // The message's parts, those it has: a script picks .number without reading the bytes.
+    const krv::MessageParts parts = krv::PartsOfMessage(m.bytes.data(), m.bytes.size());
+    line["type"] = parts.type;
+    if (parts.channel >= 0) line["channel"] = parts.channel;
+    if (parts.number >= 0) line["number"] = parts.number;
+    if (parts.value >= 0) line["value"] = parts.value;
     nlohmann::json controls = nlohmann::json::array();
     for (const auto& [g, c] : senders)
       controls.push_back({{"group", g}, {"control", c}, {"name", krv::ControlName(c)}});
@@ -154,7 +161,8 @@ const Registration kMonitor{
          GroupSetHelpText() +
          "\n"
          "                        (default 0); the transport buttons in any group\n"
-         "  --json                one JSON object a line: time, bytes, length, meaning, controls\n"
+         "  --json                one JSON object a line: time, bytes, length, meaning, type,\n"
+         "                        channel, number, value (those the message has), controls\n"
          "  --count N             stop after N messages (exit 1 if --timeout ends it first)\n"
          "  --timeout S           stop after S seconds (fractions too: 0.5)\n"
          "one tab-separated line a message: seconds since the start, the bytes in hexadecimal,\n"

@@ -50,13 +50,6 @@ bool Number(const std::string& text, long min, long max, long& value) {
   return ParseInt(text, min, max, value);
 }
 
-std::string Squeezed(const std::string& text) {
-  std::string out;
-  for (char c : Lower(text))
-    if (c != ' ' && c != '-' && c != '_' && c != '.') out += c;
-  return out;
-}
-
 }  // namespace
 
 std::string ControlFieldName(const std::string& name) {
@@ -106,53 +99,11 @@ std::string NoSuchAnyFieldText(const std::string& name) {
 std::string NearestValueHint(const krv::ValueRange& range, const std::string& value) {
   // Compared as the names are matched: without blanks, dashes and dots ("lgo" is "Log.").
   std::vector<std::string> squeezed;
-  for (const std::string& name : range.names) squeezed.push_back(Squeezed(name));
-  const std::string nearest = krv::NearestName(Squeezed(value), squeezed);
+  for (const std::string& name : range.names) squeezed.push_back(krv::SqueezedName(name));
+  const std::string nearest = krv::NearestName(krv::SqueezedName(value), squeezed);
   for (size_t i = 0; i < squeezed.size(); ++i)
     if (!nearest.empty() && squeezed[i] == nearest) return "; did you mean " + range.names[i] + "?";
   return "";
-}
-
-bool SetMusicianRecordField(krv::ControlRecord& r, const std::string& name,
-                            const std::string& value, std::string& error) {
-  error.clear();
-  long v = 0;
-  if (name == "channel") {
-    const bool device = Lower(value) == "device";
-    if (!device && !Number(value, krv::kFirstMidiChannel, krv::kLastMidiChannel, v))
-      error = "not a channel (1 to 16, or device)";
-    else if (r.midiLength() == 0 || r.midiString()[0] < 0x80)
-      error = "the control's MIDI string has no status byte (set midiString= or cc= first)";
-    else if (!(device ? krv::SetDeviceChannel(r) : krv::SetFixedChannel(r, static_cast<int>(v))))
-      error = "the control's MIDI string is System Exclusive or System, not a channel message";
-    return true;
-  }
-  if (name == "cc" || name == "note") {
-    const bool note = name == "note";
-    if (!Number(value, 0, 127, v)) {
-      error = note ? "not a note number (0 to 127)" : "not a controller number (0 to 127)";
-      return true;
-    }
-    krv::SetEventNumber(r, note, static_cast<uint8_t>(v));
-    return true;
-  }
-  return false;
-}
-
-std::vector<std::pair<std::string, std::string>> MusicianRecordValues(const krv::ControlRecord& r) {
-  std::vector<std::pair<std::string, std::string>> out;
-  const uint8_t* s = r.midiString();
-  if (r.midiLength() > 0 && s[0] >= 0x80 && s[0] < 0xF0)
-    out.emplace_back("channel", r.channelPos() == 1   ? "device"
-                                : r.channelPos() == 0 ? std::to_string((s[0] & 0x0F) + 1)
-                                                      : "");
-  if (!out.empty() && out.back().second.empty()) out.pop_back();
-  // cc or note when the control sends that message in every operating mode, as set
-  // makes it; otherwise midiString and the stored standard event say what it sends.
-  if (r.midiLength() == 3 && s[1] == r.stdNumber() && r.value1Pos() == 3 && r.value2Pos() == 0 &&
-      !r.nibbles() && r.checksumFrom() == 0 && (s[0] & 0xF0) == (r.stdIsNote() ? 0x90 : 0xB0))
-    out.emplace_back(r.stdIsNote() ? "note" : "cc", std::to_string(s[1]));
-  return out;
 }
 
 namespace {
@@ -233,12 +184,6 @@ std::string StandardModeWarning(const krv::Library& lib, krv::Version fw,
           !r.IsUndefined() && !krv::UserStringIsStandardEvent(r))
         at.push_back({g, c});
   return ModeWarning(lib, fw, at);
-}
-
-long NamedValue(const krv::ValueRange& range, const std::string& name) {
-  for (size_t i = 0; i < range.names.size(); ++i)
-    if (Squeezed(range.names[i]) == Squeezed(name)) return static_cast<long>(range.min + i);
-  return -1;
 }
 
 long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value) {

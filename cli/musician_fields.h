@@ -8,6 +8,7 @@
 
 #include "model/control_record.h"
 #include "model/global_parameters.h"
+#include "model/musician_record.h"
 #include "model/value_ranges.h"
 #include "model/version.h"
 
@@ -38,14 +39,10 @@ std::string NoSuchAnyFieldText(const std::string& name);
 // "; did you mean NAME?" for a value that is near a name of the range, else "".
 std::string NearestValueHint(const krv::ValueRange& range, const std::string& value);
 
-// Sets a musician field of a record. True when `name` is one (false: not one, left to the
-// stored fields); `error` is empty on success, else why the value was refused.
-bool SetMusicianRecordField(krv::ControlRecord& record, const std::string& name,
-                            const std::string& value, std::string& error);
-// The musician fields a record shows ("channel" -> "2" or "device", "cc", "note"), as
-// NAME=VALUE texts that set takes back; those that do not apply are left out.
-std::vector<std::pair<std::string, std::string>> MusicianRecordValues(
-    const krv::ControlRecord& record);
+// channel=, cc= and note= of a record, and values by name, as the core reads them.
+using krv::MusicianRecordValues;
+using krv::NamedValue;
+using krv::SetMusicianRecordField;
 
 // A control that an edit changed and the names of the fields it set there.
 struct EditedControl {
@@ -69,9 +66,6 @@ std::string StandardModeWarning(const krv::Library& lib, krv::Version firmware,
 // when handled; `error` as above.
 bool SetMusicianGlobalField(krv::GlobalParameters& globals, krv::Version firmware,
                             const std::string& name, const std::string& value, std::string& error);
-// The value a name of the range stands for (any case; blanks, '-', '_' and '.' ignored:
-// "log" for "Log.", "reason3" for "Reason 3"), or -1.
-long NamedValue(const krv::ValueRange& range, const std::string& name);
 // A global field's value given by a name of its range, or -1.
 long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value);
 

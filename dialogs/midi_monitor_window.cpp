@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/accessible_names.h"
 #include "model/midi_message.h"
 
 const char MidiMonitorWindow::kTitle[] = "MIDI monitor";
@@ -28,6 +29,9 @@ constexpr int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 constexpr int kColumnPadding = 24;
 // The lines measured at one redraw: a flood of messages does not hold the window up.
 constexpr size_t kMeasuredPerRedraw = 200;
+// Up to this many lines gone and come since the last redraw, the list hears of each;
+// beyond it, it takes a new set of lines at once.
+constexpr size_t kLinesChangedOneByOne = 200;
 
 }  // namespace
 
@@ -58,19 +62,18 @@ MidiMonitorWindow::Placement MidiMonitorWindow::PlaceBeside(const wxRect& main, 
   return {wxRect(x, y, width, height), at.GetPosition()};
 }
 
-// The list asks for the text of a line when it draws it: nothing is copied into it.
-class MidiMonitorList : public wxListCtrl {
+// The list asks for the text of a line when it draws or reads it: nothing is copied into
+// it.
+class MidiMonitorLines : public wxDataViewVirtualListModel {
  public:
-  explicit MidiMonitorList(MidiMonitorWindow* owner)
-      : wxListCtrl(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                   wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES),
-        m_owner(owner) {}
-  wxString OnGetItemText(long item, long column) const override {
-    return m_owner->ShownText(static_cast<size_t>(item), static_cast<int>(column));
+  explicit MidiMonitorLines(const MidiMonitorWindow* owner) : m_owner(owner) {}
+  void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override {
+    value = m_owner->ShownText(row, static_cast<int>(column));
   }
+  bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
 
  private:
-  MidiMonitorWindow* m_owner;
+  const MidiMonitorWindow* m_owner;
 };
 
 MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
@@ -96,11 +99,17 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
   bar->AddStretchSpacer();
   bar->Add(m_count, 0, wxALL | wxALIGN_CENTER_VERTICAL, 6);
 
-  m_list = new MidiMonitorList(this);
+  m_list = new wxDataViewCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxDV_MULTIPLE | wxDV_ROW_LINES);
+  m_lines = new MidiMonitorLines(this);
+  m_list->AssociateModel(m_lines);
+  m_lines->DecRef();  // the list keeps it
+  SetAccessibleName(m_list, kListName);
   int width = 0;
   for (int c = 0; c < kColumnCount; ++c) {
     const int w = LeastColumnWidth(c);
-    m_list->AppendColumn(kColumns[c].title, wxLIST_FORMAT_LEFT, w);
+    m_list->AppendTextColumn(kColumns[c].title, static_cast<unsigned>(c), wxDATAVIEW_CELL_INERT, w,
+                             wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     width += w;
   }
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -127,8 +136,35 @@ MidiMonitorWindow::~MidiMonitorWindow() {
   m_redraw.Stop();
 }
 
-wxListCtrl* MidiMonitorWindow::List() const {
-  return m_list;
+long MidiMonitorWindow::LineCount() const {
+  return static_cast<long>(m_lines->GetCount());
+}
+
+long MidiMonitorWindow::TopLine() const {
+  const wxDataViewItem top = m_list->GetTopItem();
+  return top.IsOk() ? static_cast<long>(m_lines->GetRow(top)) : 0;
+}
+
+long MidiMonitorWindow::LinesPerPage() const {
+  return m_list->GetCountPerPage();
+}
+
+int MidiMonitorWindow::ColumnWidth(int column) const {
+  return m_list->GetColumn(static_cast<unsigned>(column))->GetWidth();
+}
+
+void MidiMonitorWindow::ShowLine(long line) {
+  if (line < 0 || line >= LineCount()) return;
+  // The list's cursor goes to the line too, so the keyboard and a screen reader go on from
+  // the line shown.
+  const wxDataViewItem item = m_lines->GetItem(static_cast<unsigned>(line));
+  m_list->SetCurrentItem(item);
+  m_list->EnsureVisible(item);
+}
+
+void MidiMonitorWindow::SelectLine(long line) {
+  if (line >= 0 && line < LineCount())
+    m_list->Select(m_lines->GetItem(static_cast<unsigned>(line)));
 }
 
 int MidiMonitorWindow::LeastColumnWidth(int column) const {
@@ -144,10 +180,10 @@ void MidiMonitorWindow::FitColumns(size_t firstNew) {
       std::max(firstNew, m_shown.size() > kMeasuredPerRedraw ? m_shown.size() - kMeasuredPerRedraw
                                                              : size_t{0});
   for (int c = 0; c < kColumnCount; ++c) {
-    int width = m_list->GetColumnWidth(c);
+    int width = ColumnWidth(c);
     for (size_t line = from; line < m_shown.size(); ++line)
       width = std::max(width, m_list->GetTextExtent(ShownText(line, c)).x + kColumnPadding);
-    if (width != m_list->GetColumnWidth(c)) m_list->SetColumnWidth(c, width);
+    if (width != ColumnWidth(c)) m_list->GetColumn(static_cast<unsigned>(c))->SetWidth(width);
   }
 }
 
@@ -217,17 +253,43 @@ void MidiMonitorWindow::AddEntries(const std::vector<krv::MonitorEntry>& entries
     if (!m_pause->GetValue() && Passes(e)) m_shown.push_back(number);
   }
   // The lines whose messages the log let go.
-  while (!m_shown.empty() && m_shown.front() < m_log.dropped()) m_shown.pop_front();
+  while (!m_shown.empty() && m_shown.front() < m_log.dropped()) {
+    m_shown.pop_front();
+    ++m_linesDropped;
+  }
   m_dirty = true;
   if (!m_redraw.IsRunning()) m_redraw.StartOnce(kRedrawMs);
 }
 
 void MidiMonitorWindow::Rebuild() {
   m_shown.clear();
+  m_linesReplaced = true;
   for (size_t i = 0; i < m_log.size(); ++i)
     if (Passes(m_log.at(i))) m_shown.push_back(m_log.dropped() + i);
   m_dirty = true;
   Redraw();
+}
+
+void MidiMonitorWindow::UpdateLines() {
+  const size_t listed = m_lines->GetCount();
+  const size_t kept = listed > m_linesDropped ? listed - m_linesDropped : 0;
+  const size_t added = m_shown.size() > kept ? m_shown.size() - kept : 0;
+  // A line at a time while few change; a new set of lines when many do (a flood drops
+  // and adds thousands between two redraws, a filter or Clear replaces them all).
+  if (m_linesReplaced || m_linesDropped + added > kLinesChangedOneByOne || kept > m_shown.size()) {
+    m_lines->Reset(static_cast<unsigned>(m_shown.size()));
+  } else {
+    if (m_linesDropped > 0) {
+      wxArrayInt rows;
+      for (size_t i = 0; i < std::min(m_linesDropped, listed); ++i) rows.Add(static_cast<int>(i));
+      m_lines->RowsDeleted(rows);
+    }
+    for (size_t i = 0; i < added; ++i) m_lines->RowAppended();
+  }
+  // The lines in view moved up the list by the lines gone from its start.
+  m_lastTop = std::max(0L, m_lastTop - static_cast<long>(std::min(m_linesDropped, listed)));
+  m_linesDropped = 0;
+  m_linesReplaced = false;
 }
 
 void MidiMonitorWindow::Redraw() {
@@ -235,12 +297,11 @@ void MidiMonitorWindow::Redraw() {
   m_dirty = false;
   // Only the lines in view are drawn; the newest stays in view unless the user scrolled up.
   const long count = static_cast<long>(m_shown.size());
-  const long before = m_list->GetItemCount();
+  const long before = LineCount();
   const bool atEnd = FollowsNewLines();
-  m_list->SetItemCount(count);
+  UpdateLines();
   FitColumns(static_cast<size_t>(std::min(before, count)));
-  if (atEnd && count > 0) m_list->EnsureVisible(count - 1);
-  m_list->Refresh(false);
+  if (atEnd && count > 0) ShowLine(count - 1);
   wxString text = wxString::Format("%llu messages", static_cast<unsigned long long>(m_log.total()));
   if (m_pause->GetValue()) text += ", paused";
   if (m_count->GetLabel() != text) {
@@ -250,11 +311,19 @@ void MidiMonitorWindow::Redraw() {
 }
 
 bool MidiMonitorWindow::FollowsNewLines() const {
-  // The last line in view, or none beyond the first page: the list is at its end.
-  const long lines = m_list->GetItemCount();
-  if (lines == 0) return true;
-  const long perPage = std::max(1, m_list->GetCountPerPage());
-  return m_list->GetTopItem() + perPage >= lines;
+  // The last line in view, or none beyond the first page: the list is at its end and
+  // follows. It stops when the user scrolls up, and follows again once back at the end.
+  const long lines = LineCount();
+  if (lines == 0 || !m_list->GetTopItem().IsOk()) {
+    m_following = true;
+    m_lastTop = 0;
+    return true;
+  }
+  const long top = TopLine();
+  if (top < m_lastTop) m_following = false;
+  if (top + std::max(1L, LinesPerPage()) >= lines) m_following = true;
+  m_lastTop = top;
+  return m_following;
 }
 
 void MidiMonitorWindow::OnRedrawTimer(wxTimerEvent&) {
@@ -271,7 +340,9 @@ void MidiMonitorWindow::OnPause(wxCommandEvent&) {
 void MidiMonitorWindow::ClearAll() {
   m_log.Clear();
   m_shown.clear();
-  for (int c = 0; c < kColumnCount; ++c) m_list->SetColumnWidth(c, LeastColumnWidth(c));
+  m_linesReplaced = true;
+  for (int c = 0; c < kColumnCount; ++c)
+    m_list->GetColumn(static_cast<unsigned>(c))->SetWidth(LeastColumnWidth(c));
   m_started = false;
   m_dirty = true;
   Redraw();
@@ -286,10 +357,14 @@ void MidiMonitorWindow::OnFilter(wxCommandEvent&) {
 }
 
 wxString MidiMonitorWindow::SelectedText() const {
+  wxDataViewItemArray items;
+  m_list->GetSelections(items);
+  std::vector<unsigned> rows;
+  for (const wxDataViewItem& item : items) rows.push_back(m_lines->GetRow(item));
+  std::sort(rows.begin(), rows.end());
   wxString text;
-  for (long line = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); line >= 0;
-       line = m_list->GetNextItem(line, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
-    for (int c = 0; c < 4; ++c) text << (c ? "\t" : "") << ShownText(static_cast<size_t>(line), c);
+  for (unsigned line : rows) {
+    for (int c = 0; c < kColumnCount; ++c) text << (c ? "\t" : "") << ShownText(line, c);
     text << "\n";
   }
   return text;

@@ -4,11 +4,12 @@
 // that send it. Pause freezes the list (messages are still counted and kept), Clear
 // empties it, Copy puts the selected lines on the clipboard, and a filter shows one
 // kind of message. It keeps the last 10 000 messages and redraws at most every 50 ms, so
-// a thousand messages a second do not hold the window up.
+// a thousand messages a second do not hold the window up. The list is the toolkit's own
+// table (a GTK tree view under GTK), so a screen reader reads its lines cell by cell.
 
 #include <wx/choice.h>
+#include <wx/dataview.h>
 #include <wx/frame.h>
-#include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
@@ -19,7 +20,7 @@
 
 #include "device/midi_monitor.h"
 
-class MidiMonitorList;
+class MidiMonitorLines;
 
 class MidiMonitorWindow : public wxFrame {
  public:
@@ -40,7 +41,16 @@ class MidiMonitorWindow : public wxFrame {
   size_t ShownCount() const { return m_shown.size(); }
   // The text of a shown line's column (0 time, 1 bytes, 2 meaning, 3 control).
   wxString ShownText(size_t line, int column) const;
-  wxListCtrl* List() const;
+  wxDataViewCtrl* List() const { return m_list; }
+  static constexpr const char* kListName = "Messages";
+  // The list as it stands: its lines, the first one in view, how many it shows at once,
+  // a column's width; scrolled to show a line; a line selected.
+  long LineCount() const;
+  long TopLine() const;
+  long LinesPerPage() const;
+  int ColumnWidth(int column) const;
+  void ShowLine(long line);
+  void SelectLine(long line);
   wxToggleButton* PauseButton() const { return m_pause; }
   wxChoice* Filter() const { return m_filter; }
   void Redraw();  // what the redraw timer does
@@ -65,6 +75,8 @@ class MidiMonitorWindow : public wxFrame {
   int LeastColumnWidth(int column) const;
   // Widens the columns for the shown lines from `firstNew` on.
   void FitColumns(size_t firstNew);
+  // Tells the list what changed in the shown lines since it last heard.
+  void UpdateLines();
   const krv::MonitorEntry* ShownEntry(size_t line) const;
 
   void OnPause(wxCommandEvent& event);
@@ -74,13 +86,21 @@ class MidiMonitorWindow : public wxFrame {
   void OnClose(wxCloseEvent& event);
   void OnRedrawTimer(wxTimerEvent& event);
 
-  friend class MidiMonitorList;
   krv::MidiMonitorLog m_log;
   std::deque<uint64_t> m_shown;  // the shown entries by their number since the last Clear
+  // What the list has not heard yet: lines gone from its start, or a new set of lines.
+  size_t m_linesDropped = 0;
+  bool m_linesReplaced = false;
+  // Whether new lines scroll into view, and the first line in view when last asked: the
+  // toolkit scrolls smoothly, so a list on its way to its end is not a list the user
+  // scrolled up.
+  mutable bool m_following = true;
+  mutable long m_lastTop = 0;
   int64_t m_startUs = 0;
   bool m_started = false;
   bool m_dirty = false;
-  MidiMonitorList* m_list = nullptr;
+  wxDataViewCtrl* m_list = nullptr;
+  MidiMonitorLines* m_lines = nullptr;  // the list's model; the list holds a reference
   wxToggleButton* m_pause = nullptr;
   wxChoice* m_filter = nullptr;
   wxStaticText* m_count = nullptr;

@@ -7,9 +7,11 @@
 
 #include "model/check.h"
 #include "model/control_names.h"
+#include "model/device_text.h"
 #include "model/field_table.h"
 #include "model/hex_text.h"
 #include "model/midi_string.h"
+#include "model/musician_record.h"
 #include "model/value_ranges.h"
 
 namespace krv {
@@ -47,6 +49,12 @@ OrderedJson RecordJson(const ControlRecord& r, int control, bool decoded) {
     for (const auto& f : RecordFields()) fields[f.name] = f.get(r);
     fields["midiString"] = FormatMidiString(r);
     out["fields"] = fields;
+    // What the control sends as a musician names it, where the record says it plainly.
+    for (const auto& [name, value] : MusicianRecordValues(r))
+      if (value == "device")
+        out[name] = value;
+      else
+        out[name] = std::stoi(value);
   }
   return out;
 }
@@ -184,11 +192,16 @@ class Loader {
     return false;
   }
 
-  // Exactly these keys: first an unknown key is refused, then a missing one.
-  bool Keys(const Json& in, const std::string& at, const std::vector<const char*>& keys) {
+  // Exactly these keys (and any of `optional`): first an unknown key is refused, then a
+  // missing one.
+  bool Keys(const Json& in, const std::string& at, const std::vector<const char*>& keys,
+            const std::vector<const char*>& optional = {}) {
     if (!in.is_object()) return Bad(at, "not an object");
+    const auto listed = [](const std::vector<const char*>& list, const std::string& key) {
+      return std::any_of(list.begin(), list.end(), [&](const char* k) { return key == k; });
+    };
     for (const auto& item : in.items())
-      if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return item.key() == k; }))
+      if (!listed(keys, item.key()) && !listed(optional, item.key()))
         return Bad(Path(at, item.key()), "not a key of the dump");
     for (const char* k : keys)
       if (!in.contains(k)) return Bad(Path(at, k), "missing");
@@ -207,16 +220,23 @@ class Loader {
            out.size() <= static_cast<size_t>(maxLength);
   }
 
-  // A whole number (true and false count as 1 and 0) within `range`.
+  // A whole number (true and false count as 1 and 0) within `range`, or a name of its
+  // values ("curve": "log").
   bool Value(const Json& v, const std::string& at, const ValueRange& range,
              const std::string& allowed, unsigned& out) {
     uint64_t n = 0;
-    if (v.is_boolean())
+    if (v.is_boolean()) {
       n = v.get<bool>() ? 1 : 0;
-    else if (v.is_number_unsigned())
+    } else if (v.is_number_unsigned()) {
       n = v.get<uint64_t>();
-    else
-      return Bad(at, "not a number");
+    } else if (v.is_string() && !range.names.empty()) {
+      const long named = NamedValue(range, v.get<std::string>());
+      if (named < 0)
+        return Bad("", ValueFault{at, QuotedText(v.get<std::string>()), allowed}.Text());
+      n = static_cast<uint64_t>(named);
+    } else {
+      return Bad(at, range.names.empty() ? "not a number" : "not a number or a name of its values");
+    }
     if (n > range.max || n < range.min)
       return Bad("", ValueFault{at, std::to_string(n), allowed}.Text());
     out = static_cast<unsigned>(n);
@@ -294,14 +314,47 @@ class Loader {
     return true;
   }
 
+  // cc, note and channel over the fields: each one that says otherwise than the record's
+  // bytes (`recorded`) is an edit, and is set as set sets it; one that says the same leaves
+  // the fields as they are. So an edit of either form counts, and an unedited dump loads
+  // back byte for byte.
+  bool MusicianFieldsIn(const Json& in, const std::string& at,
+                        const std::vector<std::pair<std::string, std::string>>& recorded,
+                        ControlRecord& r) {
+    if (in.contains("cc") && in.contains("note"))
+      return Bad(at, "cc and note: a control sends one message");
+    for (const char* name : {"cc", "note", "channel"}) {
+      if (!in.contains(name)) continue;
+      const Json& v = in.at(name);
+      std::string text;
+      if (v.is_number_unsigned())
+        text = std::to_string(v.get<uint64_t>());
+      else if (v.is_string() && std::string(name) == "channel")
+        text = v.get<std::string>();
+      else
+        return Bad(Path(at, name), std::string(name) == "channel"
+                                       ? "not a channel (1 to 16, or \"device\")"
+                                       : "not a number (0 to 127)");
+      bool same = false;
+      for (const auto& [shown, value] : recorded) same = same || (shown == name && value == text);
+      if (same) continue;
+      std::string error;
+      SetMusicianRecordField(r, name, text, error);
+      if (!error.empty()) return Bad("", Path(at, name) + " " + text + ": " + error);
+    }
+    return true;
+  }
+
   bool Record(const Json& in, const std::string& at, int group, int control) {
     ControlRecord& r = RecordAt(lib_, group, control);
     const bool transport = IsTransportControl(control);
     if (!decoded_ && transport) return Bytes(in, at, r.bytes.data(), kRecordSize);
+    const std::vector<const char*> musician = {"cc", "note", "channel"};
     const bool keys =
-        decoded_ ? (transport ? Keys(in, at, {"number", "name", "record", "fields"})
-                              : Keys(in, at, {"number", "name", "record", "fields", "lcd"}))
-                 : Keys(in, at, {"number", "record", "lcd"});
+        decoded_
+            ? (transport ? Keys(in, at, {"number", "name", "record", "fields"}, musician)
+                         : Keys(in, at, {"number", "name", "record", "fields", "lcd"}, musician))
+            : Keys(in, at, {"number", "record", "lcd"});
     if (!keys) return false;
     const Json& number = in.at("number");
     if (!number.is_number_unsigned() || number.get<uint64_t>() != static_cast<uint64_t>(control))
@@ -315,7 +368,9 @@ class Loader {
                            std::to_string(control) + " (" + QuotedText(ControlName(control)) + ")");
     }
     if (!Bytes(in.at("record"), Path(at, "record"), r.bytes.data(), kRecordSize)) return false;
+    const auto asRecorded = MusicianRecordValues(r);
     if (decoded_ && !RecordFieldsIn(in.at("fields"), Path(at, "fields"), r)) return false;
+    if (decoded_ && !MusicianFieldsIn(in, at, asRecorded, r)) return false;
     if (transport) return true;
     std::string lcd;
     const Json& text = in.at("lcd");
@@ -330,7 +385,8 @@ class Loader {
 
   bool Group(const Json& in, int g) {
     const std::string at = Index("groups", static_cast<size_t>(g));
-    if (!(decoded_ ? Keys(in, at, {"name", "label", "controls"})
+    // The label is derived from the name for the reader's eye: the name is what loads.
+    if (!(decoded_ ? Keys(in, at, {"name", "controls"}, {"label"})
                    : Keys(in, at, {"name", "controls"})))
       return false;
     std::string name;
@@ -339,14 +395,6 @@ class Loader {
     if (!GroupNameIsAllowed(name))
       return Bad("", ValueFault{Path(at, "name"), QuotedText(name), kGroupNameAllowed}.Text());
     lib_.groupNames[static_cast<size_t>(g)] = name;
-    if (decoded_) {
-      std::string label;
-      const Json& text = in.at("label");
-      if (!Text(text, kGroupNameLength, label) || label != Trimmed(name))
-        return Bad("", Path(at, "label") + " " +
-                           (text.is_string() ? QuotedText(text.get<std::string>()) : "") +
-                           ": does not agree with " + Path(at, "name") + " " + QuotedText(name));
-    }
     const Json& controls = in.at("controls");
     if (!Array(controls, Path(at, "controls"), kGroupControlCount)) return false;
     for (int i = 0; i < kGroupControlCount; ++i)
@@ -377,12 +425,14 @@ std::string LibraryToJson(const Library& lib, bool decoded) {
   for (int g = 0; g < kGroupCount; ++g) {
     const std::string& name = lib.groupNames[static_cast<size_t>(g)];
     OrderedJson group;
-    group["name"] = TextToJson(name);
+    // Decoded, texts show as the device shows them, without the padding at their end.
+    group["name"] = TextToJson(decoded ? TrimmedDeviceText(name) : name);
     if (decoded) group["label"] = TextToJson(Trimmed(name));
     group["controls"] = OrderedJson::array();
     for (int c = kFirstGroupControl; c <= kLastControl; ++c) {
       OrderedJson control = RecordJson(RecordAt(lib, g, c), c, decoded);
-      control["lcd"] = TextToJson(LcdTextAt(lib, g, c));
+      const std::string& lcd = LcdTextAt(lib, g, c);
+      control["lcd"] = TextToJson(decoded ? TrimmedDeviceText(lcd) : lcd);
       group["controls"].push_back(control);
     }
     out["groups"].push_back(group);

@@ -1,13 +1,18 @@
 #pragma once
 // A library as JSON and back (the tool's dump and load). The exact bytes travel as hex
-// ("record", "globals"); the decoded form adds every field by name, the control names and
-// the group names without padding ("label"), and a load applies the named fields over the
-// bytes, so an edited field counts and an unedited dump loads back byte for byte.
+// ("record", "globals"); the decoded form adds every field by name, what a control sends as
+// a musician names it ("cc", "note", "channel", where the record says it plainly), the
+// control names, and shows the texts without the padding at their end (the group's
+// "label" also without the blanks before it, for the eye only: the name is what loads). A
+// load applies the named fields over the bytes, then cc, note and channel where they say
+// otherwise than the fields, so an edit of either form counts and an unedited dump loads
+// back byte for byte. A field with named values also takes a name ("curve": "log").
 //
 // The reader takes what the writer writes and nothing else: every key of the form is
-// required, no other key is taken, a derived key must agree with what it is derived from,
-// and every value must be one the tool's edits would take. It reads in time linear in the
-// text and refuses, before building anything deep, a nesting deeper than the dump's own.
+// required (cc, note, channel and label may be left out), no other key is taken, a control's
+// name must agree with its number, and every value must be one the tool's edits would
+// take. Dumps of earlier versions (padded texts, a label) load as they did. It reads in time linear
+// in the text and refuses, before building anything deep, a nesting deeper than the dump's own.
 
 #include <cstddef>
 #include <string>

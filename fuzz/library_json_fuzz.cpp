@@ -1,5 +1,6 @@
 // Fuzzes the JSON reader of krvtool load, with its checks. A document that loads holds
-// only values the device takes, and its dump (both forms) loads back to the same library.
+// only values the device takes, and its dump loads back to the same library (the decoded
+// form, whose texts show without their padding, to the same library as the tool writes it).
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "files/library_json.h"
 #include "fuzz/require.h"
+#include "model/device_text.h"
 #include "model/value_ranges.h"
 
 namespace {
@@ -27,10 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& name : lib.groupNames) Require(krv::GroupNameIsAllowed(name));
   for (const auto& curve : lib.userCurves)
     for (const uint8_t v : curve) Require(v <= 127);
+  krv::Library written = lib;
+  krv::TrimDeviceTexts(written);
   for (const bool decoded : {false, true}) {
     krv::Library again;
     Require(Load(krv::LibraryToJson(lib, decoded), again));
-    Require(again == lib);
+    if (decoded) krv::TrimDeviceTexts(again);
+    Require(again == (decoded ? written : lib));
   }
   return 0;
 }

@@ -90,6 +90,78 @@ MidiMessageKind KindOfMessage(const uint8_t* bytes, size_t size) {
   }
 }
 
+MessageParts PartsOfMessage(const uint8_t* bytes, size_t size) {
+  MessageParts p;
+  if (size == 0 || bytes[0] < 0x80) return p;
+  const uint8_t status = bytes[0];
+  const auto data = [&](size_t i) { return i < size && bytes[i] < 0x80 ? bytes[i] : -1; };
+  if (status < 0xF0) {
+    static const char* const kTypes[7] = {"note-off",       "note-on",        "poly-pressure",
+                                          "control-change", "program-change", "channel-pressure",
+                                          "pitch-bend"};
+    const int kind = (status >> 4) - 8;
+    p.type = kTypes[kind];
+    p.channel = (status & 0x0F) + 1;
+    switch (status & 0xF0) {
+      case 0xC0:
+        p.number = data(1);
+        break;
+      case 0xD0:
+        p.value = data(1);
+        break;
+      case 0xE0:
+        if (data(1) >= 0 && data(2) >= 0) p.value = data(1) | (data(2) << 7);
+        break;
+      default:
+        p.number = data(1);
+        p.value = p.number < 0 ? -1 : data(2);
+        break;
+    }
+    return p;
+  }
+  switch (status) {
+    case 0xF0:
+      p.type = "sysex";
+      break;
+    case 0xF1:
+      p.type = "time-code";
+      p.value = data(1);
+      break;
+    case 0xF2:
+      p.type = "song-position";
+      if (data(1) >= 0 && data(2) >= 0) p.value = data(1) | (data(2) << 7);
+      break;
+    case 0xF3:
+      p.type = "song-select";
+      p.number = data(1);
+      break;
+    case 0xF6:
+      p.type = "tune-request";
+      break;
+    case 0xF8:
+      p.type = "clock";
+      break;
+    case 0xFA:
+      p.type = "start";
+      break;
+    case 0xFB:
+      p.type = "continue";
+      break;
+    case 0xFC:
+      p.type = "stop";
+      break;
+    case 0xFE:
+      p.type = "active-sensing";
+      break;
+    case 0xFF:
+      p.type = "reset";
+      break;
+    default:
+      break;
+  }
+  return p;
+}
+
 std::string NoteName(int note) {
   static const char* const kNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                          "F#", "G",  "G#", "A",  "A#", "B"};

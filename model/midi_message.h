@@ -31,6 +31,21 @@ int MessageLengthOf(uint8_t status);
 // The name of a note number; middle C (60) is C3, as most instruments show it.
 std::string NoteName(int note);
 
+// A message's parts as scripts read them: its type ("note-on", "note-off",
+// "poly-pressure", "control-change", "program-change", "channel-pressure", "pitch-bend",
+// "sysex", "clock", "start", "continue", "stop", "active-sensing", "reset",
+// "time-code", "song-position", "song-select", "tune-request", "other"), the channel
+// (1..16), the number (note, controller or program) and the value (velocity, controller
+// value, pressure, pitch bend 0..16383); -1 for a part the message does not have or that
+// is cut off.
+struct MessageParts {
+  const char* type = "other";
+  int channel = -1;
+  int number = -1;
+  int value = -1;
+};
+MessageParts PartsOfMessage(const uint8_t* bytes, size_t size);
+
 // One line for the monitor's Meaning column; never empty.
 std::string DescribeMessage(const uint8_t* bytes, size_t size);
 

@@ -4,6 +4,8 @@
 
 #include <wx/display.h>
 
+#include <functional>
+
 #include "app/command_ids.h"
 #include "device/link_clock.h"
 #include "dialogs/learn_dialog.h"
@@ -12,6 +14,7 @@
 #include "model/global_fields.h"
 #include "model/hex_text.h"
 #include "panel/krv_view.h"
+#include "tests/gui/x_pointer.h"
 
 namespace {
 
@@ -167,7 +170,7 @@ TEST_F(Listen, TheMonitorListsWhatWasPlayed) {
   for (int i = 0; i < 3; ++i) Wait(10);
   monitor->Redraw();
   ASSERT_EQ(monitor->ShownCount(), 3u);
-  EXPECT_EQ(monitor->List()->GetItemCount(), 3);
+  EXPECT_EQ(monitor->LineCount(), 3);
   const char* expected[][3] = {
       {"B0 08 64", "Control change 8 = 100, channel 1", "Knob 0 (row 0 - col 0)"},
       {"B0 29 40", "Control change 41 = 64, channel 1", "Slider 1 (col 1)"},
@@ -204,7 +207,7 @@ TEST_F(Listen, TheMonitorListsWhatWasPlayed) {
   EXPECT_EQ(monitor->ShownCount(), 3u);
 
   // Copy takes the selected lines.
-  monitor->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  monitor->SelectLine(0);
   EXPECT_EQ(monitor->SelectedText(),
             "0.000\tB0 08 64\tControl change 8 = 100, channel 1\t"
             "Knob 0 (row 0 - col 0)\n");
@@ -275,39 +278,50 @@ TEST_F(Listen, TheMonitorOpensBesideAndFollowsTheNewestLine) {
     App().Listening()->Want(MidiListening::Listener::Monitor, true);
     for (int i = 0; i < count; ++i) Wait(5);
     monitor->Redraw();
-    Pump();
+    WaitForFrame(monitor);
   };
-  wxListCtrl* list = monitor->List();
   const auto lastInView = [&] {
-    return list->GetTopItem() + list->GetCountPerPage() >= list->GetItemCount();
+    return monitor->TopLine() + monitor->LinesPerPage() >= monitor->LineCount();
+  };
+  // The toolkit scrolls smoothly: the view has arrived when it stops moving.
+  const auto settle = [&](const std::function<bool()>& arrived) {
+    wxStopWatch watch;
+    while (!arrived() && watch.Time() < 2000) WaitForFrame(monitor);
   };
   play(80, 1);
-  ASSERT_GT(list->GetItemCount(), list->GetCountPerPage()) << "more lines than the list shows";
+  settle(lastInView);
+  ASSERT_GT(monitor->LineCount(), monitor->LinesPerPage()) << "more lines than the list shows";
   EXPECT_TRUE(lastInView());
   EXPECT_TRUE(monitor->FollowsNewLines());
 
   // Scrolled up: new lines come in below, the view stays.
-  list->EnsureVisible(0);
-  Pump();
-  ASSERT_EQ(list->GetTopItem(), 0);
+  // Scrolled up as the user does, with the mouse wheel over the list.
+  const wxRect listRect = monitor->List()->GetScreenRect();
+  const double scale = monitor->GetContentScaleFactor();
+  MovePointerTo(wxRound((listRect.x + listRect.width / 2) * scale),
+                wxRound((listRect.y + listRect.height / 2) * scale));
+  TurnWheel(true, 40);
+  settle([&] { return monitor->TopLine() == 0; });
+  ASSERT_EQ(monitor->TopLine(), 0);
   EXPECT_FALSE(monitor->FollowsNewLines());
   play(10, 2);
-  EXPECT_EQ(list->GetTopItem(), 0);
+  EXPECT_EQ(monitor->TopLine(), 0);
 
   // Back at the end: it follows again.
-  list->EnsureVisible(list->GetItemCount() - 1);
-  Pump();
+  monitor->ShowLine(monitor->LineCount() - 1);
+  settle(lastInView);
   play(10, 3);
+  settle(lastInView);
   EXPECT_TRUE(lastInView());
 
   // Every column as wide as its widest text in view.
   for (int column = 0; column < 4; ++column) {
     int widest = 0;
-    for (long line = list->GetTopItem();
-         line < std::min<long>(list->GetItemCount(), list->GetTopItem() + list->GetCountPerPage());
+    for (long line = monitor->TopLine();
+         line < std::min<long>(monitor->LineCount(), monitor->TopLine() + monitor->LinesPerPage());
          ++line)
-      widest = std::max(widest, list->GetTextExtent(monitor->ShownText(line, column)).x);
-    EXPECT_GT(list->GetColumnWidth(column), widest) << column;
+      widest = std::max(widest, monitor->List()->GetTextExtent(monitor->ShownText(line, column)).x);
+    EXPECT_GT(monitor->ColumnWidth(column), widest) << column;
   }
 }
 

@@ -14,6 +14,8 @@
 #include <set>
 
 #include "app/command_ids.h"
+#include "device/emulator.h"
+#include "device/link_clock.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
@@ -105,13 +107,8 @@ class ScreenReader : public EditorSession {
 
   // The window's focusable fields without a name, collected under the window's label.
   void CollectUnnamed(const std::string& label, const AccessibleNode& window) {
-    // The monitor's list is drawn by wx's generic list, which GTK has no objects for; it
-    // is read once it is a list of GTK's own.
-    const std::string knownUnnamed =
-        "frame 'MIDI monitor' > filler '' > panel '' > scroll pane '' > panel '' > panel '' []";
     for (const std::string& field : accessibility::UnnamedFields(window))
-      if (field != knownUnnamed && m_unnamedPaths.insert(field).second)
-        m_unnamed.push_back(label + ": " + field);
+      if (m_unnamedPaths.insert(field).second) m_unnamed.push_back(label + ": " + field);
     ++m_windowsRead;
   }
 
@@ -342,6 +339,59 @@ TEST_F(ScreenReader, FrontPanelDescribesTheCurrentControl) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->description.rfind("Knob 3 (row 0 - col 3): ", 0), 0u) << panel->description;
   EXPECT_NE(panel->description.find(", LCD 'Cutoff'"), std::string::npos) << panel->description;
+}
+
+// The monitor's lines as a reader reads them, cell by cell under the column headers: what
+// came (type, number, value, channel) and which control sent it, after the device played
+// moves.
+TEST_F(ScreenReader, MonitorLinesAreReadCellByCell) {
+  StartConnected();
+  krv::KorvaneEmulator* device = App().Emulator();
+  ASSERT_NE(device, nullptr);
+  device->memory = App().Library();
+  krv::VirtualLinkClock clock;
+  device->SetClock(&clock);
+  device->Play({{0, 8, 100, 10}, {0, 41, 64, 10}, {0, 8, 0, 10}});
+  Command(ID_MIDI_MONITOR);
+  Pump();
+  MidiMonitorWindow* monitor = App().MadeMonitor();
+  ASSERT_NE(monitor, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    clock.nowUs += 10 * 1000;
+    App().Listening()->Poll();
+    Pump();
+  }
+  monitor->Redraw();
+  WaitForFrame(monitor);
+
+  const AccessibleNode window = Window(MidiMonitorWindow::kTitle);
+  // A table of GTK's own, with a header and a cell for each column of each line.
+  const AccessibleNode* list = window.Find([](const AccessibleNode& n) {
+    return n.role == "table" && n.name == MidiMonitorWindow::kListName;
+  });
+  ASSERT_NE(list, nullptr) << Dump(window);
+  EXPECT_TRUE(list->focusable);
+  EXPECT_EQ(list->FindAll([](const AccessibleNode& n) { return n.role == "table cell"; }).size(),
+            12u);
+
+  const std::optional<accessibility::TableText> table =
+      accessibility::ReadTable(MidiMonitorWindow::kTitle, 0, 10);
+  ASSERT_TRUE(table.has_value());
+  EXPECT_EQ(table->headers, (std::vector<std::string>{"Time", "Bytes", "Meaning", "Control"}));
+  ASSERT_EQ(table->rowCount, 3);
+  const std::vector<std::vector<std::string>> lines = {
+      {"B0 08 64", "Control change 8 = 100, channel 1", "Knob 0 (row 0 - col 0)"},
+      {"B0 29 40", "Control change 41 = 64, channel 1", "Slider 1 (col 1)"},
+      {"B0 08 00", "Control change 8 = 0, channel 1", "Knob 0 (row 0 - col 0)"},
+  };
+  ASSERT_EQ(table->rows.size(), lines.size());
+  for (size_t row = 0; row < lines.size(); ++row) {
+    ASSERT_EQ(table->rows[row].size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(table->rows[row].begin() + 1, table->rows[row].end()),
+              lines[row])
+        << row;
+  }
+  EXPECT_EQ(table->rows[0][0], "0.000");
 }
 
 }  // namespace

@@ -44,3 +44,12 @@ void PressKey(unsigned long keySymbol) {
   XTestFakeKeyEvent(display, code, False, CurrentTime);
   XSync(display, False);
 }
+
+void TurnWheel(bool up, int clicks) {
+  Display* display = XDisplay();
+  for (int i = 0; i < clicks; ++i) {
+    XTestFakeButtonEvent(display, up ? 4 : 5, True, CurrentTime);
+    XTestFakeButtonEvent(display, up ? 4 : 5, False, CurrentTime);
+  }
+  XSync(display, False);
+}

@@ -17,3 +17,5 @@ void ClickWherePointerIs();
 void LeftButton(bool down);
 // Presses and releases the key of the given X key symbol (XK_Return and the like).
 void PressKey(unsigned long keySymbol);
+// Turns the mouse wheel where the pointer is, up or down, by `clicks` notches.
+void TurnWheel(bool up, int clicks);

@@ -363,7 +363,29 @@ TEST(KrvtoolEdits, SetDiffDumpAndLoad) {
   ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items[1]["control"], 8);
   EXPECT_EQ(items[1]["field"], "minValue");
+  // Numbers as numbers, texts and hex as strings.
+  EXPECT_EQ(items[1]["a"], 0);
+  EXPECT_EQ(items[1]["b"], 10);
+  EXPECT_EQ(items[2]["b"], "Cutoff");
+  EXPECT_EQ(items[4]["b"], "B04A00");
+  EXPECT_EQ(items[6]["b"], 60);
   EXPECT_EQ(RunKrvtool({"diff", lib, lib}).status, 0);
+  // A curve's point by its index.
+  {
+    auto dump = nlohmann::json::parse(RunKrvtool({"dump", lib}).out);
+    dump["curves"][1][5] = 77;
+    const std::string edited = dir.File("edited.json"), curved = dir.File("curved.krv");
+    const std::string text = dump.dump();
+    WriteBytes(edited, std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_EQ(RunKrvtool({"load", edited, curved}).status, 0);
+    const auto curve = nlohmann::json::parse(RunKrvtool({"diff", lib, curved, "--json"}).out);
+    ASSERT_EQ(curve.size(), 1u);
+    EXPECT_EQ(curve[0]["kind"], "curve");
+    EXPECT_EQ(curve[0]["curve"], 2);
+    EXPECT_EQ(curve[0]["field"], "value");
+    EXPECT_EQ(curve[0]["index"], 5);
+    EXPECT_EQ(curve[0]["b"], 77);
+  }
 
   // An edit that fails the check leaves the file and names rule, group and control.
   const auto before = ReadBytes(lib);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "device/device_lock.h"
@@ -226,7 +227,8 @@ TEST_F(KrvtoolDevice, SendChangedStatusAndBackups) {
     ASSERT_EQ(RunKrvtool({"set", lib, "3", knob, "maxValue=99"}).status, 0);
   ASSERT_EQ(RunKrvtool({"set", lib, "4", "Knob 0", "lcd=Reso"}).status, 0);
   const ToolRun status = Device({"status", lib});
-  EXPECT_NE(status.out.find("known\t2643 of 2670 items\nbackups\t0\nrecords\t3\ntexts\t1\n"
+  EXPECT_NE(status.out.find("known\t2643 of 2670 items: 27 items were never read or "
+                            "written\nbackups\t0\nrecords\t3\ntexts\t1\n"
                             "names\t0\nglobals\t0\nunknown\t0\n"),
             std::string::npos)
       << status.out;
@@ -281,9 +283,10 @@ TEST_F(KrvtoolDevice, AGlobalTheDeviceDidNotKeepFailsTheSend) {
     bool changed;  // send --changed, else send
   };
   // Frames 1, 2 read the identity; a send's third is address 5, then the names: group 2's
-  // is the sixth. A send of changes sends the name alone, third.
+  // is the sixth. A send of changes first reads the 13 global addresses and 5 records
+  // (frames 3 to 20), then sends the name alone, 21st.
   const Case cases[] = {
-      {"refuse@6", false}, {"checksum@6", false}, {"nibble@6", false}, {"refuse@3", true}};
+      {"refuse@6", false}, {"checksum@6", false}, {"nibble@6", false}, {"refuse@21", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     // A fresh device, with no image, for each.
@@ -577,10 +580,23 @@ TEST_F(KrvtoolDevice, MonitorPrintsTheMovesTheEmulatorPlays) {
           "\tF0 43 10 00 00 20 40 F7\tSystem exclusive, 8 bytes\tgroup 0: Knob 1 (row 0 - col 1)",
           "\tB0 28 7F\tControl change 40 = 127, channel 1\tgroup 0: Slider 0 (col 0)"}));
 
-  const ToolRun json = RunKrvtool({"monitor", "--in", "emulator", "--json", "--count", "1"});
+  // One object a line, with the message's parts beside its bytes.
+  const ToolRun json =
+      RunKrvtool({"monitor", "--in", "emulator", "--json", "--count", "2", "--library", lib});
   EXPECT_EQ(json.status, 0) << json.err;
-  EXPECT_NE(json.out.find("\"bytes\":\"B00864\",\"controls\":[],\"length\":3,"), std::string::npos)
-      << json.out;
+  std::istringstream jsonLines(json.out);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(jsonLines, line);)
+    objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 2u) << json.out;
+  EXPECT_EQ(objects[0]["bytes"], "B00864");
+  EXPECT_EQ(objects[0]["type"], "control-change");
+  EXPECT_EQ(objects[0]["channel"], 1);
+  EXPECT_EQ(objects[0]["number"], 8);
+  EXPECT_EQ(objects[0]["value"], 100);
+  EXPECT_EQ(objects[0]["controls"][0]["control"], 8);
+  EXPECT_EQ(objects[1]["type"], "sysex");
+  EXPECT_FALSE(objects[1].contains("number"));
 
   // The play ends before the count: the time-out ends the run as a failure.
   const ToolRun shortRun =
@@ -768,6 +784,88 @@ TEST_F(KrvtoolDevice, TransfersTakeASetOfGroups) {
   EXPECT_NE(heard.out.find("\tgroup 0: Knob 0 (row 0 - col 0); group 2: Knob 0 (row 0 - col 0)\n"),
             std::string::npos)
       << heard.out;
+}
+
+// send --changed trusts its image only after a look at the device: a dry run lists what
+// would go, and a device another computer changed gets everything, said in one line.
+TEST_F(KrvtoolDevice, SendChangedLooksAtTheDeviceFirst) {
+  const std::string lib = dir.File("my.krv"), theirs = dir.File("theirs.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "3", "Knob 0", "maxValue=99"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "4", "Knob 1", "lcd=Reso"}).status, 0);
+
+  const ToolRun dry = Device({"send", lib, "--changed", "--dry-run", "--quiet"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out,
+            "record of group 3, Knob 0 (row 0 - col 0)\n"
+            "LCD text of group 4, Knob 1 (row 0 - col 1)\n"
+            "would send records 1, texts 1, names 0, globals 0\n");
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 1);  // nothing went
+  EXPECT_EQ(Device({"send", lib, "--dry-run"}).status, 2);
+
+  // Another computer, with its own image, changes the operating mode on the device.
+  ASSERT_EQ(RunKrvtool({"defaults", theirs}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set-global", theirs, "operatingMode=user"}).status, 0);
+  setenv("XDG_STATE_HOME", dir.File("their-state").c_str(), 1);
+  ASSERT_EQ(Device({"send", theirs, "--quiet"}).status, 0);
+  setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+
+  const ToolRun dryAgain = Device({"send", lib, "--changed", "--dry-run", "--quiet"});
+  EXPECT_EQ(dryAgain.out, "would send everything (Download All)\n");
+  const ToolRun sent = Device({"send", lib, "--changed", "--quiet"});
+  EXPECT_EQ(sent.status, 0) << sent.err;
+  EXPECT_EQ(sent.err,
+            "krvtool: send: the device (serial 0-1234) does not hold what its image says (global "
+            "address 33 differs): sending everything\n");
+  EXPECT_EQ(sent.out, "sent everything (Download All)\n");
+  EXPECT_EQ(Device({"verify", lib, "--quiet"}).status, 0);
+  // The image is right again: the next send of changes has nothing to send.
+  const ToolRun none = Device({"send", lib, "--changed", "--quiet"});
+  EXPECT_EQ(none.err, "");
+  EXPECT_EQ(none.out, "sent records 0, texts 0, names 0, globals 0\n");
+}
+
+// What scripts read: status, device info and list, backups list and diff as JSON, numbers
+// as numbers.
+TEST_F(KrvtoolDevice, JsonForScripts) {
+  const std::string lib = dir.File("my.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"set", lib, "3", "Knob 0", "maxValue=99"}).status, 0);
+
+  const auto parsed = [](const ToolRun& run) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    return nlohmann::json::parse(run.out);
+  };
+  const nlohmann::json status = parsed(Device({"status", lib, "--json"}));
+  EXPECT_EQ(status["serial"], "0-1234");
+  EXPECT_EQ(status["firmware"], "1.8");
+  EXPECT_EQ(status["known"], 2643);
+  EXPECT_EQ(status["items"], 2670);
+  EXPECT_EQ(status["records"], 1);
+  EXPECT_EQ(status["unknown"], 0);
+
+  const nlohmann::json info = parsed(Device({"device", "info", "--json"}));
+  EXPECT_EQ(info["serial"], "0-1234");
+  EXPECT_EQ(info["date"], "2009-06");
+
+  const nlohmann::json list = parsed(RunKrvtool({"device", "list", "--json", "--identify"}));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["direction"], "in");
+  EXPECT_EQ(list[0]["name"], "Korvane emulator");
+  EXPECT_EQ(list[0]["default"], true);
+  EXPECT_EQ(list[1]["serial"], "0-1234");
+
+  ASSERT_EQ(Device({"send", lib, "--quiet"}).status, 0);
+  const nlohmann::json backups = parsed(RunKrvtool({"backups", "list", "--json"}));
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0]["serial"], "0-1234");
+  EXPECT_EQ(
+      RunKrvtool({"backups", "restore", backups[0]["name"].get<std::string>(), dir.File("b.krv")})
+          .status,
+      0);
+  EXPECT_EQ(backups[0]["file"].get<std::string>().rfind(dir.File("state/"), 0), 0u);
 }
 
 // A backup by its date name alone, when the backups of one device only have it; an unknown

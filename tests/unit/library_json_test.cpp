@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/defaults.h"
+#include "model/device_text.h"
 
 namespace krv {
 namespace {
@@ -32,13 +33,21 @@ std::string Load(const std::string& text, Library& lib, Version fw = kLatestFirm
   return error;
 }
 
+// The plain dump loads back byte for byte; the decoded one shows the texts without the
+// padding at their end, and loads back to the same file as the tool writes it.
 TEST(LibraryJson, BothFormsLoadBackByteForByte) {
   const Library lib = Sample();
+  Library trimmed = lib;
+  TrimDeviceTexts(trimmed);
   for (const bool decoded : {false, true}) {
     Library back;
     EXPECT_EQ(Load(LibraryToJson(lib, decoded), back), "") << decoded;
-    EXPECT_EQ(back, lib) << decoded;
+    if (decoded) TrimDeviceTexts(back);  // as the tool writes it
+    EXPECT_EQ(back, decoded ? trimmed : lib) << decoded;
   }
+  const Json dump = Json::parse(LibraryToJson(lib, true));
+  EXPECT_EQ(dump["groups"][3]["controls"][4]["lcd"], "Cutoff");
+  EXPECT_EQ(dump["groups"][4]["name"], "Drums");
 }
 
 // Edits of a decoded dump: what a user could get wrong, and the one line that says so.
@@ -58,8 +67,17 @@ TEST(LibraryJson, EditsThatLoseOrContradictDataAreRefused) {
        "groups[0].controls[3].number: missing"},
       {"a field left out", [](Json& j) { j["transport"][1]["fields"].erase("curve"); },
        "transport[1].fields.curve: missing"},
-      {"an edited label", [](Json& j) { j["groups"][4]["label"] = "Bass"; },
-       "groups[4].label \"Bass\": does not agree with groups[4].name \"Drums\""},
+      {"cc and note both", [](Json& j) { j["groups"][0]["controls"][3]["note"] = 60; },
+       "groups[0].controls[3]: cc and note: a control sends one message"},
+      {"a cc out of range", [](Json& j) { j["groups"][0]["controls"][3]["cc"] = 128; },
+       "groups[0].controls[3].cc 128: not a controller number (0 to 127)"},
+      {"a channel as a word it does not take",
+       [](Json& j) { j["groups"][0]["controls"][3]["channel"] = "omni"; },
+       "groups[0].controls[3].channel omni: not a channel (1 to 16, or device)"},
+      {"a curve by a name it does not have",
+       [](Json& j) { j["groups"][0]["controls"][3]["fields"]["curve"] = "Logarithmic"; },
+       "groups[0].controls[3].fields.curve \"Logarithmic\": out of range (0 to 7 (Linear, Inv "
+       "linear, Log., Inv log., Random, User 1, User 2))"},
       {"an edited control name", [](Json& j) { j["groups"][0]["controls"][3]["name"] = "Knob 1"; },
        "groups[0].controls[3].name \"Knob 1\": does not agree with groups[0].controls[3].number "
        "8 (\"Knob 0 (row 0 - col 0)\")"},
@@ -110,6 +128,35 @@ TEST(LibraryJson, EditsThatLoseOrContradictDataAreRefused) {
   EXPECT_EQ(RecordAt(lib, 0, 8).midiLength(), 2);
   EXPECT_EQ(RecordAt(lib, 0, 8).midiString()[0], 0xC0);
   EXPECT_EQ(RecordAt(lib, 0, 8).value1Pos(), 2);
+  // What a script edits of a decoded dump: cc (the standard event and the string with it),
+  // a curve and a mode by name, a group's name alone (the label is for the eye); and an
+  // edit of the fields under an unedited cc is the fields'.
+  edited = dump;
+  edited["groups"][0]["controls"][3]["cc"] = 74;
+  edited["groups"][0]["controls"][4]["fields"]["curve"] = "log";
+  edited["groups"][0]["controls"][5]["fields"]["stdNumber"] = 30;
+  edited["globalFields"]["operatingMode"] = "user";
+  edited["groups"][4]["name"] = "Bass";
+  ASSERT_EQ(Load(edited.dump(), lib), "");
+  EXPECT_EQ(RecordAt(lib, 0, 8).stdNumber(), 74);
+  EXPECT_EQ(RecordAt(lib, 0, 8).midiString()[1], 74);
+  EXPECT_EQ(RecordAt(lib, 0, 9).curve(), 2);
+  EXPECT_EQ(RecordAt(lib, 0, 10).stdNumber(), 30);
+  EXPECT_EQ(lib.globals.operatingMode(), 3);
+  EXPECT_EQ(lib.groupNames[4], "Bass");
+  // The dump of a control says cc where the record sends one control change in every mode.
+  EXPECT_EQ(dump["groups"][0]["controls"][3]["cc"], 8);
+  EXPECT_FALSE(dump["groups"][0]["controls"][3].contains("note"));
+  // An older decoded dump: the names as the library held them, padded, with their labels.
+  Library padded = Sample();
+  padded.groupNames[4] = "Drums         ";
+  Json old = Json::parse(LibraryToJson(padded, true));
+  EXPECT_EQ(old["groups"][4]["name"], "Drums");
+  old["groups"][4]["name"] = "Drums         ";
+  Library back;
+  ASSERT_EQ(Load(old.dump(), back), "");
+  EXPECT_EQ(back.groupNames[4], "Drums         ");
+
   // The values are judged for the firmware given: Mackie is no mode of 1.2's byte 33.
   EXPECT_EQ(Load(dump.dump(), lib, {1, 2}),
             "globalFields.operatingMode 2: out of range (firmware 1.2 has no operatingMode: 0 "
