@@ -729,7 +729,8 @@ TEST_F(KrvtoolDevice, UnpluggedHalfWaySendChangedCompletesTheDevice) {
   const ToolRun cut = Device({"send", lib, "--quiet"});
   EXPECT_EQ(cut.status, 1);
   EXPECT_EQ(cut.err,
-            "krvtool: MIDI device Korvane emulator is gone (unplugged?): the transfer stopped "
+            "krvtool: send: Korvane emulator: MIDI device Korvane emulator is gone (unplugged?): "
+            "the transfer stopped "
             "there\n");
   unsetenv("KRV_EMULATOR_FAULT");
   const ToolRun rest = Device({"send", lib, "--changed", "--quiet"});
