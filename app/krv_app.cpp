@@ -15,6 +15,7 @@
 #include <wx/sstream.h>
 #include <wx/stdpaths.h>
 
+#include "app/chart_menu.h"
 #include "app/command_ids.h"
 #include "app/greyed_menu_items.h"
 #include "app/idle_signal.h"
@@ -286,6 +287,7 @@ void KRVApp::CreateWindows() {
 
   // Menus, toolbar and group selector before the panels.
   m_frame->BuildMenus();
+  BindChartCommands(*this);
   m_frame->BuildToolBar();
   // The status line: how a command ended, what a transfer is doing, the device
   // connected, a device gone or found.
