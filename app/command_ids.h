@@ -58,6 +58,11 @@ enum ShellId {
   ID_SELECT_BUTTONS = 1314,
   ID_SELECT_ALL_CONTROLS = 1315,
 
+  // CC charts: copy charts into the user's chart folder; lay an instrument on a group.
+  ID_ADD_CC_CHART = 1320,
+  ID_ADD_CC_CHART_FOLDER = 1321,
+  ID_MAP_INSTRUMENT = 1322,
+
   ID_USER_CURVES_DIALOG = 10095,
   ID_GROUP_WARNING_DIALOG = 10111,
 };

@@ -68,6 +68,9 @@ const PlaceRow kPlaces[] = {
     {Command::Learn, Where::Menu, ID_LEARN},
     {Command::RescanMidi, Where::Menu, ID_RESCAN_MIDI},
     {Command::RescanMidi, Where::Editor, ID_RESCAN_BUTTON},
+    {Command::AddCcChart, Where::Menu, ID_ADD_CC_CHART},
+    {Command::AddCcChart, Where::Menu, ID_ADD_CC_CHART_FOLDER},
+    {Command::MapInstrument, Where::Menu, ID_MAP_INSTRUMENT},
 };
 
 bool HasToolRow(int id) {

@@ -15,8 +15,10 @@
 #include <wx/sstream.h>
 #include <wx/stdpaths.h>
 
+#include "app/chart_menu.h"
 #include "app/combo_tab_stop.h"
 #include "app/command_ids.h"
+#include "app/greyed_menu_items.h"
 #include "app/idle_signal.h"
 #include "app/krv_main_frame.h"
 #include "app/tool_tip_clicks.h"
@@ -269,6 +271,10 @@ void KRVApp::CreateWindows() {
   // A tip beside the pointer must not catch the click meant for what lies below it.
   LetClicksPassToolTips();
   GiveComboBoxesOneTabStop();
+  // A greyed menu item clicked closes its menu and says why, so that the next click acts.
+  CloseMenusOnGreyedItemClicks([this](const std::string& label) {
+    ShowStatus(krv::UnavailableCommandStatus(label, m_link.connected || m_link.offline));
+  });
   // The main frame, sized for the design; it grows below if GTK needs more room.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
                      std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X));
@@ -284,6 +290,7 @@ void KRVApp::CreateWindows() {
 
   // Menus, toolbar and group selector before the panels.
   m_frame->BuildMenus();
+  BindChartCommands(*this);
   m_frame->BuildToolBar();
   // The status line: how a command ended, what a transfer is doing, the device
   // connected, a device gone or found.

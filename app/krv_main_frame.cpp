@@ -67,6 +67,9 @@ const MenuItem kLibraryItems[] = {
     {0, nullptr, nullptr},
     {ID_LOAD_DEFAULT, "&Load default", "Load default"},
     {ID_IMPORT, "&Import Lorrisant lib ...", "Import Lorrisant lib ..."},
+    {ID_ADD_CC_CHART, "Add CC &chart…", "Copy CC charts of instruments into your chart folder"},
+    {ID_ADD_CC_CHART_FOLDER, "Add CC chart fol&der…",
+     "Copy every CC chart of a folder into your chart folder"},
     {ID_EXPORT, "&Export to text file", "Export to text file"},
     {0, nullptr, nullptr},
     {ID_EXIT, "E&xit", "Exit"},
@@ -94,9 +97,13 @@ const MenuItem kControlItems[] = {
 };
 
 const MenuItem kGroupItems[] = {
-    {ID_COPY_GROUP, "&Copy", "Copy"},      {ID_PASTE_GROUP, "&Paste", "Paste"},
-    {ID_CLEAR_GROUP, "&Clear", "Clear"},   {0, nullptr, nullptr},
+    {ID_COPY_GROUP, "&Copy", "Copy"},
+    {ID_PASTE_GROUP, "&Paste", "Paste"},
+    {ID_CLEAR_GROUP, "&Clear", "Clear"},
+    {0, nullptr, nullptr},
     {ID_COPY_TO_GROUPS, nullptr, nullptr},
+    {ID_MAP_INSTRUMENT, "&Map instrument to group…",
+     "Give the group's knobs and sliders the parameters of an instrument's CC chart"},
 };
 
 // Listening to the device: the monitor window, Follow (a check item) and Learn.

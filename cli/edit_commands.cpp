@@ -230,8 +230,8 @@ bool EditControls(krv::Library& lib, const std::vector<EditPlace>& places,
   return true;
 }
 
-// Writes the edited library; once it is written (or would be), one line says when the
-// operating mode leaves out what was just set.
+}  // namespace
+
 int WriteWarned(Session& s, const std::string& path, const std::vector<krv::CheckProblem>& before,
                 const std::vector<EditedControl>& edited) {
   // Nothing changed: the file stays as it is, its time too.
@@ -245,6 +245,8 @@ int WriteWarned(Session& s, const std::string& path, const std::vector<krv::Chec
                    warning.c_str());
   return written;
 }
+
+namespace {
 
 int RunSet(const Args& args) {
   Options o;

@@ -56,6 +56,13 @@ struct Session {
   }
 };
 
+struct EditedControl;
+// Writes an edited library as Session::Write does (nothing when it is unchanged); once it is
+// written (or would be), one line says when the operating mode leaves out what was just set
+// on the `edited` controls.
+int WriteWarned(Session& s, const std::string& path, const std::vector<krv::CheckProblem>& before,
+                const std::vector<EditedControl>& edited);
+
 // Prints the differences (text lines or --json) on stdout: kExitOk when there are none,
 // kExitFailure otherwise, as diff(1) does.
 int ReportDifferences(const std::vector<krv::LibraryDifference>& differences, bool json);

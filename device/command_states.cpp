@@ -116,6 +116,8 @@ constexpr CommandRule kCommandRules[] = {
     {Command::CancelButton, "CancelButton", Busy},
     {Command::Learn, "Learn", DeviceState},
     {Command::RescanMidi, "RescanMidi", Idle},
+    {Command::AddCcChart, "AddCcChart", Idle},
+    {Command::MapInstrument, "MapInstrument", DeviceState},
 };
 static_assert(sizeof kCommandRules / sizeof kCommandRules[0] == kCommandCount,
               "one rule per command");

@@ -66,6 +66,10 @@ enum class Command {
   Learn,
   // MIDI menu and preferences page: read the device lists again (not during a transfer).
   RescanMidi,
+  // Copying CC charts into the chart folder (not during a transfer), and laying an
+  // instrument of them on the current group (an edit).
+  AddCcChart,
+  MapInstrument,
   Count
 };
 constexpr size_t kCommandCount = static_cast<size_t>(Command::Count);

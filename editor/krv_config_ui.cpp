@@ -16,6 +16,7 @@
 #include "editor/page_rows.h"
 #include "editor/radio_items.h"
 #include "editor/theme_colours.h"
+#include "files/chart_mapping.h"
 #include "files/standard_templates.h"
 #include "model/global_fields.h"
 #include "model/midi_string.h"
@@ -659,23 +660,56 @@ void krv_config_ui::OnUsePreset(wxCommandEvent& event) {
   const std::vector<std::string> names = krv::ListPresets(m_presets, m_ctx.reporter);
   wxArrayString shown;
   for (const std::string& name : names) shown.Add(wxString::FromUTF8(krv::PresetShownName(name)));
+  // The instruments of the user's charts beside them; the sorted list keeps each maker's
+  // together.
+  ReloadCharts();
+  for (const krv::ChartInstrument& i : m_charts.instruments)
+    shown.Add(wxString::FromUTF8(krv::ChartGearName(i)));
   if (!shown.empty()) m_presetGear->Append(shown);
+}
+
+void krv_config_ui::ReloadCharts() {
+  m_charts = krv::LoadChartFolder(krv::UserChartFolder());
+}
+
+const krv::ChartInstrument* krv_config_ui::ChosenChartGear() const {
+  const std::string gear = m_presetGear->GetValue().utf8_string();
+  for (const krv::ChartInstrument& i : m_charts.instruments)
+    if (krv::ChartGearName(i) == gear) return &i;
+  return nullptr;
 }
 
 void krv_config_ui::OnPresetGear(wxCommandEvent& event) {
   event.Skip();
   m_presetParameter->Clear();
   m_presetParameter->ChangeValue("Select parameter ...");
-  const std::string preset = m_presetGear->GetValue().utf8_string().substr(0, krv::kPresetNameMax);
-  const std::vector<std::string> names = krv::ListParameters(m_presets, preset, m_ctx.reporter);
   wxArrayString shown;
-  for (const std::string& name : names)
-    shown.Add(wxString::FromUTF8(name.substr(0, krv::kPresetNameMax)));
+  if (const krv::ChartInstrument* chart = ChosenChartGear()) {
+    for (const krv::ChartParameter& p : chart->parameters)
+      shown.Add(wxString::FromUTF8(krv::ChartParameterEntry(p)));
+  } else {
+    const std::string preset =
+        m_presetGear->GetValue().utf8_string().substr(0, krv::kPresetNameMax);
+    for (const std::string& name : krv::ListParameters(m_presets, preset, m_ctx.reporter))
+      shown.Add(wxString::FromUTF8(name.substr(0, krv::kPresetNameMax)));
+  }
   if (!shown.empty()) m_presetParameter->Append(shown);
 }
 
 void krv_config_ui::OnPresetParameter(wxCommandEvent& event) {
   event.Skip();
+  if (const krv::ChartInstrument* chart = ChosenChartGear()) {
+    // The parameter by its place in the list: two of a chart may read alike.
+    const int index = m_presetParameter->GetSelection();
+    if (index < 0 || static_cast<size_t>(index) >= chart->parameters.size()) return;
+    krv::EditorState& ed = m_ctx.editor;
+    const std::vector<krv::ChartChange> changes =
+        krv::PlanParameter(m_ctx.library, ed.currentGroup, ed.selection, *chart,
+                           static_cast<size_t>(index), krv::LcdNames(*chart));
+    krv::ApplyChartStep(m_ctx.library, ed, m_ctx.reporter, "CC chart", changes);
+    ShowCurrentControl();
+    return;
+  }
   BeginLibraryChange("Preset");
   krv::ApplyPresetParameter(m_ctx.workspace, m_presets, m_presetGear->GetValue().utf8_string(),
                             m_presetParameter->GetValue().utf8_string());

@@ -29,6 +29,7 @@
 #include "app/window_context.h"
 #include "device/link_view.h"
 #include "editor/lazy_notebook.h"
+#include "files/chart_store.h"
 #include "files/preset_library.h"
 #include "model/editor_fields.h"
 #include "model/library.h"
@@ -95,6 +96,11 @@ class krv_config_ui : public wxPanel {
   // The preset library read at creation, and its release when the program exits.
   const krv::PresetImage& Presets() const { return m_presets; }
   void ReleasePresets() { krv::PresetImage().bytes.swap(m_presets.bytes); }
+
+  // The instruments of the user's CC charts, offered under "Use preset" beside the preset
+  // library's gear: read again whenever "Use preset" is chosen and after charts were added.
+  void ReloadCharts();
+  const krv::ChartCollection& Charts() const { return m_charts; }
 
   // The MIDI In and Out selectors show the device lists and their selections: the device
   // a transfer would use, or "(NAME — not connected)" for a chosen device that is missing.
@@ -339,6 +345,9 @@ class krv_config_ui : public wxPanel {
   wxString m_textTarget;
 
   krv::PresetImage m_presets;
+  krv::ChartCollection m_charts;
+  // The chart instrument the gear selector shows, or null for the preset library's gear.
+  const krv::ChartInstrument* ChosenChartGear() const;
   // Set while the editor itself fills fields, whose text events are then no user change.
   bool m_showing = false;
 

@@ -88,7 +88,9 @@ bool CsvReader::Next(CsvRow& row, std::string& error) {
         while (i < n && (blank(text[i]) || text[i] == '\r')) ++i;
         if (i < n && text[i] != delimiter_ && text[i] != '\n') {
           error = "line " + std::to_string(line) + ": text after a quoted cell";
-          i = n;
+          const size_t next = text.find('\n', i);
+          i = next == std::string::npos ? n : next + 1;
+          ++line;
           return false;
         }
       } else {

@@ -27,7 +27,9 @@ class CsvReader {
   // Cells separated by `delimiter`: ',', ';' or a tab (see DetectCsvDelimiter).
   explicit CsvReader(const std::string& text, char delimiter = ',');
   // The next row: true with `row` filled; false at the end of the text (`error` empty) or at
-  // text that is no such table (`error` as ParseCsv gives it; the reader stops there).
+  // text that is no such table (`error` as ParseCsv gives it). After text following a quoted
+  // cell the reader goes on at the next line, so that a caller that skips bad rows can read
+  // on; a quoted cell left open takes the rest of the text with it.
   bool Next(CsvRow& row, std::string& error);
 
  private:

@@ -98,7 +98,7 @@ int ClassifyRecord(const ControlRecord& r, int control) {
   // No frame carries more than 21 string bytes: the long-string rule below must not let
   // such a record through to the transfers.
   if (r.midiLength() > kMaxMidiLength) return kCheckLength;
-  if (r.midiLength() > 10 && r.midiDelay() == 0) return kCheckLongString;
+  if (r.midiLength() > kLongStringLength && r.midiDelay() == 0) return kCheckLongString;
   if (r.minValue() > 127) return kCheckMinRange;
   if (r.maxValue() > 127) return kCheckMaxRange;
   if (r.minValue() > r.maxValue()) return kCheckMinAboveMax;

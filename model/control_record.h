@@ -12,6 +12,9 @@ namespace krv {
 constexpr int kRecordSize = 32;
 constexpr int kMidiStringOffset = 11;
 constexpr int kMaxMidiLength = 21;
+// A string longer than this sends several events back to back: the device wants a MIDI delay
+// between them (midiDelay), and the check passes such a string without delay over.
+constexpr int kLongStringLength = 10;
 
 // Record byte 1 as the defaults, the templates, the presets and the imports start it:
 // sent to MIDI Out 1, MIDI Out 2 and USB (toMidiOut2, toMidiOut1, toUsbOut), with or

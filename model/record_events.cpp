@@ -2,10 +2,6 @@
 
 namespace krv {
 
-namespace {
-
-// The record without a MIDI string gets what makes a control send: the device's channel,
-// the full range and two outputs.
 void MakeSending(ControlRecord& r) {
   r.setChannelPos(1);
   if (r.minValue() == 0 && r.maxValue() == 0) r.setMaxValue(127);
@@ -14,6 +10,8 @@ void MakeSending(ControlRecord& r) {
     r.setToMidiOut1(true);
   }
 }
+
+namespace {
 
 uint8_t StatusOf(bool note) {
   return note ? 0x90 : 0xB0;

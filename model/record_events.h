@@ -14,6 +14,11 @@ constexpr int kFirstMidiChannel = 1;
 constexpr int kLastMidiChannel = 16;
 constexpr int kLastEventNumber = 127;
 
+// A record without a channel message gets what makes a control send: the device's channel
+// at position 1, the range 0 to 127 when it had none, and the USB and MIDI Out 1 outputs
+// when it had no output.
+void MakeSending(ControlRecord& record);
+
 // The control sends a Control Change (`note`: a Note On) of `number` in every operating
 // mode: the standard event and a user string Bn NN VV (9n NN VV) with the value in byte 3.
 // A fixed channel the string had stays (the standard event cannot carry it); a string on

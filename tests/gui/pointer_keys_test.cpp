@@ -601,3 +601,53 @@ TEST_F(UserHand, EscapeClosesTheToolWindows) {
 }
 
 }  // namespace
+
+namespace {
+class Probe : public UserHand {};
+}  // namespace
+
+// Before connecting, Load default, Check All and the group's Clear are greyed. A click on one
+// of them closes its menu at once and says why in the status line, so that the next click,
+// on a check box or on "Connect to KRV ...", acts (GTK would keep the menu open and spend
+// that click on closing it).
+TEST_F(UserHand, AClickOnAGreyedMenuItemLeavesTheNextClickToActOn) {
+  Start();
+  Frame()->Raise();
+  Editor()->Notebook()->SetSelection(krv::kPreferencesPage);
+  WaitForFrame(Frame());
+  ASSERT_FALSE(App().Link().connected);
+  wxWindow* box = wxWindow::FindWindowById(ID_IGNORE_MIDI_PROG, Editor());
+  wxWindow* connect = wxWindow::FindWindowById(ID_CONNECT_BUTTON, Editor());
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(connect, nullptr);
+  int* toggles = CountCommands(box, wxEVT_CHECKBOX);
+  const struct {
+    const char* label;
+    wxMenu* (KRVMainFrame::*menu)() const;
+    int id;
+  } commands[] = {
+      {"Load default", &KRVMainFrame::LibraryMenu, ID_LOAD_DEFAULT},
+      {"Check All", &KRVMainFrame::ControlMenu, ID_CHECK_ALL},
+      {"Clear", &KRVMainFrame::GroupMenu, ID_CLEAR_GROUP},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.label);
+    wxMenu* menu = (Frame()->*command.menu)();
+    GtkWidget* popup = menu->m_menu;
+    ClickAt(CentreOf(menu->m_owner), 200);
+    ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(popup); })) << "the menu opens";
+    wxMenuItem* item = menu->FindItem(command.id);
+    ASSERT_FALSE(item->IsEnabled());
+    ClickAt(CentreOf(item->GetMenuItem()), 200);
+    EXPECT_TRUE(WaitFor([&] { return !gtk_widget_get_mapped(popup); }, 1000)) << "the menu closes";
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText().ToStdString(),
+              std::string(command.label) +
+                  " is not available until the KRV is connected or Offline mode is ticked");
+    *toggles = 0;
+    ClickAt(CentreOf(box), 300);
+    EXPECT_EQ(*toggles, 1) << "the check box takes the first click";
+  }
+  wxTEST_DIALOG(ClickAt(CentreOf(connect), 300),
+                wxExpectModal<wxMessageDialog>(wxID_OK).Optional());  // new-firmware notice
+  EXPECT_TRUE(WaitFor([&] { return App().Link().connected; })) << "one click connects";
+}

@@ -36,11 +36,12 @@ struct Situation {
 
 // What a device state opens on any page outside a transfer, with a group control current.
 const std::set<Command> kEditing = {
-    C::MenuBar,       C::Notebook,    C::ToolBar,      C::GroupSelector,
-    C::OperatingMode, C::New,         C::Open,         C::LoadDefault,
-    C::Import,        C::CopyControl, C::ClearControl, C::CheckCurrent,
-    C::CheckAll,      C::CopyGroup,   C::ClearGroup,   C::CheckAllButton,
-    C::RestoreBackup, C::Learn,       C::RescanMidi,   C::ManyControls};
+    C::MenuBar,       C::Notebook,     C::ToolBar,      C::GroupSelector,
+    C::OperatingMode, C::New,          C::Open,         C::LoadDefault,
+    C::Import,        C::CopyControl,  C::ClearControl, C::CheckCurrent,
+    C::CheckAll,      C::CopyGroup,    C::ClearGroup,   C::CheckAllButton,
+    C::RestoreBackup, C::Learn,        C::RescanMidi,   C::ManyControls,
+    C::AddCcChart,    C::MapInstrument};
 
 std::set<Command> With(std::set<Command> base, std::initializer_list<Command> more) {
   base.insert(more);
@@ -61,7 +62,7 @@ const Situation kSituations[] = {
      false,
      false,
      LibraryAccess::Closed,
-     {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton, C::RescanMidi}},
+     {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton, C::RescanMidi, C::AddCcChart}},
     {"no device keeps filled clipboards' Paste items but not the tools",
      Device::None,
      false,
@@ -72,7 +73,7 @@ const Situation kSituations[] = {
      false,
      LibraryAccess::Closed,
      {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton, C::PasteControl, C::PasteGroup,
-      C::RescanMidi}},
+      C::RescanMidi, C::AddCcChart}},
     {"offline with no file: Save, Save as and Export stay closed", Device::Offline, false,
      kStandardPage, 8, false, false, false, LibraryAccess::Closed, kEditing},
     {"offline once opened: Save, Save as, Export", Device::Offline, false, kStandardPage, 8, false,
@@ -87,7 +88,7 @@ const Situation kSituations[] = {
      true,
      LibraryAccess::Open,
      {C::MenuBar, C::Notebook, C::GroupSelector, C::CheckAllButton, C::LoadAllFromLibrary,
-      C::SaveAllToLibrary, C::SaveAllButton, C::RescanMidi}},
+      C::SaveAllToLibrary, C::SaveAllButton, C::RescanMidi, C::AddCcChart}},
     {"offline never offers transfers", Device::Offline, false, kStandardPage, 8, false, false,
      false, LibraryAccess::Closed, kEditing},
     {"connected on an assignment page: all transfers", Device::Connected, false, kStandardPage, 8,
@@ -135,7 +136,8 @@ const Situation kSituations[] = {
      {C::CancelButton, C::OperatingMode, C::New,          C::Open,     C::RestoreBackup,
       C::Save,         C::SaveAs,        C::LoadDefault,  C::Import,   C::Export,
       C::CopyControl,  C::ClearControl,  C::CheckCurrent, C::CheckAll, C::CopyGroup,
-      C::ClearGroup,   C::PasteControl,  C::PasteGroup,   C::Learn,    C::ManyControls}},
+      C::ClearGroup,   C::PasteControl,  C::PasteGroup,   C::Learn,    C::ManyControls,
+      C::MapInstrument}},
 };
 
 TEST(CommandStates, OneTableOfSituations) {
