@@ -9,6 +9,7 @@
 
 #include "app/accessible_names.h"
 #include "dialogs/close_on_escape.h"
+#include "editor/field_labels.h"
 #include "model/midi_message.h"
 
 const char MidiMonitorWindow::kTitle[] = "MIDI monitor";
@@ -95,7 +96,10 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
   bar->Add(m_pause, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
   bar->Add(clear, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
   bar->Add(copy, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-  bar->Add(new wxStaticText(panel, wxID_ANY, "Show:"), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 12);
+  auto* show = new wxStaticText(panel, wxID_ANY, "Show:");
+  // A screen reader names the filter by its label, not by the kind it shows.
+  SetAccessibleName(m_filter, FieldNameOfLabel(show->GetLabel()));
+  bar->Add(show, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 12);
   bar->Add(m_filter, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
   bar->AddStretchSpacer();
   bar->Add(m_count, 0, wxALL | wxALIGN_CENTER_VERTICAL, 6);
