@@ -307,9 +307,10 @@ TEST_F(Listen, TheMonitorOpensBesideAndFollowsTheNewestLine) {
   play(10, 2);
   EXPECT_EQ(monitor->TopLine(), 0);
 
-  // Back at the end: it follows again.
-  monitor->ShowLine(monitor->LineCount() - 1);
+  // Back at the end, with the wheel as the user scrolled up: it follows again.
+  TurnWheel(false, 60);
   settle(lastInView);
+  ASSERT_TRUE(lastInView()) << "top " << monitor->TopLine() << " of " << monitor->LineCount();
   play(10, 3);
   settle(lastInView);
   EXPECT_TRUE(lastInView());
