@@ -43,6 +43,7 @@ enum ShellId {
   ID_FOLLOW_DEVICE = 1101,
   ID_LEARN = 1102,
   ID_RESCAN_MIDI = 1103,
+  ID_CONNECT = 1104,  // does what the Preferences page's Connect button does
 
   // Changes to many controls (Control and Edit menus, the front panel's context menu) and
   // the front panel's ways to select many controls.

@@ -16,7 +16,9 @@
 #include <wx/stdpaths.h>
 
 #include "app/chart_menu.h"
+#include "app/combo_tab_stop.h"
 #include "app/command_ids.h"
+#include "app/greyed_menu_items.h"
 #include "app/idle_signal.h"
 #include "app/krv_main_frame.h"
 #include "app/tool_tip_clicks.h"
@@ -74,6 +76,7 @@ wxBEGIN_EVENT_TABLE(KRVApp, wxApp)
   EVT_MENU(ID_FOLLOW_DEVICE, KRVApp::OnMidiMenu)
   EVT_MENU(ID_LEARN, KRVApp::OnMidiMenu)
   EVT_MENU(ID_RESCAN_MIDI, KRVApp::OnMidiMenu)
+  EVT_MENU(ID_CONNECT, KRVApp::OnMidiMenu)
 wxEND_EVENT_TABLE()
 
 KRVApp::KRVApp() = default;
@@ -278,6 +281,11 @@ void KRVApp::CreateCoreLinks() {
 void KRVApp::CreateWindows() {
   // A tip beside the pointer must not catch the click meant for what lies below it.
   LetClicksPassToolTips();
+  GiveComboBoxesOneTabStop();
+  // A greyed menu item clicked closes its menu and says why, so that the next click acts.
+  CloseMenusOnGreyedItemClicks([this](const std::string& label) {
+    ShowStatus(krv::UnavailableCommandStatus(label, m_link.connected || m_link.offline));
+  });
   // The main frame, sized for the design; it grows below if GTK needs more room.
   const int border = std::max(0, wxSystemSettings::GetMetric(wxSYS_BORDER_X)) +
                      std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X));
@@ -346,7 +354,17 @@ void KRVApp::ConnectHooks() {
     if (m_view) m_view->RefreshLcd();
   });
   m_fileUi->Attach(m_frame, m_editorPanel, [this] { OpenLibraryAccess(); });
-  m_view->Connect({/*selectionChanged=*/[this] { CurrentControlChanged(true); }});
+  m_view->Connect({/*selectionChanged=*/[this] { CurrentControlChanged(true); },
+                   /*cursorMoved=*/nullptr,
+                   /*groupStep=*/
+                   [this](int step) {
+                     // As the group selector would, while it can be used.
+                     wxComboBox* selector = m_frame->GroupSelector();
+                     const int group = m_editor.currentGroup + step;
+                     if (!selector->IsEnabled() || !krv::IsValidGroup(group)) return;
+                     selector->SetSelection(group);
+                     SelectGroup(group);
+                   }});
   m_editorPanel->Connect({/*titleChanged=*/
                           [this] {
                             m_frame->UpdateTitle();
@@ -663,7 +681,10 @@ void KRVApp::OnControlMenu(wxCommandEvent& event) {
 }
 
 void KRVApp::OnGroupSelected(wxCommandEvent& event) {
-  const int group = event.GetSelection();
+  SelectGroup(event.GetSelection());
+}
+
+void KRVApp::SelectGroup(int group) {
   if (!krv::IsValidGroup(group)) return;
   m_editor.currentGroup = group;
   m_settings.WriteInt(krv::key::kCurrentGroup, group);
@@ -791,6 +812,16 @@ void KRVApp::OnMidiMenu(wxCommandEvent& event) {
       break;
     case ID_RESCAN_MIDI:
       RescanMidi(true);
+      break;
+    case ID_CONNECT:
+      // The Preferences page's button, with its rules: not in offline mode, not while a
+      // transfer runs.
+      if (wxWindow* connect = wxWindow::FindWindowById(ID_CONNECT_BUTTON, m_editorPanel);
+          connect && connect->IsEnabled()) {
+        wxCommandEvent click(wxEVT_BUTTON, ID_CONNECT_BUTTON);
+        click.SetEventObject(connect);
+        connect->GetEventHandler()->ProcessEvent(click);
+      }
       break;
     default:
       break;

@@ -149,6 +149,8 @@ class KRVApp : public wxApp {
   void ParseCommandLine(const std::vector<wxString>& args);
 
   void OnGroupSelected(wxCommandEvent& event);
+  // The group chosen by the selector or by Page Up/Down on the front panel.
+  void SelectGroup(int group);
   void OnControlMenu(wxCommandEvent& event);
   void OnMidiMenu(wxCommandEvent& event);
   void ConnectListening();

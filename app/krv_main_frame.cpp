@@ -64,7 +64,7 @@ const MenuItem kLibraryItems[] = {
     {wxID_OPEN, "&Open ...", "Open ...", "Ctrl+O"},
     {ID_RESTORE_BACKUP, "&Restore device backup …", "Restore device backup …"},
     {wxID_SAVE, "&Save", "Save", "Ctrl+S"},
-    {wxID_SAVEAS, "&Save as ...", "Save as ..."},
+    {wxID_SAVEAS, "&Save as ...", "Save as ...", "Ctrl+Shift+S"},
     {0, nullptr, nullptr},
     {ID_LOAD_DEFAULT, "&Load default", "Load default"},
     {ID_IMPORT, "&Import Lorrisant lib ...", "Import Lorrisant lib ..."},
@@ -85,16 +85,16 @@ const MenuItem kControlItems[] = {
     {ID_RELATIVE_CHANGE, nullptr, nullptr},
     {0, nullptr, nullptr},
     {ID_UPLOAD_CURRENT, "&Upload Current control from KRV", "Upload Current control from KRV"},
-    {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV"},
+    {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV", "Ctrl+U"},
     {ID_DOWNLOAD_CURRENT, "&Download Current control to KRV", "Download Current control to KRV"},
-    {ID_DOWNLOAD_ALL, "&Download All controls to KRV", "Download All controls to KRV"},
-    {ID_DOWNLOAD_CHANGES, "Download c&hanges to KRV", "Download changes to KRV"},
+    {ID_DOWNLOAD_ALL, "&Download All controls to KRV", "Download All controls to KRV", "Ctrl+D"},
+    {ID_DOWNLOAD_CHANGES, "Download c&hanges to KRV", "Download changes to KRV", "Ctrl+Shift+D"},
     {0, nullptr, nullptr},
     {ID_LOAD_ALL_FROM_LIBRARY, "&Load All from library", "Load All from library"},
     {ID_SAVE_ALL_TO_LIBRARY, "&Save All to library", "Save All to library"},
     {0, nullptr, nullptr},
     {ID_CHECK_CURRENT, "&Check Current", "Check Current"},
-    {ID_CHECK_ALL, "&Check All", "Check All"},
+    {ID_CHECK_ALL, "&Check All", "Check All", "F7"},
 };
 
 const MenuItem kGroupItems[] = {
@@ -109,10 +109,14 @@ const MenuItem kGroupItems[] = {
 
 // Listening to the device: the monitor window, Follow (a check item) and Learn.
 const MenuItem kMidiItems[] = {
-    {ID_MIDI_MONITOR, "MIDI &monitor", "Show what arrives on the MIDI In device"},
+    {ID_CONNECT, "&Connect to KRV ...", "Connect to the KRV chosen on the Preferences page",
+     "Ctrl+K"},
+    {0, nullptr, nullptr},
+    {ID_MIDI_MONITOR, "MIDI &monitor", "Show what arrives on the MIDI In device", "Ctrl+M"},
     {ID_FOLLOW_DEVICE, "&Follow the device",
      "A control moved on the device becomes the current control"},
-    {ID_LEARN, "&Learn ...", "Assign the next message from the device to the selected controls"},
+    {ID_LEARN, "&Learn ...", "Assign the next message from the device to the selected controls",
+     "Ctrl+L"},
     {0, nullptr, nullptr},
     {ID_RESCAN_MIDI, "&Rescan MIDI devices",
      "Read the MIDI device lists again, after a device was plugged in or out"},

@@ -86,18 +86,18 @@ int RunReplace(const Args& args) {
   if (!GroupsOption("replace", o, first, last)) return kExitUsage;
   if (o.Has("--lcd-only") && o.Has("--names-only"))
     return UsageError("replace", "--lcd-only and --names-only: one or neither");
-  krv::ReplaceSpec spec;
-  spec.find = o.positional[1];
-  spec.replace = o.positional[2];
-  spec.matchCase = o.Has("--match-case");
-  spec.wholeWords = o.Has("--whole-words");
-  spec.lcdTexts = !o.Has("--names-only");
-  spec.groupNames = !o.Has("--lcd-only");
-  if (spec.find.empty()) return UsageError("replace", "FIND is empty");
+  krv::ReplaceRequest request;
+  request.find = o.positional[1];
+  request.replace = o.positional[2];
+  request.matchCase = o.Has("--match-case");
+  request.wholeWords = o.Has("--whole-words");
+  request.lcdTexts = !o.Has("--names-only");
+  request.groupNames = !o.Has("--lcd-only");
+  if (request.find.empty()) return UsageError("replace", "FIND is empty");
   const std::string& path = o.positional[0];
   if (!s.Read(path)) return kExitFailure;
   const auto before = LibraryProblems(s.library, s.editor.firmwareVersion);
-  const krv::BulkPlan plan = krv::PlanFindReplace(s.library, first, last, spec);
+  const krv::BulkPlan plan = krv::PlanFindReplace(s.library, first, last, request);
   // Every text that changes, on stderr: stdout is the dry run's differences (or the library).
   if (plan.Ok())
     for (const std::string& change : plan.changes)

@@ -129,7 +129,9 @@ int ChooseDevices(const char* command, const Options& o, DeviceSession& s) {
   if (s.devices.out.Empty()) return Fail("No MIDI Out device detected");
   const int in = ChooseDevice(command, "--in", "In", s.devices.in, o.Value("--in"));
   if (in != kExitOk) return in;
-  return ChooseDevice(command, "--out", "Out", s.devices.out, o.Value("--out"));
+  const int out = ChooseDevice(command, "--out", "Out", s.devices.out, o.Value("--out"));
+  s.reporter.where = std::string(command) + ": " + s.devices.out.ChosenName();
+  return out;
 }
 
 // The exit code after a transfer, with what went wrong said once.

@@ -87,8 +87,12 @@ class DeviceReporter : public krv::Reporter {
     else
       ++failures;
     console_.EndBar();
+    // A failed exchange names the command and the device it failed with.
+    stderr_.file = message.kind == krv::MessageKind::LinkFailure ? where : "";
     return stderr_.Report(message);
   }
+  // "send: Korvane emulator": what a failed exchange is said of (empty: nothing).
+  std::string where;
   bool showNotices = false;
   bool globals = true;  // the globals go with the "all" transfers
   int failures = 0;

@@ -127,19 +127,19 @@ FillSeriesDialog::FillSeriesDialog(wxWindow* parent, const krv::Library& lib, in
 }
 
 krv::BulkPlan FillSeriesDialog::MakePlan() const {
-  krv::SeriesSpec spec;
+  krv::SeriesRequest request;
   const int index = m_field->GetSelection();
-  spec.field = krv::SeriesFields()[static_cast<size_t>(index < 0 ? 0 : index)].field;
-  m_pattern->Enable(spec.field == krv::SeriesField::LcdText);
+  request.field = krv::SeriesFields()[static_cast<size_t>(index < 0 ? 0 : index)].field;
+  m_pattern->Enable(request.field == krv::SeriesField::LcdText);
   long start = 0, step = 0;
   krv::BulkPlan plan;
   if (!TypedNumber(m_start, start)) plan.error = "The start is not a whole number.";
   if (!TypedNumber(m_step, step)) plan.error = "The step is not a whole number.";
   if (!plan.Ok()) return plan;
-  spec.start = static_cast<int>(start);
-  spec.step = static_cast<int>(step);
-  spec.pattern = m_pattern->GetValue().utf8_string();
-  return krv::PlanFillSeries(m_lib, m_group, m_controls, spec);
+  request.start = static_cast<int>(start);
+  request.step = static_cast<int>(step);
+  request.pattern = m_pattern->GetValue().utf8_string();
+  return krv::PlanFillSeries(m_lib, m_group, m_controls, request);
 }
 
 wxString FillSeriesDialog::Describe(const krv::BulkPlan& plan) const {
@@ -211,14 +211,14 @@ FindReplaceDialog::FindReplaceDialog(wxWindow* parent, const krv::Library& lib, 
 }
 
 krv::BulkPlan FindReplaceDialog::MakePlan() const {
-  krv::ReplaceSpec spec;
-  spec.find = m_find->GetValue().utf8_string();
-  spec.replace = m_replace->GetValue().utf8_string();
-  spec.matchCase = m_matchCase->GetValue();
-  spec.wholeWords = m_wholeWords->GetValue();
-  spec.lcdTexts = m_lcdTexts->GetValue();
-  spec.groupNames = m_groupNames->GetValue();
-  return krv::PlanFindReplace(m_lib, m_first->GetSelection(), m_last->GetSelection(), spec);
+  krv::ReplaceRequest request;
+  request.find = m_find->GetValue().utf8_string();
+  request.replace = m_replace->GetValue().utf8_string();
+  request.matchCase = m_matchCase->GetValue();
+  request.wholeWords = m_wholeWords->GetValue();
+  request.lcdTexts = m_lcdTexts->GetValue();
+  request.groupNames = m_groupNames->GetValue();
+  return krv::PlanFindReplace(m_lib, m_first->GetSelection(), m_last->GetSelection(), request);
 }
 
 wxString FindReplaceDialog::Describe(const krv::BulkPlan& plan) const {

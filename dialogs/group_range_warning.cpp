@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "dialogs/close_on_escape.h"
 #include "images/image_table.h"
 #include "model/group_range_notes.h"
 #include "model/startup_settings.h"
@@ -51,6 +52,8 @@ Grouprangewarning::Grouprangewarning(wxWindow* parent, WindowContext& context, w
   top->Add(m_disable, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
   m_ok = new wxButton(this, ID_GROUP_WARNING_OK, "Ok");
   m_ok->SetDefault();
+  // Enter acknowledges the warning as Ok does, Escape closes it as the close box does.
+  CloseOnEscape(this);
   top->Add(m_ok, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
   SetSizer(top);
   Centre();

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "app/accessible_names.h"
+#include "dialogs/close_on_escape.h"
+#include "editor/field_labels.h"
 #include "model/midi_message.h"
 
 const char MidiMonitorWindow::kTitle[] = "MIDI monitor";
@@ -35,22 +37,31 @@ constexpr size_t kLinesChangedOneByOne = 200;
 
 }  // namespace
 
-wxRect MidiMonitorWindow::PlaceBeside(const wxRect& main, const wxSize& size, const wxSize& least,
-                                      const wxRect& screen) {
+MidiMonitorWindow::Placement MidiMonitorWindow::PlaceBeside(const wxRect& main, const wxSize& size,
+                                                            const wxSize& least,
+                                                            const wxRect& screen) {
   // Right of the main window where it fits, else left of it; where neither side has room
-  // for the whole window, on the side with more room, narrower down to its least width,
-  // and pushed back onto the screen only when even that does not fit. Level with the main
-  // window's top.
+  // for the whole window, on the side with more room, narrower down to its least width.
+  // Where even that side is too narrow but the screen holds both windows side by side, the
+  // main window moves over towards the other edge just far enough; only a screen narrower
+  // than both puts the monitor over the main window, pushed back onto the screen. Level
+  // with the main window's top.
+  wxRect at = main;
   const int roomRight = screen.GetRight() - main.GetRight();
   const int roomLeft = main.GetLeft() - screen.GetLeft();
   const bool right = roomRight >= size.x || (roomLeft < size.x && roomRight >= roomLeft);
-  const int room = right ? roomRight : roomLeft;
+  int room = right ? roomRight : roomLeft;
+  const int roomBoth = screen.width - main.width;
+  if (room < least.x && roomBoth >= least.x) {
+    room = std::min(size.x, roomBoth);
+    at.x = right ? screen.GetRight() + 1 - room - main.width : screen.GetLeft() + room;
+  }
   const int width = std::min(size.x, std::max(least.x, room));
-  int x = right ? main.GetRight() + 1 : main.GetLeft() - width;
+  int x = right ? at.GetRight() + 1 : at.GetLeft() - width;
   x = std::max(screen.GetLeft(), std::min(x, screen.GetRight() + 1 - width));
   const int height = std::min(size.y, screen.height);
   const int y = std::max(screen.GetTop(), std::min(main.GetTop(), screen.GetBottom() + 1 - height));
-  return wxRect(x, y, width, height);
+  return {wxRect(x, y, width, height), at.GetPosition()};
 }
 
 // The list asks for the text of a line when it draws or reads it: nothing is copied into
@@ -85,7 +96,10 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
   bar->Add(m_pause, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
   bar->Add(clear, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
   bar->Add(copy, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-  bar->Add(new wxStaticText(panel, wxID_ANY, "Show:"), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 12);
+  auto* show = new wxStaticText(panel, wxID_ANY, "Show:");
+  // A screen reader names the filter by its label, not by the kind it shows.
+  SetAccessibleName(m_filter, FieldNameOfLabel(show->GetLabel()));
+  bar->Add(show, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 12);
   bar->Add(m_filter, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
   bar->AddStretchSpacer();
   bar->Add(m_count, 0, wxALL | wxALIGN_CENTER_VERTICAL, 6);
@@ -115,6 +129,7 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
   copy->Bind(wxEVT_BUTTON, &MidiMonitorWindow::OnCopy, this);
   m_filter->Bind(wxEVT_CHOICE, &MidiMonitorWindow::OnFilter, this);
   Bind(wxEVT_CLOSE_WINDOW, &MidiMonitorWindow::OnClose, this);
+  CloseOnEscape(this);
   m_redraw.SetOwner(this);
   Bind(wxEVT_TIMER, &MidiMonitorWindow::OnRedrawTimer, this);
   // Ctrl+C copies as the button does.
@@ -185,7 +200,10 @@ void MidiMonitorWindow::ShowMonitor() {
     const int display = wxDisplay::GetFromWindow(GetParent());
     const wxRect screen =
         wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    SetSize(PlaceBeside(GetParent()->GetScreenRect(), GetSize(), GetMinSize(), screen));
+    const Placement placed =
+        PlaceBeside(GetParent()->GetScreenRect(), GetSize(), GetMinSize(), screen);
+    if (placed.main != GetParent()->GetScreenPosition()) GetParent()->Move(placed.main);
+    SetSize(placed.monitor);
   }
   Show(true);
   Raise();

@@ -60,9 +60,14 @@ class MidiMonitorWindow : public wxFrame {
   // Whether the list shows its last line, so that new lines scroll into view.
   bool FollowsNewLines() const;
   // Where a window of `size` (at least `least`) goes beside the window at `main`, inside
-  // `screen`.
-  static wxRect PlaceBeside(const wxRect& main, const wxSize& size, const wxSize& least,
-                            const wxRect& screen);
+  // `screen`, and where the main window goes to make room for it.
+  struct Placement {
+    wxRect monitor;
+    wxPoint main;  // the main window's top left corner, where it is unless it moves aside
+    bool operator==(const Placement& o) const { return monitor == o.monitor && main == o.main; }
+  };
+  static Placement PlaceBeside(const wxRect& main, const wxSize& size, const wxSize& least,
+                               const wxRect& screen);
 
  private:
   bool Passes(const krv::MonitorEntry& e) const;

@@ -12,6 +12,7 @@
 
 #include "app/accessible_names.h"
 #include "app/wx_reporter.h"
+#include "dialogs/close_on_escape.h"
 #include "editor/theme_colours.h"
 #include "model/undo_history.h"
 #include "model/user_curves.h"
@@ -132,6 +133,8 @@ UserCurvesedition::UserCurvesedition(wxWindow* parent, WindowContext& context, w
       m_ctx(context) {
   CreateControls();
   Centre();
+  // Escape hides it as the close box does; the curves typed stay as they are.
+  CloseOnEscape(this);
 }
 
 wxPanel* UserCurvesedition::CreatePage(int page, wxWindowID panelId, wxWindowID textId,

@@ -810,6 +810,9 @@ wxSizer* krv_config_ui::CreateValueRangeFields(wxPanel* page) {
   wxComboBox* chainedControl = new LongListComboBox(page, ID_CHAINED_CONTROL, "None", chain);
   chainedControl->SetSelection(0);
   chainedControl->SetToolTip("Select the control to chain");
+  // Made before the lists above it, the box would come before them in the Tab order: Tab
+  // from the chained control would pass it by.
+  m_chainCrossfade->MoveAfterInTabOrder(chainedControl);
   m_minValue = Spin(page, ID_MIN_VALUE, 0, 127, 0, true,
                     "Select here the Min value associated to the control");
   m_maxValue = Spin(page, ID_MAX_VALUE, 0, 127, 127, true,

@@ -96,7 +96,8 @@ bool ImportCharts(const std::vector<std::string>& paths, const std::string& fold
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
       const std::vector<std::string> inside = CsvFiles(p, true);
-      if (inside.empty()) results.push_back({p, "", false, "no .csv file in this folder", 0, {}});
+      if (inside.empty())
+        results.push_back({p, "", false, "no .csv file in this folder", 0, {}, {}});
       files.insert(files.end(), inside.begin(), inside.end());
     } else {
       files.push_back(p);

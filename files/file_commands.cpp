@@ -204,6 +204,7 @@ void NewLibraryCommand(FileCommandContext& ctx) {
   // Nothing is written until the user saves: the new library is in no file yet.
   step.Commit(Saved::Never);
   ShowLibrary(ctx);
+  ctx.ws.progress.ShowStatus(NewLibraryStatus(path));
 }
 
 void OpenLibraryCommand(FileCommandContext& ctx) {
@@ -216,6 +217,7 @@ void OpenLibraryCommand(FileCommandContext& ctx) {
   const bool read = ReadWithUi(ctx, path);
   AfterOpen(ctx, path, read);
   step.Commit(read ? Saved::Now : Saved::AsChanged);
+  if (read) ctx.ws.progress.ShowStatus(OpenedStatus(path));
 }
 
 void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder) {
@@ -230,6 +232,7 @@ void OpenDeviceBackupCommand(FileCommandContext& ctx, const std::string& folder)
     // Save asks for a name instead of writing over the backup.
     BecomeUnsavedLibrary(ctx);
     step.Commit(Saved::Never);
+    ctx.ws.progress.ShowStatus(BackupRestoredStatus(path));
   } else {
     AfterOpen(ctx, path, false);
     step.Commit();
@@ -267,6 +270,7 @@ void LoadDefaultCommand(FileCommandContext& ctx) {
   ctx.state.defaultsLoaded = true;
   step.Commit();
   ShowLibrary(ctx);
+  ctx.ws.progress.ShowStatus(DefaultLibraryStatus());
 }
 
 void LoadAllFromLibrary(FileCommandContext& ctx) {
@@ -275,6 +279,7 @@ void LoadAllFromLibrary(FileCommandContext& ctx) {
   FileStep step(ctx, "Load All from library");
   const bool read = ReadWithUi(ctx, ctx.state.libraryFileName);
   step.Commit(read ? Saved::Now : Saved::AsChanged);
+  if (read) ctx.ws.progress.ShowStatus(ReloadedStatus(ctx.state.libraryFileName));
 }
 
 bool SaveAllToLibrary(FileCommandContext& ctx) {
@@ -298,6 +303,7 @@ void OpenCommandLineLibrary(FileCommandContext& ctx) {
       BecomeUnsavedLibrary(ctx);
       step.Commit(Saved::Never);
       ShowLibrary(ctx);
+      ctx.ws.progress.ShowStatus(ImportedStatus(path, ""));
       return;
     }
   }
@@ -305,6 +311,7 @@ void OpenCommandLineLibrary(FileCommandContext& ctx) {
   AfterOpen(ctx, path, read);
   if (read) MarkSaved(ctx);
   ctx.ui.UpdateTitle();
+  if (read) ctx.ws.progress.ShowStatus(OpenedStatus(path));
 }
 
 int ImportSiblingCommand(FileCommandContext& ctx) {
@@ -323,8 +330,10 @@ int ImportSiblingCommand(FileCommandContext& ctx) {
   }
   // The imported library exists only in memory until it is saved; when the save does not
   // happen it stays marked as modified, so that Exit offers to save it.
-  step.Commit(SaveLibraryAsCommand(ctx) ? Saved::Now : Saved::Never);
+  const bool saved = SaveLibraryAsCommand(ctx);
+  step.Commit(saved ? Saved::Now : Saved::Never);
   ShowLibrary(ctx);
+  ctx.ws.progress.ShowStatus(ImportedStatus(path, saved ? ctx.state.libraryFileName : ""));
   return result;
 }
 
@@ -335,7 +344,9 @@ bool ExportSummary(FileCommandContext& ctx) {
     return false;
   if (RefusedOutput(ctx, path, kSummaryFailureText, FileKind::Summary, {ctx.state.libraryFileName}))
     return false;
-  return WriteSummary(ctx.ws, ctx.state.libraryFileName, path, ctx.ops);
+  if (!WriteSummary(ctx.ws, ctx.state.libraryFileName, path, ctx.ops)) return false;
+  ctx.ws.progress.ShowStatus(ExportedStatus(path));
+  return true;
 }
 
 std::string NormalisePath(const std::string& path) {

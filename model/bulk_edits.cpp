@@ -102,10 +102,10 @@ std::string Numbered(const std::string& pattern, long number) {
 }  // namespace
 
 BulkPlan PlanFillSeries(const Library& lib, int group, const std::vector<int>& controls,
-                        const SeriesSpec& spec) {
+                        const SeriesRequest& request) {
   BulkPlan plan;
-  const SeriesFieldInfo& info = SeriesFieldOf(spec.field);
-  const bool lcd = spec.field == SeriesField::LcdText;
+  const SeriesFieldInfo& info = SeriesFieldOf(request.field);
+  const bool lcd = request.field == SeriesField::LcdText;
   std::vector<int> targets;
   for (int c : controls)
     if (IsValidControl(c) && (!lcd || IsGroupControl(c))) targets.push_back(c);
@@ -121,7 +121,7 @@ BulkPlan PlanFillSeries(const Library& lib, int group, const std::vector<int>& c
   for (size_t i = 0; i < targets.size(); ++i) {
     const int c = targets[i];
     const long value =
-        static_cast<long>(spec.start) + static_cast<long>(spec.step) * static_cast<long>(i);
+        static_cast<long>(request.start) + static_cast<long>(request.step) * static_cast<long>(i);
     const std::string name = ShortControlName(c);
     if (value < info.min || value > info.max) {
       return refuse(name + " would get " + info.label + " " + std::to_string(value) +
@@ -129,7 +129,7 @@ BulkPlan PlanFillSeries(const Library& lib, int group, const std::vector<int>& c
     }
     std::string shown = std::to_string(value);
     if (lcd) {
-      TextEdit t{group, c, Numbered(spec.pattern, value)};
+      TextEdit t{group, c, Numbered(request.pattern, value)};
       if (t.text.size() > static_cast<size_t>(kLcdTextLength)) {
         return refuse(name + " would get the LCD text " + QuotedText(t.text) + " of " +
                       std::to_string(t.text.size()) + " characters; the device takes " +
@@ -139,10 +139,10 @@ BulkPlan PlanFillSeries(const Library& lib, int group, const std::vector<int>& c
       plan.edit.texts.push_back(std::move(t));
     } else {
       RecordEdit r{group, c, RecordAt(lib, group, c)};
-      switch (spec.field) {
+      switch (request.field) {
         case SeriesField::CcNumber:
         case SeriesField::NoteNumber:
-          SetEventNumber(r.record, spec.field == SeriesField::NoteNumber,
+          SetEventNumber(r.record, request.field == SeriesField::NoteNumber,
                          static_cast<uint8_t>(value));
           break;
         case SeriesField::Channel:
@@ -234,21 +234,21 @@ bool SameChar(char a, char b, bool matchCase) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
-// `text` with every match of the spec replaced; true when something was.
-bool ReplaceIn(const std::string& text, const ReplaceSpec& spec, std::string& out) {
+// `text` with every match of the request replaced; true when something was.
+bool ReplaceIn(const std::string& text, const ReplaceRequest& request, std::string& out) {
   out.clear();
-  const size_t n = spec.find.size();
+  const size_t n = request.find.size();
   bool replaced = false;
   size_t i = 0;
   while (i < text.size()) {
     bool match = i + n <= text.size();
     for (size_t k = 0; match && k < n; ++k)
-      match = SameChar(text[i + k], spec.find[k], spec.matchCase);
-    if (match && spec.wholeWords)
+      match = SameChar(text[i + k], request.find[k], request.matchCase);
+    if (match && request.wholeWords)
       match =
           (i == 0 || !WordChar(text[i - 1])) && (i + n == text.size() || !WordChar(text[i + n]));
     if (match) {
-      out += spec.replace;
+      out += request.replace;
       i += n;
       replaced = true;
     } else {
@@ -261,16 +261,16 @@ bool ReplaceIn(const std::string& text, const ReplaceSpec& spec, std::string& ou
 }  // namespace
 
 BulkPlan PlanFindReplace(const Library& lib, int firstGroup, int lastGroup,
-                         const ReplaceSpec& spec) {
+                         const ReplaceRequest& request) {
   BulkPlan plan;
-  if (spec.find.empty()) {
+  if (request.find.empty()) {
     plan.error = "there is no text to find";
     return plan;
   }
   if (GroupRangeFault(firstGroup, lastGroup, plan.error)) return plan;
   std::string replaced;
   const auto take = [&](int g, int c, const std::string& old) {
-    if (!ReplaceIn(old, spec, replaced) || replaced == old) return;
+    if (!ReplaceIn(old, request, replaced) || replaced == old) return;
     // A text the device padded with spaces keeps them only as far as they fit.
     const size_t limit =
         static_cast<size_t>(c == kGroupNameText ? kGroupNameLength : kLcdTextLength);
@@ -287,8 +287,8 @@ BulkPlan PlanFindReplace(const Library& lib, int firstGroup, int lastGroup,
     plan.edit.texts.push_back({g, c, replaced});
   };
   for (int g = firstGroup; g <= lastGroup; ++g) {
-    if (spec.groupNames) take(g, kGroupNameText, lib.groupNames[static_cast<size_t>(g)]);
-    if (spec.lcdTexts)
+    if (request.groupNames) take(g, kGroupNameText, lib.groupNames[static_cast<size_t>(g)]);
+    if (request.lcdTexts)
       for (int c = kFirstGroupControl; c <= kLastControl; ++c) take(g, c, LcdTextAt(lib, g, c));
   }
   for (const EditProblem& p : FindEditProblems(lib, plan.edit)) plan.offenders.push_back(p.text);

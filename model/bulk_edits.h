@@ -70,7 +70,7 @@ const SeriesFieldInfo& SeriesFieldOf(SeriesField field);
 // The LCD text pattern's placeholder for the series number ("Cutoff %n").
 constexpr const char* kSeriesNumberMark = "%n";
 
-struct SeriesSpec {
+struct SeriesRequest {
   SeriesField field = SeriesField::CcNumber;
   int start = 0;
   int step = 1;
@@ -83,7 +83,7 @@ struct SeriesSpec {
 // range, a channel is set on a control whose string has no channel message, or there are no
 // controls.
 BulkPlan PlanFillSeries(const Library& lib, int group, const std::vector<int>& controls,
-                        const SeriesSpec& spec);
+                        const SeriesRequest& request);
 
 // ---- Copy to groups ----
 
@@ -98,7 +98,7 @@ std::vector<int> GroupSpan(int first, int last);
 
 // ---- Find and replace ----
 
-struct ReplaceSpec {
+struct ReplaceRequest {
   std::string find;
   std::string replace;
   bool matchCase = false;
@@ -111,7 +111,7 @@ struct ReplaceSpec {
 // bad, or a changed text is longer than the device takes or has characters it cannot show
 // (then `offenders` lists every such text and `error` says how many).
 BulkPlan PlanFindReplace(const Library& lib, int firstGroup, int lastGroup,
-                         const ReplaceSpec& spec);
+                         const ReplaceRequest& request);
 
 // ---- Relative change ----
 

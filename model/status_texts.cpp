@@ -30,8 +30,42 @@ std::string NoProblemStatus(const char* command) {
   return std::string(command) + ": no problem found";
 }
 
+std::string UnavailableCommandStatus(const std::string& label, bool connectedOrOffline) {
+  return label + (connectedOrOffline
+                      ? " is not available now"
+                      : " is not available until the KRV is connected or Offline mode is ticked");
+}
+
 std::string SavedStatus(const std::string& path) {
   return "Saved " + path;
+}
+
+std::string OpenedStatus(const std::string& path) {
+  return "Opened " + path;
+}
+
+std::string ReloadedStatus(const std::string& path) {
+  return "Reloaded " + path;
+}
+
+std::string NewLibraryStatus(const std::string& path) {
+  return "New library " + path + ": nothing is written until it is saved";
+}
+
+std::string DefaultLibraryStatus() {
+  return "Default library loaded";
+}
+
+std::string BackupRestoredStatus(const std::string& path) {
+  return "Restored the device backup " + path + ": Save asks for a name of its own";
+}
+
+std::string ImportedStatus(const std::string& path, const std::string& savedAs) {
+  return "Imported " + path + (savedAs.empty() ? ": not saved yet" : ", saved as " + savedAs);
+}
+
+std::string ExportedStatus(const std::string& path) {
+  return "Exported the assignments to " + path;
 }
 
 std::string TransferEndStatus(const char* command, bool download, const MovedCount& moved,

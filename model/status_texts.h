@@ -28,8 +28,22 @@ struct MovedCount {
 
 // "Check All: no problem found".
 std::string NoProblemStatus(const char* command);
+// A greyed menu item clicked: "Load default is not available until the KRV is connected or
+// Offline mode is ticked", or, connected or offline, "Paste is not available now".
+std::string UnavailableCommandStatus(const std::string& label, bool connectedOrOffline);
 // "Saved /home/me/studio.krv".
 std::string SavedStatus(const std::string& path);
+// How the library commands that end without a box ended: "Opened /home/me/studio.krv",
+// "Reloaded …", "New library …: nothing is written until it is saved", "Default library
+// loaded", "Restored the device backup …: Save asks for a name of its own", "Imported
+// a.lrs, saved as b.krv" or "Imported a.lrs: not saved yet", "Exported the assignments to …".
+std::string OpenedStatus(const std::string& path);
+std::string ReloadedStatus(const std::string& path);
+std::string NewLibraryStatus(const std::string& path);
+std::string DefaultLibraryStatus();
+std::string BackupRestoredStatus(const std::string& path);
+std::string ImportedStatus(const std::string& path, const std::string& savedAs);
+std::string ExportedStatus(const std::string& path);
 // "Download All: 1307 records, 1302 LCD texts, 21 group names and 19 global settings sent in
 // 46.2 s", "Upload selected: 1 record and 1 LCD text read in 0.1 s", "Download All stopped:
 // 12 records sent in 0.4 s", "Download changes: nothing sent".

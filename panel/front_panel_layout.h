@@ -5,6 +5,7 @@
 // cannot drift apart. Plain C++: the generator runs without a display.
 
 #include <array>
+#include <cstdlib>
 
 namespace krv::panel {
 
@@ -132,6 +133,60 @@ constexpr std::array<Place, kItemCount> ItemPlaces(bool infrared) {
   p[57] = {Part::Encoder, 521, 75};
   p[66] = {Part::Lfo, 475, 187};
   return p;
+}
+
+// Moving over the picture by keyboard. Every distance is measured between the centres of
+// the items' pictures.
+enum class Direction { Left, Right, Up, Down };
+
+constexpr Point CentreOf(const Place& place) {
+  const Picture& picture = PictureOf(place.part);
+  return {place.x + picture.width / 2, place.y + picture.height / 2};
+}
+
+// The control an arrow key moves to from `from`: the nearest whose centre lies beyond
+// from's in that direction, the distance across counted twice, and at most as far across
+// as along (a 90-degree cone), so that Down from a knob finds the knob or slider under it
+// rather than a part further right. `from` itself when nothing lies that way (an edge).
+inline int NeighbourOf(bool infrared, int from, Direction direction) {
+  if (from < 0 || from >= kItemCount) return from;
+  const auto places = ItemPlaces(infrared);
+  const Point f = CentreOf(places[from]);
+  const bool across = direction == Direction::Left || direction == Direction::Right;
+  const int sign = direction == Direction::Right || direction == Direction::Down ? 1 : -1;
+  int best = from;
+  int bestScore = 0;
+  int bestAside = 0;
+  for (int i = 0; i < kItemCount; ++i) {
+    const Point c = CentreOf(places[i]);
+    const int along = sign * (across ? c.x - f.x : c.y - f.y);
+    const int aside = std::abs(across ? c.y - f.y : c.x - f.x);
+    if (i == from || along <= 0 || aside > along) continue;
+    // Of two as near, the one more straight ahead.
+    const int score = along + 2 * aside;
+    if (best == from || score < bestScore || (score == bestScore && aside < bestAside)) {
+      best = i;
+      bestScore = score;
+      bestAside = aside;
+    }
+  }
+  return best;
+}
+
+// The first (leftmost) or last (rightmost) control of from's row: the items of the same
+// height at the same height on the picture (a row of knobs, the sliders, the buttons, a
+// row of transport buttons, the crossfader's halves). A part alone on its row stays.
+inline int RowEndOf(bool infrared, int from, bool last) {
+  if (from < 0 || from >= kItemCount) return from;
+  const auto places = ItemPlaces(infrared);
+  const Place& f = places[from];
+  int best = from;
+  for (int i = 0; i < kItemCount; ++i) {
+    const Place& p = places[i];
+    if (p.y != f.y || PictureOf(p.part).height != PictureOf(f.part).height) continue;
+    if (last ? p.x > places[best].x : p.x < places[best].x) best = i;
+  }
+  return best;
 }
 
 }  // namespace krv::panel

@@ -62,6 +62,8 @@ wxBEGIN_EVENT_TABLE(KRVView, wxWindow)
   EVT_RIGHT_DOWN(KRVView::OnRightDown)
   EVT_MOUSE_EVENTS(KRVView::OnMouse)
   EVT_KEY_DOWN(KRVView::OnKeyDown)
+  EVT_SET_FOCUS(KRVView::OnSetFocus)
+  EVT_KILL_FOCUS(KRVView::OnKillFocus)
   EVT_TIMER(KRVView::kInTimerId, KRVView::OnInTimer)
   EVT_TIMER(KRVView::kOutTimerId, KRVView::OnOutTimer)
   EVT_DPI_CHANGED(KRVView::OnDpiChanged)
@@ -166,8 +168,10 @@ void KRVView::Refresh(bool eraseBackground, const wxRect* rect) {
 
 void KRVView::DescribeCurrentControl() {
   const krv::EditorState& ed = m_ctx.editor;
+  // While the keys move the ring, the control under it is the one a reader tells.
+  const int control = ShowsFocusRing() ? m_cursor : ed.currentControl;
   const wxString text = wxString::FromUTF8(
-      krv::DescribeControl(m_ctx.library, ed.currentGroup, ed.currentControl, ed.firmwareVersion));
+      krv::DescribeControl(m_ctx.library, ed.currentGroup, control, ed.firmwareVersion));
   if (text == m_description) return;
   m_description = text;
   SetAccessibleDescription(this, text);
@@ -177,6 +181,7 @@ void KRVView::ShowSelection() {
   m_highlight.Clear();
   for (int c : m_ctx.editor.selection)
     if (c >= 0 && c < layout::kItemCount) m_highlight.Add(&m_items[c]);
+  MoveCursor(m_ctx.editor.currentControl);
   Refresh(true);
 }
 
@@ -223,6 +228,7 @@ void KRVView::DrawHighlights(wxDC& dc) {
     dc.DrawBitmap(*item->image, item->rect.x, item->rect.y, false);
   }
   dc.DestroyClippingRegion();
+  DrawFocusRing(dc);
 }
 
 void KRVView::DrawBackground(wxDC& dc) {
@@ -385,32 +391,39 @@ bool KRVView::Hit(int control, const wxPoint& p) const {
 void KRVView::OnLeftDown(wxMouseEvent& event) {
   if (!krv::AcceptsInput(m_ctx.link)) return;
   // The keyboard follows the pointer onto the picture: left on the button used last, it
-  // would have Enter press that button again.
+  // would have Enter press that button again. A click hides the keyboard's ring.
+  m_ringShown = false;
+  if (FindFocus() != this) m_pointerFocus = true;
   SetFocus();
-  krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
   m_pressed = true;
   m_dragging = false;
   m_dragStart = m_dragEnd = p;
   m_dragAdds = event.ControlDown();
-  bool processed = false;
   for (int i = 0; i < layout::kItemCount; ++i) {
     if (!Hit(i, p)) continue;
-    const krv::Pick pick =
-        krv::PickControl(ed, i, event.ControlDown() ? krv::Click::Ctrl : krv::Click::Plain);
-    if (pick == krv::Pick::Refused) {
-      m_ctx.reporter.Report({krv::MessageKind::Information,
-                             "Select Group 0 to assign Transport Buttons", krv::kInfoCaption});
-      return;
-    }
-    processed = true;
+    if (!PickFromPanel(i, event.ControlDown() ? krv::Click::Ctrl : krv::Click::Plain)) return;
   }
-  // The highlights are drawn from the selection, by the one path every change takes.
-  if (processed && m_hooks.selectionChanged) m_hooks.selectionChanged();
+}
+
+bool KRVView::PickFromPanel(int control, krv::Click click) {
+  const krv::Pick pick = krv::PickControl(m_ctx.editor, control, click);
+  if (pick == krv::Pick::Refused) {
+    m_ctx.reporter.Report({krv::MessageKind::Information,
+                           "Select Group 0 to assign Transport Buttons", krv::kInfoCaption});
+    return false;
+  }
+  // The highlights are drawn from the selection, by the one path every change takes; the
+  // keys' cursor stays on the control picked.
+  if (m_hooks.selectionChanged) m_hooks.selectionChanged();
+  MoveCursor(control);
+  return true;
 }
 
 void KRVView::OnRightDown(wxMouseEvent& event) {
   if (!krv::AcceptsInput(m_ctx.link)) return;
+  m_ringShown = false;
+  if (FindFocus() != this) m_pointerFocus = true;
   SetFocus();
   krv::EditorState& ed = m_ctx.editor;
   const wxPoint p = event.GetPosition();
@@ -421,13 +434,19 @@ void KRVView::OnRightDown(wxMouseEvent& event) {
                              "Select Group 0 to manage Transport Buttons", krv::kInfoCaption});
       return;
     }
+    MoveCursor(i);
     PopupMenu(m_contextMenu, p);
   }
 }
 
 void KRVView::OnKeyDown(wxKeyEvent& event) {
-  // Enter on the picture picks nothing and runs nothing; passed on, GTK would press the
-  // window's default button.
+  if (HandleKey(event)) {
+    if (!m_ringShown) Refresh(true);
+    m_ringShown = true;
+    return;
+  }
+  // Enter on the picture runs nothing else; passed on, GTK would press the window's
+  // default button.
   const int key = event.GetKeyCode();
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) return;
   // Ctrl+A: every control of the group.
@@ -439,6 +458,124 @@ void KRVView::OnKeyDown(wxKeyEvent& event) {
     return;
   }
   event.Skip();
+}
+
+bool KRVView::HandleKey(const wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  const int modifiers = event.GetModifiers();
+  const bool shift = modifiers == wxMOD_SHIFT;
+  const bool ctrl = modifiers == wxMOD_CONTROL;
+  if (modifiers != wxMOD_NONE && !shift && !ctrl) return false;
+  if (!krv::AcceptsInput(m_ctx.link)) return false;
+  if (m_cursor < 0 || m_cursor >= layout::kItemCount) MoveCursor(m_ctx.editor.currentControl);
+  if (m_cursor < 0 || m_cursor >= layout::kItemCount) MoveCursor(layout::kFirstKnob);
+  const int from = m_cursor;
+
+  layout::Direction direction;
+  switch (key) {
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+      direction = layout::Direction::Left;
+      break;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+      direction = layout::Direction::Right;
+      break;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+      direction = layout::Direction::Up;
+      break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+      direction = layout::Direction::Down;
+      break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+    case WXK_END:
+    case WXK_NUMPAD_END:
+      if (ctrl) return false;
+      MoveCursor(layout::RowEndOf(m_infrared, from, key == WXK_END || key == WXK_NUMPAD_END));
+      return true;
+    case WXK_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      if (shift) return false;
+      // Ctrl+Space adds or removes the control as Ctrl+click does; Enter is a plain click.
+      PickFromPanel(from, ctrl && key == WXK_SPACE ? krv::Click::Ctrl : krv::Click::Plain);
+      return true;
+    case WXK_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_NUMPAD_PAGEDOWN:
+      if (modifiers != wxMOD_NONE) return false;
+      if (m_hooks.groupStep)
+        m_hooks.groupStep(key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP ? -1 : 1);
+      return true;
+    case WXK_MENU:
+    case WXK_F10:
+      if (key == WXK_F10 ? !shift : modifiers != wxMOD_NONE) return false;
+      if (krv::PickControl(m_ctx.editor, from, krv::Click::Menu) == krv::Pick::Refused) {
+        m_ctx.reporter.Report({krv::MessageKind::Information,
+                               "Select Group 0 to manage Transport Buttons", krv::kInfoCaption});
+        return true;
+      }
+      PopupMenu(m_contextMenu, m_items[from].rect.GetBottomLeft());
+      return true;
+    default:
+      return false;
+  }
+  if (ctrl) return false;
+  const int to = layout::NeighbourOf(m_infrared, from, direction);
+  MoveCursor(to);
+  if (!shift) return true;
+  // Shift extends the selection over the controls passed: the one left and the one
+  // reached join it; those already in it stay.
+  const std::vector<int>& selection = m_ctx.editor.selection;
+  for (const int control : {from, to}) {
+    if (std::find(selection.begin(), selection.end(), control) != selection.end()) continue;
+    if (!PickFromPanel(control, krv::Click::Ctrl)) break;
+  }
+  MoveCursor(to);
+  return true;
+}
+
+void KRVView::MoveCursor(int control) {
+  if (control < 0 || control >= layout::kItemCount || control == m_cursor) return;
+  const int before = m_cursor;
+  m_cursor = control;
+  if (ShowsFocusRing()) {
+    if (before >= 0) RefreshRect(wxRect(m_items[before].rect).Inflate(4), true);
+    RefreshRect(wxRect(m_items[control].rect).Inflate(4), true);
+  }
+  if (m_hooks.cursorMoved) m_hooks.cursorMoved();
+}
+
+void KRVView::OnSetFocus(wxFocusEvent& event) {
+  event.Skip();
+  // Reached by Tab (or given back to the window): the ring shows where the keys act.
+  m_ringShown = !m_pointerFocus;
+  m_pointerFocus = false;
+  if (m_cursor < 0) MoveCursor(m_ctx.editor.currentControl);
+  Refresh(true);
+}
+
+void KRVView::OnKillFocus(wxFocusEvent& event) {
+  event.Skip();
+  m_pointerFocus = false;
+  Refresh(true);
+}
+
+void KRVView::DrawFocusRing(wxDC& dc) {
+  if (!ShowsFocusRing() || m_cursor < 0 || m_cursor >= layout::kItemCount) return;
+  // Two rings, dark outside light, so that it shows on the dark design and on the
+  // highlight pictures alike.
+  const wxRect r = m_items[m_cursor].rect;
+  if (r.IsEmpty()) return;
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.SetPen(wxPen(wxColour(0, 0, 0), 1));
+  dc.DrawRectangle(wxRect(r).Inflate(3));
+  dc.SetPen(wxPen(wxColour(255, 214, 0), 2));
+  dc.DrawRectangle(wxRect(r).Inflate(2));
 }
 
 void KRVView::OnMouse(wxMouseEvent& event) {

@@ -6,6 +6,10 @@
 // talks to the device. The picture follows the hardware version: infrared sensor or
 // ribbon controller. Every picture is drawn at 1x and 2x; the view shows those of its
 // window's scale, in the layout table's units (logical pixels), where clicks are tested.
+// By keyboard, a cursor (drawn as a ring while the keyboard is in use) moves over the
+// controls with the arrows, Home and End; Space or Enter picks the control under it as a
+// click does, Ctrl+Space as a Ctrl+click, Shift+arrows add the controls passed over,
+// Page Up/Down change the group and Shift+F10 or the menu key opens the control's menu.
 
 #include <wx/bitmap.h>
 #include <wx/bmpbndl.h>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "app/window_context.h"
+#include "model/selection.h"
 #include "panel/front_panel_layout.h"
 
 // One clickable item: its highlight picture (one of the view's bitmaps) and where it lies.
@@ -57,6 +62,10 @@ class KRVView : public wxWindow {
     // the panel's highlights and the editor show them, with the template selector back on
     // "User Defined", the command states follow and the current control is stored.
     std::function<void()> selectionChanged;
+    // The keyboard cursor moved to another control (KeyboardControl()).
+    std::function<void()> cursorMoved;
+    // Page Up (-1) or Page Down (+1): the group before or after the current one.
+    std::function<void(int step)> groupStep;
   };
 
   KRVView(wxWindow* parent, WindowContext& context);
@@ -85,6 +94,12 @@ class KRVView : public wxWindow {
   // The Copy/Paste/Clear menu; its commands travel to the main window.
   wxMenu* ContextMenu() const { return m_contextMenu; }
 
+  // The control under the keyboard cursor (0..66).
+  int KeyboardControl() const { return m_cursor; }
+  // Whether the ring around it is drawn: the view has the focus and the keyboard was used
+  // (Tab onto the view or a key on it) since the last click.
+  bool ShowsFocusRing() const { return m_ringShown && HasFocus(); }
+
   // What the view shows, for the tests.
   const GraphicalItem& Item(int control) const { return m_items[control]; }
   const ArrayGraphicalItem& Highlight() const { return m_highlight; }
@@ -103,6 +118,15 @@ class KRVView : public wxWindow {
   void DrawBackground(wxDC& dc);
   void DrawLcd(wxDC& dc);
   bool Hit(int control, const wxPoint& p) const;
+  // A click of the given kind on a control, from the mouse or the keyboard: the selection,
+  // the highlights and the stored current control follow; false when it was refused.
+  bool PickFromPanel(int control, krv::Click click);
+  void MoveCursor(int control);
+  void DrawFocusRing(wxDC& dc);
+  // The keys of the keyboard cursor; false for a key the view leaves to others.
+  bool HandleKey(const wxKeyEvent& event);
+  void OnSetFocus(wxFocusEvent& event);
+  void OnKillFocus(wxFocusEvent& event);
   void DescribeCurrentControl();
 
   // Many controls at once: the context menu's Select items, Ctrl+A and a dragged rectangle.
@@ -138,6 +162,9 @@ class KRVView : public wxWindow {
   wxTimer m_outTimer;
   wxMenu* m_contextMenu = nullptr;
   wxFont m_lcdFont;
+  int m_cursor = -1;  // none until the view first takes the focus or a control is picked
+  bool m_ringShown = false;
+  bool m_pointerFocus = false;  // the focus comes with a click: no ring
   wxString m_description;
   bool m_describing = false;  // a description is on its way
   // The left button's drag: pressed where, dragged to where, with Ctrl.

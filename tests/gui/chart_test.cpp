@@ -125,18 +125,18 @@ TEST_F(Charts, AddedChartsGiveTheSelectedControlsAParameter) {
                               "CC charts"));
   EXPECT_TRUE(wxFileExists(Folder() + "/quill8.csv"));
   const std::string in = TempDir();
-  for (const char* name : {"brisa_part1.csv", "not_a_chart.csv"})
+  for (const char* name : {"brisa_first.csv", "not_a_chart.csv"})
     ASSERT_TRUE(wxCopyFile(kCharts + name, in + "/" + name));
   choosers.folder = [&](wxWindow*) { return in; };
   wxTEST_DIALOG(Command(ID_ADD_CC_CHART_FOLDER),
                 ExpectMessage(wxString::FromUTF8(
-                                  "brisa_part1.csv: Orvane Brisa 2, 2 parameters\n"
+                                  "brisa_first.csv: Orvane Brisa 2, 2 parameters\n"
                                   "not_a_chart.csv: not a CC chart: the header lacks the columns "
                                   "manufacturer, device, parameter_name, cc_msb; not copied" +
                                   kept),
                               "CC charts"));
   choosers = native;
-  EXPECT_TRUE(wxFileExists(Folder() + "/brisa_part1.csv"));
+  EXPECT_TRUE(wxFileExists(Folder() + "/brisa_first.csv"));
   EXPECT_FALSE(wxFileExists(Folder() + "/not_a_chart.csv"));
 
   // Knobs 0 and 1 selected; the chart's gear among the presets', then its NRPN parameter.

@@ -5,6 +5,7 @@
 // With KRV_SCREENSHOT_DIR set to a directory, the tests also leave there pictures of the
 // dialogs and the library file saved after a curve edit.
 
+#include <X11/keysym.h>
 #include <stdlib.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -32,6 +33,7 @@
 #include "model/reporter.h"
 #include "model/user_curves.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/x_pointer.h"
 
 namespace {
 
@@ -572,6 +574,34 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   CountModal count;
   App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
   EXPECT_EQ(count.shown, 0);
+}
+
+// Escape answers the warning as its close box does: closed, nothing disabled even with the
+// box checked.
+TEST_F(Dialogs, EscapeClosesTheWarningAsTheCloseBox) {
+  Start();
+  Click(ID_IGNORE_MIDI_PROG, true);
+  Click(ID_IGNORE_LCD_PROG, true);
+  GroupRange(1, 20);
+  Grouprangewarning* dlg = Warning();
+  bool closed = false;
+  WhenModal escape(dlg, [dlg, &closed] {
+    dlg->DisableBox()->SetValue(true);
+    dlg->Raise();  // as a window manager gives the dialog the keyboard
+    WaitForFrame(dlg);
+    PressKey(XK_Escape);
+    wxStopWatch watch;
+    while (dlg->IsModal() && watch.Time() < 3000) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(10);
+    }
+    closed = !dlg->IsModal();
+  });
+  App().DeviceLink().view.ShowGroupRangeWarning();
+  ASSERT_TRUE(escape.done);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(dlg->IsShown());
+  EXPECT_TRUE(App().GroupWarningEnabled());
 }
 
 TEST_F(Dialogs, OkWithTheBoxClearKeepsTheWarning) {

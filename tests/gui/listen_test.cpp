@@ -221,7 +221,8 @@ TEST_F(Listen, TheMonitorListsWhatWasPlayed) {
 }
 
 // Beside the main window on the side with room; narrower where neither side has room for
-// the whole window; over it only when even the least width does not fit.
+// the whole window; the main window moved aside where the screen holds both; over it only
+// when even the least width does not fit beside it.
 TEST(MonitorPlace, BesideTheMainWindowWhereTheScreenHasRoom) {
   const wxRect screen(0, 0, 1600, 1200);
   const wxSize size(600, 400), least(450, 200);
@@ -229,29 +230,42 @@ TEST(MonitorPlace, BesideTheMainWindowWhereTheScreenHasRoom) {
     const char* what;
     wxRect main;
     wxRect placed;
+    wxPoint mainAt;
   } cases[] = {
-      {"room right", {0, 100, 900, 700}, {900, 100, 600, 400}},
-      {"room left only", {800, 100, 800, 700}, {200, 100, 600, 400}},
-      {"narrower on the right", {0, 0, 1100, 700}, {1100, 0, 500, 400}},
-      {"narrower on the left", {520, 50, 1080, 700}, {0, 50, 520, 400}},
-      {"over it, pushed onto the screen", {200, 900, 1300, 300}, {0, 800, 450, 400}},
+      {"room right", {0, 100, 900, 700}, {900, 100, 600, 400}, {0, 100}},
+      {"room left only", {800, 100, 800, 700}, {200, 100, 600, 400}, {800, 100}},
+      {"narrower on the right", {0, 0, 1100, 700}, {1100, 0, 500, 400}, {0, 0}},
+      {"narrower on the left", {520, 50, 1080, 700}, {0, 50, 520, 400}, {520, 50}},
+      {"centred: the main window moves left",
+       {229, 165, 1142, 870},
+       {1142, 165, 458, 400},
+       {0, 165}},
+      {"nearer the right: it moves right", {300, 0, 1142, 700}, {0, 0, 458, 400}, {458, 0}},
+      {"over it, pushed onto the screen", {200, 900, 1300, 300}, {0, 800, 450, 400}, {200, 900}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MidiMonitorWindow::PlaceBeside(c.main, size, least, screen), c.placed) << c.what;
+  for (const auto& c : cases) {
+    const MidiMonitorWindow::Placement placed =
+        MidiMonitorWindow::PlaceBeside(c.main, size, least, screen);
+    EXPECT_EQ(placed.monitor, c.placed) << c.what;
+    EXPECT_EQ(placed.main, c.mainAt) << c.what;
+  }
 }
 
 // The monitor opens beside the main window; it follows new lines while its last line is in
 // view and stays where the user scrolled up to; its columns hold their texts whole.
 TEST_F(Listen, TheMonitorOpensBesideAndFollowsTheNewestLine) {
   StartWithDevice();
+  // The main window in the middle of the screen, as it starts: too little room on either
+  // side, so it moves aside.
   const wxRect screen = wxDisplay(0u).GetClientArea();
-  Frame()->Move(screen.GetPosition());
+  Frame()->Centre();
   Pump();
   ShowingCommand(ID_MIDI_MONITOR);
   MidiMonitorWindow* monitor = App().MadeMonitor();
   ASSERT_NE(monitor, nullptr);
+  Pump();
   const wxRect main = Frame()->GetScreenRect(), placed = monitor->GetScreenRect();
-  if (screen.GetRight() - main.GetRight() >= monitor->GetMinSize().x) {
+  if (screen.width - main.width >= monitor->GetMinSize().x) {
     EXPECT_FALSE(placed.Intersects(main))
         << "main " << main.x << "," << main.width << " monitor " << placed.x << "," << placed.width;
   }
@@ -293,9 +307,10 @@ TEST_F(Listen, TheMonitorOpensBesideAndFollowsTheNewestLine) {
   play(10, 2);
   EXPECT_EQ(monitor->TopLine(), 0);
 
-  // Back at the end: it follows again.
-  monitor->ShowLine(monitor->LineCount() - 1);
+  // Back at the end, with the wheel as the user scrolled up: it follows again.
+  TurnWheel(false, 60);
   settle(lastInView);
+  ASSERT_TRUE(lastInView()) << "top " << monitor->TopLine() << " of " << monitor->LineCount();
   play(10, 3);
   settle(lastInView);
   EXPECT_TRUE(lastInView());

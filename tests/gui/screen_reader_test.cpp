@@ -373,6 +373,11 @@ TEST_F(ScreenReader, MonitorLinesAreReadCellByCell) {
   EXPECT_TRUE(list->focusable);
   EXPECT_EQ(list->FindAll([](const AccessibleNode& n) { return n.role == "table cell"; }).size(),
             12u);
+  // The filter is read by its label.
+  EXPECT_NE(window.Find(
+                [](const AccessibleNode& n) { return n.role == "combo box" && n.name == "Show"; }),
+            nullptr)
+      << Dump(window);
 
   const std::optional<accessibility::TableText> table =
       accessibility::ReadTable(MidiMonitorWindow::kTitle, 0, 10);

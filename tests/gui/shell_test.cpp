@@ -314,11 +314,23 @@ TEST_F(Shell, MenusAndToolbarAsLaidDown) {
   EXPECT_EQ(bar->GetMenuLabel(5), "&Help");
   EXPECT_EQ(bar->FindItem(ID_IMPORT)->GetItemLabel(), "&Import Lorrisant lib ...");
   EXPECT_EQ(bar->FindItem(ID_EXIT)->GetHelp(), "Exit");
-  EXPECT_EQ(bar->FindItem(ID_DOWNLOAD_ALL)->GetItemLabel(), "&Download All controls to KRV");
-  // New, Open, Save and Help have their usual keys, shown in the menu; no other item (not
-  // Save As, which GTK would give Ctrl+Shift+S) answers a key combination but Undo and Redo.
-  const std::map<int, wxString> keys = {
-      {wxID_NEW, "Ctrl+N"}, {wxID_OPEN, "Ctrl+O"}, {wxID_SAVE, "Ctrl+S"}, {wxID_HELP, "F1"}};
+  EXPECT_EQ(bar->FindItem(ID_DOWNLOAD_ALL)->GetItemLabel(),
+            "&Download All controls to KRV\tCtrl+D");
+  // New, Open, Save, Save as and Help have their usual keys, the frequent device commands
+  // theirs, each shown in the menu, none a key that a text field uses; no other item (none
+  // of the stock keys GTK gives standard items) answers a key combination but Undo and Redo.
+  const std::map<int, wxString> keys = {{wxID_NEW, "Ctrl+N"},
+                                        {wxID_OPEN, "Ctrl+O"},
+                                        {wxID_SAVE, "Ctrl+S"},
+                                        {wxID_SAVEAS, "Ctrl+Shift+S"},
+                                        {wxID_HELP, "F1"},
+                                        {ID_CONNECT, "Ctrl+K"},
+                                        {ID_UPLOAD_ALL, "Ctrl+U"},
+                                        {ID_DOWNLOAD_ALL, "Ctrl+D"},
+                                        {ID_DOWNLOAD_CHANGES, "Ctrl+Shift+D"},
+                                        {ID_CHECK_ALL, "F7"},
+                                        {ID_MIDI_MONITOR, "Ctrl+M"},
+                                        {ID_LEARN, "Ctrl+L"}};
   for (size_t m = 0; m < bar->GetMenuCount(); ++m)
     for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
       if (m == 1 || item->IsSeparator()) continue;

@@ -37,11 +37,15 @@ void LeftButton(bool down) {
   XSync(display, False);
 }
 
-void PressKey(unsigned long keySymbol) {
+void PressKey(unsigned long keySymbol, std::initializer_list<unsigned long> held) {
   Display* display = XDisplay();
+  for (const unsigned long modifier : held)
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
   const KeyCode code = XKeysymToKeycode(display, keySymbol);
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
+  for (const unsigned long modifier : held)
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
   XSync(display, False);
 }
 

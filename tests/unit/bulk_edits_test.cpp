@@ -96,7 +96,7 @@ TEST(ControlSets, NameTheRowsColumnsAndKindsOfTheGroup) {
 
 TEST_F(BulkFixture, FillSeriesGivesEachFieldItsSeries) {
   struct Case {
-    SeriesSpec spec;
+    SeriesRequest request;
     const char* first;
     const char* last;
     EditCounts counts;
@@ -138,15 +138,16 @@ TEST_F(BulkFixture, FillSeriesGivesEachFieldItsSeries) {
     SCOPED_TRACE(c.first);
     Library copy = lib;
     EditorState state = ed;
-    const BulkPlan plan = PlanFillSeries(copy, 0, SelectedInPanelOrder(kSliders, 0, false), c.spec);
+    const BulkPlan plan =
+        PlanFillSeries(copy, 0, SelectedInPanelOrder(kSliders, 0, false), c.request);
     ASSERT_TRUE(plan.Ok()) << plan.error;
     EXPECT_EQ(c.first, plan.firstValue);
     EXPECT_EQ(c.last, plan.lastValue);
     EXPECT_EQ(c.counts.records, plan.counts.records);
     EXPECT_EQ(c.counts.texts, plan.counts.texts);
     ASSERT_EQ(EditOutcome::Applied, ApplyPlan(copy, state, kFillSeriesStep, plan));
-    EXPECT_EQ(c.head, c.spec.field == SeriesField::LcdText ? LcdTextAt(copy, 0, c.control)
-                                                           : Head(RecordAt(copy, 0, c.control)));
+    EXPECT_EQ(c.head, c.request.field == SeriesField::LcdText ? LcdTextAt(copy, 0, c.control)
+                                                              : Head(RecordAt(copy, 0, c.control)));
     EXPECT_EQ("Fill series", state.undo.UndoName());
     EXPECT_EQ(1u, state.undo.UndoCount());
     EXPECT_TRUE(state.Modified());
@@ -158,7 +159,7 @@ TEST_F(BulkFixture, FillSeriesGivesEachFieldItsSeries) {
 
 TEST_F(BulkFixture, FillSeriesRefusesAValueOutOfRangeAndChangesNothing) {
   struct Case {
-    SeriesSpec spec;
+    SeriesRequest request;
     std::vector<int> controls;
     const char* error;
   };
@@ -180,7 +181,7 @@ TEST_F(BulkFixture, FillSeriesRefusesAValueOutOfRangeAndChangesNothing) {
   };
   for (const Case& c : cases) {
     const BulkPlan plan =
-        PlanFillSeries(lib, 0, SelectedInPanelOrder(c.controls, 0, false), c.spec);
+        PlanFillSeries(lib, 0, SelectedInPanelOrder(c.controls, 0, false), c.request);
     EXPECT_NE(std::string::npos, plan.error.find(c.error)) << plan.error;
     EXPECT_TRUE(plan.edit.Empty());
     std::string why;
@@ -283,7 +284,7 @@ TEST_F(BulkFixture, FindAndReplaceListsEveryChange) {
   LcdTextAt(lib, 5, 8) = "Cutoff";  // outside the range below
   lib.groupNames[2] = "Cutoff set";
   struct Case {
-    ReplaceSpec spec;
+    ReplaceRequest request;
     std::vector<std::string> changes;
   };
   const Case cases[] = {
@@ -303,10 +304,10 @@ TEST_F(BulkFixture, FindAndReplaceListsEveryChange) {
       {{"Resonance", "Res", false, false, true, true}, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec.find);
+    SCOPED_TRACE(c.request.find);
     Library copy = lib;
     EditorState state = ed;
-    const BulkPlan plan = PlanFindReplace(copy, 1, 4, c.spec);
+    const BulkPlan plan = PlanFindReplace(copy, 1, 4, c.request);
     ASSERT_TRUE(plan.Ok()) << plan.error;
     EXPECT_EQ(c.changes, plan.changes);
     EXPECT_EQ(static_cast<int>(c.changes.size()), plan.counts.texts);

@@ -77,8 +77,9 @@ TEST(ChartReader, OneInstrumentFromTwoFilesWithColumnsInAnyOrder) {
   std::vector<ChartInstrument> instruments;
   ChartReadNotes notes;
   std::string error;
-  ASSERT_TRUE(ReadChart(FileText("brisa_part1.csv"), "brisa_part1.csv", instruments, notes, error));
-  ASSERT_TRUE(ReadChart(FileText("brisa_part2.csv"), "brisa_part2.csv", instruments, notes, error));
+  ASSERT_TRUE(ReadChart(FileText("brisa_first.csv"), "brisa_first.csv", instruments, notes, error));
+  ASSERT_TRUE(
+      ReadChart(FileText("brisa_second.csv"), "brisa_second.csv", instruments, notes, error));
   ASSERT_EQ(instruments.size(), 1u);
   const ChartInstrument& b = instruments[0];
   EXPECT_EQ(b.Name(), "Orvane Brisa 2");  // as the first file writes it
@@ -86,7 +87,7 @@ TEST(ChartReader, OneInstrumentFromTwoFilesWithColumnsInAnyOrder) {
   EXPECT_EQ(b.parameters[2].name, "Delay Time");
   EXPECT_EQ(b.parameters[3].nrpnMsb, 1);
   EXPECT_EQ(b.Sections(), (std::vector<std::string>{"Distortion", "Delay"}));
-  EXPECT_EQ(b.files, (std::vector<std::string>{"brisa_part1.csv", "brisa_part2.csv"}));
+  EXPECT_EQ(b.files, (std::vector<std::string>{"brisa_first.csv", "brisa_second.csv"}));
 }
 
 TEST(ChartReader, ASpreadsheetsSemicolonsSeparateTheCells) {

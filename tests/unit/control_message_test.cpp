@@ -27,7 +27,7 @@ std::string HexOf(const std::vector<uint8_t>& bytes) {
   return FormatHex(bytes.data(), bytes.size());
 }
 
-struct RecordSpec {
+struct RecordShape {
   const char* string;
   int channelPos, value1Pos, value2Pos, checksumFrom;
   bool nibbles;
@@ -35,7 +35,7 @@ struct RecordSpec {
   CurveModel curve = CurveModel::Linear;
 };
 
-ControlRecord MakeRecord(const RecordSpec& s) {
+ControlRecord MakeRecord(const RecordShape& s) {
   ControlRecord r;
   DefaultRecord(r, 0, 8, true);
   const std::vector<uint8_t> bytes = Hex(s.string);
@@ -62,7 +62,7 @@ Library UserModeLibrary() {
 
 struct RenderCase {
   const char* what;
-  RecordSpec record;
+  RecordShape record;
   int position;
   int channel;
   const char* expected;
@@ -298,7 +298,7 @@ TEST(DescribeControl, ReadsNameMessageAndLcd) {
   struct Case {
     const char* what;
     int control;
-    RecordSpec record;  // null string: undefined
+    RecordShape record;  // null string: undefined
     std::string lcd;
     const char* expected;
   } cases[] = {

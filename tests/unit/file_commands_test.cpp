@@ -606,3 +606,101 @@ TEST(FileCommands, APipeIsNoLibraryAndNeverWaitedFor) {
 
 }  // namespace
 }  // namespace krv
+
+namespace krv {
+namespace {
+
+// Every library command that ends without a box says in the status line how it ended; one
+// that did not happen (a file that is no library) leaves the line as it was.
+TEST(FileCommands, EachCommandSaysHowItEndedInTheStatusLine) {
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&)> run;
+    std::function<std::string(Fixture&)> expected;
+  };
+  const auto file = [](Fixture& f, const char* name) { return f.dir.File(name); };
+  const Case cases[] = {
+      {"New",
+       [&](Fixture& f) {
+         f.Answer(file(f, "n.krv"));
+         NewLibraryCommand(f.ctx);
+       },
+       [&](Fixture& f) { return file(f, "n.krv") + ": nothing is written until it is saved"; }},
+      {"Open",
+       [&](Fixture& f) {
+         f.Answer(file(f, "a.krv"));
+         OpenLibraryCommand(f.ctx);
+       },
+       [&](Fixture& f) { return "Opened " + file(f, "a.krv"); }},
+      {"command line",
+       [&](Fixture& f) {
+         f.state.commandLineFile = file(f, "a.krv");
+         OpenCommandLineLibrary(f.ctx);
+       },
+       [&](Fixture& f) { return "Opened " + file(f, "a.krv"); }},
+      {"Load default", [](Fixture& f) { LoadDefaultCommand(f.ctx); },
+       [](Fixture&) { return std::string("Default library loaded"); }},
+      {"Load All from library",
+       [&](Fixture& f) {
+         f.state.libraryFileName = file(f, "a.krv");
+         LoadAllFromLibrary(f.ctx);
+       },
+       [&](Fixture& f) { return "Reloaded " + file(f, "a.krv"); }},
+      {"Restore device backup",
+       [&](Fixture& f) {
+         f.Answer(file(f, "a.krv"));
+         OpenDeviceBackupCommand(f.ctx, f.dir.File(""));
+       },
+       [&](Fixture& f) {
+         return "Restored the device backup " + file(f, "a.krv") +
+                ": Save asks for a name of its own";
+       }},
+      {"Import, saved",
+       [&](Fixture& f) {
+         f.Answer(file(f, "in.lrs"));
+         f.Answer(file(f, "out.krv"));
+         ImportSiblingCommand(f.ctx);
+       },
+       [&](Fixture& f) {
+         return "Imported " + file(f, "in.lrs") + ", saved as " + file(f, "out.krv");
+       }},
+      {"Import, not saved",
+       [&](Fixture& f) {
+         f.Answer(file(f, "in.lrs"));
+         ImportSiblingCommand(f.ctx);
+       },
+       [&](Fixture& f) { return "Imported " + file(f, "in.lrs") + ": not saved yet"; }},
+      {"Export",
+       [&](Fixture& f) {
+         f.Answer(file(f, "sum.txt"));
+         ExportSummary(f.ctx);
+       },
+       [&](Fixture& f) { return "Exported the assignments to " + file(f, "sum.txt"); }},
+      {"Open of a file that is no library",
+       [&](Fixture& f) {
+         f.Answer(file(f, "in.lrs"));
+         OpenLibraryCommand(f.ctx);
+       },
+       [](Fixture&) { return std::string(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    Library source;
+    LoadDefault(source, f.t.editor);
+    WriteBytes(f.dir.File("a.krv"), SerializeLibrary(source));
+    f.WriteText("in.lrs", kSmallLrs);
+    c.run(f);
+    const std::string expected = c.expected(f);
+    if (expected.empty()) {
+      EXPECT_TRUE(f.t.progress.status.empty());
+    } else {
+      ASSERT_FALSE(f.t.progress.status.empty());
+      const std::string& last = f.t.progress.status.back();
+      EXPECT_NE(last.find(expected), std::string::npos) << last;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace krv

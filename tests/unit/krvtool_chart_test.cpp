@@ -53,7 +53,7 @@ TEST_F(KrvtoolCharts, ImportCopiesChartsAndRefusesTheRest) {
                        "\ncharts in " + Folder() + "\n");
   TempDir other;
   const std::vector<uint8_t> mine = ReadBytes(Folder() + "/quill8.csv");
-  WriteBytes(other.File("quill8.csv"), ReadBytes(kCharts + "brisa_part1.csv"));
+  WriteBytes(other.File("quill8.csv"), ReadBytes(kCharts + "brisa_first.csv"));
   r = RunKrvtool({"chart", "import", other.Path()});  // a folder: its charts
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "quill8.csv: Orvane Brisa 2, 2 parameters (stored as quill8-2.csv)\ncharts in " +

@@ -304,7 +304,8 @@ TEST_F(KrvtoolDevice, AGlobalTheDeviceDidNotKeepFailsTheSend) {
     unsetenv("KRV_EMULATOR_FAULT");
     EXPECT_EQ(send.status, 1);
     EXPECT_EQ(send.err,
-              "krvtool: The KRV did not keep a global parameter sent to it: group 2: "
+              "krvtool: send: Korvane emulator: The KRV did not keep a global parameter sent to "
+              "it: group 2: "
               "name: \"Keys\" -> \"Drums\"\n");
     const ToolRun status = Device({"status", b});
     EXPECT_NE(status.out.find("names\t1\nglobals\t0\nunknown\t1\n"), std::string::npos)
@@ -336,7 +337,9 @@ TEST_F(KrvtoolDevice, ABusyDeviceIsSaidAndLeftAlone) {
     SCOPED_TRACE(args[0] + " " + args[2]);
     const ToolRun run = Device(args);
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, "krvtool: the device is busy (another transfer)\n");
+    EXPECT_EQ(run.err, "krvtool: " + args[0] +
+                           ": Korvane emulator: the device is busy (another "
+                           "transfer)\n");
     EXPECT_EQ(ReadBytes(memory), device);
   }
   EXPECT_EQ(ReadBytes(dir.File("out.krv")), std::vector<uint8_t>{});
@@ -402,12 +405,12 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   setenv("KRV_EMULATOR_FAULT", "silence", 1);
   const ToolRun silent = Device({"receive", out, "--quiet"});
   EXPECT_EQ(silent.status, 1);
-  EXPECT_EQ(silent.err, "krvtool: No answer received\n");
+  EXPECT_EQ(silent.err, "krvtool: receive: Korvane emulator: No answer received\n");
   EXPECT_EQ(ReadBytes(out), std::vector<uint8_t>{});
   // verify, as cmp(1): 2 when the device could not be compared at all.
   const ToolRun unverified = Device({"verify", lib, "--quiet"});
   EXPECT_EQ(unverified.status, 2);
-  EXPECT_EQ(unverified.err, "krvtool: No answer received\n");
+  EXPECT_EQ(unverified.err, "krvtool: verify: Korvane emulator: No answer received\n");
 
   // Frames 1, 2 read the identity, 3..36 are the 34 global writes (no answer), 37..104
   // read them back (twice each), 105.. the records of the transport buttons: the fourth of
@@ -415,7 +418,7 @@ TEST_F(KrvtoolDevice, SilentDeviceAndRefusedFrame) {
   setenv("KRV_EMULATOR_FAULT", "refuse@108", 1);
   const ToolRun refused = Device({"send", lib, "--quiet"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "krvtool: Bad Acknoledge received\n");
+  EXPECT_EQ(refused.err, "krvtool: send: Korvane emulator: Bad Acknoledge received\n");
   unsetenv("KRV_EMULATOR_FAULT");
   const ToolRun verify = Device({"verify", lib, "--quiet", "--groups", "0-0"});
   EXPECT_EQ(verify.status, 1);
@@ -443,12 +446,12 @@ TEST_F(KrvtoolDevice, ReceiveFaultsAreReportedOnceAndLeaveTheOutput) {
       {"flood", 0, ""},
       {"flood@5", 0, ""},
       {"checksum@2", 0, ""},
-      {"nibble@2", 1, "krvtool: Invalid answer received\n"},
-      {"nibble@3", 1, "krvtool: Invalid answer received\n"},
-      {"nibble@48", 1, "krvtool: Invalid answer received\n"},
+      {"nibble@2", 1, "krvtool: receive: Korvane emulator: Invalid answer received\n"},
+      {"nibble@3", 1, "krvtool: receive: Korvane emulator: Invalid answer received\n"},
+      {"nibble@48", 1, "krvtool: receive: Korvane emulator: Invalid answer received\n"},
       // A record or text that came damaged is no silence either.
-      {"checksum@80", 1, "krvtool: Invalid answer received\n"},
-      {"nibble@100", 1, "krvtool: Invalid answer received\n"},
+      {"checksum@80", 1, "krvtool: receive: Korvane emulator: Invalid answer received\n"},
+      {"nibble@100", 1, "krvtool: receive: Korvane emulator: Invalid answer received\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -726,7 +729,8 @@ TEST_F(KrvtoolDevice, UnpluggedHalfWaySendChangedCompletesTheDevice) {
   const ToolRun cut = Device({"send", lib, "--quiet"});
   EXPECT_EQ(cut.status, 1);
   EXPECT_EQ(cut.err,
-            "krvtool: MIDI device Korvane emulator is gone (unplugged?): the transfer stopped "
+            "krvtool: send: Korvane emulator: MIDI device Korvane emulator is gone (unplugged?): "
+            "the transfer stopped "
             "there\n");
   unsetenv("KRV_EMULATOR_FAULT");
   const ToolRun rest = Device({"send", lib, "--changed", "--quiet"});
