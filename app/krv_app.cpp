@@ -602,6 +602,12 @@ void KRVApp::ShowHelp() {
   m_help->DisplayContents();
 }
 
+bool KRVApp::TransferRunning() const {
+  return m_transfers && m_transfers->Running();
+}
+
+static_assert(std::is_same_v<krv::CoreLock, std::recursive_mutex>, "the lock KRVApp keeps");
+
 void KRVApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
                               wxEvent& event) const {
   // Every handler works on the core's state with the core lock held: a transfer on its own

@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,16 @@
 #include "device/link_state.h"
 #include "device/listening_port.h"
 #include "device/system_port.h"
-#include "device/transfer_worker.h"
 #include "files/file_commands.h"
 #include "model/editor_fields.h"
 #include "model/editor_state.h"
 #include "model/library.h"
 #include "model/workspace.h"
 
+namespace krv {
+class TransferWorker;
+class WindowThread;
+}  // namespace krv
 class KRVMainFrame;
 class KRVView;
 class krv_config_ui;
@@ -95,8 +99,8 @@ class KRVApp : public wxApp {
   krv::DeviceLink& DeviceLink() { return *m_deviceLink; }
   // The device operations that run beside the window, and the lock they share with it.
   krv::TransferWorker& Transfers() { return *m_transfers; }
-  bool TransferRunning() const { return m_transfers && m_transfers->Running(); }
-  krv::CoreLock& CoreLock() const { return m_coreLock; }
+  bool TransferRunning() const;
+  std::recursive_mutex& CoreLock() const { return m_coreLock; }
   krv::MidiDeviceList& Devices() { return m_devices; }
   // The built-in device when KRV_EMULATOR offers it, else null.
   krv::KorvaneEmulator* Emulator() { return m_port ? m_port->Emulator() : nullptr; }
@@ -182,7 +186,7 @@ class KRVApp : public wxApp {
   std::unique_ptr<krv::ListeningPort> m_listeningPort;
   std::unique_ptr<MidiListening> m_listening;
   std::unique_ptr<krv::DeviceLink> m_deviceLink;
-  mutable krv::CoreLock m_coreLock;
+  mutable std::recursive_mutex m_coreLock;  // krv::CoreLock
   std::unique_ptr<krv::WindowThread> m_windowThread;
   std::unique_ptr<krv::TransferWorker> m_transfers;
   std::unique_ptr<krv::FileCommandContext> m_fileCommands;

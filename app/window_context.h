@@ -9,13 +9,16 @@
 #include "device/device_link.h"
 #include "device/link_state.h"
 #include "device/midi_devices.h"
-#include "device/transfer_worker.h"
 #include "files/file_commands.h"
 #include "model/editor_state.h"
 #include "model/library.h"
 #include "model/reporter.h"
 #include "model/settings.h"
 #include "model/workspace.h"
+
+namespace krv {
+class TransferWorker;
+}
 
 struct WindowContext {
   krv::Library& library;

@@ -14,7 +14,7 @@ namespace krv {
 class LinkClock {
  public:
   virtual ~LinkClock() = default;
-  // Sleeps without yielding, at least `us` microseconds.
+  // Sleeps at least `us` microseconds.
   virtual void SleepUs(int64_t us) = 0;
   void SleepMs(int ms) { SleepUs(int64_t{ms} * 1000); }
   // Monotonic time in microseconds; the emulator's pacing reads it.

@@ -103,8 +103,6 @@ void PostedSeams::PhaseEnded(TransferPhase phase) {
   worker_.Post([this, phase] { window_.ws.progress.PhaseEnded(phase); });
 }
 
-// The progress's status line and the device panel's are one line in the editor; each is
-// passed to the seam it came through.
 void PostedSeams::ShowStatus(const std::string& text) {
   worker_.Post([this, text] { window_.ws.progress.ShowStatus(text); });
 }
@@ -125,33 +123,36 @@ void PostedSeams::UpdateBusyState() {
   worker_.Post([this] { window_.view.UpdateBusyState(); });
 }
 
-void PostedSeams::SetDeviceField(DeviceField field, const std::string& text) {
-  worker_.Post([this, field, text] { window_.panel.SetDeviceField(field, text); });
+void PostedPanel::SetDeviceField(DeviceField field, const std::string& text) {
+  worker_.Post([this, field, text] { window_.SetDeviceField(field, text); });
 }
 
-void PostedSeams::SetOfflineChecked(bool on) {
-  worker_.Post([this, on] { window_.panel.SetOfflineChecked(on); });
+void PostedPanel::SetOfflineChecked(bool on) {
+  worker_.Post([this, on] { window_.SetOfflineChecked(on); });
 }
 
-void PostedSeams::EnableOfflineControls(bool offline) {
-  worker_.Post([this, offline] { window_.panel.EnableOfflineControls(offline); });
+void PostedPanel::EnableOfflineControls(bool offline) {
+  worker_.Post([this, offline] { window_.EnableOfflineControls(offline); });
 }
 
-void PostedSeams::SelectVersionChoices(const std::string& firmware, const std::string& hardware) {
-  worker_.Post(
-      [this, firmware, hardware] { window_.panel.SelectVersionChoices(firmware, hardware); });
+void PostedPanel::SelectVersionChoices(const std::string& firmware, const std::string& hardware) {
+  worker_.Post([this, firmware, hardware] { window_.SelectVersionChoices(firmware, hardware); });
 }
 
-void PostedSeams::ApplyHardwareDesign() {
-  worker_.Post([this] { window_.panel.ApplyHardwareDesign(); });
+void PostedPanel::ApplyHardwareDesign() {
+  worker_.Post([this] { window_.ApplyHardwareDesign(); });
 }
 
-void PostedSeams::ApplyDeviceState() {
-  worker_.Post([this] { window_.panel.ApplyDeviceState(); });
+void PostedPanel::ApplyDeviceState() {
+  worker_.Post([this] { window_.ApplyDeviceState(); });
 }
 
-void PostedSeams::ShowMidiDevices() {
-  worker_.Post([this] { window_.panel.ShowMidiDevices(); });
+void PostedPanel::ShowMidiDevices() {
+  worker_.Post([this] { window_.ShowMidiDevices(); });
+}
+
+void PostedPanel::ShowStatus(const std::string& text) {
+  worker_.Post([this, text] { window_.ShowStatus(text); });
 }
 
 // ---- the worker
@@ -162,8 +163,9 @@ TransferWorker::TransferWorker(DeviceLink& window, WindowThread& thread, CoreLoc
       lock_(lock),
       clock_(window.clock, lock),
       seams_(*this, window),
+      panel_(*this, window.panel),
       workspace_{window.ws.library, window.ws.editor, seams_, seams_, seams_},
-      link_{workspace_, window.state, window.port, clock_, seams_, seams_, seams_, window.devices} {
+      link_{workspace_, window.state, window.port, clock_, seams_, panel_, seams_, window.devices} {
 }
 
 TransferWorker::~TransferWorker() {

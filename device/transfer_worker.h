@@ -67,7 +67,6 @@ class PostedSeams : public Reporter,
                     public Progress,
                     public EditorFields,
                     public LinkView,
-                    public DevicePanel,
                     public Settings {
  public:
   PostedSeams(TransferWorker& worker, const DeviceLink& window);
@@ -94,13 +93,6 @@ class PostedSeams : public Reporter,
   void ShowCurrentControl() override;
   void ShowGlobalParameters() override;
   void UpdateBusyState() override;
-  void SetDeviceField(DeviceField field, const std::string& text) override;
-  void SetOfflineChecked(bool on) override;
-  void EnableOfflineControls(bool offline) override;
-  void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
-  void ApplyHardwareDesign() override;
-  void ApplyDeviceState() override;
-  void ShowMidiDevices() override;
 
  private:
   TransferWorker& worker_;
@@ -108,6 +100,24 @@ class PostedSeams : public Reporter,
   std::atomic<int> gaugeValue_{0};
   std::atomic<bool> gaugePosted_{false};
   int shownRange_ = -1;  // the window's gauge's range as posted; -1: not posted yet
+};
+
+// The window's device panel, the same way: every call posted.
+class PostedPanel : public DevicePanel {
+ public:
+  PostedPanel(TransferWorker& worker, DevicePanel& window) : worker_(worker), window_(window) {}
+  void SetDeviceField(DeviceField field, const std::string& text) override;
+  void SetOfflineChecked(bool on) override;
+  void EnableOfflineControls(bool offline) override;
+  void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
+  void ApplyHardwareDesign() override;
+  void ApplyDeviceState() override;
+  void ShowMidiDevices() override;
+  void ShowStatus(const std::string& text) override;
+
+ private:
+  TransferWorker& worker_;
+  DevicePanel& window_;
 };
 
 class TransferWorker {
@@ -151,6 +161,7 @@ class TransferWorker {
   CoreLock& lock_;
   UnlockedSleepClock clock_;
   PostedSeams seams_;
+  PostedPanel panel_;
   Workspace workspace_;
   DeviceLink link_;
   std::function<void()> undoListener_;  // the window's, while an operation runs

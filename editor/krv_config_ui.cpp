@@ -12,6 +12,7 @@
 #include "device/command_states.h"
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
+#include "device/transfer_worker.h"
 #include "device/transfers.h"
 #include "editor/field_display.h"
 #include "editor/page_rows.h"

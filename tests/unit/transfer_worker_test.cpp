@@ -122,6 +122,25 @@ TEST(TransferWorker, RunsAnOperationAsTheCallerWouldAndStaysBusyThroughout) {
   EXPECT_TRUE(f.PortsClosed());
 }
 
+// Connect on the worker: the device panel's fields and status line, and the settings, are
+// written on the window's thread.
+TEST(TransferWorker, ConnectFillsThePanelAndTheSettingsOnTheWindowsThread) {
+  WorkerFixture f;
+  f.state.connected = false;
+  f.emu.identity.serial = {4, 0, 7, 1, 9};
+  {
+    const std::lock_guard<CoreLock> guard(f.lock);
+    f.worker.Start(ConnectDevice);
+  }
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_TRUE(f.state.connected);
+  EXPECT_EQ(f.panel.Field(DeviceField::Serial), "4-0719");
+  ASSERT_EQ(f.panel.status.size(), 1u);
+  EXPECT_NE(f.panel.status[0].find("serial 4-0719"), std::string::npos) << f.panel.status[0];
+  EXPECT_EQ(f.settings.strings.at("Offline_Fw_Version"), f.ed.firmwareVersion.Text());
+  EXPECT_EQ(f.panel.designApplied, 1);
+}
+
 // An undo step the transfer adds is told to the window on its thread, and the window's own
 // listener is back afterwards.
 TEST(TransferWorker, TellsTheUndoHistoryOnTheWindowsThread) {
