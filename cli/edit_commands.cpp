@@ -322,9 +322,9 @@ int FindTemplate(const std::string& text) {
   const auto& templates = krv::StandardTemplates();
   std::vector<int> found;
   for (size_t i = 0; i < templates.size(); ++i) {
-    const std::string name = Lower(templates[i].text);
-    if (name == Lower(text)) return static_cast<int>(i);
-    if (name.find(Lower(text)) != std::string::npos) found.push_back(static_cast<int>(i));
+    const std::string name = TypedName(templates[i].text);
+    if (name == TypedName(text)) return static_cast<int>(i);
+    if (name.find(TypedName(text)) != std::string::npos) found.push_back(static_cast<int>(i));
   }
   if (found.size() == 1) return found[0];
   constexpr size_t kListed = 6;  // more would not make one readable line

@@ -269,7 +269,11 @@ bool SetUserCurveField(krv::Library& lib, const std::string& name, const std::st
 
 long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value) {
   const krv::GlobalField* f = krv::FindGlobalField(field == "analogMode" ? "analogHookOld" : field);
-  return f ? NamedValue(krv::GlobalRange(*f, firmware), value) : -1;
+  if (!f) return -1;
+  // The names as typed in either spelling (currentAutomation=arpeggio for "Arppeggio").
+  krv::ValueRange range = krv::GlobalRange(*f, firmware);
+  for (std::string& name : range.names) name = TypedName(name);
+  return NamedValue(range, TypedName(value));
 }
 
 bool SetMusicianGlobalField(krv::GlobalParameters& g, krv::Version firmware,
