@@ -61,8 +61,8 @@ bool RunManyControlsChange(wxWindow* parent, WindowContext& ctx, int id) {
       break;
     }
     case ID_FIND_REPLACE: {
-      FindReplaceDialog dialog(parent, ctx.library, ctx.workspace.fields.FirstGroup(),
-                               ctx.workspace.fields.LastGroup());
+      const krv::EditorInputs& in = ctx.editor.inputs;
+      FindReplaceDialog dialog(parent, ctx.library, in.firstGroup, in.lastGroup);
       run(dialog, krv::kFindReplaceStep);
       break;
     }

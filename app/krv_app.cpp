@@ -38,6 +38,7 @@
 #include "model/control_names.h"
 #include "model/defaults.h"
 #include "model/printable_text.h"
+#include "model/selection.h"
 #include "model/settings.h"
 #include "model/settings_file.h"
 #include "model/startup_settings.h"
@@ -318,11 +319,7 @@ void KRVApp::ConnectHooks() {
     UpdateCommandStates();
   });
   m_seams->Attach(m_view, m_editorPanel,
-                  {/*currentControlChanged=*/
-                   [this] {
-                     m_frame->GroupSelector()->SetSelection(m_editor.currentGroup);
-                     UpdateCommandStates();
-                   },
+                  {/*currentControlChanged=*/[this] { CurrentControlChanged(false); },
                    /*busyStateChanged=*/[this] { NoteBusyState(); },
                    /*groupWarning=*/[this] { return GroupWarning(); },
                    /*status=*/[this](const std::string& text) { ShowStatus(text); }});
@@ -347,12 +344,7 @@ void KRVApp::ConnectHooks() {
     if (m_view) m_view->RefreshLcd();
   });
   m_fileUi->Attach(m_frame, m_editorPanel, [this] { OpenLibraryAccess(); });
-  m_view->Connect({/*selectionChanged=*/
-                   [this] {
-                     UpdateCommandStates();
-                     m_editorPanel->ResetTemplateSelector();
-                     m_editorPanel->ShowCurrentControl();
-                   },
+  m_view->Connect({/*selectionChanged=*/[this] { CurrentControlChanged(true); },
                    /*cursorMoved=*/nullptr,
                    /*groupStep=*/
                    [this](int step) {
@@ -439,7 +431,7 @@ void KRVApp::ApplyStoredSettings() {
   // the choices before they showed the stored versions; take them again, so the versions
   // in force are the ones the choices show.
   if (m_link.offline) krv::SetOfflineMode(*m_deviceLink, true);
-  m_view->SelectCurrentOnly();
+  m_view->ShowSelection();
   m_editorPanel->ShowCurrentControl();
   m_editorPanel->ShowGlobalParameters();
 }
@@ -465,12 +457,12 @@ void KRVApp::PrepareHelp() {
 void KRVApp::ReadSettings() {
   const krv::StartupSettings s = krv::ReadStartupSettings(m_settings);
   m_editor.currentGroup = s.currentGroup;
-  m_editor.currentControl = s.controlIndex;
-  m_editor.selection.assign(1, s.controlIndex);
+  krv::SelectOnly(m_editor, s.controlIndex);
   // Until a device is connected or offline mode is chosen, the check judges a library by
   // the offline firmware (a library opened from the command line comes before either).
   krv::ParseVersion(s.offlineFwVersion, m_editor.offlineFirmware);
-  m_editorPanel->RestorePreferences(s);
+  krv::RestoreInputs(m_editor.inputs, s);
+  m_editorPanel->ShowPreferences();
   m_frame->GroupSelector()->SetSelection(s.currentGroup);
   UpdateCommandStates();
   m_groupWarningEnabled = s.groupWarningEnabled;
@@ -598,9 +590,8 @@ void KRVApp::ShowHelp() {
 }
 
 void KRVApp::UpdateCommandStates() {
-  const int page = m_editorPanel ? m_editorPanel->CurrentPage() : krv::kPreferencesPage;
   m_commandSwitches.Apply(
-      krv::ComputeCommandStates(krv::CommandInputsOf(m_link, m_editor, page, m_commandMemory)));
+      krv::ComputeCommandStates(krv::CommandInputsOf(m_link, m_editor, m_commandMemory)));
 }
 
 void KRVApp::NoteDeviceStateApplied() {
@@ -609,8 +600,7 @@ void KRVApp::NoteDeviceStateApplied() {
 }
 
 void KRVApp::NoteBusyState() {
-  const int page = m_editorPanel ? m_editorPanel->CurrentPage() : krv::kPreferencesPage;
-  krv::NoteBusyState(m_commandMemory, m_link, m_files, page);
+  krv::NoteBusyState(m_commandMemory, m_link, m_files, m_editor.inputs.page);
   UpdateCommandStates();
 }
 
@@ -739,11 +729,18 @@ void KRVApp::FollowControl(int control) {
   // As a plain click on it would; not while a transfer runs, as the panel takes no clicks.
   if (m_link.transferBusy || !m_editorPanel) return;
   if (m_editor.currentControl == control && m_editor.selection.size() == 1) return;
-  m_editor.selection.assign(1, control);
-  m_editor.currentControl = control;
-  m_settings.WriteInt(krv::key::kControlIndex, control);
-  m_editorPanel->ResetTemplateSelector();
-  m_seams->CurrentControlChanged();
+  krv::SelectOnly(m_editor, control);
+  CurrentControlChanged(true);
+}
+
+void KRVApp::CurrentControlChanged(bool picked) {
+  m_settings.WriteInt(krv::key::kControlIndex, m_editor.currentControl);
+  if (m_frame) m_frame->GroupSelector()->SetSelection(m_editor.currentGroup);
+  UpdateCommandStates();
+  if (m_view) m_view->ShowSelection();
+  if (!m_editorPanel) return;
+  if (picked) m_editorPanel->ResetTemplateSelector();
+  m_editorPanel->ShowCurrentControl();
 }
 
 void KRVApp::StartLearn() {

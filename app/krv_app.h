@@ -147,6 +147,11 @@ class KRVApp : public wxApp {
   void OnMidiMenu(wxCommandEvent& event);
   void ConnectListening();
   void FollowControl(int control);
+  // The one path of every change of the current control or the selection, whoever made
+  // it: stored in the settings, shown by the group selector, the panel and the pages, the
+  // command states following. `picked` (the panel, the device followed) also sets the
+  // standard-event selector back to "User Defined".
+  void CurrentControlChanged(bool picked);
   void LearnOutcome(krv::LearnSession::Outcome outcome, const krv::LearnedAssignment& learned);
 
   krv::Library m_library;

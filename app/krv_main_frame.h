@@ -15,7 +15,7 @@ class KRVMainFrame : public wxFrame {
  public:
   static const char kTitle[];  // "Quillane KRV Configuration software"
 
-  // What the frame tells the rest of the program; KRVApp::Startup connects them.
+  // What the frame tells the rest of the program; KRVApp::ConnectHooks connects them.
   struct Hooks {
     std::function<void()> clipboardFilled;  // Copy control or Copy group: Paste opens
     std::function<void()> historyMoved;     // Undo or Redo changed the library

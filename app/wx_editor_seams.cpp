@@ -18,30 +18,16 @@ void WxEditorSeams::Detach() {
 
 // ---- krv::EditorFields ----
 
-std::string WxEditorSeams::MidiStringText() const {
-  return m_editor ? m_editor->MidiStringText() : std::string();
-}
-std::string WxEditorSeams::TempoText() const {
-  return m_editor ? m_editor->TempoText() : std::string();
-}
-void WxEditorSeams::SetTempoText(const std::string& text) {
-  if (m_editor) m_editor->SetTempoText(text);
-}
-int WxEditorSeams::FirstGroup() const {
-  return m_editor ? m_editor->FirstGroup() : 0;
-}
-int WxEditorSeams::LastGroup() const {
-  return m_editor ? m_editor->LastGroup() : 0;
-}
-
 void WxEditorSeams::CurrentControlChanged() {
   if (m_hooks.currentControlChanged) m_hooks.currentControlChanged();
-  if (m_view) m_view->SelectCurrentOnly();
-  ShowCurrentControl();
 }
 
 void WxEditorSeams::ShowCurrentControl() {
   if (m_editor) m_editor->ShowCurrentControl();
+}
+
+void WxEditorSeams::ShowGlobalParameters() {
+  if (m_editor) m_editor->ShowGlobalParameters();
 }
 
 // ---- krv::Progress ----
@@ -61,36 +47,28 @@ void WxEditorSeams::ShowTransferGroup(int group) {
 void WxEditorSeams::FlashActivity(int indicator) {
   if (m_view) m_view->FlashActivity(true, indicator);
 }
+void WxEditorSeams::PhaseStarted(krv::TransferPhase phase) {
+  if (m_editor && phase == krv::TransferPhase::Globals) m_editor->ShowGlobalsPhase(true);
+}
+void WxEditorSeams::PhaseEnded(krv::TransferPhase phase) {
+  if (m_editor && phase == krv::TransferPhase::Globals) m_editor->ShowGlobalsPhase(false);
+}
 void WxEditorSeams::ShowStatus(const std::string& text) {
   if (m_hooks.status) m_hooks.status(text);
 }
 
 // ---- krv::LinkView ----
 
-krv::TransferOptions WxEditorSeams::Options() const {
-  return m_editor ? m_editor->Options() : krv::TransferOptions{};
-}
-int WxEditorSeams::CurrentPage() const {
-  return m_editor ? m_editor->CurrentPage() : krv::kPreferencesPage;
-}
-void WxEditorSeams::SetCurrentPage(int page) {
-  if (m_editor) m_editor->SetCurrentPage(page);
-}
 void WxEditorSeams::UpdateBusyState() {
   if (m_hooks.busyStateChanged) m_hooks.busyStateChanged();
 }
 
-void WxEditorSeams::ShowGroupRangeWarning() {
-  if (!m_editor || !m_hooks.groupWarning) return;
+void WxEditorSeams::ShowGroupRangeWarning(const krv::EditorInputs& in) {
+  if (!m_hooks.groupWarning) return;
   // The notes follow the preferences as they stand at the moment of the transfer.
-  const krv::TransferOptions o = m_editor->Options();
   if (Grouprangewarning* warning = m_hooks.groupWarning())
-    warning->ShowGroupRangeWarning(o.ignoreMidiProg, o.ignoreLcdProg, m_editor->FirstGroup(),
-                                   m_editor->LastGroup());
-}
-
-void WxEditorSeams::ShowGlobalParameters() {
-  if (m_editor) m_editor->ShowGlobalParameters();
+    warning->ShowGroupRangeWarning(in.transfer.ignoreMidiProg, in.transfer.ignoreLcdProg,
+                                   in.firstGroup, in.lastGroup);
 }
 
 // ---- krv::DevicePanel ----
@@ -103,12 +81,6 @@ void WxEditorSeams::SetOfflineChecked(bool on) {
 }
 void WxEditorSeams::EnableOfflineControls(bool offline) {
   if (m_editor) m_editor->EnableOfflineControls(offline);
-}
-std::string WxEditorSeams::FirmwareChoiceText() const {
-  return m_editor ? m_editor->FirmwareChoiceText() : std::string();
-}
-std::string WxEditorSeams::HardwareChoiceText() const {
-  return m_editor ? m_editor->HardwareChoiceText() : std::string();
 }
 void WxEditorSeams::SelectVersionChoices(const std::string& firmware, const std::string& hardware) {
   if (m_editor) m_editor->SelectVersionChoices(firmware, hardware);

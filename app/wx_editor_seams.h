@@ -20,7 +20,7 @@ class WxEditorSeams : public krv::EditorFields,
                       public krv::DevicePanel {
  public:
   struct Hooks {
-    // The current control moved (the group selector and the command states follow).
+    // The current control or the selection changed (the application's one path).
     std::function<void()> currentControlChanged;
     // A transfer started or ended, or the page changed.
     std::function<void()> busyStateChanged;
@@ -34,13 +34,9 @@ class WxEditorSeams : public krv::EditorFields,
   void Detach();
 
   // krv::EditorFields
-  std::string MidiStringText() const override;
-  std::string TempoText() const override;
-  void SetTempoText(const std::string& text) override;
-  int FirstGroup() const override;
-  int LastGroup() const override;
   void CurrentControlChanged() override;
   void ShowCurrentControl() override;
+  void ShowGlobalParameters() override;
 
   // krv::Progress
   void SetGaugeRange(int range) override;
@@ -48,23 +44,19 @@ class WxEditorSeams : public krv::EditorFields,
   void ShowTransferControl(int control) override;
   void ShowTransferGroup(int group) override;
   void FlashActivity(int indicator) override;
+  void PhaseStarted(krv::TransferPhase phase) override;
+  void PhaseEnded(krv::TransferPhase phase) override;
   // Also krv::DevicePanel's: one status line says both.
   void ShowStatus(const std::string& text) override;
 
   // krv::LinkView
-  krv::TransferOptions Options() const override;
-  int CurrentPage() const override;
-  void SetCurrentPage(int page) override;
   void UpdateBusyState() override;
-  void ShowGroupRangeWarning() override;
-  void ShowGlobalParameters() override;
+  void ShowGroupRangeWarning(const krv::EditorInputs& inputs) override;
 
   // krv::DevicePanel
   void SetDeviceField(krv::DeviceField field, const std::string& text) override;
   void SetOfflineChecked(bool on) override;
   void EnableOfflineControls(bool offline) override;
-  std::string FirmwareChoiceText() const override;
-  std::string HardwareChoiceText() const override;
   void SelectVersionChoices(const std::string& firmware, const std::string& hardware) override;
   void ApplyHardwareDesign() override;
   void ApplyDeviceState() override;

@@ -96,7 +96,6 @@ int main() {
   krv::EditorState ed;
   krv::LoadDefault(lib, ed);
   krv::PlainEditorFields fields(&lib);
-  fields.TempoFromLibrary();
   krv::RecordingReporter reporter;
   krv::PlainProgress progress;
   krv::Workspace ws{lib, ed, fields, reporter, progress};

@@ -103,16 +103,16 @@ void Run(bool paced, bool virtualTime) {
   const bool downOk = SameAsDevice(original, s.device.memory);
   // The globals alone, as Download selected on the global page writes (and reads back)
   // them.
-  s.view.page = kGlobalPage;
+  s.ed.inputs.page = PageKind::Globals;
   const Figures downGlobals = Measure(s, DownloadSelected);
-  s.view.page = kStandardPage;
+  s.ed.inputs.page = PageKind::Assignments;
   s.lib = Library{};
   const Figures up = Measure(s, UploadAll);
   const bool upOk = s.lib == s.device.memory;
   // The globals alone, as Upload selected on the global page reads them.
-  s.view.page = kGlobalPage;
+  s.ed.inputs.page = PageKind::Globals;
   const Figures globals = Measure(s, UploadSelected);
-  s.view.page = kStandardPage;
+  s.ed.inputs.page = PageKind::Assignments;
   if (paced) {
     const auto wire = [](const Figures& f, double pauses) {
       return static_cast<double>(f.toDevice + f.fromDevice) / kDinBytesPerSecond + pauses;

@@ -465,7 +465,6 @@ struct CheckSession {
   CheckSession(krv::Library& lib, krv::Version firmware)
       : fields{&lib}, ws{lib, editor, fields, reporter, progress} {
     editor.firmwareVersion = firmware;
-    fields.TempoFromLibrary();
   }
   krv::EditorState editor;
   krv::PlainEditorFields fields;

@@ -174,10 +174,10 @@ std::vector<OptionDef> TransferOptionDefs(bool json) {
 // The transfer flags into the session; false after a usage error.
 bool ApplyTransferOptions(const char* command, const Options& o, DeviceSession& s) {
   if (!GroupSetOption(command, o, s.groups)) return false;
-  s.fields.firstGroup = s.groups.front();
-  s.fields.lastGroup = s.groups.back();
-  s.view.options.ignoreMidiProg = o.Has("--ignore-midi");
-  s.view.options.ignoreLcdProg = o.Has("--ignore-lcd");
+  s.editor.inputs.firstGroup = s.groups.front();
+  s.editor.inputs.lastGroup = s.groups.back();
+  s.editor.inputs.transfer.ignoreMidiProg = o.Has("--ignore-midi");
+  s.editor.inputs.transfer.ignoreLcdProg = o.Has("--ignore-lcd");
   s.progress.enabled = !o.Has("--quiet");
   s.reporter.globals = !o.Has("--no-globals");
   return true;
@@ -200,8 +200,8 @@ void EachGroupRun(DeviceSession& s, void (*transfer)(krv::DeviceLink&)) {
   bool first = true;
   for (const auto& [from, to] : GroupRuns(s.groups)) {
     if (!first && (s.state.failed || Interrupted() || s.reporter.failures > 0)) break;
-    s.fields.firstGroup = from;
-    s.fields.lastGroup = to;
+    s.editor.inputs.firstGroup = from;
+    s.editor.inputs.lastGroup = to;
     s.reporter.globals = globals && first;
     transfer(s.link);
     first = false;
@@ -332,7 +332,8 @@ int ReadBack(const char* command, DeviceSession& s, bool fresh = true) {
 // texts ignored, the globals left out.
 bool PartialReceive(const DeviceSession& s) {
   return s.groups.size() != static_cast<size_t>(krv::kGroupCount) ||
-         s.view.options.ignoreMidiProg || s.view.options.ignoreLcdProg || !s.reporter.globals;
+         s.editor.inputs.transfer.ignoreMidiProg || s.editor.inputs.transfer.ignoreLcdProg ||
+         !s.reporter.globals;
 }
 
 int RunReceive(const Args& args) {
@@ -382,17 +383,18 @@ int RunSend(const Args& args) {
   if (!ParseOptions("send", args, known, 1, 1, o)) return kExitUsage;
   DeviceSession s("send");
   if (!ApplyTransferOptions("send", o, s)) return kExitUsage;
-  if (o.Has("--read-first")) s.view.options.readFirst = krv::TransferOptions::ReadFirst::Always;
+  if (o.Has("--read-first"))
+    s.editor.inputs.transfer.readFirst = krv::TransferOptions::ReadFirst::Always;
   if (!ReadLibraryInput(o.positional[0], s.library)) return kExitFailure;
   int code = ChooseDevices("send", o, s);
   if (code == kExitOk) code = Connect("send", s);
   if (code != kExitOk) return code;
   // The check of a save, for the device's firmware and the group range, before anything
   // is sent: Download All would stop at the first bad control, half sent.
-  s.fields.TempoFromLibrary();
+  s.editor.inputs.typedTempo.reset();
   for (const auto& [first, last] : GroupRuns(s.groups)) {
-    s.fields.firstGroup = first;
-    s.fields.lastGroup = last;
+    s.editor.inputs.firstGroup = first;
+    s.editor.inputs.lastGroup = last;
     if (!krv::IsUsable(krv::CheckAll(s.ws))) return kExitCheck;
   }
   if (o.Has("--dry-run") && !o.Has("--changed"))
@@ -427,8 +429,8 @@ int RunVerify(const Args& args) {
   krv::DiffOptions options;
   options.groups = s.groups;
   options.transport = s.groups.front() == 0;
-  options.records = !s.view.options.ignoreMidiProg;
-  options.lcdTexts = !s.view.options.ignoreLcdProg;
+  options.records = !s.editor.inputs.transfer.ignoreMidiProg;
+  options.lcdTexts = !s.editor.inputs.transfer.ignoreLcdProg;
   options.globals = s.reporter.globals;
   options.unnamedBytes = false;
   return ReportDifferences(krv::DiffLibraries(file.library, s.library, options), o.Has("--json"));

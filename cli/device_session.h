@@ -212,8 +212,8 @@ struct DeviceSession {
   explicit DeviceSession(const char* verb) : progress(console, verb) {
     CatchInterrupt();  // from the start: an early Ctrl-C cancels the first exchange
     krv::StartupLibrary(library);
-    view.options.progUndef = true;  // everything goes, so that verify compares everything
-    view.options.readFirst = krv::TransferOptions::ReadFirst::Never;  // --read-first
+    editor.inputs.transfer.progUndef = true;  // everything goes, so that verify compares everything
+    editor.inputs.transfer.readFirst = krv::TransferOptions::ReadFirst::Never;  // --read-first
     state.image.stateFolder =
         krv::ProgramStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   }
@@ -230,9 +230,9 @@ struct DeviceSession {
   krv::SystemMidiPort system{krv::EmulatorEnvironment::FromProcess(), &clock,
                              [this](const std::string& text) { console.Line("krvtool: " + text); }};
   // The groups of --groups, ascending; the transfers walk them a run at a time (the core's
-  // group range, fields.firstGroup..lastGroup), the globals with the first run.
+  // group range, editor.inputs.firstGroup..lastGroup), the globals with the first run.
   std::vector<int> groups;
-  krv::PlainLinkView view;  // the editor's side of the link: the preferences given as flags
+  krv::PlainLinkView view;  // the editor's side of the link (the flags set the editor state)
   krv::PlainDevicePanel panel;
   krv::MemorySettings settings;
   krv::MidiDeviceList devices;

@@ -59,8 +59,8 @@ int RunCheck(const Args& args) {
   // The check walks a range of groups: once per run of the set, the globals with the first.
   std::vector<krv::CheckProblem> problems;
   for (const auto& [first, last] : GroupRuns(groups)) {
-    s.fields.firstGroup = first;
-    s.fields.lastGroup = last;
+    s.editor.inputs.firstGroup = first;
+    s.editor.inputs.lastGroup = last;
     for (const auto& problem : krv::FindProblems(s.ws))
       if (problems.empty() || krv::ProblemAtControl(problem) ||
           std::none_of(problems.begin(), problems.end(),

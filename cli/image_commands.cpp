@@ -346,7 +346,7 @@ int SendChanges(DeviceSession& s, bool dryRun, const std::function<void()>& send
   // The changes of each run of the groups (the globals with the first).
   std::vector<krv::ImageItem> all;
   if (dryRun) {
-    const krv::TransferOptions opt = link.view.Options();
+    const krv::TransferOptions& opt = link.ws.editor.inputs.transfer;
     for (const auto& [first, last] : GroupRuns(groups)) {
       krv::ChangeScope scope;
       scope.firstGroup = first;
@@ -365,8 +365,8 @@ int SendChanges(DeviceSession& s, bool dryRun, const std::function<void()>& send
   }
   int planned = 0;
   for (const auto& [first, last] : GroupRuns(groups)) {
-    s.fields.firstGroup = first;
-    s.fields.lastGroup = last;
+    s.editor.inputs.firstGroup = first;
+    s.editor.inputs.lastGroup = last;
     std::vector<krv::ImageItem> plan;
     planned = krv::DownloadChanges(link, &plan);
     if (planned < 0 || link.state.failed) break;

@@ -36,7 +36,7 @@ struct Session {
     if (!ReadLibraryInput(path, library, "", &how)) return false;
     fromDevice = how.fromDevice;
     original = library;
-    fields.TempoFromLibrary();
+    editor.inputs.typedTempo.reset();
     return true;
   }
   bool fromDevice = false;  // the library is what a device would hold (read from a .syx)
@@ -44,7 +44,7 @@ struct Session {
   bool dryRun = false;      // Write prints the differences from `original` instead
   // CheckAll as a save runs it; reports the first problem.
   int Check() {
-    fields.TempoFromLibrary();
+    editor.inputs.typedTempo.reset();
     return krv::CheckAll(ws);
   }
   // The check of a save, then the file (or, for a dry run, the differences it would make):

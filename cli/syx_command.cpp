@@ -44,7 +44,6 @@ int SyxImage(krv::Library& library, krv::Version firmware, bool globals,
   SyxReporter reporter(globals);
   krv::PlainProgress progress;
   krv::Workspace ws{library, editor, fields, reporter, progress};
-  fields.TempoFromLibrary();
 
   // The emulator takes the place of the device, in virtual time: the transfer's pauses
   // cost nothing and every frame is acknowledged.
@@ -63,8 +62,8 @@ int SyxImage(krv::Library& library, krv::Version firmware, bool globals,
       groups ? GroupRuns(*groups) : std::vector<std::pair<int, int>>{{0, krv::kGroupCount - 1}};
   for (const auto& [first, last] : runs) {
     if (reporter.failures > 0) break;
-    fields.firstGroup = first;
-    fields.lastGroup = last;
+    editor.inputs.firstGroup = first;
+    editor.inputs.lastGroup = last;
     reporter.globals = globals && first == runs.front().first;
     krv::DownloadAll(link);
   }

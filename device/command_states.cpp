@@ -1,7 +1,6 @@
 #include "device/command_states.h"
 
 #include "device/link_state.h"
-#include "device/link_view.h"
 #include "files/file_commands.h"
 #include "model/editor_state.h"
 
@@ -51,10 +50,10 @@ bool GroupClipTool(const CommandInputs& in) {
 // the preferences page, and on the global and realtime pages the selected-transfer
 // commands move the globals, so the whole-library ones close there.
 bool TransferSelected(const CommandInputs& in) {
-  return in.connected && Idle(in) && in.page != kPreferencesPage;
+  return in.connected && Idle(in) && in.page != PageKind::Preferences;
 }
 bool TransferAll(const CommandInputs& in) {
-  return TransferSelected(in) && in.page != kGlobalPage && in.page != kRealtimePage;
+  return TransferSelected(in) && in.page != PageKind::Globals;
 }
 // Download changes needs, besides, an image of what the connected device holds.
 bool TransferChanges(const CommandInputs& in) {
@@ -147,21 +146,22 @@ void OpenLibraryAccess(CommandMemory& memory, const FileState& files) {
     memory.library = LibraryAccess::SaveAllOnly;
 }
 
-void NoteBusyState(CommandMemory& memory, const LinkState& link, const FileState& files, int page) {
-  if (link.transferBusy || page == kPreferencesPage)
+void NoteBusyState(CommandMemory& memory, const LinkState& link, const FileState& files,
+                   PageKind page) {
+  if (link.transferBusy || page == PageKind::Preferences)
     memory.library = LibraryAccess::Closed;
   else
     OpenLibraryAccess(memory, files);
 }
 
-CommandInputs CommandInputsOf(const LinkState& link, const EditorState& editor, int page,
+CommandInputs CommandInputsOf(const LinkState& link, const EditorState& editor,
                               const CommandMemory& memory) {
   CommandInputs in;
   in.connected = link.connected;
   in.offline = link.offline;
   in.transferBusy = link.transferBusy;
   in.deviceImage = link.connected && link.image.available;
-  in.page = page;
+  in.page = editor.inputs.page;
   in.currentControl = editor.currentControl;
   in.controlClipFilled = editor.controlClipFilled;
   in.groupClipFilled = editor.groupClipFilled;

@@ -1,6 +1,6 @@
 #pragma once
 // Which commands the user can reach, as one function of the program's state: the device
-// state (no device, connected, offline), a running transfer, the notebook page on view,
+// state (no device, connected, offline), a running transfer, what the page on view edits,
 // the current control, the clipboards, the undo history, and what the library commands
 // remember of the file state (CommandMemory). The window applies the result to its menus,
 // toolbar, buttons and the front panel's context menu in one loop.
@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstddef>
+
+#include "model/editor_inputs.h"
 
 namespace krv {
 
@@ -99,14 +101,15 @@ void NoteDeviceStateApplied(CommandMemory& memory, const LinkState& link, const 
 void OpenLibraryAccess(CommandMemory& memory, const FileState& files);
 // A busy state update: during a transfer and on the preferences page Load All and Save All
 // close; otherwise they open as the file state allows.
-void NoteBusyState(CommandMemory& memory, const LinkState& link, const FileState& files, int page);
+void NoteBusyState(CommandMemory& memory, const LinkState& link, const FileState& files,
+                   PageKind page);
 
 struct CommandInputs {
   bool connected = false;
   bool offline = false;
   bool transferBusy = false;
-  bool deviceImage = false;  // an image of the connected device is stored
-  int page = 0;              // the notebook page on view (kPreferencesPage ...)
+  bool deviceImage = false;               // an image of the connected device is stored
+  PageKind page = PageKind::Preferences;  // what the page on view edits
   int currentControl = 0;
   bool controlClipFilled = false;
   bool groupClipFilled = false;
@@ -115,7 +118,7 @@ struct CommandInputs {
   CommandMemory memory;
 };
 
-CommandInputs CommandInputsOf(const LinkState& link, const EditorState& editor, int page,
+CommandInputs CommandInputsOf(const LinkState& link, const EditorState& editor,
                               const CommandMemory& memory);
 
 using CommandStates = std::array<bool, kCommandCount>;

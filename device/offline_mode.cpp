@@ -41,8 +41,9 @@ void SetOfflineMode(DeviceLink& link, bool on) {
   link.state.connected = false;
   link.state.offline = on;
   if (on) {
-    SetFirmware(link, FromChoice(link.panel.FirmwareChoiceText(), link.ws.editor.firmwareVersion));
-    SetHardware(link, FromChoice(link.panel.HardwareChoiceText(), link.ws.editor.hardwareVersion));
+    const EditorInputs& inputs = link.ws.editor.inputs;
+    SetFirmware(link, FromChoice(inputs.offlineFirmware, link.ws.editor.firmwareVersion));
+    SetHardware(link, FromChoice(inputs.offlineHardware, link.ws.editor.hardwareVersion));
     link.panel.SetDeviceField(DeviceField::Year, "-");
     link.panel.SetDeviceField(DeviceField::Month, "-");
     link.panel.SetDeviceField(DeviceField::Serial, "-");
@@ -53,8 +54,9 @@ void SetOfflineMode(DeviceLink& link, bool on) {
   link.ws.fields.ShowCurrentControl();
 }
 
-void ChooseOfflineFirmware(DeviceLink& link) {
-  const Version v = FromChoice(link.panel.FirmwareChoiceText(), link.ws.editor.firmwareVersion);
+void ChooseOfflineFirmware(DeviceLink& link, const std::string& entry) {
+  link.ws.editor.inputs.offlineFirmware = entry;
+  const Version v = FromChoice(entry, link.ws.editor.firmwareVersion);
   SetFirmware(link, v);
   link.ws.editor.offlineFirmware = v;  // as the settings now hold it
   NewFirmwareNotice(link.ws);
@@ -62,8 +64,9 @@ void ChooseOfflineFirmware(DeviceLink& link) {
   link.settings.WriteString(key::kOfflineFwVersion, v.Text());
 }
 
-void ChooseOfflineHardware(DeviceLink& link) {
-  const Version v = FromChoice(link.panel.HardwareChoiceText(), link.ws.editor.hardwareVersion);
+void ChooseOfflineHardware(DeviceLink& link, const std::string& entry) {
+  link.ws.editor.inputs.offlineHardware = entry;
+  const Version v = FromChoice(entry, link.ws.editor.hardwareVersion);
   SetHardware(link, v);
   link.panel.ApplyHardwareDesign();
   link.panel.ApplyDeviceState();

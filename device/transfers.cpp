@@ -20,6 +20,7 @@
 #include "model/check.h"
 #include "model/library_diff.h"
 #include "model/printable_text.h"
+#include "model/selection.h"
 #include "model/startup_settings.h"
 #include "model/value_ranges.h"
 
@@ -320,15 +321,23 @@ int FrameGroup(int currentGroup, int control) {
   return IsTransportControl(control) ? 0 : currentGroup;
 }
 
-bool OnGlobalPage(DeviceLink& link) {
-  const int page = link.view.CurrentPage();
-  return page == kGlobalPage || page == kRealtimePage;
+// The editor shows a global page: the selected transfers move the globals.
+bool GlobalsShown(const DeviceLink& link) {
+  return link.ws.editor.inputs.page == PageKind::Globals;
+}
+
+const TransferOptions& Options(const DeviceLink& link) {
+  return link.ws.editor.inputs.transfer;
+}
+
+void ShowGroupRangeWarning(DeviceLink& link) {
+  link.view.ShowGroupRangeWarning(link.ws.editor.inputs);
 }
 
 // The group range of the "all" transfers, kept inside the library's groups.
 void GroupRange(DeviceLink& link, int& first, int& last) {
-  first = std::clamp(link.ws.fields.FirstGroup(), 0, kGroupCount - 1);
-  last = std::clamp(link.ws.fields.LastGroup(), 0, kGroupCount - 1);
+  first = std::clamp(link.ws.editor.inputs.firstGroup, 0, kGroupCount - 1);
+  last = std::clamp(link.ws.editor.inputs.lastGroup, 0, kGroupCount - 1);
 }
 
 std::string Format(const char* format, int a, int b = 0, int c = 0, int d = 0, int e = 0) {
@@ -342,21 +351,19 @@ bool DevicesAvailable(DeviceLink& link) {
   return TransferDeviceIds(link, inId, outId);
 }
 
-// The globals first in UploadAll and DownloadAll: a complete transfer of its own, run
-// with the editor switched to the global page.
+// The globals first in UploadAll and DownloadAll: a complete transfer of its own, its
+// phase told to the editor, which shows the global page meanwhile.
 template <typename Transfer>
-void OnPage(DeviceLink& link, int page, Transfer transfer) {
+void GlobalsPhase(DeviceLink& link, Transfer transfer) {
   link.ws.progress.PhaseStarted(TransferPhase::Globals);
   SayPhase(link, kGlobalsPhase);
-  const int shown = link.view.CurrentPage();
-  link.view.SetCurrentPage(page);
-  transfer(link);
-  link.view.SetCurrentPage(shown);
+  transfer(link, true);
+  link.ws.progress.PhaseEnded(TransferPhase::Globals);
 }
 
 template <typename Transfer>
 void GlobalsFirst(DeviceLink& link, bool upload, Transfer transfer) {
-  if (AskGlobals(link, upload)) OnPage(link, kGlobalPage, transfer);
+  if (AskGlobals(link, upload)) GlobalsPhase(link, transfer);
 }
 
 }  // namespace
@@ -515,7 +522,7 @@ void SelectDeviceGroup(DeviceLink& link) {
 }
 
 void SyncDeviceGroup(DeviceLink& link) {
-  if (link.view.Options().syncGroups && link.state.connected) SelectDeviceGroup(link);
+  if (Options(link).syncGroups && link.state.connected) SelectDeviceGroup(link);
 }
 
 namespace {
@@ -540,9 +547,9 @@ namespace {
 
 // The record and/or the LCD text of currentControl in currentGroup, as DownloadControl
 // sends them.
-int SendControl(DeviceLink& link, bool showProgress, bool record, bool lcd) {
+int SendControl(DeviceLink& link, const TransferOptions& opt, bool showProgress, bool record,
+                bool lcd) {
   if (link.state.cancelRequested) return 0;
-  const TransferOptions opt = link.view.Options();
   const int c = link.ws.editor.currentControl;
   const int g = FrameGroup(link.ws.editor.currentGroup, c);
   if (record) {
@@ -576,8 +583,9 @@ int SendControl(DeviceLink& link, bool showProgress, bool record, bool lcd) {
 }  // namespace
 
 int DownloadControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
-  const TransferOptions opt = link.view.Options();
-  return SendControl(link, showProgress, !opt.ignoreMidiProg, !opt.ignoreLcdProg && lcdAllowed);
+  const TransferOptions& opt = Options(link);
+  return SendControl(link, opt, showProgress, !opt.ignoreMidiProg,
+                     !opt.ignoreLcdProg && lcdAllowed);
 }
 
 namespace {
@@ -588,7 +596,7 @@ enum class Received { Read, Failed, Refused };
 // UploadControl reads them, without the check. A failed exchange or a refused request has
 // been reported and ends the operation.
 Received ReceiveControl(DeviceLink& link, bool showProgress, bool lcdAllowed) {
-  const TransferOptions opt = link.view.Options();
+  const TransferOptions& opt = Options(link);
   const int c = link.ws.editor.currentControl;
   const int g = FrameGroup(link.ws.editor.currentGroup, c);
   const AnswerDestination toLibrary{&link.ws.library, nullptr, 0};
@@ -647,18 +655,18 @@ namespace {
 
 // The selected transfers: the globals on a global page, else each selected control.
 template <typename PerControl, typename Globals>
-void SelectedTransfer(DeviceLink& link, PerControl perControl, Globals globals,
+void SelectedTransfer(DeviceLink& link, bool globalsGo, PerControl perControl, Globals globals,
                       std::vector<ImageItem> willWrite = {}) {
   EditorState& ed = link.ws.editor;
   FrameOptions opt;
   opt.gaugeRange = static_cast<int>(ed.selection.size());
   opt.willWrite = std::move(willWrite);
   RunTransfer(link, opt, [&] {
-    if (OnGlobalPage(link)) {
+    if (globalsGo) {
       globals(link);
       return;
     }
-    link.view.ShowGroupRangeWarning();
+    ShowGroupRangeWarning(link);
     const int remembered = ed.currentControl;
     for (size_t i = 0; i < ed.selection.size() && !link.state.cancelRequested; ++i) {
       const int c = ed.selection[i];
@@ -725,14 +733,14 @@ bool MayDownload(DeviceLink& link, bool globals, const std::vector<ControlRef>& 
   return IsUsable(CheckDownload(link.ws, globals, controls));
 }
 
-void DownloadSelectedTransfer(DeviceLink& link) {
+// The globals, or else each selected control.
+void DownloadSelectedTransfer(DeviceLink& link, bool globals) {
   if (!DevicesAvailable(link)) return;
-  const bool globals = OnGlobalPage(link);
   const std::vector<ControlRef> controls =
       globals ? std::vector<ControlRef>{} : SelectedControls(link.ws.editor);
   if (!MayDownload(link, globals, controls)) return;
   SelectedTransfer(
-      link,
+      link, globals,
       [&link](int c) {
         return IsUsable(CheckControl(link.ws, link.ws.editor.currentGroup, c)) &&
                IsUsable(DownloadControl(link, false, IsGroupControl(c)));
@@ -741,9 +749,10 @@ void DownloadSelectedTransfer(DeviceLink& link) {
       globals ? GlobalItems(link.ws.editor.firmwareVersion) : ControlItems(controls));
 }
 
-void UploadSelectedTransfer(DeviceLink& link) {
+void UploadSelectedTransfer(DeviceLink& link, bool globals) {
   SelectedTransfer(
-      link, [&link](int c) { return IsUsable(UploadControl(link, false, IsGroupControl(c))); },
+      link, globals,
+      [&link](int c) { return IsUsable(UploadControl(link, false, IsGroupControl(c))); },
       UploadGlobals);
 }
 
@@ -752,7 +761,7 @@ void UploadSelectedTransfer(DeviceLink& link) {
 void DownloadSelected(DeviceLink& link) {
   BeginOperation(link);
   BeginStatus(link, kDownloadSelectedCommand);
-  DownloadSelectedTransfer(link);
+  DownloadSelectedTransfer(link, GlobalsShown(link));
   EndStatus(link, true);
 }
 
@@ -783,7 +792,7 @@ void UploadSelected(DeviceLink& link) {
   // One undo step: the library as it was before the device's data came in.
   PendingStep step(link.ws.library, link.ws.editor, "Upload selected");
   UploadGuard guard(link);
-  UploadSelectedTransfer(link);
+  UploadSelectedTransfer(link, GlobalsShown(link));
   guard.RestoreIfGone();
   EndStatus(link, false);
   step.Commit(link.ws.library, link.ws.editor);
@@ -843,7 +852,7 @@ void UploadAll(DeviceLink& link) {
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
   // A failure of the globals ends the whole operation.
   if (!link.state.failed) {
-    link.view.ShowGroupRangeWarning();
+    ShowGroupRangeWarning(link);
     link.ws.progress.PhaseStarted(TransferPhase::Controls);
     SayPhase(link, "");
     AllTransfer(
@@ -855,7 +864,8 @@ void UploadAll(DeviceLink& link) {
         [&link](int) { return IsUsable(UploadControl(link, false, true)); });
   }
   ed.currentGroup = rememberedGroup;
-  ed.currentControl = rememberedControl;
+  // The whole library came in: the control current before is shown again, alone.
+  SelectOnly(ed, rememberedControl);
   guard.RestoreIfGone();
   step.Commit(link.ws.library, ed);
   EndStatus(link, false);
@@ -883,11 +893,11 @@ void DownloadAll(DeviceLink& link) {
   }
   // What was read for the backup is not what this command sent.
   BeginStatus(link, kDownloadAllCommand);
-  if (globals) OnPage(link, kGlobalPage, DownloadSelectedTransfer);
+  if (globals) GlobalsPhase(link, DownloadSelectedTransfer);
   if (link.state.failed) return EndStatus(link, true);  // it ends the whole operation
   EditorState& ed = link.ws.editor;
   const int rememberedControl = ed.currentControl, rememberedGroup = ed.currentGroup;
-  link.view.ShowGroupRangeWarning();
+  ShowGroupRangeWarning(link);
   const auto perControl = [&link](int c, bool lcd) {
     return IsUsable(CheckControl(link.ws, link.ws.editor.currentGroup, c)) &&
            IsUsable(DownloadControl(link, false, lcd));
@@ -1110,43 +1120,25 @@ void UploadGlobals(DeviceLink& link) {
   link.ws.library.groupNames = read.groupNames;
   // The image takes what was read once the library holds it.
   for (const ImageItem& item : readItems) NoteItem(link, item, true);
-  link.view.ShowGlobalParameters();
+  link.ws.fields.ShowGlobalParameters();
 }
 
 namespace {
 
-// The editor's fields and view for reading the whole device into a library of its own:
-// every group, records and texts whatever the preferences say, no notes dialog, and the
-// editor's displays left to the library it shows.
+// The editor's displays and view for reading the whole device into a library of its own:
+// no notes dialog, and the editor's displays left to the library it shows.
 class WholeDeviceFields : public EditorFields {
  public:
-  explicit WholeDeviceFields(EditorFields& editor) : editor_(editor) {}
-  std::string MidiStringText() const override { return editor_.MidiStringText(); }
-  std::string TempoText() const override { return editor_.TempoText(); }
-  void SetTempoText(const std::string&) override {}
-  int FirstGroup() const override { return 0; }
-  int LastGroup() const override { return kGroupCount - 1; }
   void CurrentControlChanged() override {}
   void ShowCurrentControl() override {}
-
- private:
-  EditorFields& editor_;
+  void ShowGlobalParameters() override {}
 };
 
 class WholeDeviceView : public LinkView {
  public:
   explicit WholeDeviceView(LinkView& editor) : editor_(editor) {}
-  TransferOptions Options() const override {
-    TransferOptions o = editor_.Options();
-    o.ignoreMidiProg = o.ignoreLcdProg = false;
-    return o;
-  }
-  int CurrentPage() const override { return page; }
-  void SetCurrentPage(int p) override { page = p; }
   void UpdateBusyState() override { editor_.UpdateBusyState(); }
-  void ShowGroupRangeWarning() override {}
-  void ShowGlobalParameters() override {}
-  int page = kGlobalPage;
+  void ShowGroupRangeWarning(const EditorInputs&) override {}
 
  private:
   LinkView& editor_;
@@ -1160,12 +1152,15 @@ bool ReadWholeDevice(DeviceLink& link) {
   EditorState ed;
   ed.firmwareVersion = link.ws.editor.firmwareVersion;
   ed.hardwareVersion = link.ws.editor.hardwareVersion;
-  WholeDeviceFields fields(link.ws.fields);
+  // Every group, records and texts whatever the preferences say.
+  ed.inputs.transfer = link.ws.editor.inputs.transfer;
+  ed.inputs.transfer.ignoreMidiProg = ed.inputs.transfer.ignoreLcdProg = false;
+  WholeDeviceFields fields;
   Workspace ws{scratch, ed, fields, link.ws.reporter, link.ws.progress};
   WholeDeviceView view(link.view);
   DeviceLink whole{ws,   link.state, link.port,     link.clock,
                    view, link.panel, link.settings, link.devices};
-  UploadSelectedTransfer(whole);  // the globals: the view shows the global page
+  UploadSelectedTransfer(whole, true);  // the globals
   if (link.state.lastTransferStopped) return false;
   // Without the check: what the device holds is kept as it is, valid or not.
   AllTransfer(
@@ -1188,7 +1183,7 @@ bool BeforeOverwrite(DeviceLink& link, bool offerReading) {
   if (LoadImage(link, image) != ImageLoad::Loaded) {
     if (!offerReading) return true;
     bool read = false;
-    switch (link.view.Options().readFirst) {
+    switch (Options(link).readFirst) {
       case TransferOptions::ReadFirst::Always:
         read = true;
         break;
@@ -1258,7 +1253,7 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
     return kNoDeviceImage;
   }
   EditorState& ed = link.ws.editor;
-  const TransferOptions opt = link.view.Options();
+  const TransferOptions& opt = Options(link);
   ChangeScope scope;
   GroupRange(link, scope.firstGroup, scope.lastGroup);
   scope.records = !opt.ignoreMidiProg;
@@ -1272,7 +1267,7 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
                              MessageButtons::Ok, MessageIcon::Information});
     return 0;
   }
-  link.view.ShowGroupRangeWarning();
+  ShowGroupRangeWarning(link);
   // The check of everything that goes, before the first frame: a value the device would
   // refuse stops the send with nothing sent, not half of the changes.
   const auto isGlobal = [](const ImageItem& i) {
@@ -1313,7 +1308,7 @@ int DownloadChanges(DeviceLink& link, std::vector<ImageItem>* planned) {
       ed.currentControl = item.index;
       link.ws.progress.ShowTransferControl(item.index);
       link.ws.progress.ShowTransferGroup(item.group);
-      if (!IsUsable(SendControl(link, false, record, text))) link.state.cancelRequested = true;
+      if (!IsUsable(SendControl(link, opt, false, record, text))) link.state.cancelRequested = true;
       if (record && text) ++i;
     }
   });

@@ -205,6 +205,7 @@ krv_config_ui::krv_config_ui(wxWindow* parent, WindowContext& context, wxWindowI
   wxPanel::Create(parent, id, pos, size, style);
   BindRows();
   CreateControls();
+  m_ctx.editor.inputs.page = krv::PageKindOf(CurrentPage());
   Centre(wxBOTH);
 }
 

@@ -205,8 +205,10 @@ void krv_config_ui::ShowControlFields() {
 
   if (m_curve) EnableCurveEdit(m_curve->GetSelection());
 
-  if (Paint(agree(krv::kAgreeMidiString), {m_midiString, m_midiStringLabel}))
+  if (Paint(agree(krv::kAgreeMidiString), {m_midiString, m_midiStringLabel})) {
     ShowValue(m_midiString, wxString::FromUTF8(krv::FormatMidiString(r)));
+    m_ctx.editor.inputs.typedMidiString.reset();
+  }
   Paint(agree(krv::kAgreeFixedChannel), {m_fixedChannel, m_fixedChannelLabel});
 
   Refresh(false);
@@ -284,6 +286,7 @@ void krv_config_ui::ShowGlobalParameters() {
                              : wxString());
   ShowGlobalRows();
   ShowValue(m_tempo, krv::TempoText(g));
+  m_ctx.editor.inputs.typedTempo.reset();
   m_showing = false;
   ShowModeNotice();
   if (m_hooks.titleChanged) m_hooks.titleChanged();
@@ -361,44 +364,26 @@ void krv_config_ui::ShowTransferGroup(int group) {
 
 // ---- the seams ----
 
-// The fields the check reads: the text on the page, or where the page is not built yet
-// what the page would show when it is built, from the library.
-std::string krv_config_ui::MidiStringText() const {
-  if (m_midiString) return m_midiString->GetValue().utf8_string();
-  const krv::EditorState& ed = m_ctx.editor;
-  if (!krv::IsValidControl(ed.currentControl) || !krv::IsValidGroup(ed.currentGroup)) return {};
-  return krv::FormatMidiString(krv::RecordAt(m_ctx.library, ed.currentGroup, ed.currentControl));
-}
-
-std::string krv_config_ui::TempoText() const {
-  return m_tempo ? m_tempo->GetValue().utf8_string() : krv::TempoText(m_ctx.library.globals);
-}
-
-void krv_config_ui::SetTempoText(const std::string& text) {
-  // As if typed: the tempo takes the text, and the field shows it (once its page is built,
-  // it shows the tempo).
-  ShowValue(m_tempo, wxString::FromUTF8(text));
-  ChangeGlobals("Internal tempo", [&text](GlobalParameters& g) { krv::SetTempoFromText(g, text); });
-}
-
-void krv_config_ui::RestorePreferences(const krv::StartupSettings& s) {
+void krv_config_ui::ShowPreferences() {
   // SetValue and SetSelection raise no change events, so nothing is written back.
-  m_progUndef->SetValue(s.progUndef);
-  m_ignoreLcdProg->SetValue(s.ignoreLcdProg);
-  m_ignoreMidiProg->SetValue(s.ignoreMidiProg);
-  m_syncGroups->SetValue(s.syncGroups);
-  m_startGroup->SetValue(s.startGroup);
-  m_endGroup->SetValue(s.endGroup);
-  SelectVersionChoices(s.offlineFwVersion, s.offlineHwVersion);
+  const krv::EditorInputs& in = m_ctx.editor.inputs;
+  m_progUndef->SetValue(in.transfer.progUndef);
+  m_ignoreLcdProg->SetValue(in.transfer.ignoreLcdProg);
+  m_ignoreMidiProg->SetValue(in.transfer.ignoreMidiProg);
+  m_syncGroups->SetValue(in.transfer.syncGroups);
+  m_startGroup->SetValue(in.firstGroup);
+  m_endGroup->SetValue(in.lastGroup);
+  SelectVersionChoices(in.offlineFirmware, in.offlineHardware);
 }
 
-krv::TransferOptions krv_config_ui::Options() const {
-  krv::TransferOptions o;
-  o.ignoreMidiProg = m_ignoreMidiProg->GetValue();
-  o.ignoreLcdProg = m_ignoreLcdProg->GetValue();
-  o.progUndef = m_progUndef->GetValue();
-  o.syncGroups = m_syncGroups->GetValue();
-  return o;
+void krv_config_ui::ShowGlobalsPhase(bool on) {
+  if (on) {
+    m_pageBeforeGlobals = CurrentPage();
+    m_notebook->ChangeSelection(krv::kGlobalPage);
+  } else if (m_pageBeforeGlobals >= 0) {
+    m_notebook->ChangeSelection(static_cast<size_t>(m_pageBeforeGlobals));
+    m_pageBeforeGlobals = -1;
+  }
 }
 
 void krv_config_ui::SetDeviceField(krv::DeviceField field, const std::string& text) {
@@ -412,14 +397,6 @@ void krv_config_ui::EnableOfflineControls(bool offline) {
   m_offlineFirmware->Enable(offline);
   m_offlineHardware->Enable(offline);
   m_connect->Enable(!offline);
-}
-
-std::string krv_config_ui::FirmwareChoiceText() const {
-  return m_offlineFirmware->GetStringSelection().utf8_string();
-}
-
-std::string krv_config_ui::HardwareChoiceText() const {
-  return m_offlineHardware->GetStringSelection().utf8_string();
 }
 
 void krv_config_ui::SelectVersionChoices(const std::string& firmware, const std::string& hardware) {
@@ -490,11 +467,19 @@ void krv_config_ui::OnOption(wxCommandEvent& event) {
       key = krv::key::kSyncGroups;
       break;
   }
+  krv::TransferOptions& o = m_ctx.editor.inputs.transfer;
+  bool* option = event.GetId() == ID_IGNORE_MIDI_PROG  ? &o.ignoreMidiProg
+                 : event.GetId() == ID_IGNORE_LCD_PROG ? &o.ignoreLcdProg
+                 : event.GetId() == ID_PROG_UNDEF      ? &o.progUndef
+                 : event.GetId() == ID_SYNC_GROUPS     ? &o.syncGroups
+                                                       : nullptr;
+  if (option) *option = event.IsChecked();
   if (key) krv::WriteFlag(m_ctx.settings, key, event.IsChecked());
   event.Skip();
 }
 
 void krv_config_ui::OnGroupRange(wxSpinEvent& event) {
+  NoteGroupRange(event.GetId(), event.GetPosition());
   m_ctx.settings.WriteInt(
       event.GetId() == ID_START_GROUP ? krv::key::kStartGroup : krv::key::kEndGroup,
       event.GetPosition());
@@ -502,9 +487,17 @@ void krv_config_ui::OnGroupRange(wxSpinEvent& event) {
 }
 
 void krv_config_ui::OnGroupRangeText(wxCommandEvent& event) {
-  // A typed group is used by the next transfer, which reads the spin; only the arrows
-  // store it.
+  // A typed group is used by the next transfer as the spin would take it (a number kept
+  // inside its range; other text leaves the range as it was); only the arrows store it.
+  long typed = 0;
+  if (event.GetString().Trim().Trim(false).ToLong(&typed))
+    NoteGroupRange(event.GetId(), static_cast<int>(std::clamp(typed, 0L, krv::kGroupCount - 1L)));
   event.Skip();
+}
+
+void krv_config_ui::NoteGroupRange(int id, int group) {
+  krv::EditorInputs& in = m_ctx.editor.inputs;
+  (id == ID_START_GROUP ? in.firstGroup : in.lastGroup) = group;
 }
 
 void krv_config_ui::OnOfflineMode(wxCommandEvent& event) {
@@ -513,12 +506,14 @@ void krv_config_ui::OnOfflineMode(wxCommandEvent& event) {
 }
 
 void krv_config_ui::OnOfflineFirmware(wxCommandEvent& event) {
-  krv::ChooseOfflineFirmware(m_ctx.deviceLink);
+  krv::ChooseOfflineFirmware(m_ctx.deviceLink,
+                             m_offlineFirmware->GetStringSelection().utf8_string());
   event.Skip();
 }
 
 void krv_config_ui::OnOfflineHardware(wxCommandEvent& event) {
-  krv::ChooseOfflineHardware(m_ctx.deviceLink);
+  krv::ChooseOfflineHardware(m_ctx.deviceLink,
+                             m_offlineHardware->GetStringSelection().utf8_string());
   event.Skip();
 }
 
@@ -540,6 +535,7 @@ void krv_config_ui::OnTempo(wxCommandEvent& event) {
   event.Skip();
   if (m_showing) return;
   const std::string text = m_tempo->GetValue().utf8_string();
+  m_ctx.editor.inputs.typedTempo = text;
   ChangeGlobals("Internal tempo", [&text](GlobalParameters& g) { krv::SetTempoFromText(g, text); });
 }
 
@@ -621,6 +617,7 @@ void krv_config_ui::OnMidiString(wxCommandEvent& event) {
   if (m_showing) return;
   krv::EditorState& ed = m_ctx.editor;
   const std::string text = m_midiString->GetValue().utf8_string();
+  ed.inputs.typedMidiString = text;
   // Only an even count of digits forms a string; until then nothing is stored.
   if (!text.empty() && text.size() % 2 == 0) {
     BeginLibraryChange("MIDI string");
@@ -754,6 +751,7 @@ void krv_config_ui::OnBarButton(wxCommandEvent& event) {
 }
 
 void krv_config_ui::OnPageChanged(wxBookCtrlEvent& event) {
+  m_ctx.editor.inputs.page = krv::PageKindOf(event.GetSelection());
   UpdateBusyState();
   ApplyDefaultButton();
   event.Skip();

@@ -29,6 +29,7 @@
 #include "app/window_context.h"
 #include "device/link_view.h"
 #include "editor/lazy_notebook.h"
+#include "editor/notebook_pages.h"
 #include "files/chart_store.h"
 #include "files/preset_library.h"
 #include "model/editor_fields.h"
@@ -53,7 +54,7 @@ class krv_config_ui : public wxPanel {
   // The kinds of widget a page field bound to the library has.
   enum class FieldKind { Check, Choice, Radio, Combo, Spin };
 
-  // What the editor tells the rest of the program; KRVApp::Startup connects them.
+  // What the editor tells the rest of the program; KRVApp::ConnectHooks connects them.
   struct Hooks {
     std::function<void()> titleChanged;        // the title's modified mark may have changed
     std::function<void()> deviceStateApplied;  // the command states follow the device state
@@ -69,8 +70,8 @@ class krv_config_ui : public wxPanel {
   ~krv_config_ui() override;
   void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
 
-  // The preferences of the settings store, set without change events.
-  void RestorePreferences(const krv::StartupSettings& s);
+  // The preferences page shows the editor state's preferences, without change events.
+  void ShowPreferences();
 
   // The refreshes other parts of the program call.
   void ShowCurrentControl();
@@ -118,20 +119,15 @@ class krv_config_ui : public wxPanel {
   bool PagesReady() const { return m_notebook->PagesReady(); }
   void BuildPage(size_t page) { m_notebook->BuildPage(page); }
 
-  // What the core's seams read and show (the application's WxEditorSeams forwards them).
-  std::string MidiStringText() const;
-  std::string TempoText() const;
-  void SetTempoText(const std::string& text);
-  int FirstGroup() const { return m_startGroup->GetValue(); }
-  int LastGroup() const { return m_endGroup->GetValue(); }
-  krv::TransferOptions Options() const;
+  // What the core's seams show (the application's WxEditorSeams forwards them).
   int CurrentPage() const { return m_notebook->GetSelection(); }
-  void SetCurrentPage(int page) { m_notebook->ChangeSelection(page); }
+  // While an "all" transfer moves the globals, the global page is on view; the page shown
+  // before comes back after them. Neither switch tells the editor state of a page change:
+  // the user's page stays what the commands go by.
+  void ShowGlobalsPhase(bool on);
   void SetDeviceField(krv::DeviceField field, const std::string& text);
   void SetOfflineChecked(bool on) { m_offline->SetValue(on); }
   void EnableOfflineControls(bool offline);
-  std::string FirmwareChoiceText() const;
-  std::string HardwareChoiceText() const;
   void SelectVersionChoices(const std::string& firmware, const std::string& hardware);
   void SetGaugeRange(int range) { m_gauge->SetRange(range); }
   void SetGaugeValue(int value) { m_gauge->SetValue(value); }
@@ -214,6 +210,7 @@ class krv_config_ui : public wxPanel {
   void OnOption(wxCommandEvent& event);
   void OnGroupRange(wxSpinEvent& event);
   void OnGroupRangeText(wxCommandEvent& event);
+  void NoteGroupRange(int id, int group);
   void OnOfflineMode(wxCommandEvent& event);
   void OnOfflineFirmware(wxCommandEvent& event);
   void OnOfflineHardware(wxCommandEvent& event);
@@ -350,6 +347,8 @@ class krv_config_ui : public wxPanel {
   const krv::ChartInstrument* ChosenChartGear() const;
   // Set while the editor itself fills fields, whose text events are then no user change.
   bool m_showing = false;
+  // The page on view before an "all" transfer showed the global page.
+  int m_pageBeforeGlobals = -1;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "model/global_fields.h"
+#include "model/selection.h"
 #include "model/status_texts.h"
+#include "model/undo_history.h"
 #include "model/value_ranges.h"
 
 namespace krv {
@@ -69,8 +71,29 @@ const MessageEntry* FindMessage(int code) {
   return nullptr;
 }
 
+// The MIDI string field holds what the current control's string formats to (an even count
+// of digits) unless the user typed something the library did not take.
 bool OddStringField(const Workspace& ws) {
-  return ws.fields.MidiStringText().size() % 2 != 0;
+  const auto& typed = ws.editor.inputs.typedMidiString;
+  return typed && typed->size() % 2 != 0;
+}
+
+std::string TempoFieldText(const Workspace& ws) {
+  const auto& typed = ws.editor.inputs.typedTempo;
+  return typed ? *typed : TempoText(ws.library.globals);
+}
+
+// As if typed into the tempo field: the globals take the text, and the field shows it.
+// A correction made while the field is being typed in belongs to the typing's undo step.
+void PutTempoBack(Workspace& ws, const std::string& text) {
+  ws.editor.inputs.typedTempo = text;
+  GlobalParameters globals = ws.library.globals;
+  SetTempoFromText(globals, text);
+  if (globals != ws.library.globals) {
+    RecordChange(ws.library, ws.editor, "Internal tempo", "Internal tempo");
+    ws.library.globals = globals;
+  }
+  ws.fields.ShowGlobalParameters();
 }
 
 }  // namespace
@@ -158,8 +181,7 @@ void ReportCheck(Workspace& ws, int code, int group, int control) {
   if (code != kCheckTempoLow && code != kCheckTempoHigh && code != kCheckHookOld &&
       code != kCheckGlobalRange && IsValidGroup(group) && IsValidControl(control)) {
     ws.editor.currentGroup = group;
-    ws.editor.currentControl = control;
-    ws.editor.selection.assign(1, control);
+    SelectOnly(ws.editor, control);
     ws.fields.CurrentControlChanged();
   }
   ws.reporter.Report(message);
@@ -195,7 +217,7 @@ int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
     if (first == kCheckOk) first = code;
     return found(CheckProblem{code, group, control, detail});
   };
-  const std::string tempoText = ws.fields.TempoText();
+  const std::string tempoText = TempoFieldText(ws);
   char* end = nullptr;
   const long tempo = std::strtol(tempoText.c_str(), &end, 10);
   const bool isNumber = end != tempoText.c_str();
@@ -227,8 +249,8 @@ int WalkChecks(const Workspace& ws, bool showProgress, Found found) {
     return first;
 
   // A range outside 0..20 (a damaged setting) is clamped so nothing outside the library is read.
-  const int firstGroup = std::max(0, ws.fields.FirstGroup());
-  const int lastGroup = std::min(kGroupCount - 1, ws.fields.LastGroup());
+  const int firstGroup = std::max(0, ws.editor.inputs.firstGroup);
+  const int lastGroup = std::min(kGroupCount - 1, ws.editor.inputs.lastGroup);
   int count = 0;
   if (firstGroup == 0) {
     for (int c = 0; c < kTransportCount; ++c) {
@@ -267,8 +289,8 @@ int CheckAll(Workspace& ws) {
     return kCheckOk;
   }
   // The tempo field: out-of-range values are put back into range before reporting.
-  if (code == kCheckTempoHigh) ws.fields.SetTempoText(FormatTempoBpm(kTempoMaxBpm));
-  if (code == kCheckTempoLow) ws.fields.SetTempoText(FormatTempoBpm(kTempoMinBpm));
+  if (code == kCheckTempoHigh) PutTempoBack(ws, FormatTempoBpm(kTempoMaxBpm));
+  if (code == kCheckTempoLow) PutTempoBack(ws, FormatTempoBpm(kTempoMinBpm));
   ReportCheck(ws, code, problem.group, problem.control);
   return code;
 }

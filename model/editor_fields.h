@@ -1,6 +1,7 @@
 #pragma once
-// The editor seam: the few editor fields the core reads and the refreshes it asks for.
-// The GUI reads its widgets; the tool and the tests use PlainEditorFields.
+// The editor seam: the refreshes the core asks of the editor. What the user set and types
+// is in the editor state (model/editor_inputs.h); the tool and the tests use
+// PlainEditorFields.
 
 #include <string>
 #include <vector>
@@ -13,21 +14,14 @@ class EditorFields {
  public:
   virtual ~EditorFields() = default;
 
-  // The user-mode page's MIDI string text field (the current control's text).
-  virtual std::string MidiStringText() const = 0;
-  // The realtime page's tempo field, in BPM. Setting it updates globals.tempo the way
-  // the field's own handler does.
-  virtual std::string TempoText() const = 0;
-  virtual void SetTempoText(const std::string& text) = 0;
-  // The group range of the preferences ("From Goup" .. "To Group"), both included.
-  virtual int FirstGroup() const = 0;
-  virtual int LastGroup() const = 0;
-
-  // The editor state's current group and control were changed by the core: move the
-  // group selector, highlight only the current control on the front panel and show it.
+  // The editor state's current group, control or selection changed (by the core, or by a
+  // pick on the front panel): the group selector, the front panel's highlights and the
+  // pages show them, and the current control is stored in the settings.
   virtual void CurrentControlChanged() = 0;
   // The library changed under the editor: show the current control again.
   virtual void ShowCurrentControl() = 0;
+  // The library's global parameters changed: the global and realtime pages show them again.
+  virtual void ShowGlobalParameters() = 0;
 };
 
 // The parts of Upload All and Download All, in their order: the global parameters (a
@@ -46,8 +40,10 @@ class Progress {
   virtual void ShowTransferGroup(int /*group*/) {}
   // Lights the front panel's activity indicator 0 or 1 briefly (before every request).
   virtual void FlashActivity(int /*indicator*/) {}
-  // An "all" transfer starts one of its parts (the globals only when they go too).
+  // An "all" transfer starts one of its parts (the globals only when they go too), and
+  // ends it: the editor shows the global page while the globals move.
   virtual void PhaseStarted(TransferPhase /*phase*/) {}
+  virtual void PhaseEnded(TransferPhase /*phase*/) {}
   // One line in the window's status line: how a command ended, what a transfer is doing.
   virtual void ShowStatus(const std::string& /*text*/) {}
 };
@@ -57,24 +53,14 @@ class PlainEditorFields : public EditorFields {
  public:
   explicit PlainEditorFields(Library* lib = nullptr) : library(lib) {}
 
-  std::string MidiStringText() const override { return midiStringText; }
-  std::string TempoText() const override { return tempoText; }
-  void SetTempoText(const std::string& text) override;
-  int FirstGroup() const override { return firstGroup; }
-  int LastGroup() const override { return lastGroup; }
   void CurrentControlChanged() override { ++currentChanges; }
   void ShowCurrentControl() override { ++shows; }
-
-  // Tempo text as the realtime page shows it for the library's globals.tempo.
-  void TempoFromLibrary();
+  void ShowGlobalParameters() override { ++globalShows; }
 
   Library* library;
-  std::string midiStringText;
-  std::string tempoText = "130";
-  int firstGroup = 0;
-  int lastGroup = 20;
   int currentChanges = 0;
   int shows = 0;
+  int globalShows = 0;
 };
 
 class PlainProgress : public Progress {
@@ -88,6 +74,7 @@ class PlainProgress : public Progress {
   void ShowTransferGroup(int g) override { shownGroup = g; }
   void FlashActivity(int) override { ++flashes; }
   void PhaseStarted(TransferPhase p) override { phases.push_back(p); }
+  void PhaseEnded(TransferPhase p) override { endedPhases.push_back(p); }
   void ShowStatus(const std::string& text) override { status.push_back(text); }
   int range = 0;
   int value = 0;
@@ -96,6 +83,7 @@ class PlainProgress : public Progress {
   int shownGroup = -1;
   int flashes = 0;
   std::vector<TransferPhase> phases;
+  std::vector<TransferPhase> endedPhases;
   std::vector<std::string> status;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/control_record.h"
+#include "model/editor_inputs.h"
 #include "model/undo_history.h"
 #include "model/version.h"
 
@@ -32,6 +33,9 @@ struct EditorState {
   // The offline firmware the settings hold: before a device is connected or offline mode
   // is chosen (firmwareVersion 0.0), the check judges the library by it.
   Version offlineFirmware;
+
+  // The preferences and the texts being typed, as the pages set them.
+  EditorInputs inputs;
 
   // The library's changes, for Undo and Redo. Every change of the library is one of its
   // steps, so it also knows whether the library differs from what was last saved or

@@ -66,6 +66,11 @@ uint32_t AgreementMask(const Library& lib, int group, int current,
   return mask;
 }
 
+void SelectOnly(EditorState& ed, int control) {
+  ed.selection.assign(1, control);
+  ed.currentControl = control;
+}
+
 Pick PickControl(EditorState& ed, int control, Click click) {
   if (IsTransportControl(control) && ed.currentGroup != 0) return Pick::Refused;
   if (click == Click::Menu) {
@@ -74,8 +79,7 @@ Pick PickControl(EditorState& ed, int control, Click click) {
   }
   std::vector<int>& selection = ed.selection;
   if (click == Click::Plain) {
-    selection.assign(1, control);
-    ed.currentControl = control;
+    SelectOnly(ed, control);
     return Pick::Changed;
   }
   const auto it = std::find(selection.begin(), selection.end(), control);

@@ -52,6 +52,10 @@ inline bool Agrees(uint32_t mask, AgreementBit bit) {
 uint32_t AgreementMask(const Library& lib, int group, int current,
                        const std::vector<int>& selection);
 
+// The control becomes the current one and the only selected one (a plain click, the
+// device followed, a check failure, an undo step's control).
+void SelectOnly(EditorState& ed, int control);
+
 // How a control of the front panel was clicked: the left button alone or with the Ctrl key,
 // or the right button, which opens the control's menu.
 enum class Click { Plain, Ctrl, Menu };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/editor_state.h"
+#include "model/selection.h"
 
 namespace krv {
 
@@ -288,8 +289,7 @@ namespace {
 std::string ShowStep(const UndoHistory::Step* step, EditorState& ed) {
   if (!step) return std::string();
   ed.currentGroup = step->group;
-  ed.currentControl = step->control;
-  ed.selection.assign(1, step->control);
+  SelectOnly(ed, step->control);
   return step->name;
 }
 

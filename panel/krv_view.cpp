@@ -176,11 +176,11 @@ void KRVView::DescribeCurrentControl() {
   SetAccessibleDescription(this, text);
 }
 
-void KRVView::SelectCurrentOnly() {
+void KRVView::ShowSelection() {
   m_highlight.Clear();
-  const int current = m_ctx.editor.currentControl;
-  if (current >= 0 && current < layout::kItemCount) m_highlight.Add(&m_items[current]);
-  MoveCursor(current);
+  for (int c : m_ctx.editor.selection)
+    if (c >= 0 && c < layout::kItemCount) m_highlight.Add(&m_items[c]);
+  MoveCursor(m_ctx.editor.currentControl);
   Refresh(true);
 }
 
@@ -311,13 +311,7 @@ void KRVView::AddManyControlsItems() {
 void KRVView::SelectMany(const std::vector<int>& controls, bool add) {
   krv::EditorState& ed = m_ctx.editor;
   if (!krv::SelectControls(ed, controls, add)) return;
-  m_highlight.Clear();
-  for (int c : ed.selection)
-    if (c >= 0 && c < layout::kItemCount) m_highlight.Add(&m_items[c]);
-  m_ctx.settings.WriteInt(krv::key::kControlIndex, ed.currentControl);
-  MoveCursor(ed.currentControl);
   if (m_hooks.selectionChanged) m_hooks.selectionChanged();
-  Refresh(true);
 }
 
 void KRVView::OnSelectSet(wxCommandEvent& event) {
@@ -412,21 +406,16 @@ void KRVView::OnLeftDown(wxMouseEvent& event) {
 }
 
 bool KRVView::PickFromPanel(int control, krv::Click click) {
-  krv::EditorState& ed = m_ctx.editor;
-  const krv::Pick pick = krv::PickControl(ed, control, click);
+  const krv::Pick pick = krv::PickControl(m_ctx.editor, control, click);
   if (pick == krv::Pick::Refused) {
     m_ctx.reporter.Report({krv::MessageKind::Information,
                            "Select Group 0 to assign Transport Buttons", krv::kInfoCaption});
     return false;
   }
-  GraphicalItem* item = &m_items[control];
-  if (click != krv::Click::Ctrl) m_highlight.Clear();
-  const bool changed = pick == krv::Pick::Changed;
-  if (changed && !m_highlight.Remove(item)) m_highlight.Add(item);
-  m_ctx.settings.WriteInt(krv::key::kControlIndex, ed.currentControl);
-  MoveCursor(control);
+  // The highlights are drawn from the selection, by the one path every change takes; the
+  // keys' cursor stays on the control picked.
   if (m_hooks.selectionChanged) m_hooks.selectionChanged();
-  Refresh(true);
+  MoveCursor(control);
   return true;
 }
 

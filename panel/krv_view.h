@@ -56,10 +56,11 @@ class KRVView : public wxWindow {
   static constexpr int kOutTimerId = 1000011;
   static constexpr int kFlashMs = 30;
 
-  // What the view tells the rest of the program; KRVApp::Startup connects it.
+  // What the view tells the rest of the program; KRVApp::ConnectHooks connects it.
   struct Hooks {
-    // A click changed the selection and the current control: the editor shows it, with
-    // the template selector back on "User Defined", and the command states follow.
+    // A pick changed the selection and the current control (the editor state holds them):
+    // the panel's highlights and the editor show them, with the template selector back on
+    // "User Defined", the command states follow and the current control is stored.
     std::function<void()> selectionChanged;
     // The keyboard cursor moved to another control (KeyboardControl()).
     std::function<void()> cursorMoved;
@@ -71,8 +72,8 @@ class KRVView : public wxWindow {
   void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
   ~KRVView() override;
 
-  // Shows the current control as the only highlighted one; the selection list stays.
-  void SelectCurrentOnly();
+  // Highlights the controls of the editor state's selection.
+  void ShowSelection();
   // The design of hardwareVersion (infrared before 2.0, ribbon from 2.0), with control 5
   // moved to match; stores HardwareVersion as "Infrared" or "Ribbon".
   void ApplyHardwareDesign();

@@ -160,7 +160,12 @@ class Dialogs : public EditorSession {
     for (auto [id, value] : {std::pair{ID_START_GROUP, first}, std::pair{ID_END_GROUP, last}}) {
       wxSpinCtrl* spin = wxDynamicCast(wxWindow::FindWindowById(id, App().Editor()), wxSpinCtrl);
       ASSERT_NE(spin, nullptr);
+      // As typed: the spin's text changes, and with it the range the transfers use.
       spin->SetValue(value);
+      wxCommandEvent typed(wxEVT_TEXT, id);
+      typed.SetString(wxString::Format("%d", value));
+      typed.SetEventObject(spin);
+      spin->GetEventHandler()->ProcessEvent(typed);
     }
   }
 
@@ -456,11 +461,12 @@ TEST_F(Dialogs, WarningShowsTheNotesThatApply) {
     WarningShown shown;
     if (c.notes == 0) {
       CountModal count;
-      App().DeviceLink().view.ShowGroupRangeWarning();
+      App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
       EXPECT_EQ(count.shown, 0);
       continue;
     }
-    wxTEST_DIALOG(App().DeviceLink().view.ShowGroupRangeWarning(), ExpectWarning(&shown));
+    wxTEST_DIALOG(App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs),
+                  ExpectWarning(&shown));
     EXPECT_EQ(shown.size.x, 330);
     // 140 and 30 a note, or taller where the toolkit's font needs it.
     EXPECT_GE(shown.size.y, 140 + 30 * c.notes);
@@ -532,21 +538,22 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
       dlg->DisableBox()->SetValue(true);
       dlg->Close();
     });
-    App().DeviceLink().view.ShowGroupRangeWarning();
+    App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
     ASSERT_TRUE(closeBox.done);
   }
   EXPECT_FALSE(dlg->IsShown());
   EXPECT_TRUE(App().GroupWarningEnabled());
   EXPECT_EQ(StoredNumber("GroupWarning", 7), 7);
   WarningShown shown;
-  wxTEST_DIALOG(App().DeviceLink().view.ShowGroupRangeWarning(), ExpectWarning(&shown));
+  wxTEST_DIALOG(App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs),
+                ExpectWarning(&shown));
   EXPECT_TRUE(shown.boxChecked);
 
   // "Ok" with the box checked: off, stored, and the next transfer shows nothing.
   int code = 0;
   {
     WhenModal ok(dlg, [dlg] { Press(dlg, ID_GROUP_WARNING_OK); });
-    App().DeviceLink().view.ShowGroupRangeWarning();
+    App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
     ASSERT_TRUE(ok.done);
     code = dlg->GetReturnCode();
   }
@@ -555,7 +562,7 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   EXPECT_EQ(StoredNumber("GroupWarning", 7), 0);
   {
     CountModal count;
-    App().DeviceLink().view.ShowGroupRangeWarning();
+    App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
     EXPECT_EQ(count.shown, 0);
   }
 
@@ -564,7 +571,7 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   EXPECT_FALSE(App().GroupWarningEnabled());
   Click(ID_IGNORE_MIDI_PROG, true);
   CountModal count;
-  App().DeviceLink().view.ShowGroupRangeWarning();
+  App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
   EXPECT_EQ(count.shown, 0);
 }
 
@@ -601,7 +608,7 @@ TEST_F(Dialogs, OkWithTheBoxClearKeepsTheWarning) {
   GroupRange(2, 20);
   Grouprangewarning* dlg = Warning();
   WhenModal ok(dlg, [dlg] { Press(dlg, ID_GROUP_WARNING_OK); });
-  App().DeviceLink().view.ShowGroupRangeWarning();
+  App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
   ASSERT_TRUE(ok.done);
   EXPECT_TRUE(App().GroupWarningEnabled());
   EXPECT_EQ(StoredNumber("GroupWarning", 7), 7);

@@ -45,8 +45,10 @@ class EditorPages : public EditorSession {
   // Offline mode with the given versions, chosen before the box is ticked.
   void Offline(const char* firmware, const char* hardware = "2.0") {
     if (App().Link().offline) Click(ID_OFFLINE_MODE, false);
-    Find<wxChoice>(ID_OFFLINE_FIRMWARE)->SetStringSelection(firmware);
-    Find<wxChoice>(ID_OFFLINE_HARDWARE)->SetStringSelection(hardware);
+    // The versions offline mode takes, as the lists would have been left at an earlier
+    // start (choosing them in the lists would also tell of newer firmware).
+    krv::ChooseVersionEntries(App().EditorState().inputs, firmware, hardware);
+    Editor()->ShowPreferences();
     Click(ID_OFFLINE_MODE, true);
   }
 
@@ -521,8 +523,8 @@ TEST_F(EditorPages, TempoIsTypedShownAndCheckedAsTheToolChecksIt) {
   Lib().globals.setTempo(250);
   krv::Library copy = Lib();
   krv::EditorState state = App().EditorState();
+  state.inputs.typedTempo.reset();  // the tool's tempo is the library's
   krv::PlainEditorFields fields(&copy);
-  fields.TempoFromLibrary();
   krv::RecordingReporter reporter;
   krv::PlainProgress progress;
   krv::Workspace tool{copy, state, fields, reporter, progress};
@@ -1122,18 +1124,18 @@ TEST_F(LazyPages, APageBuiltWhileATransferRunsLeavesTheMenusAndToolbarClosed) {
   Restart();
   Offline("1.8");
   Command(ID_LOAD_DEFAULT);
-  // The check of a Download All reads the MIDI string field; its page not built, the
-  // text the field would show comes from the library, and no page is built.
+  // The check of a Download All asks the editor state, not the MIDI string field, what is
+  // typed: nothing while its page was never built, and no page is built for it.
   App().Link().transferBusy = true;
   Editor()->UpdateBusyState();
   ASSERT_FALSE(Editor()->PageBuilt(krv::kUserPage));
-  EXPECT_EQ(Editor()->MidiStringText(),
-            krv::FormatMidiString(Record(App().EditorState().currentControl)));
+  EXPECT_FALSE(App().EditorState().inputs.typedMidiString.has_value());
   EXPECT_FALSE(Editor()->PageBuilt(krv::kUserPage));
   // A page built all the same while the transfer runs takes the device state's parts of
   // the page only.
   Editor()->BuildPage(krv::kUserPage);
-  EXPECT_EQ(Find<wxTextCtrl>(ID_MIDI_STRING)->GetValue(), Editor()->MidiStringText());
+  EXPECT_EQ(Find<wxTextCtrl>(ID_MIDI_STRING)->GetValue(),
+            wxString::FromUTF8(krv::FormatMidiString(Record(App().EditorState().currentControl))));
   for (size_t i = 0; i < Frame()->GetMenuBar()->GetMenuCount(); ++i)
     EXPECT_FALSE(Frame()->GetMenuBar()->IsEnabledTop(i)) << "menu " << i;
   EXPECT_FALSE(Frame()->GetToolBar()->IsEnabled());

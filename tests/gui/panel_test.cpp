@@ -295,11 +295,14 @@ TEST_F(Panel, CtrlClicksBuildASelection) {
   EXPECT_EQ(Ed().selection, std::vector<int>{60});
   EXPECT_EQ(Highlighted(), std::vector<int>{60});
 
-  // SelectCurrentOnly shows the current control alone and keeps the selection.
+  // A selection the core changes (a check failure, an undo step) takes the same path: the
+  // panel highlights what the editor state holds, and the current control is stored.
   ClickControl(61, true);
-  View()->SelectCurrentOnly();
-  EXPECT_EQ(Highlighted(), std::vector<int>{61});
-  EXPECT_EQ(Ed().selection, (std::vector<int>{60, 61}));
+  Ed().selection = {62, 63};
+  Ed().currentControl = 63;
+  App().DeviceLink().ws.fields.CurrentControlChanged();
+  EXPECT_EQ(Highlighted(), (std::vector<int>{62, 63}));
+  EXPECT_EQ(StoredNumber("ControlIndex", -1), 63);
 }
 
 // The editor's next change applies to what the panel selected, and a pick sets its

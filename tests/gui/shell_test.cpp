@@ -121,6 +121,16 @@ TEST_F(Shell, StoredSettingsAreReadBack) {
   EXPECT_EQ(Find<wxChoice>(ID_OFFLINE_FIRMWARE)->GetStringSelection(), "1.7");
   EXPECT_EQ(Find<wxChoice>(ID_OFFLINE_HARDWARE)->GetStringSelection(), "1.2");
   EXPECT_TRUE(App().GroupWarningEnabled());
+  // The transfers and the check go by the same preferences, held by the editor state.
+  const krv::EditorInputs& in = App().EditorState().inputs;
+  EXPECT_FALSE(in.transfer.progUndef);
+  EXPECT_TRUE(in.transfer.ignoreLcdProg);
+  EXPECT_TRUE(in.transfer.ignoreMidiProg);
+  EXPECT_FALSE(in.transfer.syncGroups);
+  EXPECT_EQ(in.firstGroup, 3);
+  EXPECT_EQ(in.lastGroup, 9);
+  EXPECT_EQ(in.offlineFirmware, "1.7");
+  EXPECT_EQ(in.offlineHardware, "1.2");
   Stop();
 
   for (long stored : {70L, -1L}) {
@@ -626,6 +636,26 @@ class KeyboardUser : public Shell {
   }
   std::string Title() { return Frame()->GetTitle().utf8_string(); }
 };
+
+// A group typed into the range's spin is the range the next transfer and check use, as
+// soon as it is typed, while the preferences page is left as it is; only the arrows store
+// it in the settings.
+TEST_F(KeyboardUser, ATypedGroupRangeIsUsedAtOnce) {
+  Start();
+  auto* last = Find<wxSpinCtrl>(ID_END_GROUP);
+  ASSERT_NE(last, nullptr);
+  Frame()->Raise();
+  last->SetFocus();
+  Pump();
+  Keys(WXK_END);
+  Keys(WXK_BACK);
+  Keys(WXK_BACK);
+  Keys('7');
+  EXPECT_EQ(App().EditorState().inputs.lastGroup, 7);
+  Keys('5');  // 75: the spin keeps it inside the groups
+  EXPECT_EQ(App().EditorState().inputs.lastGroup, 20);
+  EXPECT_EQ(StoredNumber("EndGroup", -1), -1);
+}
 
 // A library in operating mode User, opened from the command line before any device: the
 // check judges it by the offline firmware, which has that mode, and says nothing. A new

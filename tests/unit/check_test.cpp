@@ -132,7 +132,6 @@ class CheckFixture : public ::testing::Test {
   void SetUp() override {
     ed.firmwareVersion = {1, 8};
     LoadDefault(lib, ed);
-    fields.TempoFromLibrary();
   }
   const RecordingReporter::Message& Only() {
     EXPECT_EQ(reporter.messages.size(), 1u);
@@ -251,7 +250,7 @@ TEST_F(CheckFixture, LcdTextRuleAndOddStringField) {
   // Past 16 characters and after a NUL nothing counts.
   LcdTextAt(lib, 3, 10) = std::string("0123456789ABCDEF\x01", 17);
   EXPECT_EQ(CheckControl(ws, 3, 10), kCheckOk);
-  fields.midiStringText = "B07";
+  ed.inputs.typedMidiString = "B07";
   reporter.messages.clear();
   EXPECT_EQ(CheckControl(ws, 5, 30), kCheckOddString);
   EXPECT_EQ(Only().text,
@@ -269,14 +268,14 @@ TEST_F(CheckFixture, AllCoversTheGroupRange) {
   EXPECT_EQ(progress.range, 1307);
   EXPECT_EQ(progress.value, 2);
 
-  fields.firstGroup = 3;
-  fields.lastGroup = 5;
+  ed.inputs.firstGroup = 3;
+  ed.inputs.lastGroup = 5;
   EXPECT_EQ(CheckAll(ws), kCheckOk);  // transport and group 20 outside the range
   EXPECT_EQ(progress.value, 0);
   EXPECT_EQ(progress.updates, (1 + 3) + (1 + 3 * 62 + 1));
 
-  fields.firstGroup = 1;
-  fields.lastGroup = 20;
+  ed.inputs.firstGroup = 1;
+  ed.inputs.lastGroup = 20;
   EXPECT_EQ(CheckAll(ws), kCheckMinRange);
   EXPECT_EQ(reporter.messages.back().text,
             "Group 20 - Control 66\nControl Min value is out of range (0-127)");
@@ -292,12 +291,14 @@ TEST_F(CheckFixture, TempoIsPutBackIntoRange) {
                {"7", kCheckTempoLow, "030", 0},
                {"", kCheckTempoLow, "030", 0},
                {"abc", kCheckTempoLow, "030", 0}};
+  int globalShows = 0;
   for (const auto& c : cases) {
-    fields.tempoText = c.field;
+    ed.inputs.typedTempo = c.field;
     reporter.messages.clear();
     const int before = ed.currentControl;
     EXPECT_EQ(CheckAll(ws), c.code) << c.field;
-    EXPECT_EQ(fields.tempoText, c.rewritten);
+    EXPECT_EQ(ed.inputs.typedTempo, c.rewritten);
+    EXPECT_EQ(fields.globalShows, ++globalShows);  // the tempo field shows it
     EXPECT_EQ(lib.globals.tempo(), c.tempo);
     EXPECT_EQ(Only().text, "Tempo value is out of range\n30 < Tempo < 255 BPMs");
     EXPECT_EQ(Only().kind, MessageKind::CheckFailure);
@@ -344,7 +345,7 @@ TEST_F(CheckFixture, FindProblemsListsEveryBrokenRule) {
   RecordAt(lib, 7, 9).setMaxValue(200);  // a second rule of the same control
   LcdTextAt(lib, 20, 66) = "\x01";
   lib.globals.setOperatingMode(7);
-  fields.tempoText = "300";
+  ed.inputs.typedTempo = "300";
   const Library before = lib;
   const int group = ed.currentGroup, control = ed.currentControl;
   const std::vector<std::pair<int, std::string>> expected = {
@@ -371,7 +372,7 @@ TEST_F(CheckFixture, FindProblemsListsEveryBrokenRule) {
   }
   EXPECT_TRUE(reporter.messages.empty());
   EXPECT_EQ(lib, before);
-  EXPECT_EQ(fields.tempoText, "300");
+  EXPECT_EQ(ed.inputs.typedTempo, "300");
   EXPECT_EQ(ed.currentGroup, group);
   EXPECT_EQ(ed.currentControl, control);
   EXPECT_EQ(CheckAll(ws), kCheckTempoHigh);

@@ -11,6 +11,7 @@
 
 #include "device/link_state.h"
 #include "device/link_view.h"
+#include "editor/notebook_pages.h"
 #include "files/file_commands.h"
 
 namespace krv {
@@ -24,7 +25,7 @@ struct Situation {
   const char* what;
   Device device;
   bool busy;
-  int page;
+  int page;     // the notebook page on view
   int control;  // current control
   bool clips;   // both clipboards filled
   bool undo;    // something to undo and to redo
@@ -147,7 +148,7 @@ TEST(CommandStates, OneTableOfSituations) {
     in.offline = s.device == Device::Offline;
     in.transferBusy = s.busy;
     in.deviceImage = s.image;
-    in.page = s.page;
+    in.page = PageKindOf(s.page);
     in.currentControl = s.control;
     in.controlClipFilled = in.groupClipFilled = s.clips;
     in.canUndo = in.canRedo = s.undo;
@@ -200,17 +201,17 @@ TEST(CommandStates, LibraryAccessFollowsFilesPagesAndTransfers) {
   OpenLibraryAccess(memory, files);
   EXPECT_EQ(memory.library, LibraryAccess::Open);
   files = FileState{};
-  NoteBusyState(memory, link, files, kStandardPage);
+  NoteBusyState(memory, link, files, PageKindOf(kStandardPage));
   EXPECT_EQ(memory.library, LibraryAccess::Open) << "an undone file keeps them open";
   files.defaultsLoaded = true;
   OpenLibraryAccess(memory, files);
   EXPECT_EQ(memory.library, LibraryAccess::Open) << "defaults never narrow them";
-  NoteBusyState(memory, link, files, kPreferencesPage);
+  NoteBusyState(memory, link, files, PageKindOf(kPreferencesPage));
   EXPECT_EQ(memory.library, LibraryAccess::Closed) << "preferences page";
-  NoteBusyState(memory, link, files, kGlobalPage);
+  NoteBusyState(memory, link, files, PageKindOf(kGlobalPage));
   EXPECT_EQ(memory.library, LibraryAccess::SaveAllOnly) << "back on a page, defaults";
   link.transferBusy = true;
-  NoteBusyState(memory, link, files, kGlobalPage);
+  NoteBusyState(memory, link, files, PageKindOf(kGlobalPage));
   EXPECT_EQ(memory.library, LibraryAccess::Closed) << "a transfer";
 }
 

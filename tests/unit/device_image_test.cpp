@@ -98,7 +98,7 @@ TEST(DeviceImage, DownloadAllAndUploadAllLeaveAnImageOfEverythingThatMoved) {
 
 TEST(DeviceImage, SelectedAndGroupRangeTransfersNoteOnlyWhatTheyMoved) {
   ImageFixture f;
-  f.fields.firstGroup = f.fields.lastGroup = 2;
+  f.ed.inputs.firstGroup = f.ed.inputs.lastGroup = 2;
   f.reporter.answers = {MessageAnswer::No, MessageAnswer::No};  // no globals, no reading
   DownloadAll(f.link);
   f.ed.selection = {0};
@@ -167,8 +167,8 @@ TEST(DownloadChanges, FollowsTheGroupRangeAndThePreferences) {
   RecordAt(f.lib, 3, 12).setMaxValue(99);
   LcdTextAt(f.lib, 4, 12) = "Out of range";
   LcdTextAt(f.lib, 3, 13) = "Ignored";
-  f.fields.firstGroup = f.fields.lastGroup = 3;
-  f.view.options.ignoreLcdProg = true;
+  f.ed.inputs.firstGroup = f.ed.inputs.lastGroup = 3;
+  f.ed.inputs.transfer.ignoreLcdProg = true;
   EXPECT_EQ(f.FramesOf([&] { DownloadChanges(f.link); }), 1u);
   EXPECT_EQ(RecordAt(f.emu.memory, 3, 12), RecordAt(f.lib, 3, 12));
   EXPECT_EQ(f.view.groupWarnings, 2);  // Download All's, then this one's
@@ -401,9 +401,9 @@ TEST(DownloadGlobals, WhatTheDeviceDidNotKeepIsSaidAndStaysUnknown) {
     } else if (transfer == "changes") {
       DownloadChanges(f.link);
     } else {
-      f.view.page = kGlobalPage;
+      f.ed.inputs.page = PageKind::Globals;
       DownloadSelected(f.link);
-      f.view.page = kStandardPage;
+      f.ed.inputs.page = PageKind::Assignments;
     }
     EXPECT_TRUE(f.state.failed);
     const std::string drums = "Drums";  // shown without the spaces the device pads it with
@@ -494,9 +494,9 @@ TEST(DeviceImage, AKillAtAnyMomentLeavesNoImageClaimingWhatTheDeviceLacks) {
       {"Download changes", [](ImageFixture&, DeviceLink& link) { DownloadChanges(link); }},
       {"Download selected, globals",
        [](ImageFixture& f, DeviceLink& link) {
-         f.view.page = kGlobalPage;
+         f.ed.inputs.page = PageKind::Globals;
          DownloadSelected(link);
-         f.view.page = kStandardPage;
+         f.ed.inputs.page = PageKind::Assignments;
        }},
       {"Download selected, controls",
        [](ImageFixture& f, DeviceLink& link) {

@@ -61,7 +61,7 @@ TEST(DeviceLock, ATransferOfAnotherProgramFindsTheDeviceBusy) {
        }},
       {"Download selected, globals", false,
        [](LockFixture& f) {
-         f.view.page = kGlobalPage;
+         f.ed.inputs.page = PageKind::Globals;
          DownloadSelected(f.link);
        }},
       {"Upload All", false,
@@ -106,7 +106,7 @@ TEST(DeviceLock, ATransferOfAnotherProgramFindsTheDeviceBusy) {
     other.Release();
     f.reporter.messages.clear();
     f.reporter.answers.clear();
-    f.view.page = kStandardPage;
+    f.ed.inputs.page = PageKind::Assignments;
     c.transfer(f);
     said.clear();
     for (const Message& m : f.reporter.messages)

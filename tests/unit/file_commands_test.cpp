@@ -161,7 +161,6 @@ TEST(FileCommands, OpenRefusesAFileThatIsNoLibrary) {
   ASSERT_EQ(f.t.reporter.messages.size(), 1u);
   EXPECT_EQ(f.t.reporter.messages[0].text,
             "Unable to read " + f.dir.File("notes.txt") + "\nnot a Korvane library (6 bytes)");
-  f.t.fields.TempoFromLibrary();
   EXPECT_TRUE(SaveLibraryCommand(f.ctx));
   EXPECT_EQ(ReadBytes(f.dir.File("notes.txt")).size(), 6u);
   EXPECT_EQ(ReadBytes(f.dir.File("current.krv")).size(), kLibraryFileSize);
@@ -209,7 +208,7 @@ TEST(FileCommands, SaveThatDidNotHappenChangesNothing) {
     f.state.libraryFileName = f.dir.File("mine.krv");
     FailEveryWrite failing;
     FileCommandContext ctx{f.t.ws, f.state, f.ui, c.failure == WriteFails ? failing : f.ctx.ops};
-    if (c.failure == CheckFails) f.t.fields.midiStringText = "B0A";  // a digit missing
+    if (c.failure == CheckFails) f.t.editor.inputs.typedMidiString = "B0A";  // a digit missing
     f.Answer(f.dir.File("other.krv"));
     const int shows = f.ui.fileNameShows;
     EXPECT_FALSE(c.saveAs ? SaveLibraryAsCommand(ctx) : SaveLibraryCommand(ctx));

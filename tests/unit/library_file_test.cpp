@@ -64,7 +64,6 @@ TEST(LibraryFile, SavedLibraryReadsBackUnchanged) {
   t.library.groupNames[3] = "Fourteen chars";        // fills its field, no zero byte
   t.library.groupNames[4] = "Twenty characters!!!";  // stored as its first 14
   LcdTextAt(t.library, 5, 9) = "Sixteen chars!!!";   // fills its field
-  t.fields.TempoFromLibrary();
   const std::string path = dir.File("lib.krv");
   ASSERT_TRUE(WriteLibrary(t.ws, path));
   EXPECT_TRUE(t.reporter.messages.empty());

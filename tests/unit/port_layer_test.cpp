@@ -111,8 +111,8 @@ TEST(PortLayer, MissingDirectionGoesOffline) {
     ListedPort port(c.devices);
     PortFixture f(port);
     f.reporter.messages.clear();
-    f.panel.firmwareChoice = "1.8";
-    f.panel.hardwareChoice = "1.0";
+    f.ed.inputs.offlineFirmware = "1.8";
+    f.ed.inputs.offlineHardware = "1.0";
     ListMidiDevices(f.portLink);
     EXPECT_EQ(f.Texts(), c.messages);
     for (const auto& m : f.reporter.messages) {
@@ -276,8 +276,8 @@ TEST(PortLayer, StaleFloodEndsTheTransferOnlyWhenTheDrainCannotEmptyTheInput) {
 TEST(OfflineMode, SwitchingOnAndOff) {
   LinkFixture f;
   f.state.connected = true;
-  f.panel.firmwareChoice = "1.8";
-  f.panel.hardwareChoice = "1.0";
+  f.ed.inputs.offlineFirmware = "1.8";
+  f.ed.inputs.offlineHardware = "1.0";
   const int shows = f.fields.shows;
   SetOfflineMode(f.link, true);
   EXPECT_TRUE(f.state.offline);
@@ -310,8 +310,8 @@ TEST(OfflineMode, ChoosingVersions) {
   for (const auto& c : cases) {
     LinkFixture f;
     f.reporter.messages.clear();
-    f.panel.firmwareChoice = c.firmware;
-    ChooseOfflineFirmware(f.link);
+    ChooseOfflineFirmware(f.link, c.firmware);
+    EXPECT_EQ(f.ed.inputs.offlineFirmware, c.firmware);
     EXPECT_EQ(f.settings.strings.at("Offline_Fw_Version"), c.firmware);
     EXPECT_EQ(f.panel.Field(DeviceField::Firmware), c.firmware);
     ASSERT_EQ(f.reporter.messages.size(), c.notice ? 1u : 0u) << c.firmware;
@@ -324,8 +324,7 @@ TEST(OfflineMode, ChoosingVersions) {
     }
   }
   LinkFixture f;
-  f.panel.hardwareChoice = "1.2";
-  ChooseOfflineHardware(f.link);
+  ChooseOfflineHardware(f.link, "1.2");
   EXPECT_EQ(f.settings.strings.at("Offline_Hw_Version"), "1.2");
   EXPECT_EQ(f.ed.hardwareVersion, (Version{1, 2}));
   EXPECT_EQ(f.panel.designApplied, 1);

@@ -90,8 +90,8 @@ TEST(StatusLine, AllTransfersNameTheirPartsAndTheirEnd) {
     SCOPED_TRACE(c.what);
     LinkFixture f;
     LoadDefault(f.lib, f.ed);
-    f.fields.firstGroup = 3;
-    f.fields.lastGroup = 4;
+    f.ed.inputs.firstGroup = 3;
+    f.ed.inputs.lastGroup = 4;
     if (c.silent) f.emu.steadyFault = EmulatorFault::Silence;
     f.reporter.answers = {c.globals};
     c.transfer(f.link);
@@ -123,7 +123,7 @@ TEST(StatusLine, DownloadAllWithABackupReadNamesTheReadAndCountsOnlyWhatWent) {
   ConnectDevice(f.link);
   ASSERT_TRUE(f.state.connected);
   LoadDefault(f.lib, f.ed);
-  f.fields.firstGroup = f.fields.lastGroup = 3;
+  f.ed.inputs.firstGroup = f.ed.inputs.lastGroup = 3;
   f.reporter.messages.clear();
   f.reporter.answers = {MessageAnswer::No, MessageAnswer::Yes};  // no globals; read first
   DownloadAll(f.link);

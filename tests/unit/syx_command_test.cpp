@@ -37,7 +37,6 @@ TEST(KrvToolSyx, FramesOfDownloadAllRebuildTheLibrary) {
   f.ed.firmwareVersion = {1, 8};
   LoadDefault(f.lib, f.ed);
   f.lib.groupNames[2] = "Pads";
-  f.fields.TempoFromLibrary();
   const std::string dir = "/tmp/krv_syx_" + std::to_string(::getpid());
   ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
   const std::string lib = dir + "/lib.krv", syx = dir + "/out.syx";

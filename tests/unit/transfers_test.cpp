@@ -60,7 +60,7 @@ TEST(SelectDeviceGroup, SendsTheGroupSelectionWhenSyncedAndConnected) {
   const struct { bool sync, connected; } off[] = {{false, true}, {true, false}};
   for (const auto& c : off) {
     LinkFixture f;
-    f.view.options.syncGroups = c.sync;
+    f.ed.inputs.transfer.syncGroups = c.sync;
     f.state.connected = c.connected;
     SyncDeviceGroup(f.link);
     EXPECT_TRUE(f.emu.received.empty());
@@ -114,15 +114,20 @@ TEST(AllTransfers, DownloadAllThenUploadAllLeaveLibraryAndDeviceIdentical) {
   EXPECT_EQ(f.ed.currentControl, kDefaultControlIndex);
   EXPECT_TRUE(f.PortsClosed());
   EXPECT_FALSE(f.state.transferBusy);
-  EXPECT_EQ(f.view.page, 3);  // switched to the global page and back
+  // Download All's and Upload All's globals went in a phase of their own, each ended (the
+  // editor shows the global page meanwhile); the page the user chose stays what the
+  // commands go by.
+  EXPECT_EQ(f.progress.endedPhases,
+            (std::vector<TransferPhase>{TransferPhase::Globals, TransferPhase::Globals}));
+  EXPECT_EQ(f.ed.inputs.page, PageKind::Assignments);
 }
 
 TEST(AllTransfers, IgnoreOptionsSendNoControlFramesButStillCheck) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
   RecordAt(f.lib, 20, 66).setMidiLength(0);  // the very last control is broken
-  f.view.options.ignoreMidiProg = true;
-  f.view.options.ignoreLcdProg = true;
+  f.ed.inputs.transfer.ignoreMidiProg = true;
+  f.ed.inputs.transfer.ignoreLcdProg = true;
   f.reporter.answers = {MessageAnswer::No};
   DownloadAll(f.link);
   EXPECT_TRUE(f.emu.received.empty());
@@ -181,8 +186,8 @@ TEST(AllTransfers, NothingIsWrittenWhenAnythingWouldBeRefused) {
 TEST(AllTransfers, GroupRangeLimitsTheSteps) {
   LinkFixture f;
   LoadDefault(f.lib, f.ed);
-  f.fields.firstGroup = 3;
-  f.fields.lastGroup = 4;
+  f.ed.inputs.firstGroup = 3;
+  f.ed.inputs.lastGroup = 4;
   f.reporter.answers = {MessageAnswer::No};
   DownloadAll(f.link);
   EXPECT_EQ(f.emu.received.size(), 2u * 62u * 2u);  // no transport records
@@ -212,7 +217,7 @@ TEST(AllTransfers, SayEachPartAsItStarts) {
     SCOPED_TRACE(c.what);
     LinkFixture f;
     LoadDefault(f.lib, f.ed);
-    f.fields.firstGroup = f.fields.lastGroup = 3;
+    f.ed.inputs.firstGroup = f.ed.inputs.lastGroup = 3;
     if (c.silent) f.emu.steadyFault = EmulatorFault::Silence;
     f.reporter.answers = {c.globals};
     c.transfer(f.link);
@@ -267,7 +272,7 @@ TEST(Messages, TheLinkSaysTheKindOfEach) {
 TEST(SelectedTransfers, UndefinedRecordsFollowProgUndef) {
   for (const bool progUndef : {false, true}) {
     LinkFixture f;  // an empty library: every record undefined, every text empty
-    f.view.options.progUndef = progUndef;
+    f.ed.inputs.transfer.progUndef = progUndef;
     f.ed.selection = {5};
     DownloadSelected(f.link);
     if (progUndef) {
@@ -355,7 +360,7 @@ TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
   LinkFixture f;
   f.ed.firmwareVersion = {1, 5};  // without addresses 33 and 34
   LoadDefault(f.lib, f.ed);
-  f.view.page = kRealtimePage;
+  f.ed.inputs.page = PageKind::Globals;
   DownloadSelected(f.link);
   // 5, 21 names, 0 3 4 32 11, 1, four curve halves; nothing answered, fixed sleeps only.
   // Then each is read back twice, with the pauses of an upload before three curve halves.
@@ -368,7 +373,7 @@ TEST(SelectedTransfers, GlobalPageTransfersTheGlobals) {
   f.lib.globals = GlobalParameters{};
   UploadSelected(f.link);
   EXPECT_EQ(f.lib.globals, f.emu.memory.globals);
-  EXPECT_EQ(f.view.globalShows, 1);
+  EXPECT_EQ(f.fields.globalShows, 1);
   EXPECT_TRUE(f.reporter.messages.empty());
 }
 
@@ -381,14 +386,14 @@ TEST(SelectedTransfers, GlobalsThatDidNotGoThroughAreReportedOnce) {
     f.ed.firmwareVersion = {1, 8};
     LoadDefault(f.lib, f.ed);
     const Library before = f.lib;
-    f.view.page = kGlobalPage;
+    f.ed.inputs.page = PageKind::Globals;
     f.emu.steadyFault = EmulatorFault::Silence;
     UploadSelected(f.link);
     EXPECT_EQ(f.emu.received.size(), 1u);
     EXPECT_EQ(f.Texts(), std::vector<std::string>{kNoAnswer});
     EXPECT_EQ(f.reporter.messages[0].caption, "KRV MIDI Error");
     EXPECT_EQ(f.lib, before);
-    EXPECT_EQ(f.view.globalShows, 0);
+    EXPECT_EQ(f.fields.globalShows, 0);
     EXPECT_TRUE(f.PortsClosed());
 
     // One silent address among answered ones is enough: address 5 was read (twice),
@@ -405,13 +410,13 @@ TEST(SelectedTransfers, GlobalsThatDidNotGoThroughAreReportedOnce) {
     UploadSelected(f.link);
     EXPECT_TRUE(f.reporter.messages.empty());
     EXPECT_EQ(f.lib.globals, f.emu.memory.globals);
-    EXPECT_EQ(f.view.globalShows, 1);
+    EXPECT_EQ(f.fields.globalShows, 1);
   }
   {
     LinkFixture f;
     f.ed.firmwareVersion = {1, 8};
     LoadDefault(f.lib, f.ed);
-    f.view.page = kRealtimePage;
+    f.ed.inputs.page = PageKind::Globals;
     f.emu.failWrites = true;
     DownloadSelected(f.link);
     ASSERT_EQ(f.reporter.messages.size(), 1u);
@@ -470,20 +475,20 @@ TEST(SelectedTransfers, GlobalAnswersAreTakenOnlyWhenTwoReadsAgreeAndHold) {
       f.emu.nextFaults.assign(static_cast<size_t>(c.at - 1), EmulatorFault::None);
       f.emu.nextFaults.push_back(c.fault);
     }
-    f.view.page = kGlobalPage;
+    f.ed.inputs.page = PageKind::Globals;
     UploadSelected(f.link);
     EXPECT_EQ(f.emu.received.size(), c.frames);
     if (c.report) {
       EXPECT_EQ(f.Texts(), std::vector<std::string>{c.report});
       EXPECT_EQ(f.reporter.messages[0].caption, "KRV MIDI Error");
       EXPECT_EQ(f.lib, before);
-      EXPECT_EQ(f.view.globalShows, 0);
+      EXPECT_EQ(f.fields.globalShows, 0);
     } else {
       EXPECT_TRUE(f.reporter.messages.empty());
       EXPECT_EQ(f.lib.globals, device.globals);
       EXPECT_EQ(f.lib.userCurves, device.userCurves);
       EXPECT_EQ(f.lib.groupNames, device.groupNames);
-      EXPECT_EQ(f.view.globalShows, 1);
+      EXPECT_EQ(f.fields.globalShows, 1);
     }
     EXPECT_TRUE(f.PortsClosed());
   }
@@ -549,7 +554,7 @@ TEST(SelectedTransfers, GlobalsTheDeviceCannotTakeStopWithOneReport) {
   f.ed.firmwareVersion = {1, 5};
   LoadDefault(f.lib, f.ed);
   f.lib.groupNames[3] = "Caf\xE9";
-  f.view.page = kRealtimePage;
+  f.ed.inputs.page = PageKind::Globals;
   DownloadSelected(f.link);
   // Checked before the first frame: nothing went out.
   EXPECT_TRUE(f.emu.received.empty());
