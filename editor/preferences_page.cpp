@@ -1,8 +1,8 @@
 #include "editor/preferences_page.h"
 
+#include <wx/bookctrl.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
-#include <wx/bookctrl.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
