@@ -28,7 +28,7 @@
 #include "device/emulator.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "files/library_file.h"
 #include "model/reporter.h"
 #include "model/user_curves.h"
@@ -597,7 +597,7 @@ TEST_F(Dialogs, EscapeClosesTheWarningAsTheCloseBox) {
     }
     closed = !dlg->IsModal();
   });
-  App().DeviceLink().view.ShowGroupRangeWarning();
+  App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
   ASSERT_TRUE(escape.done);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(dlg->IsShown());
