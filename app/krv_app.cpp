@@ -24,6 +24,7 @@
 #include "app/tool_tip_clicks.h"
 #include "app/wx_editor_seams.h"
 #include "app/wx_file_commands_ui.h"
+#include "app/wx_window_thread.h"
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfer_worker.h"
@@ -50,14 +51,6 @@
 
 namespace {
 const char kHelpBook[] = KRV_HELP_BOOK;
-
-// The transfer's thread hands its calls to the window's thread through the event queue.
-class WxWindowThread : public krv::WindowThread {
- public:
-  void Post(std::function<void()> call) override {
-    if (wxTheApp) wxTheApp->CallAfter(std::move(call));
-  }
-};
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(KRVApp, wxApp)
