@@ -25,6 +25,7 @@
 #include <gtk/gtk.h>
 #include <stdlib.h>
 #include <time.h>
+#include <wx/evtloop.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
 #include <wx/wx.h>
@@ -48,6 +49,7 @@
 #include "device/transfers.h"
 #include "editor/editor_panel.h"
 #include "model/defaults.h"
+#include "panel/krv_view.h"
 
 wxIMPLEMENT_APP_NO_MAIN(KRVApp);
 
@@ -245,10 +247,12 @@ class ClickTimer : public wxEvtHandler {
     std::vector<double> ms;
   };
   explicit ClickTimer(std::vector<Target> targets) : m_targets(std::move(targets)) {
-    for (Target& t : m_targets) t.handler->Bind(t.type, &ClickTimer::OnClick, this);
+    for (Target& t : m_targets)
+      t.handler->Connect(t.type, wxEventHandler(ClickTimer::OnClick), nullptr, this);
   }
   ~ClickTimer() override {
-    for (Target& t : m_targets) t.handler->Unbind(t.type, &ClickTimer::OnClick, this);
+    for (Target& t : m_targets)
+      t.handler->Disconnect(t.type, wxEventHandler(ClickTimer::OnClick), nullptr, this);
   }
   // On the clicking thread.
   void Queue(long n) {
@@ -284,10 +288,13 @@ class ClickTimer : public wxEvtHandler {
 };
 
 void ClicksDuringDownloadAll(KRVApp& app) {
-  ClickTimer timer(
-      {{"  on the front panel", app.View(), wxEVT_LEFT_DOWN, {}},
-       {"  on the page on view", app.Editor()->Notebook()->GetCurrentPage(), wxEVT_LEFT_DOWN, {}},
-       {"  a menu command (Undo)", app.Frame(), wxEVT_MENU, {}}});
+  const wxEventType press = wxEVT_LEFT_DOWN, menu = wxEVT_MENU;
+  std::vector<ClickTimer::Target> targets;
+  targets.push_back({"  on the front panel", app.View(), press, {}});
+  targets.push_back(
+      {"  on the page on view", app.Editor()->Notebook()->GetCurrentPage(), press, {}});
+  targets.push_back({"  a menu command (Undo)", app.Frame(), menu, {}});
+  ClickTimer timer(std::move(targets));
   std::atomic<bool> stop{false};
   std::thread clicker([&] {
     for (long n = 1; !stop; ++n) {
