@@ -10,9 +10,9 @@
 
 #include "app/command_switches.h"
 #include "app/midi_listening.h"
-#include "app/window_context.h"
-#include "app/wx_reporter.h"
 #include "app/wx_settings.h"
+#include "base/window_context.h"
+#include "base/wx_reporter.h"
 #include "device/command_states.h"
 #include "device/device_link.h"
 #include "device/link_clock.h"

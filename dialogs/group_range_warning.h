@@ -5,8 +5,8 @@
 
 #include <wx/dialog.h>
 
-#include "app/command_ids.h"
-#include "app/window_context.h"
+#include "base/command_ids.h"
+#include "base/window_context.h"
 
 class wxButton;
 class wxCheckBox;

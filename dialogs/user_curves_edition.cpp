@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/accessible_names.h"
-#include "app/wx_reporter.h"
+#include "base/wx_reporter.h"
 #include "dialogs/close_on_escape.h"
 #include "editor/theme_colours.h"
+#include "gtk/accessible_names.h"
 #include "model/undo_history.h"
 #include "model/user_curves.h"
 

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "app/command_ids.h"
-#include "app/window_context.h"
+#include "base/command_ids.h"
+#include "base/window_context.h"
 #include "model/library.h"
 
 class wxComboBox;

@@ -14,18 +14,15 @@
 #include <algorithm>
 #include <vector>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
-#include "app/accessible_names.h"
 #include "editor/field_labels.h"
 #include "editor/krv_config_ui.h"
 #include "editor/lazy_notebook.h"
-#include "editor/long_list_combo_box.h"
-#include "editor/radio_items.h"
 #include "editor/theme_colours.h"
 #include "files/standard_templates.h"
+#include "gtk/accessible_names.h"
+#include "gtk/digits_only.h"
+#include "gtk/long_list_combo_box.h"
+#include "gtk/radio_items.h"
 #include "model/control_names.h"
 #include "model/field_table.h"
 #include "model/global_fields.h"
@@ -1032,10 +1029,7 @@ void krv_config_ui::SetTextRules(size_t page) {
   wxTextValidator digits(wxFILTER_DIGITS, &m_digitsTarget);
   for (wxSpinCtrl* spin : spins) {
     spin->SetValidator(digits);
-#ifdef __WXGTK__
-    // GTK's spin button takes the filter itself: it refuses anything but digits.
-    gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(spin->GetHandle()), TRUE);
-#endif
+    TakeDigitsOnly(spin);
   }
 
   // The text fields: the characters they take, their length, their face, and room for the

@@ -5,19 +5,16 @@
 
 #include <algorithm>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
 #include "editor/field_display.h"
 #include "editor/page_rows.h"
-#include "editor/radio_items.h"
 #include "editor/theme_colours.h"
 #include "files/chart_mapping.h"
 #include "files/standard_templates.h"
+#include "gtk/default_button.h"
+#include "gtk/radio_items.h"
 #include "model/global_fields.h"
 #include "model/midi_string.h"
 #include "model/selection.h"
@@ -767,14 +764,7 @@ void krv_config_ui::ApplyDefaultButton() {
     m_connect->SetDefault();
     return;
   }
-  if (top && top->GetDefaultItem() == m_connect) top->SetDefaultItem(nullptr);
-#ifdef __WXGTK__
-  // The toolkit keeps its own default widget, which SetDefaultItem leaves as it was.
-  GtkWidget* window = top ? static_cast<GtkWidget*>(top->GetHandle()) : nullptr;
-  if (GTK_IS_WINDOW(window) &&
-      gtk_window_get_default_widget(GTK_WINDOW(window)) == m_connect->GetHandle())
-    gtk_window_set_default(GTK_WINDOW(window), nullptr);
-#endif
+  DropDefaultButton(top, m_connect);
 }
 
 void krv_config_ui::OnPaint(wxPaintEvent& event) {

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_ids.h"
-#include "app/window_context.h"
+#include "base/command_ids.h"
+#include "base/window_context.h"
 #include "device/link_view.h"
 #include "editor/lazy_notebook.h"
 #include "editor/notebook_pages.h"

@@ -22,9 +22,9 @@
 
 #include <functional>
 
-#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "base/command_ids.h"
 #include "device/emulator.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
@@ -596,7 +596,7 @@ TEST_F(Dialogs, EscapeClosesTheWarningAsTheCloseBox) {
     }
     closed = !dlg->IsModal();
   });
-  App().DeviceLink().view.ShowGroupRangeWarning();
+  App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
   ASSERT_TRUE(escape.done);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(dlg->IsShown());

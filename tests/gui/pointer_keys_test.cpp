@@ -13,9 +13,9 @@
 #include <functional>
 #include <iostream>
 
-#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "base/command_ids.h"
 #include "device/link_view.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"

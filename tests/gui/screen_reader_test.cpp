@@ -13,7 +13,7 @@
 #include <functional>
 #include <set>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "device/emulator.h"
 #include "device/link_clock.h"
 #include "dialogs/group_range_warning.h"
