@@ -25,10 +25,10 @@
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
-#include "dialogs/group_range_warning.h"
+#include "dialogs/group_range_warning_dialog.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/krv_config_ui.h"
 #include "gtk/combo_tab_stop.h"
 #include "gtk/gl_probe.h"
@@ -357,7 +357,7 @@ void KRVApp::ConnectHooks() {
                           /*runCommand=*/[this](int command) { RunControlCommand(command); },
                           /*editCurve=*/
                           [this](int curve) {
-                            if (UserCurvesedition* curves = UserCurves()) curves->ShowCurve(curve);
+                            if (UserCurvesDialog* curves = UserCurves()) curves->ShowCurve(curve);
                           },
                           /*sizeChanged=*/[this] { FitFrameToEditor(); },
                           /*deviceListOpening=*/[this] { RescanMidi(false); }});
@@ -534,21 +534,20 @@ void KRVApp::FitFrameToEditor() {
                          m_frame->GetClientSize().y - view.y + 1);
 }
 
-UserCurvesedition* KRVApp::UserCurves() {
+UserCurvesDialog* KRVApp::UserCurves() {
   if (!m_userCurves && m_frame) {
-    m_userCurves =
-        new UserCurvesedition(m_frame, *m_context, ID_USER_CURVES_DIALOG, "User Curves edition",
-                              wxDefaultPosition, wxSize(450, 410));
+    m_userCurves = new UserCurvesDialog(m_frame, *m_context, ID_USER_CURVES_DIALOG,
+                                        "User Curves edition", wxDefaultPosition, wxSize(450, 410));
     m_userCurves->Connect({/*modified=*/[this] { m_frame->UpdateTitle(); }});
   }
   return m_userCurves;
 }
 
-Grouprangewarning* KRVApp::GroupWarning() {
+GroupRangeWarningDialog* KRVApp::GroupWarning() {
   if (!m_groupWarning && m_frame)
     m_groupWarning =
-        new Grouprangewarning(m_frame, *m_context, ID_GROUP_WARNING_DIALOG, "Group range warning",
-                              wxDefaultPosition, wxSize(330, 180));
+        new GroupRangeWarningDialog(m_frame, *m_context, ID_GROUP_WARNING_DIALOG,
+                                    "Group range warning", wxDefaultPosition, wxSize(330, 180));
   return m_groupWarning;
 }
 

@@ -28,8 +28,8 @@
 class KRVMainFrame;
 class KRVView;
 class krv_config_ui;
-class UserCurvesedition;
-class Grouprangewarning;
+class UserCurvesDialog;
+class GroupRangeWarningDialog;
 class MidiMonitorWindow;
 class LearnDialog;
 class wxHtmlHelpController;
@@ -105,10 +105,10 @@ class KRVApp : public wxApp {
   void FitFrameToEditor();
   // The two dialogs live for the whole run once made; they are made at their first use,
   // as nothing shows them before.
-  UserCurvesedition* UserCurves();
-  Grouprangewarning* GroupWarning();
+  UserCurvesDialog* UserCurves();
+  GroupRangeWarningDialog* GroupWarning();
   // The curves dialog if it was ever made (an open one follows Undo and Redo).
-  UserCurvesedition* MadeUserCurves() const { return m_userCurves; }
+  UserCurvesDialog* MadeUserCurves() const { return m_userCurves; }
   wxHtmlHelpController* Help() const { return m_help; }
 
   // Listening to the device: the MIDI menu's monitor window (made at its first use),
@@ -187,8 +187,8 @@ class KRVApp : public wxApp {
   KRVMainFrame* m_frame = nullptr;
   KRVView* m_view = nullptr;
   krv_config_ui* m_editorPanel = nullptr;
-  UserCurvesedition* m_userCurves = nullptr;
-  Grouprangewarning* m_groupWarning = nullptr;
+  UserCurvesDialog* m_userCurves = nullptr;
+  GroupRangeWarningDialog* m_groupWarning = nullptr;
   MidiMonitorWindow* m_monitor = nullptr;
   LearnDialog* m_learnDialog = nullptr;
 

@@ -17,7 +17,7 @@
 #include <functional>
 #include <set>
 
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/lazy_notebook.h"
 #include "editor/notebook_size_file.h"
 #include "files/preset_library.h"

@@ -19,7 +19,7 @@
 #include "device/link_view.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/krv_config_ui.h"
 #include "model/control_message.h"
 #include "panel/krv_view.h"
@@ -574,7 +574,7 @@ TEST_F(UserHand, EscapeClosesTheToolWindows) {
   EXPECT_TRUE(WaitFor([&] { return !App().MadeMonitor() || !App().MadeMonitor()->IsShown(); }))
       << "Escape closes the monitor";
 
-  UserCurvesedition* curves = App().UserCurves();
+  UserCurvesDialog* curves = App().UserCurves();
   ASSERT_NE(curves, nullptr);
   curves->Show();
   curves->Raise();

@@ -12,10 +12,10 @@ class wxButton;
 class wxCheckBox;
 class wxStaticText;
 
-class Grouprangewarning : public wxDialog {
+class GroupRangeWarningDialog : public wxDialog {
  public:
-  Grouprangewarning(wxWindow* parent, WindowContext& context, wxWindowID id, const wxString& title,
-                    const wxPoint& pos, const wxSize& size);
+  GroupRangeWarningDialog(wxWindow* parent, WindowContext& context, wxWindowID id,
+                          const wxString& title, const wxPoint& pos, const wxSize& size);
 
   // Shows the notes that apply to these preferences, modally, unless the reminder is off
   // or nothing is skipped; returns when the user closed it (or at once).
