@@ -29,7 +29,7 @@
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
 #include "dialogs/user_curves_dialog.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "gtk/combo_tab_stop.h"
 #include "gtk/gl_probe.h"
 #include "gtk/greyed_menu_items.h"
@@ -292,7 +292,7 @@ void KRVApp::CreateWindows() {
   // Front panel above, editor below.
   m_view = new KRVView(m_frame, *m_context);
   m_editorPanel =
-      new krv_config_ui(m_frame, *m_context, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
+      new EditorPanel(m_frame, *m_context, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
   m_editorPanel->SetLabel("Korvane configuration software");
 }
 

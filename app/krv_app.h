@@ -27,7 +27,7 @@
 
 class KRVMainFrame;
 class KRVView;
-class krv_config_ui;
+class EditorPanel;
 class UserCurvesDialog;
 class GroupRangeWarningDialog;
 class MidiMonitorWindow;
@@ -100,7 +100,7 @@ class KRVApp : public wxApp {
 
   KRVMainFrame* Frame() const { return m_frame; }
   KRVView* View() const { return m_view; }
-  krv_config_ui* Editor() const { return m_editorPanel; }
+  EditorPanel* Editor() const { return m_editorPanel; }
   // The frame's client area holds the front panel and the whole editor below it.
   void FitFrameToEditor();
   // The two dialogs live for the whole run once made; they are made at their first use,
@@ -186,7 +186,7 @@ class KRVApp : public wxApp {
 
   KRVMainFrame* m_frame = nullptr;
   KRVView* m_view = nullptr;
-  krv_config_ui* m_editorPanel = nullptr;
+  EditorPanel* m_editorPanel = nullptr;
   UserCurvesDialog* m_userCurves = nullptr;
   GroupRangeWarningDialog* m_groupWarning = nullptr;
   MidiMonitorWindow* m_monitor = nullptr;

@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 #endif
 
-void TakeDigitsOnly(wxSpinCtrl* spin) {
+void RefuseNonDigits(wxSpinCtrl* spin) {
 #ifdef __WXGTK__
   gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(spin->GetHandle()), TRUE);
 #else

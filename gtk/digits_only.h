@@ -5,6 +5,6 @@
 
 class wxSpinCtrl;
 
-// From now on `spin` takes digits only from the keyboard, under every toolkit (the wx
-// validator of the caller does it elsewhere).
-void TakeDigitsOnly(wxSpinCtrl* spin);
+// From now on `spin` refuses anything but digits typed or pasted into it under GTK;
+// elsewhere the caller's wx validator does it.
+void RefuseNonDigits(wxSpinCtrl* spin);

@@ -15,7 +15,7 @@
 #include "app/krv_main_frame.h"
 #include "base/command_ids.h"
 #include "dialogs/bulk_dialogs.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "gtk/accessible_names.h"
 #include "model/defaults.h"
 #include "model/record_events.h"

@@ -16,7 +16,7 @@
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "base/command_ids.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "gtk/tool_tip_clicks.h"
 #include "images/generated_pictures.h"
 #include "images/image_table.h"
