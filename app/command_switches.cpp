@@ -2,7 +2,7 @@
 
 #include <wx/frame.h>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 
 namespace {
 

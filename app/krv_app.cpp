@@ -16,24 +16,25 @@
 #include <wx/stdpaths.h>
 
 #include "app/chart_menu.h"
-#include "app/combo_tab_stop.h"
-#include "app/command_ids.h"
-#include "app/greyed_menu_items.h"
 #include "app/idle_signal.h"
 #include "app/krv_main_frame.h"
-#include "app/tool_tip_clicks.h"
 #include "app/wx_editor_seams.h"
 #include "app/wx_file_commands_ui.h"
 #include "app/wx_window_thread.h"
+#include "base/command_ids.h"
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfer_worker.h"
 #include "device/transfers.h"
-#include "dialogs/group_range_warning.h"
+#include "dialogs/group_range_warning_dialog.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/editor_panel.h"
+#include "gtk/combo_tab_stop.h"
+#include "gtk/gl_probe.h"
+#include "gtk/greyed_menu_items.h"
+#include "gtk/tool_tip_clicks.h"
 #include "images/image_table.h"
 #include "model/check.h"
 #include "model/control_names.h"
@@ -76,17 +77,8 @@ KRVApp::KRVApp() = default;
 KRVApp::~KRVApp() = default;
 
 bool KRVApp::Initialize(int& argc, wxChar** argv) {
-  // On opening the display GTK probes its OpenGL support, which loads the system's GL
-  // driver; with a software renderer that is a compiler back end of tens of megabytes and
-  // a third of the start-up time. The editor draws nothing with OpenGL, so the probe is
-  // switched off, unless the user set GDK_GL. GTK reads the variable once while it
-  // initialises; it is removed again so that programs started from the editor do not
-  // inherit it.
-  const bool ownSetting = !wxGetEnv("GDK_GL", nullptr);
-  if (ownSetting) wxSetEnv("GDK_GL", "disable");
-  const bool ok = wxApp::Initialize(argc, argv);
-  if (ownSetting) wxUnsetEnv("GDK_GL");
-  return ok;
+  const NoGlProbe noGlProbe;
+  return wxApp::Initialize(argc, argv);
 }
 
 bool KRVApp::OnInit() {
@@ -368,7 +360,7 @@ void KRVApp::ConnectHooks() {
                           /*runCommand=*/[this](int command) { RunControlCommand(command); },
                           /*editCurve=*/
                           [this](int curve) {
-                            if (UserCurvesedition* curves = UserCurves()) curves->ShowCurve(curve);
+                            if (UserCurvesDialog* curves = UserCurves()) curves->ShowCurve(curve);
                           },
                           /*sizeChanged=*/[this] { FitFrameToEditor(); },
                           /*deviceListOpening=*/[this] { RescanMidi(false); }});
@@ -548,21 +540,20 @@ void KRVApp::FitFrameToEditor() {
                          m_frame->GetClientSize().y - view.y + 1);
 }
 
-UserCurvesedition* KRVApp::UserCurves() {
+UserCurvesDialog* KRVApp::UserCurves() {
   if (!m_userCurves && m_frame) {
-    m_userCurves =
-        new UserCurvesedition(m_frame, *m_context, ID_USER_CURVES_DIALOG, "User Curves edition",
-                              wxDefaultPosition, wxSize(450, 410));
+    m_userCurves = new UserCurvesDialog(m_frame, *m_context, ID_USER_CURVES_DIALOG,
+                                        "User Curves edition", wxDefaultPosition, wxSize(450, 410));
     m_userCurves->Connect({/*modified=*/[this] { m_frame->UpdateTitle(); }});
   }
   return m_userCurves;
 }
 
-Grouprangewarning* KRVApp::GroupWarning() {
+GroupRangeWarningDialog* KRVApp::GroupWarning() {
   if (!m_groupWarning && m_frame)
     m_groupWarning =
-        new Grouprangewarning(m_frame, *m_context, ID_GROUP_WARNING_DIALOG, "Group range warning",
-                              wxDefaultPosition, wxSize(330, 180));
+        new GroupRangeWarningDialog(m_frame, *m_context, ID_GROUP_WARNING_DIALOG,
+                                    "Group range warning", wxDefaultPosition, wxSize(330, 180));
   return m_groupWarning;
 }
 

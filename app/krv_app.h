@@ -11,9 +11,9 @@
 
 #include "app/command_switches.h"
 #include "app/midi_listening.h"
-#include "app/window_context.h"
-#include "app/wx_reporter.h"
 #include "app/wx_settings.h"
+#include "base/window_context.h"
+#include "base/wx_reporter.h"
 #include "device/command_states.h"
 #include "device/device_link.h"
 #include "device/link_clock.h"
@@ -33,8 +33,8 @@ class WindowThread;
 class KRVMainFrame;
 class KRVView;
 class EditorPanel;
-class UserCurvesedition;
-class Grouprangewarning;
+class UserCurvesDialog;
+class GroupRangeWarningDialog;
 class MidiMonitorWindow;
 class LearnDialog;
 class wxHtmlHelpController;
@@ -117,10 +117,10 @@ class KRVApp : public wxApp {
   void FitFrameToEditor();
   // The two dialogs live for the whole run once made; they are made at their first use,
   // as nothing shows them before.
-  UserCurvesedition* UserCurves();
-  Grouprangewarning* GroupWarning();
+  UserCurvesDialog* UserCurves();
+  GroupRangeWarningDialog* GroupWarning();
   // The curves dialog if it was ever made (an open one follows Undo and Redo).
-  UserCurvesedition* MadeUserCurves() const { return m_userCurves; }
+  UserCurvesDialog* MadeUserCurves() const { return m_userCurves; }
   wxHtmlHelpController* Help() const { return m_help; }
 
   // Listening to the device: the MIDI menu's monitor window (made at its first use),
@@ -202,8 +202,8 @@ class KRVApp : public wxApp {
   KRVMainFrame* m_frame = nullptr;
   KRVView* m_view = nullptr;
   EditorPanel* m_editorPanel = nullptr;
-  UserCurvesedition* m_userCurves = nullptr;
-  Grouprangewarning* m_groupWarning = nullptr;
+  UserCurvesDialog* m_userCurves = nullptr;
+  GroupRangeWarningDialog* m_groupWarning = nullptr;
   MidiMonitorWindow* m_monitor = nullptr;
   LearnDialog* m_learnDialog = nullptr;
 

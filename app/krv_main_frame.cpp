@@ -5,17 +5,14 @@
 
 #include <algorithm>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
-#include "app/accessible_names.h"
 #include "app/bulk_commands.h"
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "device/command_states.h"
 #include "editor/field_labels.h"
 #include "files/file_commands.h"
 #include "files/undo_commands.h"
+#include "gtk/accessible_names.h"
+#include "gtk/menu_accelerators.h"
 #include "images/image_table.h"
 #include "model/defaults.h"
 
@@ -128,32 +125,6 @@ const MenuItem kHelpItems[] = {
     {ID_ABOUT, "&About", "About"},
 };
 
-#ifdef __WXGTK__
-gboolean MatchesClosure(GtkAccelKey*, GClosure* closure, gpointer data) {
-  return closure == static_cast<GClosure*>(data);
-}
-#endif
-
-// On GTK the toolkit gives the items with standard ids their stock accelerators (Save As
-// gets Ctrl+Shift+S): an item whose key is not in the table gets none, so no key
-// combination runs a command the menu does not show.
-void RemoveKeyboardAccelerators(wxMenuItem* item) {
-#ifdef __WXGTK__
-  GtkWidget* widget = item->GetMenuItem();
-  if (!widget) return;
-  GList* closures = gtk_widget_list_accel_closures(widget);
-  for (GList* node = closures; node; node = node->next) {
-    auto* closure = static_cast<GClosure*>(node->data);
-    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
-    GtkAccelKey* key = group ? gtk_accel_group_find(group, MatchesClosure, closure) : nullptr;
-    if (key) gtk_widget_remove_accelerator(widget, group, key->accel_key, key->accel_mods);
-  }
-  g_list_free(closures);
-#else
-  (void)item;
-#endif
-}
-
 template <size_t N>
 wxMenu* MakeMenu(const MenuItem (&items)[N]) {
   auto* menu = new wxMenu;
@@ -165,12 +136,12 @@ wxMenu* MakeMenu(const MenuItem (&items)[N]) {
     if (item.id == 0)
       menu->AppendSeparator();
     else if (item.id == ID_FOLLOW_DEVICE)
-      RemoveKeyboardAccelerators(menu->AppendCheckItem(item.id, item.label, item.help));
+      RemoveToolkitAccelerators(menu->AppendCheckItem(item.id, item.label, item.help));
     else if (item.accel)
       menu->Append(item.id, wxString::FromUTF8(item.label) + "\t" + item.accel,
                    wxString::FromUTF8(item.help));
     else
-      RemoveKeyboardAccelerators(
+      RemoveToolkitAccelerators(
           menu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help)));
   }
   return menu;
@@ -199,8 +170,8 @@ wxMenu* MakeEditMenu() {
   }
   menu->AppendSeparator();
   const ManyControlsItem& replace = ManyControlsItemOf(ID_FIND_REPLACE);
-  RemoveKeyboardAccelerators(menu->Append(replace.id, wxString::FromUTF8(replace.label),
-                                          wxString::FromUTF8(replace.help)));
+  RemoveToolkitAccelerators(menu->Append(replace.id, wxString::FromUTF8(replace.label),
+                                         wxString::FromUTF8(replace.help)));
   return menu;
 }
 

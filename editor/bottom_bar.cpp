@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "device/transfers.h"
 #include "editor/field_display.h"
 #include "editor/field_labels.h"

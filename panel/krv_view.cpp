@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/accessible_names.h"
-#include "app/bulk_commands.h"
-#include "app/command_ids.h"
+#include "base/command_ids.h"
+#include "base/many_controls_items.h"
 #include "device/command_states.h"
+#include "gtk/accessible_names.h"
 #include "images/image_table.h"
 #include "model/bulk_edits.h"
 #include "model/check.h"
