@@ -12,6 +12,7 @@
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/valtext.h>
 
 #include <functional>
@@ -686,17 +687,22 @@ TEST_F(EditorPages, TransfersFromTheButtonsAndCancel) {
   }
 
   // Cancel during a whole download: the transfer stops, the rest of the device is left.
-  // The wire is paced (at ten times the MIDI rate), so the answer waits let the toolkit
-  // handle the click.
+  // The wire is paced (at ten times the MIDI rate); the window handles the click while
+  // the transfer waits, once the first frames have reached the device.
   App().Emulator()->SetClock(&App().DeviceLink().clock);
   App().Emulator()->SetPacing(10 * krv::kDinBytesPerSecond);
   const ControlRecord lastBefore = krv::RecordAt(device, 20, 66);
   bool cancelUsable = false;
-  wxTheApp->CallAfter([&] {
+  const int64_t sentBefore = App().Emulator()->bytesToDevice;
+  wxTimer user;
+  user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (App().Emulator()->bytesToDevice < sentBefore + 200) return;
+    user.Stop();
     cancelUsable =
         Find<wxButton>(ID_CANCEL_BUTTON)->IsEnabled() && !Editor()->Notebook()->IsEnabled();
     Click(ID_CANCEL_BUTTON);
   });
+  user.Start(2);
   // The wait that Cancel ended is reported once.
   wxTEST_DIALOG(Click(ID_DOWNLOAD_ALL_BUTTON),
                 ExpectMessage("Click YES button to also Download*", "Info", wxID_NO),

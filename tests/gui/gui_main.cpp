@@ -57,12 +57,17 @@ void Pump() {
 }
 
 void FinishTransfers() {
+  // A click inside the loop below (a test's timer pressing Cancel) leaves the waiting to it.
+  static bool waiting = false;
+  if (waiting) return;
+  waiting = true;
   KRVApp& app = wxGetApp();
   const wxLongLong end = wxGetLocalTimeMillis() + 60000;
   while (app.TransferRunning() && wxGetLocalTimeMillis() < end) {
     wxYield();
     wxMilliSleep(1);
   }
+  waiting = false;
 }
 
 void WaitForFrame(wxWindow* window) {
