@@ -241,6 +241,8 @@ LinkResult AwaitAnswer(LinkIo& io, WaitKind kind, const AnswerDestination& desti
     const int64_t tickEndUs = io.clock.NowUs() + kAnswerTickUs;
     for (int64_t now = io.clock.NowUs(); now < tickEndUs; now = io.clock.NowUs()) {
       io.clock.SleepUs(std::min<int64_t>(kAnswerPollUs, tickEndUs - now));
+      // Cancel, pressed while the wait slept, ends it before it looks again.
+      if (io.clock.CancelRequested()) return LinkResult::NoAnswer;
       r = look();
       if (r != kForget) return r;
     }

@@ -251,7 +251,8 @@ TEST(AwaitAnswer, CancelEndsTheWaitWithinOneTick) {
   EmulatorRig rig;
   std::atomic<bool> cancelRequested{false};
   rig.clock.cancelFlag = &cancelRequested;
-  // Pressed during the last sleep of the 40th tick, or in its middle: the tick ends.
+  // Pressed during the last sleep of the 40th tick, or in its middle: the wait ends with
+  // that sleep, before it looks at the input again.
   for (const int64_t pressedUs : {40 * kAnswerTickUs, 39 * kAnswerTickUs + kAnswerTickUs / 2}) {
     cancelRequested = false;
     rig.clock.sleptUs = 0;
@@ -259,7 +260,7 @@ TEST(AwaitAnswer, CancelEndsTheWaitWithinOneTick) {
       if (rig.clock.sleptUs == pressedUs) cancelRequested = true;
     };
     EXPECT_EQ(rig.Await(WaitKind::RecordWriteAck, {}, 9, 3), LinkResult::NoAnswer);
-    EXPECT_EQ(rig.clock.sleptUs, 40 * kAnswerTickUs) << pressedUs;
+    EXPECT_EQ(rig.clock.sleptUs, pressedUs);
   }
 
   RecordingReporter reporter;
