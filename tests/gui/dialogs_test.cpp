@@ -596,7 +596,7 @@ TEST_F(Dialogs, EscapeClosesTheWarningAsTheCloseBox) {
     }
     closed = !dlg->IsModal();
   });
-  App().DeviceLink().view.ShowGroupRangeWarning();
+  App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
   ASSERT_TRUE(escape.done);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(dlg->IsShown());
