@@ -9,7 +9,7 @@
 #include "app/krv_main_frame.h"
 #include "app/main_controller.h"
 #include "dialogs/map_instrument_dialog.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "files/chart_mapping.h"
 #include "files/chart_store.h"
 

@@ -64,7 +64,7 @@ KRVMainFrame* KRVApp::Frame() const {
 KRVView* KRVApp::View() const {
   return m_controller ? m_controller->View() : nullptr;
 }
-krv_config_ui* KRVApp::Editor() const {
+EditorPanel* KRVApp::Editor() const {
   return m_controller ? m_controller->Editor() : nullptr;
 }
 UserCurvesedition* KRVApp::UserCurves() {

@@ -27,7 +27,7 @@
 
 class KRVMainFrame;
 class KRVView;
-class krv_config_ui;
+class EditorPanel;
 class UserCurvesedition;
 class Grouprangewarning;
 class MidiMonitorWindow;
@@ -73,7 +73,7 @@ class KRVApp : public wxApp {
   MainController& Controller() { return *m_controller; }
   KRVMainFrame* Frame() const;
   KRVView* View() const;
-  krv_config_ui* Editor() const;
+  EditorPanel* Editor() const;
   UserCurvesedition* UserCurves();
   Grouprangewarning* GroupWarning();
   UserCurvesedition* MadeUserCurves() const;

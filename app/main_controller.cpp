@@ -24,7 +24,7 @@
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
 #include "dialogs/user_curves_edition.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "files/file_commands.h"
 #include "images/image_table.h"
 #include "model/control_names.h"
@@ -97,7 +97,7 @@ void MainController::CreateWindows(const std::vector<std::string>& warnings) {
 
   // Front panel above, editor below.
   m_view = new KRVView(m_frame, m_ctx);
-  m_editorPanel = new krv_config_ui(m_frame, m_ctx, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
+  m_editorPanel = new EditorPanel(m_frame, m_ctx, ID_EDITOR, wxDefaultPosition, wxSize(806, 305));
   m_editorPanel->SetLabel("Korvane configuration software");
 }
 

@@ -18,7 +18,7 @@
 
 class KRVMainFrame;
 class KRVView;
-class krv_config_ui;
+class EditorPanel;
 class UserCurvesedition;
 class Grouprangewarning;
 class MidiMonitorWindow;
@@ -92,7 +92,7 @@ class MainController {
 
   KRVMainFrame* Frame() const { return m_frame; }
   KRVView* View() const { return m_view; }
-  krv_config_ui* Editor() const { return m_editorPanel; }
+  EditorPanel* Editor() const { return m_editorPanel; }
   // The two dialogs live for the whole run once made; they are made at their first use,
   // as nothing shows them before.
   UserCurvesedition* UserCurves();
@@ -138,7 +138,7 @@ class MainController {
 
   KRVMainFrame* m_frame = nullptr;
   KRVView* m_view = nullptr;
-  krv_config_ui* m_editorPanel = nullptr;
+  EditorPanel* m_editorPanel = nullptr;
   UserCurvesedition* m_userCurves = nullptr;
   Grouprangewarning* m_groupWarning = nullptr;
   MidiMonitorWindow* m_monitor = nullptr;

@@ -1,10 +1,10 @@
 #include "app/wx_editor_seams.h"
 
 #include "dialogs/group_range_warning.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "panel/krv_view.h"
 
-void WxEditorSeams::Attach(KRVView* view, krv_config_ui* editor, Hooks hooks) {
+void WxEditorSeams::Attach(KRVView* view, EditorPanel* editor, Hooks hooks) {
   m_view = view;
   m_editor = editor;
   m_hooks = std::move(hooks);

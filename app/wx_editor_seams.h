@@ -11,7 +11,7 @@
 #include "model/editor_fields.h"
 
 class KRVView;
-class krv_config_ui;
+class EditorPanel;
 class Grouprangewarning;
 
 class WxEditorSeams : public krv::EditorFields,
@@ -30,7 +30,7 @@ class WxEditorSeams : public krv::EditorFields,
     std::function<void(const std::string&)> status;
   };
 
-  void Attach(KRVView* view, krv_config_ui* editor, Hooks hooks);
+  void Attach(KRVView* view, EditorPanel* editor, Hooks hooks);
   void Detach();
 
   // krv::EditorFields
@@ -64,6 +64,6 @@ class WxEditorSeams : public krv::EditorFields,
 
  private:
   KRVView* m_view = nullptr;
-  krv_config_ui* m_editor = nullptr;
+  EditorPanel* m_editor = nullptr;
   Hooks m_hooks;
 };

@@ -5,7 +5,7 @@
 #include <wx/utils.h>
 
 #include "app/krv_main_frame.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 
 bool WxFileCommandsUi::ChooseFile(const krv::FileDialogRequest& request, std::string& path) {
   long style = 0;

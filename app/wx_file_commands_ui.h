@@ -6,14 +6,13 @@
 #include "files/file_commands.h"
 
 class KRVMainFrame;
-class krv_config_ui;
+class EditorPanel;
 
 class WxFileCommandsUi : public krv::FileCommandsUi {
  public:
   // The windows it shows in, once they exist; `libraryAccessOpened`: the file state may
   // open Load All and Save All.
-  void Attach(KRVMainFrame* frame, krv_config_ui* editor,
-              std::function<void()> libraryAccessOpened) {
+  void Attach(KRVMainFrame* frame, EditorPanel* editor, std::function<void()> libraryAccessOpened) {
     m_frame = frame;
     m_editor = editor;
     m_libraryAccessOpened = std::move(libraryAccessOpened);
@@ -28,6 +27,6 @@ class WxFileCommandsUi : public krv::FileCommandsUi {
 
  private:
   KRVMainFrame* m_frame = nullptr;
-  krv_config_ui* m_editor = nullptr;
+  EditorPanel* m_editor = nullptr;
   std::function<void()> m_libraryAccessOpened;
 };

@@ -34,12 +34,13 @@
 #include <string>
 #include <vector>
 
+#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "device/emulator.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "model/defaults.h"
 
 wxIMPLEMENT_APP_NO_MAIN(KRVApp);

@@ -36,7 +36,7 @@
 #include "device/emulator.h"
 #include "device/transfers.h"
 #include "dialogs/midi_monitor_window.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "model/control_message.h"
 #include "model/defaults.h"
 #include "panel/krv_view.h"

@@ -16,7 +16,7 @@
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "dialogs/bulk_dialogs.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "model/defaults.h"
 #include "model/record_events.h"
 #include "panel/krv_view.h"

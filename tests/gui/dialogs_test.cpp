@@ -28,7 +28,7 @@
 #include "device/emulator.h"
 #include "dialogs/group_range_warning.h"
 #include "dialogs/user_curves_edition.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "files/library_file.h"
 #include "model/reporter.h"
 #include "model/user_curves.h"

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "editor/notebook_size_cache.h"
 
 // Unmet or unexpected dialogs fail the running test instead of asserting.
@@ -160,7 +161,7 @@ class EditorSession : public testing::Test {
 
   KRVApp& App() { return wxGetApp(); }
   KRVMainFrame* Frame() { return App().Frame(); }
-  krv_config_ui* Editor() { return App().Editor(); }
+  EditorPanel* Editor() { return App().Editor(); }
 
   void Start(std::vector<wxString> args = {}) {
     args.insert(args.begin(), "krv-editor");

@@ -17,7 +17,7 @@
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "app/tool_tip_clicks.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "images/generated_pictures.h"
 #include "images/image_table.h"
 #include "images/program_icon.h"

@@ -20,7 +20,7 @@
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
 #include "dialogs/user_curves_edition.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "model/control_message.h"
 #include "panel/krv_view.h"
 #include "tests/gui/gui_test_support.h"

@@ -29,7 +29,7 @@
 #include "device/emulator.h"
 #include "device/emulator_memory.h"
 #include "device/midi_devices.h"
-#include "editor/krv_config_ui.h"
+#include "editor/editor_panel.h"
 #include "files/library_file.h"
 #include "model/defaults.h"
 #include "model/global_fields.h"
