@@ -3,11 +3,11 @@
 
 #include <wx/defs.h>
 
-#include "app/command_table.h"
+#include "base/command_table.h"
 
 // The windows' own ids: the main window's toolbar and group selector, the editor with its
 // notebook, pages, controls and bottom bar, and the dialogs. The commands' ids are in
-// app/command_table.h; no two ids of the program are equal (the id test checks).
+// base/command_table.h; no two ids of the program are equal (the id test checks).
 enum ShellId {
   ID_TOOLBAR = 102,
   ID_GROUP_SELECTOR = 106,

@@ -2,7 +2,7 @@
 
 #include <wx/frame.h>
 
-#include "app/command_table.h"
+#include "base/command_table.h"
 
 using krv::Command;
 

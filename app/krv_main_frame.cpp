@@ -11,7 +11,7 @@
 
 #include "app/accessible_names.h"
 #include "app/command_ids.h"
-#include "app/command_table.h"
+#include "base/command_table.h"
 #include "editor/field_labels.h"
 #include "files/file_commands.h"
 #include "images/image_table.h"

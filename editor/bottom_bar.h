@@ -14,7 +14,7 @@
 class BottomBar {
  public:
   explicit BottomBar(const krv::FileState& files) : m_files(files) {}
-  // `runCommand` runs a button's command (app/command_table.h).
+  // `runCommand` runs a button's command (base/command_table.h).
   void Connect(std::function<void(int command)> runCommand) {
     m_runCommand = std::move(runCommand);
   }

@@ -37,7 +37,7 @@ class EditorPanel : public wxPanel {
     std::function<void()> titleChanged;        // the title's modified mark may have changed
     std::function<void()> deviceStateApplied;  // the command states follow the device state
     std::function<void()> busyStateChanged;    // a transfer started or ended, or the page changed
-    std::function<void(int command)> runCommand;  // a button's command (app/command_table.h)
+    std::function<void(int command)> runCommand;  // a button's command (base/command_table.h)
     std::function<void(int curve)> editCurve;     // an "Edit" button: user curve 0 or 1
     std::function<void()> sizeChanged;            // a page built later needs a larger notebook
     std::function<void()> deviceListOpening;      // a MIDI selector's list is about to show

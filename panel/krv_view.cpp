@@ -8,7 +8,7 @@
 
 #include "app/accessible_names.h"
 #include "app/command_ids.h"
-#include "app/command_table.h"
+#include "base/command_table.h"
 #include "images/image_table.h"
 #include "model/bulk_edits.h"
 #include "model/check.h"

@@ -1,12 +1,14 @@
 #pragma once
 // Every command of the program, one entry each: its id, what the menus show of it (label,
-// help, key), its toolbar tool, its bottom-bar button, whether the front panel's context
-// menu offers it, the core's rule that enables it (krv::ComputeCommandStates) and what it
-// does. The menus, the toolbar, the context menu, the bottom bar's buttons and the one loop
-// that enables them all read this table; the frame runs every menu command through it.
+// help, key), its toolbar tool, its button, the core's rule that enables it
+// (krv::ComputeCommandStates) and what it does; and where the menus, the toolbar and the
+// front panel's context menu place them. The menus, the toolbar, the context menu, the
+// buttons and the one loop that enables them all read this table; the frame and the buttons
+// run every command through it. The table itself is in app/command_table.cpp, with the
+// handlers.
 //
 // A new command: its id below, its entry (with its handler) and its place in a menu or the
-// toolbar in command_table.cpp, and its rule in device/command_states.*.
+// toolbar in app/command_table.cpp, and its rule in device/command_states.*.
 
 #include <wx/defs.h>
 
