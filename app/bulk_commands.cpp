@@ -1,6 +1,6 @@
 #include "app/bulk_commands.h"
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "dialogs/bulk_dialogs.h"
 #include "model/bulk_edits.h"
 #include "model/version.h"

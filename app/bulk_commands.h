@@ -4,7 +4,7 @@
 
 #include <wx/window.h>
 
-#include "app/window_context.h"
+#include "base/window_context.h"
 
 // Runs the change `id` (ID_FILL_SERIES, ID_COPY_TO_GROUPS, ID_FIND_REPLACE,
 // ID_RELATIVE_CHANGE): its dialog over `parent`; on OK its plan applied as one undo step, a

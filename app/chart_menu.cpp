@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app/command_ids.h"
 #include "app/krv_main_frame.h"
 #include "app/main_controller.h"
+#include "base/command_ids.h"
 #include "dialogs/map_instrument_dialog.h"
 #include "editor/editor_panel.h"
 #include "files/chart_mapping.h"

@@ -6,8 +6,8 @@
 
 #include "app/bulk_commands.h"
 #include "app/chart_menu.h"
-#include "app/command_ids.h"
 #include "app/main_controller.h"
+#include "base/command_ids.h"
 #include "device/transfers.h"
 #include "files/file_commands.h"
 #include "files/undo_commands.h"

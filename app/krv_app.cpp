@@ -14,6 +14,7 @@
 #include "app/wx_editor_seams.h"
 #include "app/wx_file_commands_ui.h"
 #include "app/wx_link_clock.h"
+#include "gtk/gl_probe.h"
 #include "model/printable_text.h"
 #include "model/settings.h"
 #include "model/settings_file.h"
@@ -24,17 +25,8 @@ KRVApp::KRVApp(std::string programName, std::vector<std::string> libraries)
 KRVApp::~KRVApp() = default;
 
 bool KRVApp::Initialize(int& argc, wxChar** argv) {
-  // On opening the display GTK probes its OpenGL support, which loads the system's GL
-  // driver; with a software renderer that is a compiler back end of tens of megabytes and
-  // a third of the start-up time. The editor draws nothing with OpenGL, so the probe is
-  // switched off, unless the user set GDK_GL. GTK reads the variable once while it
-  // initialises; it is removed again so that programs started from the editor do not
-  // inherit it.
-  const bool ownSetting = !wxGetEnv("GDK_GL", nullptr);
-  if (ownSetting) wxSetEnv("GDK_GL", "disable");
-  const bool ok = wxApp::Initialize(argc, argv);
-  if (ownSetting) wxUnsetEnv("GDK_GL");
-  return ok;
+  const NoGlProbe noGlProbe;
+  return wxApp::Initialize(argc, argv);
 }
 
 bool KRVApp::OnInit() {
@@ -67,13 +59,13 @@ KRVView* KRVApp::View() const {
 EditorPanel* KRVApp::Editor() const {
   return m_controller ? m_controller->Editor() : nullptr;
 }
-UserCurvesedition* KRVApp::UserCurves() {
+UserCurvesDialog* KRVApp::UserCurves() {
   return m_controller->UserCurves();
 }
-Grouprangewarning* KRVApp::GroupWarning() {
+GroupRangeWarningDialog* KRVApp::GroupWarning() {
   return m_controller->GroupWarning();
 }
-UserCurvesedition* KRVApp::MadeUserCurves() const {
+UserCurvesDialog* KRVApp::MadeUserCurves() const {
   return m_controller ? m_controller->MadeUserCurves() : nullptr;
 }
 MidiMonitorWindow* KRVApp::MadeMonitor() const {

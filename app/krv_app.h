@@ -11,9 +11,9 @@
 
 #include "app/main_controller.h"
 #include "app/midi_listening.h"
-#include "app/window_context.h"
-#include "app/wx_reporter.h"
 #include "app/wx_settings.h"
+#include "base/window_context.h"
+#include "base/wx_reporter.h"
 #include "device/device_link.h"
 #include "device/link_clock.h"
 #include "device/link_state.h"
@@ -28,8 +28,8 @@
 class KRVMainFrame;
 class KRVView;
 class EditorPanel;
-class UserCurvesedition;
-class Grouprangewarning;
+class UserCurvesDialog;
+class GroupRangeWarningDialog;
 class MidiMonitorWindow;
 class LearnDialog;
 class wxHtmlHelpController;
@@ -74,9 +74,9 @@ class KRVApp : public wxApp {
   KRVMainFrame* Frame() const;
   KRVView* View() const;
   EditorPanel* Editor() const;
-  UserCurvesedition* UserCurves();
-  Grouprangewarning* GroupWarning();
-  UserCurvesedition* MadeUserCurves() const;
+  UserCurvesDialog* UserCurves();
+  GroupRangeWarningDialog* GroupWarning();
+  UserCurvesDialog* MadeUserCurves() const;
   MidiMonitorWindow* MadeMonitor() const;
   LearnDialog* MadeLearnDialog() const;
   wxHtmlHelpController* Help() const;

@@ -5,15 +5,12 @@
 
 #include <algorithm>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
-#include "app/accessible_names.h"
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "base/command_table.h"
 #include "editor/field_labels.h"
 #include "files/file_commands.h"
+#include "gtk/accessible_names.h"
+#include "gtk/menu_accelerators.h"
 #include "images/image_table.h"
 #include "model/defaults.h"
 
@@ -26,32 +23,6 @@ const char KRVMainFrame::kTitle[] = "Quillane KRV Configuration software";
 
 namespace {
 
-#ifdef __WXGTK__
-gboolean MatchesClosure(GtkAccelKey*, GClosure* closure, gpointer data) {
-  return closure == static_cast<GClosure*>(data);
-}
-#endif
-
-// On GTK the toolkit gives the items with standard ids their stock accelerators (Save As
-// gets Ctrl+Shift+S): an item whose key is not in the table gets none, so no key
-// combination runs a command the menu does not show.
-void RemoveKeyboardAccelerators(wxMenuItem* item) {
-#ifdef __WXGTK__
-  GtkWidget* widget = item->GetMenuItem();
-  if (!widget) return;
-  GList* closures = gtk_widget_list_accel_closures(widget);
-  for (GList* node = closures; node; node = node->next) {
-    auto* closure = static_cast<GClosure*>(node->data);
-    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
-    GtkAccelKey* key = group ? gtk_accel_group_find(group, MatchesClosure, closure) : nullptr;
-    if (key) gtk_widget_remove_accelerator(widget, group, key->accel_key, key->accel_mods);
-  }
-  g_list_free(closures);
-#else
-  (void)item;
-#endif
-}
-
 wxMenu* MakeMenu(const CommandLayout& layout) {
   auto* menu = new wxMenu;
   for (size_t i = 0; i < layout.count; ++i) {
@@ -63,7 +34,7 @@ wxMenu* MakeMenu(const CommandLayout& layout) {
     const wxString label = wxString::FromUTF8(command->label);
     const wxString help = wxString::FromUTF8(command->help);
     if (command->checkItem) {
-      RemoveKeyboardAccelerators(menu->AppendCheckItem(command->id, label, help));
+      RemoveToolkitAccelerators(menu->AppendCheckItem(command->id, label, help));
     } else if (command->accel) {
       auto* item = new wxMenuItem(menu, command->id, label + "\t" + command->accel, help);
       if (command->extraAccel) {
@@ -72,7 +43,7 @@ wxMenu* MakeMenu(const CommandLayout& layout) {
       }
       menu->Append(item);
     } else {
-      RemoveKeyboardAccelerators(menu->Append(command->id, label, help));
+      RemoveToolkitAccelerators(menu->Append(command->id, label, help));
     }
   }
   return menu;

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "app/window_context.h"
+#include "base/window_context.h"
 
 class KRVMainFrame : public wxFrame {
  public:

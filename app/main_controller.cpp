@@ -7,25 +7,25 @@
 #include <algorithm>
 
 #include "app/bulk_commands.h"
-#include "app/combo_tab_stop.h"
-#include "app/command_ids.h"
-#include "app/greyed_menu_items.h"
 #include "app/help_book.h"
 #include "app/krv_main_frame.h"
-#include "app/tool_tip_clicks.h"
 #include "app/wx_editor_seams.h"
 #include "app/wx_file_commands_ui.h"
-#include "app/wx_reporter.h"
+#include "base/command_ids.h"
 #include "base/command_table.h"
+#include "base/wx_reporter.h"
 #include "device/midi_devices.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
-#include "dialogs/group_range_warning.h"
+#include "dialogs/group_range_warning_dialog.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/editor_panel.h"
 #include "files/file_commands.h"
+#include "gtk/combo_tab_stop.h"
+#include "gtk/greyed_menu_items.h"
+#include "gtk/tool_tip_clicks.h"
 #include "images/image_table.h"
 #include "model/control_names.h"
 #include "model/defaults.h"
@@ -157,7 +157,7 @@ void MainController::ConnectHooks() {
                           /*runCommand=*/[this](int command) { RunCommand(command); },
                           /*editCurve=*/
                           [this](int curve) {
-                            if (UserCurvesedition* curves = UserCurves()) curves->ShowCurve(curve);
+                            if (UserCurvesDialog* curves = UserCurves()) curves->ShowCurve(curve);
                           },
                           /*sizeChanged=*/[this] { FitFrameToEditor(); },
                           /*deviceListOpening=*/[this] { RescanMidi(false); }});
@@ -345,21 +345,20 @@ void MainController::FitFrameToEditor() {
                          m_frame->GetClientSize().y - view.y + 1);
 }
 
-UserCurvesedition* MainController::UserCurves() {
+UserCurvesDialog* MainController::UserCurves() {
   if (!m_userCurves && m_frame) {
-    m_userCurves =
-        new UserCurvesedition(m_frame, m_ctx, ID_USER_CURVES_DIALOG, "User Curves edition",
-                              wxDefaultPosition, wxSize(450, 410));
+    m_userCurves = new UserCurvesDialog(m_frame, m_ctx, ID_USER_CURVES_DIALOG,
+                                        "User Curves edition", wxDefaultPosition, wxSize(450, 410));
     m_userCurves->Connect({/*modified=*/[this] { m_frame->UpdateTitle(); }});
   }
   return m_userCurves;
 }
 
-Grouprangewarning* MainController::GroupWarning() {
+GroupRangeWarningDialog* MainController::GroupWarning() {
   if (!m_groupWarning && m_frame)
     m_groupWarning =
-        new Grouprangewarning(m_frame, m_ctx, ID_GROUP_WARNING_DIALOG, "Group range warning",
-                              wxDefaultPosition, wxSize(330, 180));
+        new GroupRangeWarningDialog(m_frame, m_ctx, ID_GROUP_WARNING_DIALOG, "Group range warning",
+                                    wxDefaultPosition, wxSize(330, 180));
   return m_groupWarning;
 }
 

@@ -13,14 +13,14 @@
 
 #include "app/command_switches.h"
 #include "app/midi_listening.h"
-#include "app/window_context.h"
+#include "base/window_context.h"
 #include "device/command_states.h"
 
 class KRVMainFrame;
 class KRVView;
 class EditorPanel;
-class UserCurvesedition;
-class Grouprangewarning;
+class UserCurvesDialog;
+class GroupRangeWarningDialog;
 class MidiMonitorWindow;
 class LearnDialog;
 class HelpBook;
@@ -95,9 +95,9 @@ class MainController {
   EditorPanel* Editor() const { return m_editorPanel; }
   // The two dialogs live for the whole run once made; they are made at their first use,
   // as nothing shows them before.
-  UserCurvesedition* UserCurves();
-  Grouprangewarning* GroupWarning();
-  UserCurvesedition* MadeUserCurves() const { return m_userCurves; }
+  UserCurvesDialog* UserCurves();
+  GroupRangeWarningDialog* GroupWarning();
+  UserCurvesDialog* MadeUserCurves() const { return m_userCurves; }
   MidiMonitorWindow* MadeMonitor() const { return m_monitor; }
   LearnDialog* MadeLearnDialog() const { return m_learnDialog; }
   wxHtmlHelpController* Help() const;
@@ -139,8 +139,8 @@ class MainController {
   KRVMainFrame* m_frame = nullptr;
   KRVView* m_view = nullptr;
   EditorPanel* m_editorPanel = nullptr;
-  UserCurvesedition* m_userCurves = nullptr;
-  Grouprangewarning* m_groupWarning = nullptr;
+  UserCurvesDialog* m_userCurves = nullptr;
+  GroupRangeWarningDialog* m_groupWarning = nullptr;
   MidiMonitorWindow* m_monitor = nullptr;
   LearnDialog* m_learnDialog = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "app/wx_editor_seams.h"
 
-#include "dialogs/group_range_warning.h"
+#include "dialogs/group_range_warning_dialog.h"
 #include "editor/editor_panel.h"
 #include "panel/krv_view.h"
 
@@ -66,7 +66,7 @@ void WxEditorSeams::UpdateBusyState() {
 void WxEditorSeams::ShowGroupRangeWarning(const krv::EditorInputs& in) {
   if (!m_hooks.groupWarning) return;
   // The notes follow the preferences as they stand at the moment of the transfer.
-  if (Grouprangewarning* warning = m_hooks.groupWarning())
+  if (GroupRangeWarningDialog* warning = m_hooks.groupWarning())
     warning->ShowGroupRangeWarning(in.transfer.ignoreMidiProg, in.transfer.ignoreLcdProg,
                                    in.firstGroup, in.lastGroup);
 }

@@ -12,7 +12,7 @@
 
 class KRVView;
 class EditorPanel;
-class Grouprangewarning;
+class GroupRangeWarningDialog;
 
 class WxEditorSeams : public krv::EditorFields,
                       public krv::Progress,
@@ -25,7 +25,7 @@ class WxEditorSeams : public krv::EditorFields,
     // A transfer started or ended, or the page changed.
     std::function<void()> busyStateChanged;
     // The group range warning dialog, made at its first use.
-    std::function<Grouprangewarning*()> groupWarning;
+    std::function<GroupRangeWarningDialog*()> groupWarning;
     // A line for the main window's status line.
     std::function<void(const std::string&)> status;
   };

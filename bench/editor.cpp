@@ -34,9 +34,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "base/command_ids.h"
 #include "device/emulator.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"

@@ -302,6 +302,19 @@ std::string Lower(std::string text) {
   return text;
 }
 
+std::string TypedName(const std::string& text) {
+  // The editor's names keep their misspellings; a user may type either spelling.
+  static const std::pair<const char*, const char*> kRightSpellings[] = {
+      {"arppeg", "arpeg"},
+      {"brigthness", "brightness"},
+  };
+  std::string name = Lower(text);
+  for (const auto& [editor, right] : kRightSpellings)
+    for (size_t at = name.find(editor); at != std::string::npos; at = name.find(editor, at))
+      name.replace(at, std::strlen(editor), right);
+  return name;
+}
+
 void PrintJson(const nlohmann::ordered_json& value) {
   const std::string text =
       value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

@@ -234,6 +234,10 @@ using krv::TextFromJson;
 using krv::TextToJson;
 // The text in lower case (ASCII), for matching names in any case.
 std::string Lower(std::string text);
+// A name as the tool compares names a user types: in lower case, the words the editor's
+// own names misspell ("Arppeggio", "CC#74:Brigthness") spelt right, so that a name is
+// found by either spelling.
+std::string TypedName(const std::string& text);
 
 // Records and frames as the tool prints and reads them: the core's hexadecimal text.
 inline std::string ToHex(const unsigned char* data, size_t size) {

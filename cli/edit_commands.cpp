@@ -292,6 +292,9 @@ int RunSetGlobal(const Args& args) {
         return UsageError("set-global", "group-name=" + value + ": not a group name (" +
                                             krv::kGroupNameAllowed + ")");
       for (int g : groups) s.library.groupNames[g] = text;
+    } else if (std::string error; SetUserCurveField(s.library, name, value, error)) {
+      // The value is left out of the message: 128 numbers would bury the reason.
+      if (!error.empty()) return UsageError("set-global", name + ": " + error);
     } else if (std::string error; SetMusicianGlobalField(
                    s.library.globals, s.editor.firmwareVersion, name, value, error)) {
       if (!error.empty()) return UsageError("set-global", name + "=" + value + ": " + error);
@@ -319,9 +322,9 @@ int FindTemplate(const std::string& text) {
   const auto& templates = krv::StandardTemplates();
   std::vector<int> found;
   for (size_t i = 0; i < templates.size(); ++i) {
-    const std::string name = Lower(templates[i].text);
-    if (name == Lower(text)) return static_cast<int>(i);
-    if (name.find(Lower(text)) != std::string::npos) found.push_back(static_cast<int>(i));
+    const std::string name = TypedName(templates[i].text);
+    if (name == TypedName(text)) return static_cast<int>(i);
+    if (name.find(TypedName(text)) != std::string::npos) found.push_back(static_cast<int>(i));
   }
   if (found.size() == 1) return found[0];
   constexpr size_t kListed = 6;  // more would not make one readable line
@@ -583,6 +586,9 @@ const Registration kSetGlobal{
      "  FIELD   bpm=30..255, analogMode=jump|hook, or a stored global field (see 'krvtool\n"
      "          fields'; tempo is the stored BPM - 30); a field with named values takes the\n"
      "          name too (operatingMode=user, lfoWave=square)\n"
+     "  curve1=VALUES, curve2=VALUES   a user curve: its 128 values 0 to 127 separated by\n"
+     "          commas, or a shape of the curves dialog by name (curve1=log, curve2='inv expo';\n"
+     "          'krvtool fields curve1' lists them)\n"
      "  group-name=GROUP:NAME   the name of groups (at most 14 characters); GROUP as set\n"
      "                          takes it (2, " +
          krv::GroupSpanText() + ", all, 1,3)\n" KRV_DRY_RUN_HELP,

@@ -17,6 +17,7 @@
 #include "model/midi_string.h"
 #include "model/place_list.h"
 #include "model/printable_text.h"
+#include "model/user_curves.h"
 #include "model/value_ranges.h"
 
 namespace krvtool {
@@ -88,12 +89,17 @@ std::vector<std::pair<std::string, std::string>> GlobalValues(const krv::Library
   std::vector<std::pair<std::string, std::string>> all;
   const krv::GlobalField* tempo = krv::FindGlobalField("tempo");
   all.emplace_back("bpm", std::to_string(tempo->get(lib.globals) + krv::kTempoMinBpm));
-  for (const auto& f : krv::GlobalFields()) {
+  const auto named = [&](const krv::GlobalField& f) {
     const unsigned v = f.get(lib.globals);
     const krv::ValueRange range = krv::GlobalRange(f, fw);
-    const bool named = v >= range.min && v - range.min < range.names.size();
-    all.emplace_back(f.name, named ? range.names[v - range.min] : std::to_string(v));
-  }
+    return v >= range.min && v - range.min < range.names.size() ? range.names[v - range.min]
+                                                                : std::to_string(v);
+  };
+  all.emplace_back("analogMode", named(*krv::FindGlobalField("analogHookOld")));
+  for (const auto& f : krv::GlobalFields()) all.emplace_back(f.name, named(f));
+  // The curves always as their values, whatever they hold: a script reads one form.
+  for (int i = 0; i < krv::kCurveCount; ++i)
+    all.emplace_back("curve" + std::to_string(i + 1), CurveValuesText(lib.userCurves[i]));
   for (int g = 0; g < krv::kGroupCount; ++g)
     all.emplace_back("group-name",
                      std::to_string(g) + ":" + krv::TrimmedDeviceText(lib.groupNames[g]));
@@ -111,8 +117,7 @@ int RunGetGlobal(const Args& args) {
     return UsageError("get-global", "--json and --value: one or the other");
   const std::vector<std::string> wanted(o.positional.begin() + 1, o.positional.end());
   for (const std::string& w : wanted)
-    if (GlobalFieldName(w).empty() || Lower(w) == "analogmode")
-      return UsageError("get-global", NoSuchFieldText(w, true));
+    if (GlobalFieldName(w).empty()) return UsageError("get-global", NoSuchFieldText(w, true));
   Session s;
   s.editor.firmwareVersion = fw;
   if (!s.Read(o.positional[0])) return kExitFailure;
@@ -125,6 +130,13 @@ int RunGetGlobal(const Args& args) {
       if (name == "group-name") {
         if (!out.contains("groupNames")) out["groupNames"] = nlohmann::ordered_json::array();
         out["groupNames"].push_back(TextToJson(value.substr(value.find(':') + 1)));
+      } else if (const int curve = UserCurveIndex(name); curve >= 0) {
+        // The values as an array, and the shape they make when they make one (else null).
+        const krv::Curve& values = s.library.userCurves[static_cast<size_t>(curve)];
+        out[name] = std::vector<int>(values.begin(), values.end());
+        const std::string shape = CurveShapeName(values);
+        out[name + "Shape"] =
+            shape.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(shape);
       } else if (ParseInt(value, 0, 255, number)) {
         out[name] = number;
       } else {
@@ -248,6 +260,9 @@ int RunFields(const Args& args) {
           krv::GlobalRange(*krv::FindGlobalField("analogHookOld"), fw)};
       PrintField(m.name, m.values, m.meaning,
                  one && std::strcmp(m.name, "analogMode") == 0 ? &names : nullptr);
+      // A user curve takes the shapes by name: "    shape<tab>NAME".
+      if (one && UserCurveIndex(m.name) >= 0)
+        for (const char* shape : krv::kCurveModelNames) std::printf("    shape\t%s\n", shape);
     }
   for (const auto& f : krv::GlobalFields())
     if (shown(f.name)) {
@@ -288,10 +303,13 @@ const Registration kGet{
 const Registration kGetGlobal{
     {"get-global", "LIB.krv [FIELD...] [--json|--value] [--firmware X.Y]",
      "print the global parameters and group names, as set-global takes them",
-     "  FIELD            only these: bpm, a stored global field, or group-name (see 'krvtool\n"
-     "                   fields'); a value with a name is printed by its name\n"
+     "  FIELD            only these: bpm, analogMode, a stored global field, curve1, curve2\n"
+     "                   or group-name (see 'krvtool fields'); a value with a name is printed\n"
+     "                   by its name, a user curve as its 128 values (0,9,18,...) whatever\n"
+     "                   shape it holds, so that a script always reads one form\n"
      "  --json           one JSON object: numbers as numbers, named values as their names,\n"
-     "                   groupNames as an array\n"
+     "                   a curve as an array of numbers with curve1Shape beside it (the\n"
+     "                   shape's name, or null), groupNames as an array\n"
      "  --value          only the values, one a line\n"
      "  --firmware X.Y   the firmware whose names the values take (" +
          kDefaultFirmware.Text() + ")\n",
@@ -300,6 +318,7 @@ const Registration kFields{
     {"fields", "[FIELD] [--firmware X.Y]",
      "list the fields that set, get and set-global take: their values, names and meaning",
      "  FIELD            only this field, then each value that has a name: VALUE<tab>NAME\n"
+     "                   (for a user curve, each shape it takes: shape<tab>NAME)\n"
      "  --firmware X.Y   the firmware whose global values are listed (" +
          kDefaultFirmware.Text() + ")\n",
      "krvtool fields curve", &RunFields}};

@@ -9,6 +9,7 @@
 #include "model/midi_string.h"
 #include "model/name_suggestion.h"
 #include "model/record_events.h"
+#include "model/user_curves.h"
 #include "model/value_ranges.h"
 
 namespace krvtool {
@@ -40,6 +41,11 @@ const std::vector<MusicianField>& MusicianGlobalFields() {
       {"analogMode", "jump or hook",
        "how every analog control takes over: analogHookOld (firmware 1.7 and earlier; with "
        "1.8 each analog control has its own, latchMode=jump|hook)"},
+      {"curve1", "128 values 0 to 127 (0,1,2,...), or a shape",
+       "the first user curve, which controls with curve=user1 follow; a shape fills it as the "
+       "curves dialog does"},
+      {"curve2", "128 values 0 to 127 (0,1,2,...), or a shape",
+       "the second user curve, which controls with curve=user2 follow"},
   };
   return fields;
 }
@@ -186,9 +192,88 @@ std::string StandardModeWarning(const krv::Library& lib, krv::Version fw,
   return ModeWarning(lib, fw, at);
 }
 
+int UserCurveIndex(const std::string& field) {
+  for (int i = 0; i < krv::kCurveCount; ++i)
+    if (Lower(field) == "curve" + std::to_string(i + 1)) return i;
+  return -1;
+}
+
+std::string CurveValuesText(const krv::Curve& curve) {
+  std::string text;
+  for (size_t i = 0; i < curve.size(); ++i) text += (i > 0 ? "," : "") + std::to_string(curve[i]);
+  return text;
+}
+
+std::string CurveShapesText() {
+  std::string text;
+  for (const char* name : krv::kCurveModelNames)
+    text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
+}
+
+std::string CurveShapeName(const krv::Curve& curve) {
+  for (const char* name : krv::kCurveModelNames) {
+    krv::Curve shape{};
+    if (std::string(name) != "Random" && krv::GenerateCurveModel(name, shape) && shape == curve)
+      return name;
+  }
+  return "";
+}
+
+bool SetUserCurveField(krv::Library& lib, const std::string& name, const std::string& value,
+                       std::string& error) {
+  error.clear();
+  const int index = UserCurveIndex(name);
+  if (index < 0) return false;
+  krv::Curve& curve = lib.userCurves[static_cast<size_t>(index)];
+  for (const char* shape : krv::kCurveModelNames)
+    if (krv::SqueezedName(value) == krv::SqueezedName(shape)) {
+      krv::GenerateCurveModel(shape, curve);
+      return true;
+    }
+  // The values, separated by commas; blanks around each are allowed ("0, 1, 2").
+  std::vector<std::string> cells(1);
+  for (char c : value) {
+    if (c == ',')
+      cells.emplace_back();
+    else if (c != ' ' && c != '\t')
+      cells.back() += c;
+  }
+  const bool numbers = value.find_first_of("0123456789") != std::string::npos;
+  if (cells.size() != static_cast<size_t>(krv::kCurveLength)) {
+    // A wrong count: say how many were given; a word is taken for a shape's name.
+    if (!numbers && cells.size() == 1)
+      error = "no such shape (" + CurveShapesText() + ")" +
+              NearestValueHint(
+                  krv::ValueRange{
+                      0, 0, {std::begin(krv::kCurveModelNames), std::end(krv::kCurveModelNames)}},
+                  value);
+    else
+      error = std::to_string(cells.size()) + " values; a curve takes " +
+              std::to_string(krv::kCurveLength) + ", each 0 to 127, or a shape (" +
+              CurveShapesText() + ")";
+    return true;
+  }
+  krv::Curve read{};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    long v = 0;
+    if (!Number(cells[i], 0, 127, v)) {
+      error = "value " + std::to_string(i + 1) + " ('" + cells[i] + "') is not 0 to 127";
+      return true;
+    }
+    read[i] = static_cast<uint8_t>(v);
+  }
+  curve = read;
+  return true;
+}
+
 long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value) {
   const krv::GlobalField* f = krv::FindGlobalField(field == "analogMode" ? "analogHookOld" : field);
-  return f ? NamedValue(krv::GlobalRange(*f, firmware), value) : -1;
+  if (!f) return -1;
+  // The names as typed in either spelling (currentAutomation=arpeggio for "Arppeggio").
+  krv::ValueRange range = krv::GlobalRange(*f, firmware);
+  for (std::string& name : range.names) name = TypedName(name);
+  return NamedValue(range, TypedName(value));
 }
 
 bool SetMusicianGlobalField(krv::GlobalParameters& g, krv::Version firmware,

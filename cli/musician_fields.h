@@ -8,6 +8,7 @@
 
 #include "model/control_record.h"
 #include "model/global_parameters.h"
+#include "model/library.h"
 #include "model/musician_record.h"
 #include "model/value_ranges.h"
 #include "model/version.h"
@@ -66,6 +67,21 @@ std::string StandardModeWarning(const krv::Library& lib, krv::Version firmware,
 // when handled; `error` as above.
 bool SetMusicianGlobalField(krv::GlobalParameters& globals, krv::Version firmware,
                             const std::string& name, const std::string& value, std::string& error);
+// curve1= and curve2=: the user curve given as its 128 values (0 to 127, separated by
+// commas) or as the name of one of the curve dialog's shapes (any case; "inv-log" or
+// "Inv Log"). True when `name` is one of them; `error` is then empty on success, else why
+// the value was refused (the curve is then unchanged).
+bool SetUserCurveField(krv::Library& lib, const std::string& name, const std::string& value,
+                       std::string& error);
+// The user curve a field names (curve1 -> 0, curve2 -> 1), or -1.
+int UserCurveIndex(const std::string& field);
+// A curve as curve1= takes it: its 128 values separated by commas.
+std::string CurveValuesText(const krv::Curve& curve);
+// The name of the shape the curve holds ("Log"), or "" when it holds none. Random is no
+// shape: its values are drawn, so a curve that holds one draw is not told apart.
+std::string CurveShapeName(const krv::Curve& curve);
+// The shapes curve1= takes, as the curve dialog names them: "Zeros, Linear, ...".
+std::string CurveShapesText();
 // A global field's value given by a name of its range, or -1.
 long NamedGlobalValue(const std::string& field, krv::Version firmware, const std::string& value);
 

@@ -87,7 +87,7 @@ int RunTemplate(const Args& args) {
     if (!o.positional.empty()) return UsageError("template", "--find takes no INDEX");
     int found = 0;
     for (size_t i = 0; i < templates.size(); ++i)
-      if (Lower(templates[i].text).find(Lower(*text)) != std::string::npos) {
+      if (TypedName(templates[i].text).find(TypedName(*text)) != std::string::npos) {
         std::printf("%zu\t%s\n", i, templates[i].text.c_str());
         ++found;
       }

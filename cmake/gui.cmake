@@ -2,11 +2,13 @@
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html adv)
 include(${wxWidgets_USE_FILE})
 pkg_check_modules(WXMATHPLOT REQUIRED cb_wxmathplot)
-# GTK itself, for the few places where the editor has to undo what GTK adds on its own.
+# GTK itself, for the few places where the editor has to undo what GTK adds on its own: they
+# all live in gtk/ (the check gtk_calls_stay_in_their_folder below holds them there).
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 file(GLOB KRVGUI_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/panel/*.cpp
+     ${CMAKE_SOURCE_DIR}/gtk/*.cpp ${CMAKE_SOURCE_DIR}/base/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp
+     ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/panel/*.cpp
      ${CMAKE_SOURCE_DIR}/dialogs/*.cpp ${CMAKE_SOURCE_DIR}/images/*.cpp)
 list(FILTER KRVGUI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 

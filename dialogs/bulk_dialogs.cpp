@@ -2,9 +2,9 @@
 
 #include <wx/button.h>
 
-#include "app/accessible_names.h"
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "editor/field_labels.h"
+#include "gtk/accessible_names.h"
 #include "model/control_names.h"
 #include "model/number_text.h"
 

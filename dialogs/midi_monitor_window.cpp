@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "app/accessible_names.h"
 #include "dialogs/close_on_escape.h"
 #include "editor/field_labels.h"
+#include "gtk/accessible_names.h"
 #include "model/midi_message.h"
 
 const char MidiMonitorWindow::kTitle[] = "MIDI monitor";

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "editor/field_display.h"
 #include "editor/field_labels.h"
 #include "editor/field_rows.h"

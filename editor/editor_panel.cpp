@@ -3,11 +3,11 @@
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 
-#include "app/accessible_names.h"
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "editor/field_labels.h"
 #include "editor/field_rows.h"
 #include "editor/theme_colours.h"
+#include "gtk/accessible_names.h"
 #include "model/selection.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "app/window_context.h"
+#include "base/window_context.h"
 #include "device/link_view.h"
 #include "editor/bottom_bar.h"
 #include "editor/global_page.h"

@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "editor/radio_items.h"
+#include "gtk/radio_items.h"
 
 inline void ShowValue(wxCheckBox* box, bool value) {
   if (box && box->GetValue() != value) box->SetValue(value);

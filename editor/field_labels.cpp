@@ -12,7 +12,7 @@
 
 #include <limits>
 
-#include "app/accessible_names.h"
+#include "gtk/accessible_names.h"
 
 namespace {
 

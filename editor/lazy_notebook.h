@@ -13,22 +13,16 @@
 // event from the second idle event on: the first idle window comes as soon as before, a
 // click waits for one page's build at most, and a page the user opens is already built.
 //
-// Under GTK the contents of the pages not on view are also hidden from the toolkit, which
-// otherwise measures and lays out every page each time the notebook is sized.
-//
-// GTK styles a widget only while it is visible, so the contents of a hidden page keep every
-// change of state (a box checked, a field disabled, the page just built) unstyled until the
-// page comes up; the first showing of a page then restyled most of its widgets, the theme's
-// check marks drawn anew from their pictures, and created their windows: 10 to 25 ms of a
-// tab click. While the editor is idle, such a page's contents are therefore given back to
-// GTK, the page still off screen, for one frame, in which GTK styles, measures and places
-// them, and hidden again: one page per frame, after the pages left to build.
+// The contents of the pages not on view are kept out of the toolkit's way meanwhile
+// (OffViewPages: the toolkit's own work for hidden pages, and why it is avoided).
 
 #include <wx/notebook.h>
 #include <wx/panel.h>
 
 #include <functional>
 #include <vector>
+
+#include "gtk/off_view_pages.h"
 
 class LazyNotebook : public wxNotebook {
  public:
@@ -61,34 +55,13 @@ class LazyNotebook : public wxNotebook {
  private:
   // Its size for its widest and highest page built so far and its tabs.
   wxSize SizeNeeded() const;
-  // GTK's page switch, before and after it is made (GtkNotebook*, GtkWidget* page, page
-  // index, the notebook).
-  static void OnSwitchPage(void* notebook, void* page, unsigned index, void* self);
-  static void OnPageSwitched(void* notebook, void* page, unsigned index, void* self);
-
   // One page not built yet, or one to style, from the second idle event on.
   void OnIdle(wxIdleEvent& event);
-#ifdef __WXGTK__
-  // A hidden page with widgets GTK has not styled since they changed.
-  int PageToStyle() const;
-  void StartStyling(size_t page);
-  // GTK's frame after the styled page's contents came back (GdkFrameClock*, the notebook).
-  static void OnFramePainted(void* clock, void* self);
-  void StopStyling();
-  // Any widget's state changed (GSignalInvocationHint*, values, GValue*, the notebook).
-  static int OnStateChanged(void* hint, unsigned count, const void* values, void* self);
-  void WidgetChanged(void* widget);
-#endif
-
   static bool s_buildWhenIdle;
   Hooks m_hooks;
   std::vector<bool> m_built;
   bool m_started = false;
   bool m_buildWhenIdle = s_buildWhenIdle;
   bool m_idleBefore = false;
-  std::vector<bool> m_unstyled;  // pages whose widgets changed since GTK last styled them
-  int m_styling = -1;            // the page whose contents are back for a frame
-  void* m_clock = nullptr;       // the frame clock it waits for
-  unsigned long m_stateHook = 0;
-  bool m_ownChange = false;  // the notebook itself shows or hides contents
+  OffViewPages m_offView;  // after m_built, which it reads
 };

@@ -5,11 +5,8 @@
 
 #include <string>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
 #include "editor/theme_colours.h"
+#include "gtk/digits_only.h"
 
 namespace {
 
@@ -117,10 +114,7 @@ wxBoxSizer* Column(std::initializer_list<wxWindow*> windows, int flags, int bord
 
 void TakeDigitsOnly(wxSpinCtrl* spin) {
   spin->SetValidator(wxTextValidator(wxFILTER_DIGITS, &s_digitsTarget));
-#ifdef __WXGTK__
-  // GTK's spin button takes the filter itself: it refuses anything but digits.
-  gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(spin->GetHandle()), TRUE);
-#endif
+  RefuseNonDigits(spin);
 }
 
 void SetTextRules(wxTextCtrl* field, const char* characters, int length, bool fixedPitch,

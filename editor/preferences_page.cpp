@@ -8,14 +8,11 @@
 #include <algorithm>
 #include <utility>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
 #include "editor/page_widgets.h"
+#include "gtk/default_button.h"
 #include "model/startup_settings.h"
 #include "model/version.h"
 
@@ -225,14 +222,7 @@ void PreferencesPage::ApplyDefaultButton(bool onView) {
     m_connect->SetDefault();
     return;
   }
-  if (top && top->GetDefaultItem() == m_connect) top->SetDefaultItem(nullptr);
-#ifdef __WXGTK__
-  // The toolkit keeps its own default widget, which SetDefaultItem leaves as it was.
-  GtkWidget* window = top ? static_cast<GtkWidget*>(top->GetHandle()) : nullptr;
-  if (GTK_IS_WINDOW(window) &&
-      gtk_window_get_default_widget(GTK_WINDOW(window)) == m_connect->GetHandle())
-    gtk_window_set_default(GTK_WINDOW(window), nullptr);
-#endif
+  DropDefaultButton(top, m_connect);
 }
 
 void PreferencesPage::OnMidiDevice(wxCommandEvent& event) {

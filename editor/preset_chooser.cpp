@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
-#include "editor/long_list_combo_box.h"
+#include "base/command_ids.h"
 #include "editor/page_widgets.h"
 #include "files/chart_mapping.h"
 #include "files/standard_templates.h"
+#include "gtk/long_list_combo_box.h"
 
 PresetChooser::PresetChooser(Needs needs, std::function<void()> assigned)
     : m_needs(needs), m_assigned(std::move(assigned)) {}

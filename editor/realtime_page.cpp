@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "editor/field_display.h"
 #include "editor/page_widgets.h"
 #include "model/global_fields.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "editor/field_display.h"
 #include "editor/page_widgets.h"
-#include "editor/radio_items.h"
+#include "gtk/radio_items.h"
 #include "model/control_names.h"
 #include "model/version.h"
 

@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
+#include "gtk/disabled_text.h"
 
 namespace {
 
@@ -62,32 +60,9 @@ wxColour ReadableOr(const wxColour& preferred, const wxColour& background) {
   return ContrastRatio(preferred, background) >= kMinimumContrast ? preferred : wxNullColour;
 }
 
-#ifdef __WXGTK__
-namespace {
-
-// Above wx's own colour rules, which GTK applies at the application's priority.
-void KeepDisabledLook(GtkWidget* widget) {
-  static GtkCssProvider* provider = [] {
-    GtkCssProvider* p = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(p, "*:disabled { color: @insensitive_fg_color; }", -1, nullptr);
-    return p;
-  }();
-  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  if (GTK_IS_CONTAINER(widget))
-    gtk_container_forall(
-        GTK_CONTAINER(widget), [](GtkWidget* child, gpointer) { KeepDisabledLook(child); },
-        nullptr);
-}
-
-}  // namespace
-#endif
-
 void SetTextColour(wxWindow* window, const wxColour& colour) {
   window->SetForegroundColour(colour);
-#ifdef __WXGTK__
-  KeepDisabledLook(static_cast<GtkWidget*>(window->GetHandle()));
-#endif
+  KeepDisabledTextColour(window);
 }
 
 wxColour DrawnOn(const wxWindow* window) {

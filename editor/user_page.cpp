@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "editor/field_display.h"
-#include "editor/long_list_combo_box.h"
 #include "editor/page_widgets.h"
 #include "editor/theme_colours.h"
+#include "gtk/long_list_combo_box.h"
 #include "model/control_names.h"
 #include "model/field_table.h"
 #include "model/global_fields.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/accessible_names.h"
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "base/command_table.h"
+#include "gtk/accessible_names.h"
 #include "images/image_table.h"
 #include "model/bulk_edits.h"
 #include "model/check.h"

@@ -21,7 +21,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/window_context.h"
+#include "base/window_context.h"
 #include "model/selection.h"
 #include "panel/front_panel_layout.h"
 

@@ -11,12 +11,12 @@
 
 #include <functional>
 
-#include "app/accessible_names.h"
-#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "base/command_ids.h"
 #include "dialogs/bulk_dialogs.h"
 #include "editor/editor_panel.h"
+#include "gtk/accessible_names.h"
 #include "model/defaults.h"
 #include "model/record_events.h"
 #include "panel/krv_view.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 
 namespace {
 

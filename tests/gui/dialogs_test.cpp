@@ -22,12 +22,12 @@
 
 #include <functional>
 
-#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "base/command_ids.h"
 #include "device/emulator.h"
-#include "dialogs/group_range_warning.h"
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/group_range_warning_dialog.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/editor_panel.h"
 #include "files/library_file.h"
 #include "model/reporter.h"
@@ -106,12 +106,12 @@ struct WarningShown {
   bool boxChecked = false;
 };
 
-class ExpectWarning : public wxExpectModalBase<Grouprangewarning, ExpectWarning> {
+class ExpectWarning : public wxExpectModalBase<GroupRangeWarningDialog, ExpectWarning> {
  public:
   explicit ExpectWarning(WarningShown* shown) : m_shown(shown) {}
 
  protected:
-  int OnInvoked(Grouprangewarning* dlg) const override {
+  int OnInvoked(GroupRangeWarningDialog* dlg) const override {
     m_shown->notes = dlg->Notes()->GetLabel();
     m_shown->size = dlg->GetSize();
     const wxSize client = dlg->GetClientSize();
@@ -144,8 +144,8 @@ class CountModal : public wxModalDialogHook {
 class Dialogs : public EditorSession {
  protected:
   krv::Library& Lib() { return App().Library(); }
-  UserCurvesedition* Curves() { return App().UserCurves(); }
-  Grouprangewarning* Warning() { return App().GroupWarning(); }
+  UserCurvesDialog* Curves() { return App().UserCurves(); }
+  GroupRangeWarningDialog* Warning() { return App().GroupWarning(); }
 
   // A button of a window as the user's click reaches it.
   static void Press(wxWindow* parent, int id) {
@@ -197,7 +197,7 @@ TEST_F(Dialogs, CurvesOpenOnThePageOfTheCurveAndDrawIt) {
   Start();
   Lib().userCurves[0] = Ramp(0, 1);
   Lib().userCurves[1] = Ramp(100, 3);
-  UserCurvesedition* dlg = Curves();
+  UserCurvesDialog* dlg = Curves();
   EXPECT_FALSE(dlg->IsShown());
   EXPECT_EQ(dlg->GetSize(), wxSize(450, 410));
   EXPECT_EQ(dlg->ModelSelector()->GetValue(), "Linear");
@@ -235,7 +235,7 @@ TEST_F(Dialogs, PlotLayerDrawsTheCurveAndZeroBesideIt) {
   Start();
   Lib().userCurves[1] = Ramp(10, 1);
   Curves()->ShowCurve(1);
-  MyPlot* layer = Curves()->ShownLayer();
+  UserCurveLayer* layer = Curves()->ShownLayer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(layer->HasBBox());
   EXPECT_EQ(layer->GetMinX(), 0);
@@ -296,7 +296,7 @@ TEST_F(Dialogs, GenerateFillsTheSelectedPagesCurveOnly) {
   Start();
   Lib().userCurves[0] = Ramp(5, 2);
   Lib().userCurves[1] = Ramp(0, 0);
-  UserCurvesedition* dlg = Curves();
+  UserCurvesDialog* dlg = Curves();
   dlg->ShowCurve(1);
   dlg->CurveTextBox(0)->SetValue("unread edit on page 0");
   dlg->ModelSelector()->SetValue("Inv Linear");
@@ -340,9 +340,9 @@ TEST_F(Dialogs, UpdateAndPageChangesReadTheText) {
   Start();
   Lib().userCurves[0] = Ramp(0, 1);
   Lib().userCurves[1] = Ramp(0, 2);
-  UserCurvesedition* dlg = Curves();
+  UserCurvesDialog* dlg = Curves();
   dlg->ShowCurve(0);
-  MyPlot* shown = dlg->ShownLayer();
+  UserCurveLayer* shown = dlg->ShownLayer();
 
   // A faulty text: one message, the lines before the fault stored, the rest and the
   // graph as they were, the library not marked modified.
@@ -394,7 +394,7 @@ TEST_F(Dialogs, CheckAndExitStoresBothCurvesAndASaveKeepsThem) {
   Connect();
   Lib().userCurves[0] = Ramp(0, 1);
   Lib().userCurves[1] = Ramp(0, 1);
-  UserCurvesedition* dlg = Curves();
+  UserCurvesDialog* dlg = Curves();
   dlg->ShowCurve(0);
   Pump();
 
@@ -434,7 +434,7 @@ TEST_F(Dialogs, CheckAndExitStoresBothCurvesAndASaveKeepsThem) {
 
 TEST_F(Dialogs, WarningShowsTheNotesThatApply) {
   Start();
-  Grouprangewarning* dlg = Warning();
+  GroupRangeWarningDialog* dlg = Warning();
   EXPECT_FALSE(dlg->IsShown());
   EXPECT_EQ(dlg->GetSize(), wxSize(330, 180));
   EXPECT_EQ(dlg->Notes()->GetLabel(), "-");
@@ -497,7 +497,7 @@ TEST_F(Dialogs, TransferShowsTheWarningBeforeSendingAnything) {
   struct SeenFirst : public ExpectWarning {
     SeenFirst(WarningShown* shown, const krv::ControlRecord* device, krv::ControlRecord* atWarning)
         : ExpectWarning(shown), m_device(device), m_atWarning(atWarning) {}
-    int OnInvoked(Grouprangewarning* dlg) const override {
+    int OnInvoked(GroupRangeWarningDialog* dlg) const override {
       *m_atWarning = *m_device;
       return ExpectWarning::OnInvoked(dlg);
     }
@@ -529,7 +529,7 @@ TEST_F(Dialogs, DisablingTheWarningLastsAcrossARestart) {
   Click(ID_IGNORE_MIDI_PROG, true);
   Click(ID_IGNORE_LCD_PROG, true);
   GroupRange(1, 20);
-  Grouprangewarning* dlg = Warning();
+  GroupRangeWarningDialog* dlg = Warning();
 
   // Checked, then closed with the close box: nothing is disabled, the box stays checked.
   {
@@ -582,7 +582,7 @@ TEST_F(Dialogs, EscapeClosesTheWarningAsTheCloseBox) {
   Click(ID_IGNORE_MIDI_PROG, true);
   Click(ID_IGNORE_LCD_PROG, true);
   GroupRange(1, 20);
-  Grouprangewarning* dlg = Warning();
+  GroupRangeWarningDialog* dlg = Warning();
   bool closed = false;
   WhenModal escape(dlg, [dlg, &closed] {
     dlg->DisableBox()->SetValue(true);
@@ -606,7 +606,7 @@ TEST_F(Dialogs, EscapeClosesTheWarningAsTheCloseBox) {
 TEST_F(Dialogs, OkWithTheBoxClearKeepsTheWarning) {
   Start();
   GroupRange(2, 20);
-  Grouprangewarning* dlg = Warning();
+  GroupRangeWarningDialog* dlg = Warning();
   WhenModal ok(dlg, [dlg] { Press(dlg, ID_GROUP_WARNING_OK); });
   App().DeviceLink().view.ShowGroupRangeWarning(App().EditorState().inputs);
   ASSERT_TRUE(ok.done);

@@ -17,12 +17,12 @@
 #include <functional>
 #include <set>
 
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/lazy_notebook.h"
-#include "editor/long_list_combo_box.h"
 #include "editor/notebook_size_file.h"
 #include "files/preset_library.h"
 #include "files/standard_templates.h"
+#include "gtk/long_list_combo_box.h"
 #include "model/check.h"
 #include "model/defaults.h"
 #include "model/global_fields.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "base/command_ids.h"
 #include "editor/editor_panel.h"
 #include "editor/notebook_size_cache.h"
 

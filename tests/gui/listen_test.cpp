@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "device/link_clock.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"

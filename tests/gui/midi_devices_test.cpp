@@ -5,7 +5,7 @@
 
 #include "device/midi_devices.h"
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "device/device_image.h"
 #include "device/link_clock.h"
 #include "dialogs/midi_monitor_window.h"

@@ -13,11 +13,11 @@
 #include <gtk/gtk.h>
 #endif
 
-#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
-#include "app/tool_tip_clicks.h"
+#include "base/command_ids.h"
 #include "editor/editor_panel.h"
+#include "gtk/tool_tip_clicks.h"
 #include "images/generated_pictures.h"
 #include "images/image_table.h"
 #include "images/program_icon.h"

@@ -13,13 +13,13 @@
 #include <functional>
 #include <iostream>
 
-#include "app/command_ids.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "base/command_ids.h"
 #include "device/link_view.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/editor_panel.h"
 #include "model/control_message.h"
 #include "panel/krv_view.h"
@@ -574,7 +574,7 @@ TEST_F(UserHand, EscapeClosesTheToolWindows) {
   EXPECT_TRUE(WaitFor([&] { return !App().MadeMonitor() || !App().MadeMonitor()->IsShown(); }))
       << "Escape closes the monitor";
 
-  UserCurvesedition* curves = App().UserCurves();
+  UserCurvesDialog* curves = App().UserCurves();
   ASSERT_NE(curves, nullptr);
   curves->Show();
   curves->Raise();

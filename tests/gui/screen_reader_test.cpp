@@ -13,13 +13,13 @@
 #include <functional>
 #include <set>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "device/emulator.h"
 #include "device/link_clock.h"
-#include "dialogs/group_range_warning.h"
+#include "dialogs/group_range_warning_dialog.h"
 #include "dialogs/learn_dialog.h"
 #include "dialogs/midi_monitor_window.h"
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "model/control_message.h"
 #include "model/reporter.h"
 #include "panel/krv_view.h"
@@ -160,7 +160,7 @@ TEST_F(ScreenReader, EveryFieldOfEveryWindowHasAName) {
   EXPECT_FALSE(App().MadeLearnDialog()->IsShown()) << "Cancel pressed through the bus";
 
   // The modal ones: read from inside their modal loops, then answered through the bus.
-  Grouprangewarning* warning = App().GroupWarning();
+  GroupRangeWarningDialog* warning = App().GroupWarning();
   const std::string warningTitle = warning->GetTitle().utf8_string();
   InsideModal readWarning([&] {
     const AccessibleNode tree = Window(warningTitle);

@@ -21,10 +21,10 @@
 #include <gtk/gtk.h>
 #endif
 
-#include "app/command_ids.h"
 #include "app/editor_command_line.h"
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "base/command_ids.h"
 #include "device/device_image.h"
 #include "device/emulator.h"
 #include "device/emulator_memory.h"

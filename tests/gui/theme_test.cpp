@@ -16,7 +16,7 @@
 #include <map>
 #include <set>
 
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 #include "editor/theme_colours.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -241,7 +241,7 @@ TEST_F(Contrast, EveryTextReadsOnItsBackground) {
   all.insert(all.end(), selection.begin(), selection.end());
 
   // The user curves dialog, with the point under the pointer shown.
-  UserCurvesedition* curves = App().UserCurves();
+  UserCurvesDialog* curves = App().UserCurves();
   curves->ShowCurve(0);
   mpWindow* plot = curves->Plot();
   wxMouseEvent motion(wxEVT_MOTION);

@@ -4,7 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/statusbr.h>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "model/global_fields.h"
 #include "model/status_texts.h"
 #include "panel/krv_view.h"

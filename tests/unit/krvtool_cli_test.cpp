@@ -14,6 +14,7 @@
 #include "model/control_message.h"
 #include "model/defaults.h"
 #include "model/hex_text.h"
+#include "model/user_curves.h"
 #include "tool_runner.h"
 
 namespace krv {
@@ -897,14 +898,14 @@ TEST(KrvtoolMusicianFields, EveryWriteHasItsRead) {
   const std::string lib = dir.File("g.krv"), copy = dir.File("copy.krv");
   ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
   ASSERT_EQ(RunKrvtool({"set-global", lib, "bpm=96", "operatingMode=user", "lfoWave=square",
-                        "group-name=2:Drums"})
+                        "group-name=2:Drums", "curve2=expo", "analogMode=hook"})
                 .status,
             0);
   const ToolRun all = RunKrvtool({"get-global", lib});
   ASSERT_EQ(all.status, 0) << all.err;
   const auto lines = Lines(all.out);
   for (const char* line : {"bpm=96", "tempo=66", "operatingMode=User", "lfoWave=Square",
-                           "group-name=2:Drums", "group-name=0:   Group 00"})
+                           "group-name=2:Drums", "group-name=0:   Group 00", "analogMode=Hook"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   // Back through set-global onto a new library: the same globals and names.
   ASSERT_EQ(RunKrvtool({"new", copy}).status, 0);
@@ -952,6 +953,86 @@ TEST(KrvtoolMusicianFields, EveryWriteHasItsRead) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, UsageLine(r.args[0], r.err.substr(r.args[0].size() + 2)));
   }
+}
+
+// The user curves: set as their 128 values or as a shape of the curves dialog by name, read
+// back as the values whatever they hold (and the shape's name beside them in JSON); a wrong
+// count or value is a usage error that leaves the file as it was.
+TEST(KrvtoolMusicianFields, UserCurvesAsValuesOrShapes) {
+  TempDir dir;
+  const std::string lib = dir.File("c.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", lib}).status, 0);
+  const auto shape = [](const char* name) {
+    Curve c{};
+    EXPECT_TRUE(GenerateCurveModel(name, c)) << name;
+    std::string text;
+    for (size_t i = 0; i < c.size(); ++i) text += (i ? "," : "") + std::to_string(c[i]);
+    return text;
+  };
+  std::string descending;    // 127, 126, ..., 0: Inv Linear given as numbers
+  std::string uneven = "5";  // 5,9,9,...: no shape
+  for (int i = 127; i >= 0; --i) descending += std::to_string(i) + (i ? ", " : "");
+  for (int i = 1; i < 128; ++i) uneven += ",9";
+  const struct {
+    const char* field;
+    std::string value;
+    std::string values;  // what get-global --value prints
+    const char* named;   // the shape --json names, or nullptr
+  } sets[] = {
+      {"curve1", "log", shape("Log"), "Log"},
+      {"CURVE2", "Inv Log", shape("Inv Log"), "Inv Log"},
+      {"curve1", "inv-expo", shape("Inv Expo"), "Inv Expo"},
+      {"curve2", "zeros", shape("Zeros"), "Zeros"},
+      {"curve1", descending, shape("Inv Linear"), "Inv Linear"},
+      {"curve2", uneven, uneven, nullptr},
+  };
+  for (const auto& c : sets) {
+    SCOPED_TRACE(c.value.substr(0, 20));
+    const ToolRun set = RunKrvtool({"set-global", lib, std::string(c.field) + "=" + c.value});
+    ASSERT_EQ(set.status, 0) << set.err;
+    const std::string field = c.field[0] == 'C' ? "curve2" : c.field;
+    EXPECT_EQ(RunKrvtool({"get-global", lib, c.field, "--value"}).out, c.values + "\n");
+    EXPECT_EQ(RunKrvtool({"get-global", lib, c.field}).out, field + "=" + c.values + "\n");
+    const auto json = nlohmann::json::parse(RunKrvtool({"get-global", lib, "--json"}).out);
+    ASSERT_TRUE(json[field].is_array());
+    EXPECT_EQ(json[field].size(), 128u);
+    EXPECT_EQ(json[field][1], std::stoi(c.values.substr(c.values.find(',') + 1)));
+    if (c.named)
+      EXPECT_EQ(json[field + "Shape"], c.named);
+    else
+      EXPECT_TRUE(json[field + "Shape"].is_null());
+  }
+
+  const std::vector<uint8_t> before = ReadBytes(lib);
+  std::string tooMany = shape("Linear") + ",5";
+  std::string tooHigh = shape("Linear");
+  tooHigh.replace(tooHigh.rfind(',') + 1, std::string::npos, "128");
+  const std::string shapes = "(Zeros, Linear, Inv Linear, Log, Inv Log, Expo, Inv Expo, Random)";
+  const struct {
+    std::string assignment;
+    std::string err;
+  } refused[] = {
+      {"curve1=1,2,3", "curve1: 3 values; a curve takes 128, each 0 to 127, or a shape " + shapes},
+      {"curve1=" + tooMany,
+       "curve1: 129 values; a curve takes 128, each 0 to 127, or a shape " + shapes},
+      {"curve2=" + tooHigh, "curve2: value 128 ('128') is not 0 to 127"},
+      {"curve2=" + shape("Linear").replace(0, 1, "x"), "curve2: value 1 ('x') is not 0 to 127"},
+      {"curve1=", "curve1: no such shape " + shapes},
+      {"curve1=lgo", "curve1: no such shape " + shapes + "; did you mean Log?"},
+      {"curve3=log", "curve3: no such global field; did you mean curve1?"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.assignment.substr(0, 20));
+    const ToolRun run = RunKrvtool({"set-global", lib, "bpm=100", r.assignment});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, UsageLine("set-global", r.err));
+    EXPECT_EQ(ReadBytes(lib), before);
+  }
+
+  // fields lists the shapes as completion offers them.
+  const auto listed = Lines(RunKrvtool({"fields", "curve2"}).out);
+  ASSERT_EQ(listed.size(), 9u);
+  EXPECT_EQ(listed[4], "    shape\tLog");
 }
 
 // Every stored field whose values have names takes the name (any case; blanks, dashes and

@@ -84,6 +84,9 @@ TEST(KrvtoolNames, NamesInAnyCase) {
             0);
   ASSERT_EQ(RunKrvtool({"set", plain, "1", "Slider 2", "channel=device", "curve=Log."}).status, 0);
   ASSERT_EQ(RunKrvtool({"set-global", plain, "operatingMode=user", "bpm=120"}).status, 0);
+  const std::string spelt = dir.File("spelt.krv"), misspelt = dir.File("misspelt.krv");
+  ASSERT_EQ(RunKrvtool({"defaults", spelt}).status, 0);
+  ASSERT_EQ(RunKrvtool({"defaults", misspelt}).status, 0);
 
   const std::string shouted = dir.File("shouted.krv");
   ASSERT_EQ(RunKrvtool({"defaults", shouted}).status, 0);
@@ -94,6 +97,16 @@ TEST(KrvtoolNames, NamesInAnyCase) {
   run = RunKrvtool({"set-global", shouted, "OperatingMode=USER", "BPM=120"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(shouted), ReadBytes(plain));
+
+  // The editor's names that misspell a word are found by either spelling.
+  ASSERT_EQ(RunKrvtool({"set-global", misspelt, "currentAutomation=Arppeggio"}).status, 0);
+  ASSERT_EQ(RunKrvtool({"apply-template", misspelt, "0", "Knob 1", "CC#74:Brigthness"}).status, 0);
+  run = RunKrvtool({"set-global", spelt, "CurrentAutomation=arpeggio"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunKrvtool({"apply-template", spelt, "0", "Knob 1", "brightness"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(spelt), ReadBytes(misspelt));
+  EXPECT_EQ(RunKrvtool({"template", "--find", "Bright"}).out, "79\tCC#74:Brigthness\n");
 
   // The same edits from tables as spreadsheets save them: a header in any case, cells
   // separated by commas, semicolons or tabs (found, or given).

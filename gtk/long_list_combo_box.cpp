@@ -1,4 +1,4 @@
-#include "editor/long_list_combo_box.h"
+#include "gtk/long_list_combo_box.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "editor/radio_items.h"
+#include "gtk/radio_items.h"
 
 #include <wx/utils.h>
 

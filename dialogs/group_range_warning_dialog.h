@@ -5,17 +5,17 @@
 
 #include <wx/dialog.h>
 
-#include "app/command_ids.h"
-#include "app/window_context.h"
+#include "base/command_ids.h"
+#include "base/window_context.h"
 
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
 
-class Grouprangewarning : public wxDialog {
+class GroupRangeWarningDialog : public wxDialog {
  public:
-  Grouprangewarning(wxWindow* parent, WindowContext& context, wxWindowID id, const wxString& title,
-                    const wxPoint& pos, const wxSize& size);
+  GroupRangeWarningDialog(wxWindow* parent, WindowContext& context, wxWindowID id,
+                          const wxString& title, const wxPoint& pos, const wxSize& size);
 
   // Shows the notes that apply to these preferences, modally, unless the reminder is off
   // or nothing is skipped; returns when the user closed it (or at once).

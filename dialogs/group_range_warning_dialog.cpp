@@ -1,4 +1,4 @@
-#include "dialogs/group_range_warning.h"
+#include "dialogs/group_range_warning_dialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,8 +12,8 @@
 #include "model/startup_settings.h"
 
 // clang-format off
-wxBEGIN_EVENT_TABLE(Grouprangewarning, wxDialog)
-  EVT_BUTTON(ID_GROUP_WARNING_OK, Grouprangewarning::OnOk)
+wxBEGIN_EVENT_TABLE(GroupRangeWarningDialog, wxDialog)
+  EVT_BUTTON(ID_GROUP_WARNING_OK, GroupRangeWarningDialog::OnOk)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -25,8 +25,9 @@ constexpr int kNotesWrap = 315;
 
 }  // namespace
 
-Grouprangewarning::Grouprangewarning(wxWindow* parent, WindowContext& context, wxWindowID id,
-                                     const wxString& title, const wxPoint& pos, const wxSize& size)
+GroupRangeWarningDialog::GroupRangeWarningDialog(wxWindow* parent, WindowContext& context,
+                                                 wxWindowID id, const wxString& title,
+                                                 const wxPoint& pos, const wxSize& size)
     : wxDialog(parent, id, title, pos, size,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP),
       m_ctx(context) {
@@ -59,8 +60,8 @@ Grouprangewarning::Grouprangewarning(wxWindow* parent, WindowContext& context, w
   Centre();
 }
 
-void Grouprangewarning::ShowGroupRangeWarning(bool ignoreMidi, bool ignoreLcd, int firstGroup,
-                                              int lastGroup) {
+void GroupRangeWarningDialog::ShowGroupRangeWarning(bool ignoreMidi, bool ignoreLcd, int firstGroup,
+                                                    int lastGroup) {
   if (!m_ctx.groupWarningEnabled) return;
   const krv::GroupRangeNotes notes =
       krv::GroupRangeWarningNotes(ignoreMidi, ignoreLcd, firstGroup, lastGroup);
@@ -78,7 +79,7 @@ void Grouprangewarning::ShowGroupRangeWarning(bool ignoreMidi, bool ignoreLcd, i
   ShowModal();
 }
 
-void Grouprangewarning::OnOk(wxCommandEvent&) {
+void GroupRangeWarningDialog::OnOk(wxCommandEvent&) {
   if (m_disable->GetValue()) {
     m_ctx.groupWarningEnabled = false;
     krv::WriteFlag(m_ctx.settings, krv::key::kGroupWarning, false);

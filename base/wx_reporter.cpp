@@ -1,4 +1,4 @@
-#include "app/wx_reporter.h"
+#include "base/wx_reporter.h"
 
 #include <wx/msgdlg.h>
 

@@ -1,4 +1,4 @@
-#include "app/tool_tip_clicks.h"
+#include "gtk/tool_tip_clicks.h"
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>

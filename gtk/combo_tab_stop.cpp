@@ -1,4 +1,4 @@
-#include "app/combo_tab_stop.h"
+#include "gtk/combo_tab_stop.h"
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>

@@ -3,7 +3,7 @@
 // widgets, which the accessibility bus serves to screen readers. Every direct GTK or ATK
 // call of the program for this lives here.
 
-#include "app/accessible_names.h"
+#include "gtk/accessible_names.h"
 
 #include <wx/window.h>
 

@@ -1,4 +1,4 @@
-#include "dialogs/user_curves_edition.h"
+#include "dialogs/user_curves_dialog.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -10,21 +10,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/accessible_names.h"
-#include "app/wx_reporter.h"
+#include "base/wx_reporter.h"
 #include "dialogs/close_on_escape.h"
 #include "editor/theme_colours.h"
+#include "gtk/accessible_names.h"
 #include "model/undo_history.h"
 #include "model/user_curves.h"
 
 // clang-format off
-wxBEGIN_EVENT_TABLE(UserCurvesedition, wxDialog)
-  EVT_NOTEBOOK_PAGE_CHANGED(ID_CURVES_NOTEBOOK, UserCurvesedition::OnPageChanged)
-  EVT_BUTTON(ID_CURVES_UPDATE_1, UserCurvesedition::OnUpdate)
-  EVT_BUTTON(ID_CURVES_UPDATE_2, UserCurvesedition::OnUpdate)
-  EVT_BUTTON(ID_CURVES_GENERATE, UserCurvesedition::OnGenerate)
-  EVT_BUTTON(ID_CURVES_CHECK_EXIT, UserCurvesedition::OnCheckAndExit)
-  EVT_CLOSE(UserCurvesedition::OnClose)
+wxBEGIN_EVENT_TABLE(UserCurvesDialog, wxDialog)
+  EVT_NOTEBOOK_PAGE_CHANGED(ID_CURVES_NOTEBOOK, UserCurvesDialog::OnPageChanged)
+  EVT_BUTTON(ID_CURVES_UPDATE_1, UserCurvesDialog::OnUpdate)
+  EVT_BUTTON(ID_CURVES_UPDATE_2, UserCurvesDialog::OnUpdate)
+  EVT_BUTTON(ID_CURVES_GENERATE, UserCurvesDialog::OnGenerate)
+  EVT_BUTTON(ID_CURVES_CHECK_EXIT, UserCurvesDialog::OnCheckAndExit)
+  EVT_CLOSE(UserCurvesDialog::OnClose)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -120,14 +120,14 @@ void CurvePointer::Plot(wxDC& dc, mpWindow& w) {
   dc.DrawText(text, m_dim.x, m_dim.y);
 }
 
-MyPlot::MyPlot(const krv::Curve& curve) : mpFX("User curve"), m_curve(curve) {}
+UserCurveLayer::UserCurveLayer(const krv::Curve& curve) : mpFX("User curve"), m_curve(curve) {}
 
-double MyPlot::GetY(double x) {
+double UserCurveLayer::GetY(double x) {
   return krv::CurvePlotValue(m_curve, x);
 }
 
-UserCurvesedition::UserCurvesedition(wxWindow* parent, WindowContext& context, wxWindowID id,
-                                     const wxString& title, const wxPoint& pos, const wxSize& size)
+UserCurvesDialog::UserCurvesDialog(wxWindow* parent, WindowContext& context, wxWindowID id,
+                                   const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxDialog(parent, id, title, pos, size,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
       m_ctx(context) {
@@ -137,8 +137,8 @@ UserCurvesedition::UserCurvesedition(wxWindow* parent, WindowContext& context, w
   CloseOnEscape(this);
 }
 
-wxPanel* UserCurvesedition::CreatePage(int page, wxWindowID panelId, wxWindowID textId,
-                                       wxWindowID updateId, const wxString& toolTip) {
+wxPanel* UserCurvesDialog::CreatePage(int page, wxWindowID panelId, wxWindowID textId,
+                                      wxWindowID updateId, const wxString& toolTip) {
   wxPanel* panel = new wxPanel(m_notebook, panelId);
   panel->SetToolTip(toolTip);
   wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
@@ -153,7 +153,7 @@ wxPanel* UserCurvesedition::CreatePage(int page, wxWindowID panelId, wxWindowID 
   return panel;
 }
 
-void UserCurvesedition::CreateControls() {
+void UserCurvesDialog::CreateControls() {
   wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
 
   m_notebook = new wxNotebook(this, ID_CURVES_NOTEBOOK, wxDefaultPosition, kNotebookSize);
@@ -212,7 +212,7 @@ void UserCurvesedition::CreateControls() {
   });
 }
 
-void UserCurvesedition::ShowCurve(int curve) {
+void UserCurvesDialog::ShowCurve(int curve) {
   // Without a page-change event: the page's old text is refilled below, not read.
   m_notebook->ChangeSelection(curve == 0 ? 0 : 1);
   Show();
@@ -221,7 +221,7 @@ void UserCurvesedition::ShowCurve(int curve) {
   UpdateGraph();
 }
 
-void UserCurvesedition::FillCurveTexts() {
+void UserCurvesDialog::FillCurveTexts() {
   const krv::Library& lib = m_ctx.library;
   for (int page = 0; page < krv::kCurveCount; ++page) {
     m_texts[page]->Clear();
@@ -229,18 +229,18 @@ void UserCurvesedition::FillCurveTexts() {
   }
 }
 
-void UserCurvesedition::ShowLibraryCurves() {
+void UserCurvesDialog::ShowLibraryCurves() {
   if (!IsShown()) return;
   FillCurveTexts();
   m_plot->UpdateAll();  // the layer draws the library's curve itself
 }
 
-int UserCurvesedition::SelectedPage() const {
+int UserCurvesDialog::SelectedPage() const {
   const int page = m_notebook->GetSelection();
   return page == 0 || page == 1 ? page : -1;
 }
 
-void UserCurvesedition::StoreCurve(int curve, const krv::Curve& values, bool complete) {
+void UserCurvesDialog::StoreCurve(int curve, const krv::Curve& values, bool complete) {
   // Reading back the values a text box was filled with is no edit: opening the dialog or
   // drawing a curve leaves the library unmodified.
   if (m_ctx.library.userCurves[curve] == values) return;
@@ -251,7 +251,7 @@ void UserCurvesedition::StoreCurve(int curve, const krv::Curve& values, bool com
   if (m_hooks.modified) m_hooks.modified();
 }
 
-bool UserCurvesedition::ParseCurveText(int page) {
+bool UserCurvesDialog::ParseCurveText(int page) {
   // The messages stand on their own, not over the main window.
   WxReporter reporter;
   krv::Curve values = m_ctx.library.userCurves[page];
@@ -260,26 +260,26 @@ bool UserCurvesedition::ParseCurveText(int page) {
   return ok;
 }
 
-void UserCurvesedition::RemoveLayer() {
+void UserCurvesDialog::RemoveLayer() {
   if (!m_layer) return;
   m_pointer->SetCurve(nullptr);
   m_plot->DelLayer(m_layer, true);
   m_layer = nullptr;
 }
 
-void UserCurvesedition::UpdateGraph() {
+void UserCurvesDialog::UpdateGraph() {
   const int page = SelectedPage();
   if (page < 0) return;
   if (!ParseCurveText(page)) return;
   RemoveLayer();
-  m_layer = new MyPlot(m_ctx.library.userCurves[page]);
+  m_layer = new UserCurveLayer(m_ctx.library.userCurves[page]);
   m_layer->SetPen(wxPen(*wxBLUE, 1, wxPENSTYLE_SOLID));
   m_plot->AddLayer(m_layer);
   m_pointer->SetCurve(&m_layer->Curve());
   m_plot->Fit();
 }
 
-void UserCurvesedition::GenerateCurveModel() {
+void UserCurvesDialog::GenerateCurveModel() {
   const int curve = m_notebook->GetSelection() == 0 ? 0 : 1;
   krv::Curve values = m_ctx.library.userCurves[curve];
   // A typed name that is no model changes nothing; the texts are shown again all the same.
@@ -289,7 +289,7 @@ void UserCurvesedition::GenerateCurveModel() {
   UpdateGraph();
 }
 
-void UserCurvesedition::OnPageChanged(wxBookCtrlEvent& event) {
+void UserCurvesDialog::OnPageChanged(wxBookCtrlEvent& event) {
   event.Skip();
   const int page = SelectedPage();
   if (page < 0) return;
@@ -298,20 +298,20 @@ void UserCurvesedition::OnPageChanged(wxBookCtrlEvent& event) {
     UpdateGraph();
 }
 
-void UserCurvesedition::OnUpdate(wxCommandEvent&) {
+void UserCurvesDialog::OnUpdate(wxCommandEvent&) {
   UpdateGraph();
 }
 
-void UserCurvesedition::OnGenerate(wxCommandEvent&) {
+void UserCurvesDialog::OnGenerate(wxCommandEvent&) {
   GenerateCurveModel();
 }
 
-void UserCurvesedition::OnCheckAndExit(wxCommandEvent&) {
+void UserCurvesDialog::OnCheckAndExit(wxCommandEvent&) {
   RemoveLayer();
   m_plot->UpdateAll();
   if (ParseCurveText(0) && ParseCurveText(1)) Hide();
 }
 
-void UserCurvesedition::OnClose(wxCloseEvent&) {
+void UserCurvesDialog::OnClose(wxCloseEvent&) {
   Hide();  // the dialog lives for the whole run; nothing is read
 }

@@ -1,4 +1,4 @@
-#include "app/greyed_menu_items.h"
+#include "gtk/greyed_menu_items.h"
 
 #include <utility>
 

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "app/command_ids.h"
-#include "app/window_context.h"
+#include "base/command_ids.h"
+#include "base/window_context.h"
 #include "model/library.h"
 
 class wxComboBox;
@@ -19,9 +19,9 @@ class wxTextCtrl;
 
 // The plot layer of one user curve: refers to the curve (the library owns it) and draws
 // its value at each position, 0 outside the table.
-class MyPlot : public mpFX {
+class UserCurveLayer : public mpFX {
  public:
-  explicit MyPlot(const krv::Curve& curve);
+  explicit UserCurveLayer(const krv::Curve& curve);
 
   bool HasBBox() override { return true; }
   double GetMinX() override { return 0; }
@@ -64,15 +64,15 @@ class CurvePointer : public mpInfoLayer {
   int m_in = -1;
 };
 
-class UserCurvesedition : public wxDialog {
+class UserCurvesDialog : public wxDialog {
  public:
   // What the dialog tells the rest of the program; MainController::UserCurves connects it.
   struct Hooks {
     std::function<void()> modified;  // a complete curve was stored: the title marks it
   };
 
-  UserCurvesedition(wxWindow* parent, WindowContext& context, wxWindowID id, const wxString& title,
-                    const wxPoint& pos, const wxSize& size);
+  UserCurvesDialog(wxWindow* parent, WindowContext& context, wxWindowID id, const wxString& title,
+                   const wxPoint& pos, const wxSize& size);
   void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
 
   // Opens the dialog, modeless, on the page of user curve `curve` (0 = "User 1";
@@ -97,7 +97,7 @@ class UserCurvesedition : public wxDialog {
   mpWindow* Plot() const { return m_plot; }
   const CurvePointer* Pointer() const { return m_pointer; }
   // The layer shown in the plot, or null.
-  MyPlot* ShownLayer() const { return m_layer; }
+  UserCurveLayer* ShownLayer() const { return m_layer; }
 
  private:
   void CreateControls();
@@ -126,7 +126,7 @@ class UserCurvesedition : public wxDialog {
   wxTextCtrl* m_texts[krv::kCurveCount] = {nullptr, nullptr};
   wxComboBox* m_model = nullptr;
   mpWindow* m_plot = nullptr;
-  MyPlot* m_layer = nullptr;
+  UserCurveLayer* m_layer = nullptr;
   CurvePointer* m_pointer = nullptr;
 
   wxDECLARE_EVENT_TABLE();
