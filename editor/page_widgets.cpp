@@ -6,7 +6,6 @@
 #include <string>
 
 #include "editor/theme_colours.h"
-#include "gtk/digits_only.h"
 
 namespace {
 
@@ -114,7 +113,6 @@ wxBoxSizer* Column(std::initializer_list<wxWindow*> windows, int flags, int bord
 
 void TakeDigitsOnly(wxSpinCtrl* spin) {
   spin->SetValidator(wxTextValidator(wxFILTER_DIGITS, &s_digitsTarget));
-  RefuseNonDigits(spin);
 }
 
 void SetTextRules(wxTextCtrl* field, const char* characters, int length, bool fixedPitch,

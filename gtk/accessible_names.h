@@ -1,5 +1,9 @@
 #pragma once
-// What a screen reader says for a window: its accessible name and description.
+// What a screen reader says for a window: its accessible name and description. wxWidgets
+// 3.2 has no accessibility interface under GTK (wxAccessible exists only on Windows) and
+// names no widget for the accessibility bus: a text field, a spin control or a combo box
+// would be read without a name. These go straight to the ATK objects GTK keeps for its
+// widgets, which the bus serves to screen readers.
 
 #include <wx/string.h>
 

@@ -60,6 +60,8 @@ void OffViewPages::PassFocusToFirstField() {
   if (!page) return;
   GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(m_notebook->GetHandle()));
   GtkWidget* focus = GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+  // A panel is two GTK widgets, its frame (GetHandle) and the area its children lie in
+  // (m_wxwindow, wxGTK's own member, public though not documented): the focus is on either.
   if (focus && (focus == page->GetHandle() || focus == page->m_wxwindow))
     for (wxWindow* child : page->GetChildren())
       if (child->CanAcceptFocus() && !child->IsTopLevel()) {
