@@ -60,9 +60,9 @@ constexpr int kAnswerPollUs = 100;
 // the input failed, as it does once its device was unplugged, BadAnswer after
 // `timeoutTicks` ticks when the answer came but could not be taken (a bad nibble or
 // checksum; DecodeAnswer forgets it and the wait goes on for a good one), NoAnswer after
-// `timeoutTicks` ticks otherwise or on Cancel (checked
-// after every sleep of the wait, before it looks at the input again), InvalidRequest when the requested
-// address breaks the address rules. With `showProgress` the gauge runs from 0 to
+// `timeoutTicks` ticks otherwise or on Cancel (checked after every sleep of the wait,
+// before it looks at the input again), InvalidRequest when the requested address breaks
+// the address rules. With `showProgress` the gauge runs from 0 to
 // `timeoutTicks` with the tick counter. Every look reads all events waiting at the input
 // up to the end of one frame and decodes a complete frame at once, so an answer that has
 // arrived is taken at the next look; a frame that is not the answer costs one look.
