@@ -1,10 +1,9 @@
 #pragma once
-// The running of the four commands that change many controls at once, each through its
-// dialog and as one undo step (their labels: base/many_controls_items.h).
+// The running of the four changes to many controls at once (their menu facts are in the
+// command table), each through its dialog and as one undo step.
 
 #include <wx/window.h>
 
-#include "base/many_controls_items.h"
 #include "base/window_context.h"
 
 // Runs the change `id` (ID_FILL_SERIES, ID_COPY_TO_GROUPS, ID_FIND_REPLACE,

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/krv_app.h"
 #include "app/krv_main_frame.h"
+#include "app/main_controller.h"
 #include "base/command_ids.h"
 #include "dialogs/map_instrument_dialog.h"
 #include "editor/editor_panel.h"
@@ -18,36 +18,40 @@ namespace {
 constexpr const char* kChartsCaption = "CC charts";
 constexpr const char* kMapInstrumentStep = "Map instrument";
 
-void AddCharts(KRVApp& app, const std::vector<std::string>& paths) {
+void AddCharts(MainController& app, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   const std::string folder = krv::UserChartFolder();
   std::vector<krv::ChartImport> results;
   krv::ImportCharts(paths, folder, results);
   bool failed = false;
   const std::string text = krv::ChartImportMessage(results, folder, failed);
-  app.Reporter().Report({failed ? krv::MessageKind::FileFailure : krv::MessageKind::Information,
-                         text, kChartsCaption, krv::MessageButtons::Ok,
-                         failed ? krv::MessageIcon::Warning : krv::MessageIcon::Information});
+  app.Context().reporter.Report(
+      {failed ? krv::MessageKind::FileFailure : krv::MessageKind::Information, text, kChartsCaption,
+       krv::MessageButtons::Ok,
+       failed ? krv::MessageIcon::Warning : krv::MessageIcon::Information});
   app.Editor()->ReloadCharts();
 }
 
-void ChooseChartFiles(KRVApp& app) {
+}  // namespace
+
+void ChooseChartFiles(MainController& app) {
   AddCharts(app, ChartChoosersInUse().files(app.Frame()));
 }
 
-void ChooseChartFolder(KRVApp& app) {
+void ChooseChartFolder(MainController& app) {
   const std::string folder = ChartChoosersInUse().folder(app.Frame());
   if (!folder.empty()) AddCharts(app, {folder});
 }
 
-void MapInstrument(KRVApp& app) {
+void MapInstrument(MainController& app) {
   const krv::ChartCollection charts = krv::LoadChartFolder(krv::UserChartFolder());
   if (charts.instruments.empty()) {
-    app.Reporter().Report({krv::MessageKind::Information,
-                           "There is no CC chart yet: \"Add CC chart\u2026\" in the Library file "
-                           "menu copies the charts of your instruments into " +
-                               krv::UserChartFolder() + ".",
-                           kChartsCaption, krv::MessageButtons::Ok, krv::MessageIcon::Information});
+    app.Context().reporter.Report(
+        {krv::MessageKind::Information,
+         "There is no CC chart yet: \"Add CC chart\u2026\" in the Library file "
+         "menu copies the charts of your instruments into " +
+             krv::UserChartFolder() + ".",
+         kChartsCaption, krv::MessageButtons::Ok, krv::MessageIcon::Information});
     return;
   }
   // By manufacturer, then device, as the preset selector sorts them.
@@ -56,15 +60,13 @@ void MapInstrument(KRVApp& app) {
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
     return wxString::FromUTF8(a->Name()).CmpNoCase(wxString::FromUTF8(b->Name())) < 0;
   });
-  krv::EditorState& editor = app.EditorState();
-  MapInstrumentDialog dialog(app.Frame(), app.Library(), editor.currentGroup, sorted);
+  krv::EditorState& editor = app.Context().editor;
+  MapInstrumentDialog dialog(app.Frame(), app.Context().library, editor.currentGroup, sorted);
   if (dialog.ShowModal() != wxID_OK) return;
-  krv::ApplyChartStep(app.Library(), editor, app.Reporter(), kMapInstrumentStep,
+  krv::ApplyChartStep(app.Context().library, editor, app.Context().reporter, kMapInstrumentStep,
                       dialog.Mapping().changes);
   app.Editor()->ShowCurrentControl();
 }
-
-}  // namespace
 
 ChartChoosers& ChartChoosersInUse() {
   static ChartChoosers choosers{
@@ -84,14 +86,4 @@ ChartChoosers& ChartChoosersInUse() {
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
       }};
   return choosers;
-}
-
-void BindChartCommands(KRVApp& app) {
-  KRVMainFrame* frame = app.Frame();
-  frame->Bind(
-      wxEVT_MENU, [&app](wxCommandEvent&) { ChooseChartFiles(app); }, ID_ADD_CC_CHART);
-  frame->Bind(
-      wxEVT_MENU, [&app](wxCommandEvent&) { ChooseChartFolder(app); }, ID_ADD_CC_CHART_FOLDER);
-  frame->Bind(
-      wxEVT_MENU, [&app](wxCommandEvent&) { MapInstrument(app); }, ID_MAP_INSTRUMENT);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class KRVApp;
+class MainController;
 class wxWindow;
 
 // How the two Add commands ask for what to add: the toolkit's file dialog (several files)
@@ -19,5 +19,7 @@ struct ChartChoosers {
 };
 ChartChoosers& ChartChoosersInUse();
 
-// Binds the three commands on the application's frame; called once its menus are built.
-void BindChartCommands(KRVApp& app);
+// The three commands.
+void ChooseChartFiles(MainController& controller);
+void ChooseChartFolder(MainController& controller);
+void MapInstrument(MainController& controller);

@@ -14,9 +14,9 @@
 
 class CommandSwitches {
  public:
-  // Finds the places of the window's table in the frame's menu bar and toolbar, the context
-  // menu and the editor panel. `operatingMode` switches the operating mode choice, which a
-  // page built later takes over.
+  // Finds the places of the command table's commands in the frame's menu bar and toolbar,
+  // the context menu and the editor panel. `operatingMode` switches the operating mode choice,
+  // which a page built later takes over.
   void Attach(wxFrame* frame, wxMenu* contextMenu, wxWindow* editor, wxWindow* notebook,
               wxWindow* groupSelector, std::function<void(bool)> operatingMode);
   void Detach();

@@ -8,7 +8,9 @@
 
 namespace krv {
 
-int EarlyCommandLine(int argc, char** argv, FILE* out, FILE* err) {
+int EarlyCommandLine(int argc, char** argv, FILE* out, FILE* err,
+                     std::vector<std::string>* libraries) {
+  if (libraries) libraries->clear();
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -31,6 +33,8 @@ int EarlyCommandLine(int argc, char** argv, FILE* out, FILE* err) {
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
       std::fprintf(err, "krv-editor: unknown option '%s' (see 'krv-editor --help')\n", a.c_str());
       return 2;
+    } else if (libraries) {
+      libraries->push_back(a);
     }
   }
   return -1;

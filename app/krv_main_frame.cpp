@@ -5,11 +5,10 @@
 
 #include <algorithm>
 
-#include "app/bulk_commands.h"
 #include "base/command_ids.h"
+#include "base/command_table.h"
 #include "editor/field_labels.h"
 #include "files/file_commands.h"
-#include "files/undo_commands.h"
 #include "gtk/accessible_names.h"
 #include "gtk/menu_accelerators.h"
 #include "images/image_table.h"
@@ -22,202 +21,42 @@
 
 const char KRVMainFrame::kTitle[] = "Quillane KRV Configuration software";
 
-wxBEGIN_EVENT_TABLE(KRVMainFrame, wxFrame)
-  EVT_MENU(wxID_NEW, KRVMainFrame::OnNew)
-  EVT_MENU(wxID_OPEN, KRVMainFrame::OnOpen)
-  EVT_MENU(wxID_SAVE, KRVMainFrame::OnSave)
-  EVT_MENU(wxID_SAVEAS, KRVMainFrame::OnSaveAs)
-  EVT_MENU(ID_LOAD_DEFAULT, KRVMainFrame::OnLoadDefault)
-  EVT_MENU(ID_IMPORT, KRVMainFrame::OnImport)
-  EVT_MENU(ID_EXPORT, KRVMainFrame::OnExport)
-  EVT_MENU(ID_EXIT, KRVMainFrame::OnExit)
-  EVT_MENU(wxID_UNDO, KRVMainFrame::OnUndo)
-  EVT_MENU(wxID_REDO, KRVMainFrame::OnRedo)
-  EVT_CLOSE(KRVMainFrame::OnCloseWindow)
-  EVT_MENU(ID_COPY_CONTROL, KRVMainFrame::OnCopyControl)
-  EVT_MENU(ID_PASTE_CONTROL, KRVMainFrame::OnPasteControl)
-  EVT_MENU(ID_CLEAR_CONTROL, KRVMainFrame::OnClearControl)
-  EVT_MENU(ID_COPY_GROUP, KRVMainFrame::OnCopyGroup)
-  EVT_MENU(ID_PASTE_GROUP, KRVMainFrame::OnPasteGroup)
-  EVT_MENU(ID_CLEAR_GROUP, KRVMainFrame::OnClearGroup)
-  EVT_MENU_RANGE(ID_FILL_SERIES, ID_RELATIVE_CHANGE, KRVMainFrame::OnManyControls)
-  EVT_MENU(wxID_HELP, KRVMainFrame::OnHelp)
-  EVT_MENU(ID_ABOUT, KRVMainFrame::OnAbout)
-wxEND_EVENT_TABLE()
-
 namespace {
-struct MenuItem {
-  int id;  // 0: a separator
-  const char* label;
-  const char* help;
-  // The key that runs the command from anywhere in the window, shown beside the label; none
-  // that a text field uses for editing.
-  const char* accel = nullptr;
-};
 
-const MenuItem kLibraryItems[] = {
-    {wxID_NEW, "&New ...", "New ...", "Ctrl+N"},
-    {wxID_OPEN, "&Open ...", "Open ...", "Ctrl+O"},
-    {ID_RESTORE_BACKUP, "&Restore device backup …", "Restore device backup …"},
-    {wxID_SAVE, "&Save", "Save", "Ctrl+S"},
-    {wxID_SAVEAS, "&Save as ...", "Save as ...", "Ctrl+Shift+S"},
-    {0, nullptr, nullptr},
-    {ID_LOAD_DEFAULT, "&Load default", "Load default"},
-    {ID_IMPORT, "&Import Lorrisant lib ...", "Import Lorrisant lib ..."},
-    {ID_ADD_CC_CHART, "Add CC &chart…", "Copy CC charts of instruments into your chart folder"},
-    {ID_ADD_CC_CHART_FOLDER, "Add CC chart fol&der…",
-     "Copy every CC chart of a folder into your chart folder"},
-    {ID_EXPORT, "&Export to text file", "Export to text file"},
-    {0, nullptr, nullptr},
-    {ID_EXIT, "E&xit", "Exit"},
-};
-
-const MenuItem kControlItems[] = {
-    {ID_COPY_CONTROL, "&Copy", "Copy"},
-    {ID_PASTE_CONTROL, "&Paste", "Paste"},
-    {ID_CLEAR_CONTROL, "&Clear", "Clear"},
-    {0, nullptr, nullptr},
-    {ID_FILL_SERIES, nullptr, nullptr},
-    {ID_RELATIVE_CHANGE, nullptr, nullptr},
-    {0, nullptr, nullptr},
-    {ID_UPLOAD_CURRENT, "&Upload Current control from KRV", "Upload Current control from KRV"},
-    {ID_UPLOAD_ALL, "&Upload All controls from KRV", "Upload All controls from KRV", "Ctrl+U"},
-    {ID_DOWNLOAD_CURRENT, "&Download Current control to KRV", "Download Current control to KRV"},
-    {ID_DOWNLOAD_ALL, "&Download All controls to KRV", "Download All controls to KRV", "Ctrl+D"},
-    {ID_DOWNLOAD_CHANGES, "Download c&hanges to KRV", "Download changes to KRV", "Ctrl+Shift+D"},
-    {0, nullptr, nullptr},
-    {ID_LOAD_ALL_FROM_LIBRARY, "&Load All from library", "Load All from library"},
-    {ID_SAVE_ALL_TO_LIBRARY, "&Save All to library", "Save All to library"},
-    {0, nullptr, nullptr},
-    {ID_CHECK_CURRENT, "&Check Current", "Check Current"},
-    {ID_CHECK_ALL, "&Check All", "Check All", "F7"},
-};
-
-const MenuItem kGroupItems[] = {
-    {ID_COPY_GROUP, "&Copy", "Copy"},
-    {ID_PASTE_GROUP, "&Paste", "Paste"},
-    {ID_CLEAR_GROUP, "&Clear", "Clear"},
-    {0, nullptr, nullptr},
-    {ID_COPY_TO_GROUPS, nullptr, nullptr},
-    {ID_MAP_INSTRUMENT, "&Map instrument to group…",
-     "Give the group's knobs and sliders the parameters of an instrument's CC chart"},
-};
-
-// Listening to the device: the monitor window, Follow (a check item) and Learn.
-const MenuItem kMidiItems[] = {
-    {ID_CONNECT, "&Connect to KRV ...", "Connect to the KRV chosen on the Preferences page",
-     "Ctrl+K"},
-    {0, nullptr, nullptr},
-    {ID_MIDI_MONITOR, "MIDI &monitor", "Show what arrives on the MIDI In device", "Ctrl+M"},
-    {ID_FOLLOW_DEVICE, "&Follow the device",
-     "A control moved on the device becomes the current control"},
-    {ID_LEARN, "&Learn ...", "Assign the next message from the device to the selected controls",
-     "Ctrl+L"},
-    {0, nullptr, nullptr},
-    {ID_RESCAN_MIDI, "&Rescan MIDI devices",
-     "Read the MIDI device lists again, after a device was plugged in or out"},
-};
-
-const MenuItem kHelpItems[] = {
-    {wxID_HELP, "&Help", "Help", "F1"},
-    {0, nullptr, nullptr},
-    {ID_ABOUT, "&About", "About"},
-};
-
-template <size_t N>
-wxMenu* MakeMenu(const MenuItem (&items)[N]) {
+wxMenu* MakeMenu(const CommandLayout& layout) {
   auto* menu = new wxMenu;
-  for (MenuItem item : items) {
-    if (item.id != 0 && !item.label) {  // its label and help are in the table of its command
-      item.label = ManyControlsItemOf(item.id).label;
-      item.help = ManyControlsItemOf(item.id).help;
-    }
-    if (item.id == 0)
+  for (size_t i = 0; i < layout.count; ++i) {
+    const CommandEntry* command = FindCommand(layout.ids[i]);
+    if (!command) {
       menu->AppendSeparator();
-    else if (item.id == ID_FOLLOW_DEVICE)
-      RemoveToolkitAccelerators(menu->AppendCheckItem(item.id, item.label, item.help));
-    else if (item.accel)
-      menu->Append(item.id, wxString::FromUTF8(item.label) + "\t" + item.accel,
-                   wxString::FromUTF8(item.help));
-    else
-      RemoveToolkitAccelerators(
-          menu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help)));
+      continue;
+    }
+    const wxString label = wxString::FromUTF8(command->label);
+    const wxString help = wxString::FromUTF8(command->help);
+    if (command->checkItem) {
+      RemoveToolkitAccelerators(menu->AppendCheckItem(command->id, label, help));
+    } else if (command->accel) {
+      auto* item = new wxMenuItem(menu, command->id, label + "\t" + command->accel, help);
+      if (command->extraAccel) {
+        wxAcceleratorEntry extra;
+        if (extra.FromString(command->extraAccel)) item->AddExtraAccel(extra);
+      }
+      menu->Append(item);
+    } else {
+      RemoveToolkitAccelerators(menu->Append(command->id, label, help));
+    }
   }
   return menu;
 }
 
-// The Edit menu's two items, with their keys: Ctrl+Z for Undo, Ctrl+Y and Ctrl+Shift+Z
-// for Redo.
-struct UndoItem {
-  int id;
-  const char* label;  // followed by the step's name
-  const char* help;   // likewise
-  const char* accel;
-};
-const UndoItem kUndoItems[] = {
-    {wxID_UNDO, "&Undo", "Undo", "Ctrl+Z"},
-    {wxID_REDO, "&Redo", "Redo", "Ctrl+Y"},
-};
-
-wxMenu* MakeEditMenu() {
-  auto* menu = new wxMenu;
-  for (const UndoItem& u : kUndoItems) {
-    auto* item = new wxMenuItem(menu, u.id, wxString(u.label) + "\t" + u.accel, u.help);
-    if (u.id == wxID_REDO)
-      item->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'));
-    menu->Append(item);
-  }
-  menu->AppendSeparator();
-  const ManyControlsItem& replace = ManyControlsItemOf(ID_FIND_REPLACE);
-  RemoveToolkitAccelerators(menu->Append(replace.id, wxString::FromUTF8(replace.label),
-                                         wxString::FromUTF8(replace.help)));
-  return menu;
-}
-
-struct Tool {
-  int id;  // 0: a separator
-  const char* label;
-  const char* picture;
-  const char* shortHelp;
-};
-
-const Tool kToolsBeforeGroup[] = {
-    {0, nullptr, nullptr, nullptr},
-    {wxID_NEW, "New ...", "new.bmp", "New library ..."},
-    {wxID_OPEN, "Open ...", "open.bmp", "Open library ..."},
-    {wxID_SAVE, "Save ...", "save.bmp", "Save library ..."},
-    {ID_IMPORT, "Import Lorrisant lib ...", "import.bmp", "Import Lorrisant library ..."},
-    {ID_EXPORT, "Export to text file", "export.bmp", "Export all assignments to text file"},
-    {0, nullptr, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {wxID_HELP, "Help", "help.bmp", "Help"},
-    {0, nullptr, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {ID_COPY_CONTROL, "Copy", "copy.bmp", "Copy current control"},
-    {ID_PASTE_CONTROL, "Paste", "paste.bmp", "Paste current control"},
-    {ID_CLEAR_CONTROL, "Clear", "clear.bmp", "Clear current control"},
-    {0, nullptr, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-};
-
-const Tool kToolsAfterGroup[] = {
-    {0, nullptr, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-    {ID_COPY_GROUP, "Copy", "copy.bmp", "Copy current group"},
-    {ID_PASTE_GROUP, "Paste", "paste.bmp", "Paste current group"},
-    {ID_CLEAR_GROUP, "Clear", "clear.bmp", "Clear current group"},
-    {0, nullptr, nullptr, nullptr},
-    {ID_MIDI_MONITOR, "MIDI monitor", "monitor.bmp", "MIDI monitor"},
-};
-
-template <size_t N>
-void AddTools(wxToolBar* bar, const Tool (&tools)[N]) {
-  for (const Tool& t : tools) {
-    if (t.id == 0)
+void AddTools(wxToolBar* bar, const CommandLayout& layout) {
+  for (size_t i = 0; i < layout.count; ++i) {
+    const CommandEntry* command = FindCommand(layout.ids[i]);
+    if (!command || !command->tool.label)
       bar->AddSeparator();
     else
-      bar->AddTool(t.id, t.label, GetImageBundleByName(t.picture), t.shortHelp);
+      bar->AddTool(command->id, command->tool.label, GetImageBundleByName(command->tool.picture),
+                   command->tool.tip);
   }
 }
 
@@ -225,32 +64,30 @@ void AddTools(wxToolBar* bar, const Tool (&tools)[N]) {
 
 KRVMainFrame::KRVMainFrame(WindowContext& context, const wxString& title, const wxPoint& pos,
                            const wxSize& size, long style)
-    : wxFrame(nullptr, wxID_ANY, title, pos, size, style, "frame"), m_ctx(context) {}
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, style, "frame"), m_ctx(context) {
+  Bind(wxEVT_MENU, &KRVMainFrame::OnCommand, this);
+  Bind(wxEVT_CLOSE_WINDOW, &KRVMainFrame::OnCloseWindow, this);
+}
 
 KRVMainFrame::~KRVMainFrame() {
   if (m_hooks.destroyed) m_hooks.destroyed();
 }
 
 void KRVMainFrame::BuildMenus() {
-  m_libraryMenu = MakeMenu(kLibraryItems);
-  m_editMenu = MakeEditMenu();
-  m_controlMenu = MakeMenu(kControlItems);
-  m_groupMenu = MakeMenu(kGroupItems);
-  m_midiMenu = MakeMenu(kMidiItems);
-  m_helpMenu = MakeMenu(kHelpItems);
   auto* bar = new wxMenuBar;
-  bar->Append(m_libraryMenu, "&Library file");
-  bar->Append(m_editMenu, "&Edit");
-  bar->Append(m_controlMenu, "&Control");
-  bar->Append(m_groupMenu, "&Group");
-  bar->Append(m_midiMenu, "&MIDI");
-  bar->Append(m_helpMenu, "&Help");
+  for (const CommandLayout* menu = MenuLayoutsBegin(); menu != MenuLayoutsEnd(); ++menu)
+    bar->Append(MakeMenu(*menu), menu->title);
+  m_libraryMenu = bar->GetMenu(0);
+  m_editMenu = bar->GetMenu(1);
+  m_controlMenu = bar->GetMenu(2);
+  m_groupMenu = bar->GetMenu(3);
+  m_midiMenu = bar->GetMenu(4);
   SetMenuBar(bar);
 }
 
 void KRVMainFrame::BuildToolBar() {
   m_toolBar = CreateToolBar(wxTB_HORIZONTAL, ID_TOOLBAR, "toolbar");
-  AddTools(m_toolBar, kToolsBeforeGroup);
+  AddTools(m_toolBar, ToolsBeforeGroup());
   auto* label = new wxStaticText(m_toolBar, wxID_STATIC, "Group : ");
   m_groupSelector =
       new wxComboBox(m_toolBar, ID_GROUP_SELECTOR, wxEmptyString, wxDefaultPosition, wxSize(50, -1),
@@ -265,7 +102,7 @@ void KRVMainFrame::BuildToolBar() {
   m_toolBar->AddControl(label);
   m_toolBar->AddControl(m_groupSelector);
   SetAccessibleName(m_groupSelector, FieldNameOfLabel(label->GetLabel()));
-  AddTools(m_toolBar, kToolsAfterGroup);
+  AddTools(m_toolBar, ToolsAfterGroup());
   m_toolBar->Realize();
   m_toolBar->SetRows(1);
 }
@@ -285,45 +122,23 @@ void KRVMainFrame::UpdateTitle() {
 void KRVMainFrame::UpdateUndoItems() {
   if (!m_editMenu) return;
   const krv::UndoHistory& history = m_ctx.editor.undo;
-  for (const UndoItem& u : kUndoItems) {
-    const bool undo = u.id == wxID_UNDO;
-    const std::string step = undo ? history.UndoName() : history.RedoName();
+  for (const int id : {wxID_UNDO, wxID_REDO}) {
+    const CommandEntry* command = FindCommand(id);
+    const std::string step = id == wxID_UNDO ? history.UndoName() : history.RedoName();
     const wxString name = step.empty() ? wxString() : " " + wxString::FromUTF8(step);
-    wxMenuItem* item = m_editMenu->FindItem(u.id);
-    const wxString label = u.label + name + "\t" + u.accel;
+    wxMenuItem* item = m_editMenu->FindItem(id);
+    const wxString label = command->label + name + "\t" + command->accel;
+    const wxString help = command->help + name;
     if (item->GetItemLabel() != label) item->SetItemLabel(label);
-    if (item->GetHelp() != u.help + name) item->SetHelp(u.help + name);
+    if (item->GetHelp() != help) item->SetHelp(help);
   }
 }
 
-// ---- library file commands ----
-
-void KRVMainFrame::OnNew(wxCommandEvent&) {
-  krv::NewLibraryCommand(m_ctx.fileCommands);
-}
-void KRVMainFrame::OnOpen(wxCommandEvent&) {
-  krv::OpenLibraryCommand(m_ctx.fileCommands);
-}
-void KRVMainFrame::OnSave(wxCommandEvent&) {
-  krv::SaveLibraryCommand(m_ctx.fileCommands);
-}
-void KRVMainFrame::OnSaveAs(wxCommandEvent&) {
-  krv::SaveLibraryAsCommand(m_ctx.fileCommands);
-}
-void KRVMainFrame::OnLoadDefault(wxCommandEvent&) {
-  krv::LoadDefaultCommand(m_ctx.fileCommands);
-}
-void KRVMainFrame::OnImport(wxCommandEvent&) {
-  krv::ImportSiblingCommand(m_ctx.fileCommands);
-}
-void KRVMainFrame::OnExport(wxCommandEvent&) {
-  krv::ExportSummary(m_ctx.fileCommands);
-}
-
-void KRVMainFrame::OnExit(wxCommandEvent&) {
-  if (!krv::SaveBeforeExit(m_ctx.fileCommands)) return;  // the failed save was reported
-  if (m_hooks.exiting) m_hooks.exiting();
-  Close(true);
+void KRVMainFrame::OnCommand(wxCommandEvent& event) {
+  if (m_hooks.command)
+    m_hooks.command(event);
+  else
+    event.Skip();
 }
 
 // The close box and the window manager's close end the program the way Exit does, so a
@@ -342,66 +157,7 @@ void KRVMainFrame::OnCloseWindow(wxCloseEvent& event) {
   event.Skip();  // the frame is destroyed and the program ends with it
 }
 
-// ---- undo and redo ----
-
-void KRVMainFrame::OnUndo(wxCommandEvent&) {
-  if (m_ctx.link.transferBusy) return;
-  krv::UndoCommand(m_ctx.fileCommands);
-  if (m_hooks.historyMoved) m_hooks.historyMoved();
-}
-
-void KRVMainFrame::OnRedo(wxCommandEvent&) {
-  if (m_ctx.link.transferBusy) return;
-  krv::RedoCommand(m_ctx.fileCommands);
-  if (m_hooks.historyMoved) m_hooks.historyMoved();
-}
-
-// ---- clipboard commands ----
-
-void KRVMainFrame::OnCopyControl(wxCommandEvent&) {
-  krv::CopyControl(m_ctx.library, m_ctx.editor);
-  if (m_hooks.clipboardFilled) m_hooks.clipboardFilled();
-}
-
-void KRVMainFrame::OnPasteControl(wxCommandEvent&) {
-  krv::PasteControl(m_ctx.library, m_ctx.editor);
-  m_ctx.workspace.fields.ShowCurrentControl();
-}
-
-void KRVMainFrame::OnClearControl(wxCommandEvent&) {
-  krv::ClearControl(m_ctx.library, m_ctx.editor);
-  m_ctx.workspace.fields.ShowCurrentControl();
-}
-
-void KRVMainFrame::OnCopyGroup(wxCommandEvent&) {
-  krv::CopyGroup(m_ctx.editor);
-  if (m_hooks.clipboardFilled) m_hooks.clipboardFilled();
-}
-
-void KRVMainFrame::OnPasteGroup(wxCommandEvent&) {
-  krv::PasteGroup(m_ctx.library, m_ctx.editor);
-  m_ctx.workspace.fields.ShowCurrentControl();
-}
-
-void KRVMainFrame::OnClearGroup(wxCommandEvent&) {
-  krv::ClearGroup(m_ctx.library, m_ctx.editor);
-  m_ctx.workspace.fields.ShowCurrentControl();
-}
-
-// ---- changes to many controls ----
-
-void KRVMainFrame::OnManyControls(wxCommandEvent& event) {
-  if (m_ctx.link.transferBusy) return;
-  RunManyControlsChange(this, m_ctx, event.GetId());
-}
-
-// ---- help ----
-
-void KRVMainFrame::OnHelp(wxCommandEvent&) {
-  if (m_hooks.help) m_hooks.help();
-}
-
-void KRVMainFrame::OnAbout(wxCommandEvent&) {
+void KRVMainFrame::ShowAbout() {
   wxMessageBox("Korvane Configuration software\nVersion " KRV_VERSION
                "\n\n"
                "Edits what every control of the Korvane sends, keeps it in library files and "

@@ -15,13 +15,11 @@ class KRVMainFrame : public wxFrame {
  public:
   static const char kTitle[];  // "Quillane KRV Configuration software"
 
-  // What the frame tells the rest of the program; KRVApp::ConnectHooks connects them.
+  // What the frame tells the rest of the program; MainController::ConnectHooks connects them.
   struct Hooks {
-    std::function<void()> clipboardFilled;  // Copy control or Copy group: Paste opens
-    std::function<void()> historyMoved;     // Undo or Redo changed the library
-    std::function<void()> help;             // the Help command
-    std::function<void()> exiting;          // the program ends with the frame
-    std::function<void()> destroyed;        // the frame and its windows are going
+    std::function<void(wxCommandEvent&)> command;  // a menu item or tool: the command table's
+    std::function<void()> exiting;                 // the program ends with the frame
+    std::function<void()> destroyed;               // the frame and its windows are going
   };
 
   KRVMainFrame(WindowContext& context, const wxString& title, const wxPoint& pos,
@@ -29,8 +27,10 @@ class KRVMainFrame : public wxFrame {
   ~KRVMainFrame() override;
   void Connect(Hooks hooks) { m_hooks = std::move(hooks); }
 
+  // The menu bar and the toolbar, as the command table lays them out.
   void BuildMenus();
   void BuildToolBar();
+  void ShowAbout();
 
   // The title names the library file and marks unsaved changes.
   void UpdateTitle();
@@ -47,27 +47,8 @@ class KRVMainFrame : public wxFrame {
   wxComboBox* GroupSelector() const { return m_groupSelector; }
 
  private:
-  void OnNew(wxCommandEvent& event);
-  void OnOpen(wxCommandEvent& event);
-  void OnSave(wxCommandEvent& event);
-  void OnSaveAs(wxCommandEvent& event);
-  void OnLoadDefault(wxCommandEvent& event);
-  void OnImport(wxCommandEvent& event);
-  void OnExport(wxCommandEvent& event);
-  void OnExit(wxCommandEvent& event);
-  void OnUndo(wxCommandEvent& event);
-  void OnRedo(wxCommandEvent& event);
+  void OnCommand(wxCommandEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
-  void OnCopyControl(wxCommandEvent& event);
-  void OnPasteControl(wxCommandEvent& event);
-  void OnClearControl(wxCommandEvent& event);
-  void OnCopyGroup(wxCommandEvent& event);
-  void OnPasteGroup(wxCommandEvent& event);
-  void OnClearGroup(wxCommandEvent& event);
-  // Fill series, Relative change, Copy to groups, Find and replace.
-  void OnManyControls(wxCommandEvent& event);
-  void OnHelp(wxCommandEvent& event);
-  void OnAbout(wxCommandEvent& event);
 
   WindowContext& m_ctx;
   Hooks m_hooks;
@@ -76,9 +57,6 @@ class KRVMainFrame : public wxFrame {
   wxMenu* m_controlMenu = nullptr;
   wxMenu* m_groupMenu = nullptr;
   wxMenu* m_midiMenu = nullptr;
-  wxMenu* m_helpMenu = nullptr;
   wxToolBar* m_toolBar = nullptr;
   wxComboBox* m_groupSelector = nullptr;
-
-  wxDECLARE_EVENT_TABLE();
 };

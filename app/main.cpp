@@ -9,7 +9,10 @@ wxIMPLEMENT_APP_NO_MAIN(KRVApp);
 
 int main(int argc, char** argv) {
   krv::IgnoreFileSizeSignal();
-  const int exitCode = krv::EarlyCommandLine(argc, argv, stdout, stderr);
+  // The command line is read here, once; the application starts with what it named.
+  std::vector<std::string> libraries;
+  const int exitCode = krv::EarlyCommandLine(argc, argv, stdout, stderr, &libraries);
   if (exitCode >= 0) return exitCode;
+  wxApp::SetInstance(new KRVApp(argc > 0 ? argv[0] : "krv-editor", std::move(libraries)));
   return wxEntry(argc, argv);
 }

@@ -3,7 +3,7 @@
 // Follow the device and Learn: while one of them wants to hear, the input is open (a
 // transfer takes it and gives it back, krv::ListeningPort) and a timer reads it every few
 // milliseconds, hands each batch of messages to the monitor and to Follow, and feeds
-// Learn. What happens then is told through hooks that KRVApp::ConnectListening connects.
+// Learn. What happens then is told through hooks that MainController::ConnectListening connects.
 
 #include <wx/timer.h>
 

@@ -1,69 +1,17 @@
 #pragma once
-// Every fixed window and command id of the program, named once: the main window, its
-// menus and toolbar, the editor with its notebook, pages, controls and bottom bar, and
-// the two dialogs. Menu items and toolbar tools with the same id send the same command.
-// New, Open, Save, Save As and Help use the toolkit's standard ids.
-//
-// Some editor controls share their number with a Control menu command (the connect
-// button and "Upload Current control" are both 10044). They never meet: the editor stops
-// its command events at its own window, and a button click is not a menu command.
+// Every fixed window id of the program, named once.
 
 #include <wx/defs.h>
 
+#include "base/command_table.h"
+
+// The windows' own ids: the main window's toolbar and group selector, the editor with its
+// notebook, pages, controls and bottom bar, and the dialogs. The commands' ids are in
+// base/command_table.h; no two ids of the program are equal (the id test checks).
 enum ShellId {
-  ID_EXIT = 100,
-  ID_ABOUT = 101,
   ID_TOOLBAR = 102,
-  ID_IMPORT = 103,
-  ID_LOAD_DEFAULT = 104,
   ID_GROUP_SELECTOR = 106,
-  ID_EXPORT = 107,
-
-  ID_COPY_CONTROL = 1000,
-  ID_PASTE_CONTROL = 1001,
-  ID_CLEAR_CONTROL = 1002,
-  ID_COPY_GROUP = 1003,
-  ID_PASTE_GROUP = 1004,
-  ID_CLEAR_GROUP = 1005,
-
-  // The Control menu's transfer, library and check items, routed by the application.
-  ID_UPLOAD_CURRENT = 10044,
-  ID_UPLOAD_ALL = 10045,
-  ID_DOWNLOAD_CURRENT = 10046,
-  ID_DOWNLOAD_ALL = 10047,
-  ID_DOWNLOAD_CHANGES = 10048,
-  ID_RESTORE_BACKUP = 10050,  // in the Library file menu, routed like the Control menu
-  ID_LOAD_ALL_FROM_LIBRARY = 10049,
-  ID_SAVE_ALL_TO_LIBRARY = 10051,
-  ID_CHECK_CURRENT = 10052,
-  ID_CHECK_ALL = 10053,
-
-  // The MIDI menu: the monitor window, following the device, learning an assignment.
-  ID_MIDI_MONITOR = 1100,
-  ID_FOLLOW_DEVICE = 1101,
-  ID_LEARN = 1102,
-  ID_RESCAN_MIDI = 1103,
-  ID_CONNECT = 1104,  // does what the Preferences page's Connect button does
-
-  // Changes to many controls (Control and Edit menus, the front panel's context menu) and
-  // the front panel's ways to select many controls.
-  ID_FILL_SERIES = 1300,
-  ID_COPY_TO_GROUPS = 1301,
-  ID_FIND_REPLACE = 1302,
-  ID_RELATIVE_CHANGE = 1303,
-  ID_SELECT_ROW = 1310,
-  ID_SELECT_COLUMN = 1311,
-  ID_SELECT_KNOBS = 1312,
-  ID_SELECT_SLIDERS = 1313,
-  ID_SELECT_BUTTONS = 1314,
-  ID_SELECT_ALL_CONTROLS = 1315,
-
-  // CC charts: copy charts into the user's chart folder; lay an instrument on a group.
-  ID_ADD_CC_CHART = 1320,
-  ID_ADD_CC_CHART_FOLDER = 1321,
-  ID_MAP_INSTRUMENT = 1322,
-
-  ID_USER_CURVES_DIALOG = 10095,
+  ID_USER_CURVES_DIALOG = 10116,
   ID_GROUP_WARNING_DIALOG = 10111,
 };
 
@@ -195,24 +143,19 @@ enum EditorId {
   ID_DOWNLOAD_CHANGES_BUTTON = 10114,
 };
 
-static_assert(wxID_OPEN == 5000 && wxID_NEW == 5002 && wxID_SAVE == 5003 && wxID_SAVEAS == 5004 &&
-                  wxID_HELP == 5009,
-              "the menus rely on the toolkit's standard ids");
-
 // The user curves dialog (ID_USER_CURVES_DIALOG) and the group range warning
-// (ID_GROUP_WARNING_DIALOG). The curves dialog reuses editor numbers; its events stay in
-// the dialog.
+// (ID_GROUP_WARNING_DIALOG).
 enum DialogId {
-  ID_CURVES_CHECK_EXIT = 10000,
-  ID_CURVES_PAGE_2 = 10002,
-  ID_CURVES_TEXT_2 = 10003,
-  ID_CURVES_UPDATE_2 = 10004,
-  ID_CURVES_NOTEBOOK = 10096,
-  ID_CURVES_PAGE_1 = 10097,
-  ID_CURVES_MODEL = 10098,
-  ID_CURVES_TEXT_1 = 10099,
-  ID_CURVES_GENERATE = 10100,
-  ID_CURVES_UPDATE_1 = 10101,
+  ID_CURVES_CHECK_EXIT = 10300,
+  ID_CURVES_PAGE_2 = 10301,
+  ID_CURVES_TEXT_2 = 10302,
+  ID_CURVES_UPDATE_2 = 10303,
+  ID_CURVES_NOTEBOOK = 10304,
+  ID_CURVES_PAGE_1 = 10305,
+  ID_CURVES_MODEL = 10306,
+  ID_CURVES_TEXT_1 = 10307,
+  ID_CURVES_GENERATE = 10308,
+  ID_CURVES_UPDATE_1 = 10309,
 
   ID_GROUP_WARNING_DISABLE = 10112,
   ID_GROUP_WARNING_OK = 10113,

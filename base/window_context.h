@@ -2,7 +2,7 @@
 // What the windows work on, lent to them through their constructors: the application owns
 // every part, the windows borrow them for their whole life and never reach through the
 // application object. What a window has to tell the others goes through its hooks, which
-// KRVApp::ConnectHooks connects in one place (the dialogs made later, where they are made).
+// MainController::ConnectHooks connects in one place (the dialogs made later, where they are made).
 
 #include <wx/string.h>
 

@@ -161,7 +161,7 @@ void Follow(KRVApp& app, krv::KorvaneEmulator& device) {
   giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (loop) loop->ScheduleExit();
   });
-  if (!app.SetFollowDevice(true)) {
+  if (!app.Controller().SetFollowDevice(true)) {
     std::printf("the emulator could not be heard\n");
     return;
   }
@@ -192,7 +192,7 @@ void Follow(KRVApp& app, krv::KorvaneEmulator& device) {
   PrintTimes("  ... the editor's thread on a processor meanwhile", cpu, "ms");
   PrintTimes("  ... to the panel's next paint", onScreen, "ms");
   listening.onFollow = shown;
-  app.SetFollowDevice(false);
+  app.Controller().SetFollowDevice(false);
 }
 
 // 1000 messages a second for 10 s, ten every 10 ms from a timer; a real click of the mouse
@@ -200,7 +200,7 @@ void Follow(KRVApp& app, krv::KorvaneEmulator& device) {
 // The clicks of 2 s with nothing arriving come first, as the same run's measure of what a
 // click costs on this machine without the monitor's work.
 void Monitor(KRVApp& app, krv::KorvaneEmulator& device) {
-  app.ShowMidiMonitor();
+  app.Controller().ShowMidiMonitor();
   MidiMonitorWindow* monitor = app.MadeMonitor();
   if (!monitor || !app.Listening()->Hearing()) {
     std::printf("the monitor could not listen\n");

@@ -109,7 +109,7 @@ file(GLOB HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
 # The program looks for it by this name (KRV_HELP_BOOK).
 set(HELP_BOOK_NAME krv_cfg_soft_hlp_v15.htb)
 set(HELP_BOOK ${CMAKE_BINARY_DIR}/${HELP_BOOK_NAME})
-set_source_files_properties(${CMAKE_SOURCE_DIR}/app/krv_app.cpp PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/help_book.cpp PROPERTIES
                             COMPILE_DEFINITIONS KRV_HELP_BOOK="${HELP_BOOK_NAME}")
 add_custom_command(OUTPUT ${HELP_BOOK}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${HELP_BOOK}

@@ -5,8 +5,8 @@
 // remember of the file state (CommandMemory). The window applies the result to its menus,
 // toolbar, buttons and the front panel's context menu in one loop.
 //
-// Adding a command: a value in Command (before Count), its row in the rule table of
-// command_states.cpp, and the places that show it in the window's table of places.
+// A new rule: a value in Command (before Count) and its row in the rule table of
+// command_states.cpp; the window's command table names the rule of each command and place.
 
 #include <array>
 #include <cstddef>

@@ -66,7 +66,7 @@ class CurvePointer : public mpInfoLayer {
 
 class UserCurvesDialog : public wxDialog {
  public:
-  // What the dialog tells the rest of the program; KRVApp::UserCurves connects it.
+  // What the dialog tells the rest of the program; MainController::UserCurves connects it.
   struct Hooks {
     std::function<void()> modified;  // a complete curve was stored: the title marks it
   };

@@ -3,10 +3,8 @@
 #include <wx/button.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "base/command_ids.h"
-#include "device/transfers.h"
 #include "editor/field_display.h"
 #include "editor/field_labels.h"
 #include "editor/field_rows.h"
@@ -123,20 +121,9 @@ void BottomBar::ShowFileName() {
 }
 
 void BottomBar::OnButton(wxCommandEvent& event) {
-  // Each button runs the Control menu's command of the same meaning; Cancel only asks the
-  // running transfer to stop.
-  static const std::pair<int, int> kButtonCommands[] = {
-      {ID_UPLOAD_SELECTED_BUTTON, ID_UPLOAD_CURRENT},
-      {ID_DOWNLOAD_SELECTED_BUTTON, ID_DOWNLOAD_CURRENT},
-      {ID_UPLOAD_ALL_BUTTON, ID_UPLOAD_ALL},
-      {ID_DOWNLOAD_ALL_BUTTON, ID_DOWNLOAD_ALL},
-      {ID_DOWNLOAD_CHANGES_BUTTON, ID_DOWNLOAD_CHANGES},
-      {ID_CHECK_ALL_BUTTON, ID_CHECK_ALL},
-      {ID_LOAD_ALL_BUTTON, ID_LOAD_ALL_FROM_LIBRARY},
-      {ID_SAVE_ALL_BUTTON, ID_SAVE_ALL_TO_LIBRARY},
-  };
-  if (event.GetId() == ID_CANCEL_BUTTON) krv::CancelTransfer(m_link);
-  for (const auto& [button, command] : kButtonCommands)
-    if (event.GetId() == button && m_runCommand) m_runCommand(command);
+  // Each button runs its command of the command table; Cancel only asks the running
+  // transfer to stop.
+  if (const CommandEntry* command = CommandOfButton(event.GetId()); command && m_runCommand)
+    m_runCommand(command->id);
   event.Skip();
 }

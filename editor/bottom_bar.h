@@ -9,13 +9,12 @@
 
 #include <functional>
 
-#include "device/device_link.h"
 #include "files/file_commands.h"
 
 class BottomBar {
  public:
-  BottomBar(krv::DeviceLink& link, const krv::FileState& files) : m_link(link), m_files(files) {}
-  // `runCommand` runs the menu command of a button.
+  explicit BottomBar(const krv::FileState& files) : m_files(files) {}
+  // `runCommand` runs a button's command (base/command_table.h).
   void Connect(std::function<void(int command)> runCommand) {
     m_runCommand = std::move(runCommand);
   }
@@ -37,7 +36,6 @@ class BottomBar {
   wxSizer* CreateLibraryRow(wxWindow* panel);
   void OnButton(wxCommandEvent& event);
 
-  krv::DeviceLink& m_link;
   const krv::FileState& m_files;
   std::function<void(int command)> m_runCommand;
   wxStaticText* m_controlDisplay = nullptr;

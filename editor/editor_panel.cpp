@@ -38,9 +38,7 @@ const std::pair<int, const char*> kUnlabelledFields[] = {
 
 EditorPanel::EditorPanel(wxWindow* parent, WindowContext& context, wxWindowID id,
                          const wxPoint& pos, const wxSize& size, long style)
-    : m_ctx(context),
-      m_edits(context.library, context.editor),
-      m_bar(context.deviceLink, context.files) {
+    : m_ctx(context), m_edits(context.library, context.editor), m_bar(context.files) {
   // Command events stop here instead of travelling on to the main window.
   SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
   wxPanel::Create(parent, id, pos, size, style);

@@ -32,12 +32,12 @@
 
 class EditorPanel : public wxPanel {
  public:
-  // What the editor tells the rest of the program; KRVApp::ConnectHooks connects them.
+  // What the editor tells the rest of the program; MainController::ConnectHooks connects them.
   struct Hooks {
     std::function<void()> titleChanged;        // the title's modified mark may have changed
     std::function<void()> deviceStateApplied;  // the command states follow the device state
     std::function<void()> busyStateChanged;    // a transfer started or ended, or the page changed
-    std::function<void(int command)> runCommand;  // a bottom-bar button: a Control menu id
+    std::function<void(int command)> runCommand;  // a button's command (base/command_table.h)
     std::function<void(int curve)> editCurve;     // an "Edit" button: user curve 0 or 1
     std::function<void()> sizeChanged;            // a page built later needs a larger notebook
     std::function<void()> deviceListOpening;      // a MIDI selector's list is about to show

@@ -30,7 +30,7 @@ class PreferencesPage : public EditorPage {
     const krv::MidiDeviceList& devices;
   };
   struct Hooks {
-    std::function<void(int command)> runCommand;  // "Rescan MIDI devices": a menu id
+    std::function<void(int command)> runCommand;  // "Rescan MIDI devices": a command id
     std::function<void()> deviceListOpening;      // a MIDI selector's list is about to show
   };
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/command_ids.h"
-#include "base/many_controls_items.h"
+#include "base/command_table.h"
 #include "gtk/accessible_names.h"
 #include "images/image_table.h"
 #include "model/bulk_edits.h"
@@ -102,12 +102,19 @@ KRVView::KRVView(wxWindow* parent, WindowContext& context) : m_ctx(context) {
   // The LCD's characters: a fixed-pitch face about as high as the design's cells.
   m_lcdFont = wxFont(wxFontInfo(wxSize(0, 10)).Family(wxFONTFAMILY_TELETYPE).Bold());
 
-  // The right-click menu of a control; the main window switches its items with its own.
+  // The right-click menu of a control, as the command table lays it out; the main window
+  // runs and switches its commands with its own, the selections are the view's.
   m_contextMenu = new wxMenu;
-  m_contextMenu->Append(ID_COPY_CONTROL, "&Copy", "Copy");
-  m_contextMenu->Append(ID_PASTE_CONTROL, "&Paste", "Paste");
-  m_contextMenu->Append(ID_CLEAR_CONTROL, "&Clear", "Clear");
-  AddManyControlsItems();
+  const CommandLayout layout = PanelMenuLayout();
+  for (size_t i = 0; i < layout.count; ++i) {
+    const CommandEntry* command = FindCommand(layout.ids[i]);
+    if (!command)
+      m_contextMenu->AppendSeparator();
+    else
+      m_contextMenu->Append(command->id, wxString::FromUTF8(command->label),
+                            wxString::FromUTF8(command->help));
+  }
+  Bind(wxEVT_MENU, &KRVView::OnSelectSet, this, ID_SELECT_ROW, ID_SELECT_ALL_CONTROLS);
 
   // A screen reader names the picture and describes the current control (see Refresh).
   SetAccessibleName(this, kAccessibleName);
@@ -295,18 +302,6 @@ void KRVView::OnPaint(wxPaintEvent&) {
 }
 
 // ---- many controls at once ----
-
-void KRVView::AddManyControlsItems() {
-  // The selections are the view's own; the changes travel to the main window.
-  m_contextMenu->AppendSeparator();
-  for (const ManyControlsItem& item : kManyControlsSelections)
-    m_contextMenu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help));
-  m_contextMenu->AppendSeparator();
-  for (const ManyControlsItem& item : kManyControlsChanges)
-    if (item.id != ID_FIND_REPLACE)
-      m_contextMenu->Append(item.id, wxString::FromUTF8(item.label), wxString::FromUTF8(item.help));
-  Bind(wxEVT_MENU, &KRVView::OnSelectSet, this, ID_SELECT_ROW, ID_SELECT_ALL_CONTROLS);
-}
 
 void KRVView::SelectMany(const std::vector<int>& controls, bool add) {
   krv::EditorState& ed = m_ctx.editor;

@@ -56,7 +56,7 @@ class KRVView : public wxWindow {
   static constexpr int kOutTimerId = 1000011;
   static constexpr int kFlashMs = 30;
 
-  // What the view tells the rest of the program; KRVApp::ConnectHooks connects it.
+  // What the view tells the rest of the program; MainController::ConnectHooks connects it.
   struct Hooks {
     // A pick changed the selection and the current control (the editor state holds them):
     // the panel's highlights and the editor show them, with the template selector back on
@@ -130,7 +130,6 @@ class KRVView : public wxWindow {
   void DescribeCurrentControl();
 
   // Many controls at once: the context menu's Select items, Ctrl+A and a dragged rectangle.
-  void AddManyControlsItems();
   void SelectMany(const std::vector<int>& controls, bool add);
   void OnSelectSet(wxCommandEvent& event);
   bool FollowDrag(wxMouseEvent& event);

@@ -61,7 +61,7 @@ TEST_F(MidiDevices, TheSelectorsShowTheDeviceInUseAndConnectSaysWhoIsConnected) 
   App().Emulator()->Unplug();
   Command(ID_RESCAN_MIDI);
   if (App().Devices().in.Empty() && App().Devices().out.Empty()) {
-    EXPECT_EQ(Status(), KRVApp::kNoMidiDeviceText);
+    EXPECT_EQ(Status(), MainController::kNoMidiDeviceText);
   }
   EXPECT_TRUE(Frame()->MidiMenu()->IsEnabled(ID_RESCAN_MIDI));
 }
