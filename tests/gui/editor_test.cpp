@@ -132,6 +132,26 @@ class EditorPages : public EditorSession {
   }
 };
 
+// "Connect to KRV ..." is the default button of its own page only: on every other page
+// neither wx nor the toolkit keeps it as the window's default, so Enter in a field there
+// does not read the device.
+TEST_F(EditorPages, ConnectIsTheDefaultButtonOfItsPageOnly) {
+  Start();
+  wxWindow* connect = wxWindow::FindWindowById(ID_CONNECT_BUTTON, Editor());
+  ASSERT_NE(connect, nullptr);
+  auto* frame = App().Frame();
+  GtkWindow* window = GTK_WINDOW(frame->GetHandle());
+  for (int page : {krv::kPreferencesPage, krv::kGlobalPage, krv::kRealtimePage, krv::kStandardPage,
+                   krv::kUserPage, krv::kPreferencesPage}) {
+    Editor()->Notebook()->SetSelection(page);
+    Pump();
+    const bool itsPage = page == krv::kPreferencesPage;
+    EXPECT_EQ(frame->GetDefaultItem() == connect, itsPage) << "page " << page;
+    EXPECT_EQ(gtk_window_get_default_widget(window) == connect->GetHandle(), itsPage)
+        << "page " << page;
+  }
+}
+
 TEST_F(EditorPages, MultiSelectionShowsAgreementAndChangesEverySelectedRecord) {
   Start();
   Offline("1.8");
