@@ -95,6 +95,8 @@ struct CommandTool {
 struct CommandButton {
   int id = 0;  // 0: no bottom-bar or page button
   krv::Command rule = kAlwaysUsable;
+  const char* label = nullptr;
+  const char* tip = nullptr;
 };
 
 struct CommandEntry {

@@ -34,28 +34,22 @@ wxSizer* BottomBar::CreateTransferBar(wxWindow* panel) {
   m_controlDisplay = display(controlLabel);
   wxStaticText* groupLabel = Label(panel, "GROUP");
   m_groupDisplay = display(groupLabel);
-  auto button = [panel](int id, const char* text, int width, const char* tip) {
-    auto* b = new wxButton(panel, id, text, wxDefaultPosition, wxSize(width, 17));
-    b->SetToolTip(tip);
+  // Each button shows its command's button (base/command_table.h).
+  auto button = [panel](int id, int width) {
+    const CommandButton& facts = CommandOfButton(id)->button;
+    auto* b = new wxButton(panel, id, facts.label, wxDefaultPosition, wxSize(width, 17));
+    b->SetToolTip(facts.tip);
     return Sized(b, width, 17);
   };
-  wxButton* uploadSelected = button(ID_UPLOAD_SELECTED_BUTTON, "Upload selected from KRV", 150,
-                                    "Click to upload current parameters from the Korvane");
-  wxButton* checkAll =
-      button(ID_CHECK_ALL_BUTTON, "Check all", 150, "Click to check the whole configuration");
-  wxButton* downloadSelected = button(ID_DOWNLOAD_SELECTED_BUTTON, "Download selected to KRV", 150,
-                                      "Click to download current parameters to the KRV");
-  wxButton* cancel = button(ID_CANCEL_BUTTON, "Cancel", 150, "Click to cancel communication");
-  wxButton* uploadAll = button(ID_UPLOAD_ALL_BUTTON, "Upload All from KRV", 130,
-                               "Click to upload all parameters from the Korvane");
-  wxButton* loadAll = button(ID_LOAD_ALL_BUTTON, "Load All from library", 130,
-                             "Click to load all parameters from library file");
-  wxButton* downloadAll = button(ID_DOWNLOAD_ALL_BUTTON, "Download All to KRV", 130,
-                                 "Click to download all parameters to the KRV");
-  wxButton* saveAll = button(ID_SAVE_ALL_BUTTON, "Save All to library", 130,
-                             "Click to save all parameters to library file");
-  wxButton* downloadChanges = button(ID_DOWNLOAD_CHANGES_BUTTON, "Download changes to KRV", 150,
-                                     "Click to download only what differs from what the KRV holds");
+  wxButton* uploadSelected = button(ID_UPLOAD_SELECTED_BUTTON, 150);
+  wxButton* checkAll = button(ID_CHECK_ALL_BUTTON, 150);
+  wxButton* downloadSelected = button(ID_DOWNLOAD_SELECTED_BUTTON, 150);
+  wxButton* cancel = button(ID_CANCEL_BUTTON, 150);
+  wxButton* uploadAll = button(ID_UPLOAD_ALL_BUTTON, 130);
+  wxButton* loadAll = button(ID_LOAD_ALL_BUTTON, 130);
+  wxButton* downloadAll = button(ID_DOWNLOAD_ALL_BUTTON, 130);
+  wxButton* saveAll = button(ID_SAVE_ALL_BUTTON, 130);
+  wxButton* downloadChanges = button(ID_DOWNLOAD_CHANGES_BUTTON, 150);
   // A column's two buttons share one width.
   const std::pair<wxButton*, wxButton*> pairs[] = {{uploadSelected, checkAll},
                                                    {downloadSelected, cancel},

@@ -82,8 +82,9 @@ void PreferencesPage::Build() {
   auto* book = wxDynamicCast(GetParent(), wxBookCtrlBase);
   ApplyDefaultButton(book && book->GetSelection() == book->FindPage(this));
   m_connect->SetToolTip("Click here to retriewe Korvane information");
-  m_rescan = new wxButton(page, ID_RESCAN_BUTTON, "Rescan MIDI devices");
-  m_rescan->SetToolTip("Read the MIDI device lists again, after a device was plugged in or out");
+  const CommandButton& rescan = CommandOfButton(ID_RESCAN_BUTTON)->button;
+  m_rescan = new wxButton(page, ID_RESCAN_BUTTON, rescan.label);
+  m_rescan->SetToolTip(rescan.tip);
   wxStaticText* firmwareLabel = Label(page, "Firmware", nullptr, ID_FIRMWARE_LABEL);
   wxStaticText* hardwareLabel = Label(page, "Hardware", nullptr, ID_HARDWARE_LABEL);
   m_firmwareDisplay = Label(page, "-", nullptr, ID_FIRMWARE_DISPLAY);

@@ -45,6 +45,7 @@ TEST(CommandTable, EveryCommandIsReachableOnce) {
     EXPECT_TRUE(ids.insert(c->id).second) << "two entries for " << c->id;
     if (c->button.id != 0) {
       EXPECT_TRUE(buttons.insert(c->button.id).second) << c->button.id;
+      EXPECT_TRUE(c->button.label && c->button.tip) << c->button.id;
     }
     EXPECT_TRUE(placed.count(c->id) || c->button.id != 0) << c->id << " is shown nowhere";
     // The panel's selections are the only entries without a handler of their own.
