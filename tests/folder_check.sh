@@ -4,20 +4,8 @@
 # includes app/, and base/ that includes a window.
 set -euo pipefail
 check="$(cd "$(dirname "$0")/.." && pwd)/scripts/check-folders"
-tree="$(mktemp -d)"
-trap 'rm -rf "$tree"' EXIT
+source "$(dirname "$0")/check_trial.sh"
 mkdir -p "$tree/app" "$tree/base" "$tree/editor" "$tree/gtk" "$tree/panel"
-failures=0
-expect() {  # expect PASS|FAIL TEXT
-  local out rc=0
-  out="$(bash "$check" "$tree" 2>&1)" || rc=$?
-  if [[ $1 == PASS && $rc -ne 0 ]] || [[ $1 == FAIL && $rc -eq 0 ]] ||
-    [[ -n ${2:-} && $out != *"$2"* ]]; then
-    echo "expected $1 ${2:-}, got (exit $rc):"
-    echo "$out"
-    failures=$((failures + 1))
-  fi
-}
 
 # The layers as they should be: gtk/ calls the toolkit, the windows call gtk/ and base/,
 # app/ includes them all; comments may name the toolkit.

@@ -4,20 +4,8 @@
 # files that include each other through a third.
 set -euo pipefail
 check="$(cd "$(dirname "$0")/.." && pwd)/scripts/check-layers"
-tree="$(mktemp -d)"
-trap 'rm -rf "$tree"' EXIT
+source "$(dirname "$0")/check_trial.sh"
 mkdir -p "$tree/editor" "$tree/app" "$tree/model"
-failures=0
-expect() {  # expect PASS|FAIL TEXT
-  local out rc=0
-  out="$(bash "$check" "$tree" 2>&1)" || rc=$?
-  if [[ $1 == PASS && $rc -ne 0 ]] || [[ $1 == FAIL && $rc -eq 0 ]] ||
-    [[ -n ${2:-} && $out != *"$2"* ]]; then
-    echo "expected $1 ${2:-}, got (exit $rc):"
-    echo "$out"
-    failures=$((failures + 1))
-  fi
-}
 
 # A tree with none of the faults: a class of 25 widgets, a file of 600 lines, includes that
 # go one way, and a core file that includes a window file (not part of the window code).
