@@ -12,6 +12,7 @@
 #include "files/file_commands.h"
 #include "gtk/accessible_names.h"
 #include "gtk/menu_accelerators.h"
+#include "gtk/status_line.h"
 #include "images/image_table.h"
 #include "model/defaults.h"
 
@@ -72,6 +73,13 @@ KRVMainFrame::KRVMainFrame(WindowContext& context, const wxString& title, const 
 
 KRVMainFrame::~KRVMainFrame() {
   if (m_hooks.destroyed) m_hooks.destroyed();
+}
+
+wxStatusBar* KRVMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
+                                             const wxString& name) {
+  auto* bar = new StatusLine(this, id, style, name);
+  bar->SetFieldsCount(number);
+  return bar;
 }
 
 void KRVMainFrame::BuildMenus() {

@@ -46,6 +46,11 @@ class KRVMainFrame : public wxFrame {
   wxToolBar* ToolBar() const { return m_toolBar; }
   wxComboBox* GroupSelector() const { return m_groupSelector; }
 
+ protected:
+  // The status line (gtk/status_line.h): a new text waits for the window's next frame.
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
+                                 const wxString& name) override;
+
  private:
   void OnCommand(wxCommandEvent& event);
   void OnCloseWindow(wxCloseEvent& event);

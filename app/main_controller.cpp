@@ -250,6 +250,7 @@ void MainController::NoteDeviceStateApplied() {
 
 void MainController::NoteBusyState() {
   krv::NoteBusyState(m_commandMemory, m_ctx.link, m_ctx.files, m_ctx.editor.inputs.page);
+  if (m_editorPanel) m_editorPanel->HoldIdleWork(m_ctx.link.transferBusy);
   UpdateCommandStates();
 }
 

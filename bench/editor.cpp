@@ -23,6 +23,7 @@
 // The settings store lives in a temporary home directory; nothing of the user's changes.
 
 #include <gtk/gtk.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <time.h>
 #include <wx/evtloop.h>
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -237,7 +239,9 @@ void RunWhileTransfer(KRVApp& app) {
 
 // Clicks during a Download All: another thread, as the X server would, queues a click
 // every few milliseconds, in turn a press on the front panel, on the page on view and a
-// menu command (Undo); each is timed from its queueing to the start of its handling.
+// menu command (Undo); each is timed from its queueing to the start of its handling, and
+// so is the window thread's processor time meanwhile: a wait the thread spent on a
+// processor is the editor's own work, the rest is a wait for a processor or for the lock.
 class ClickTimer : public wxEvtHandler {
  public:
   struct Target {
@@ -246,7 +250,10 @@ class ClickTimer : public wxEvtHandler {
     wxEventType type;
     std::vector<double> ms;
   };
-  explicit ClickTimer(std::vector<Target> targets) : m_targets(std::move(targets)) {
+  // `running`: whether the transfer still runs (a click handled after its end is marked).
+  ClickTimer(std::vector<Target> targets, std::function<bool()> running)
+      : m_targets(std::move(targets)), m_running(std::move(running)) {
+    pthread_getcpuclockid(pthread_self(), &m_windowClock);
     for (Target& t : m_targets)
       t.handler->Connect(t.type, wxEventHandler(ClickTimer::OnClick), nullptr, this);
   }
@@ -264,12 +271,25 @@ class ClickTimer : public wxEvtHandler {
     event->SetEventObject(t.handler);
     {
       const std::lock_guard<std::mutex> guard(m_mutex);
-      m_queued[n] = {Clock::now(), &t};
+      m_queued[n] = {Clock::now(), WindowCpuMs(), &t};
     }
     wxQueueEvent(t.handler, event);
   }
   void Print() {
-    for (Target& t : m_targets) PrintTimes(t.what, t.ms);
+    for (Target& t : m_targets) {
+      PrintTimes(t.what, t.ms);
+      std::vector<double> sorted = t.ms;
+      std::sort(sorted.begin(), sorted.end());
+      std::printf("%-46s 99%% %6.2f ms  99.9%% %6.2f ms\n", "", sorted[sorted.size() * 99 / 100],
+                  sorted[sorted.size() * 999 / 1000]);
+    }
+    std::sort(m_slowest.begin(), m_slowest.end(),
+              [](const Slow& a, const Slow& b) { return a.wall > b.wall; });
+    std::printf("  slowest, the window thread's processor time meanwhile:");
+    for (size_t i = 0; i < 5 && i < m_slowest.size(); ++i)
+      std::printf("  %.1f ms (%.1f%s)", m_slowest[i].wall, m_slowest[i].cpu,
+                  m_slowest[i].afterEnd ? ", handled after the end" : "");
+    std::printf("\n");
   }
 
  private:
@@ -277,14 +297,33 @@ class ClickTimer : public wxEvtHandler {
     event.Skip();
     const std::lock_guard<std::mutex> guard(m_mutex);
     const auto at = m_queued.find(event.GetTimestamp());
-    if (at == m_queued.end() || at->second.second->handler != event.GetEventObject()) return;
-    at->second.second->ms.push_back(Ms(Clock::now() - at->second.first));
+    if (at == m_queued.end() || at->second.target->handler != event.GetEventObject()) return;
+    const double wall = Ms(Clock::now() - at->second.at);
+    at->second.target->ms.push_back(wall);
+    m_slowest.push_back({wall, WindowCpuMs() - at->second.cpu, !m_running()});
     m_queued.erase(at);
   }
+  double WindowCpuMs() const {
+    timespec t{};
+    clock_gettime(m_windowClock, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+  }
 
+  struct Queued {
+    Clock::time_point at;
+    double cpu;
+    Target* target;
+  };
+  struct Slow {
+    double wall, cpu;
+    bool afterEnd;
+  };
   std::vector<Target> m_targets;
+  std::function<bool()> m_running;
+  clockid_t m_windowClock{};
   std::mutex m_mutex;
-  std::map<long, std::pair<Clock::time_point, Target*>> m_queued;
+  std::map<long, Queued> m_queued;
+  std::vector<Slow> m_slowest;
 };
 
 void ClicksDuringDownloadAll(KRVApp& app) {
@@ -294,12 +333,14 @@ void ClicksDuringDownloadAll(KRVApp& app) {
   targets.push_back(
       {"  on the page on view", app.Editor()->Notebook()->GetCurrentPage(), press, {}});
   targets.push_back({"  a menu command (Undo)", app.Frame(), menu, {}});
-  ClickTimer timer(std::move(targets));
-  std::atomic<bool> stop{false};
+  ClickTimer timer(std::move(targets), [&app] { return app.TransferRunning(); });
+  // From the moment the click on Download All has been handled (the transfer runs beside
+  // the window) until the transfer has ended.
+  std::atomic<bool> clicking{false}, stop{false};
   std::thread clicker([&] {
     for (long n = 1; !stop; ++n) {
       std::this_thread::sleep_for(std::chrono::microseconds(7000 + 1300 * (n % 7)));
-      if (app.TransferRunning()) timer.Queue(n);
+      if (clicking) timer.Queue(n);
     }
   });
   wxWindow* button = wxWindow::FindWindowById(ID_DOWNLOAD_ALL_BUTTON, app.Editor());
@@ -308,7 +349,9 @@ void ClicksDuringDownloadAll(KRVApp& app) {
   wxTEST_DIALOG(
       {
         button->GetEventHandler()->ProcessEvent(click);
+        clicking = true;
         RunWhileTransfer(app);
+        clicking = false;
       },
       wxExpectModal<wxMessageDialog>(wxID_NO));
   stop = true;

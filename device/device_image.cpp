@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "device/core_lock.h"
 #include "device/global_sequence.h"
 #include "files/file_ops.h"
 #include "files/library_file.h"
@@ -474,19 +475,23 @@ bool SaveDeviceImage(const std::string& stateFolder, const DeviceImage& image,
   const std::vector<uint8_t> file = SerializeLibrary(image.contents);
   const std::string info = FormatImageInfo(image, file);
   const std::string infoPath = InfoPath(stateFolder, serial);
+  const std::string imagePath = DeviceImagePath(stateFolder, serial);
   // The library first: an info that names another file makes the pair no image, never a
   // wrong one, whichever write a crash interrupts. A failed write leaves no info of ours:
   // the old pair would tell what the device held before this transfer.
-  if (WriteImageFile(DeviceImagePath(stateFolder, serial), file, kSignatureSize, notOurs) &&
-      WriteImageFile(infoPath, std::vector<uint8_t>(info.begin(), info.end()),
-                     std::strlen(kInfoSignature), notOurs))
-    return true;
-  const int error = errno;
-  std::string problem;
-  if (CheckOwnFile(infoPath, kInfoSignature, problem) == OwnFileStatus::Ok)
-    ::unlink(infoPath.c_str());
-  errno = error;
-  return false;
+  bool written = false;
+  OutsideCoreLock([&] {
+    written = WriteImageFile(imagePath, file, kSignatureSize, notOurs) &&
+              WriteImageFile(infoPath, std::vector<uint8_t>(info.begin(), info.end()),
+                             std::strlen(kInfoSignature), notOurs);
+    if (written) return;
+    const int error = errno;
+    std::string problem;
+    if (CheckOwnFile(infoPath, kInfoSignature, problem) == OwnFileStatus::Ok)
+      ::unlink(infoPath.c_str());
+    errno = error;
+  });
+  return written;
 }
 
 bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image, std::time_t now,
@@ -528,14 +533,18 @@ bool BackUpDeviceImage(const std::string& stateFolder, const DeviceImage& image,
     errno = EEXIST;
     return false;
   }
-  if (!WriteImageFile(name, file, kSignatureSize, notOurs)) return false;
-  if (path) *path = name;
-  kept.push_back(name);
-  while (kept.size() > static_cast<size_t>(kKeptBackups)) {
-    ::unlink(kept.front().c_str());
-    kept.erase(kept.begin());
-  }
-  return true;
+  bool written = false;
+  OutsideCoreLock([&] {
+    written = WriteImageFile(name, file, kSignatureSize, notOurs);
+    if (!written) return;
+    kept.push_back(name);
+    while (kept.size() > static_cast<size_t>(kKeptBackups)) {
+      ::unlink(kept.front().c_str());
+      kept.erase(kept.begin());
+    }
+  });
+  if (written && path) *path = name;
+  return written;
 }
 
 std::vector<std::string> ListDeviceBackups(const std::string& stateFolder,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "device/core_lock.h"
 #include "device/device_lock.h"
 #include "device/emulator_memory.h"
 #include "device/link_clock.h"
@@ -200,6 +201,10 @@ void KorvaneEmulator::LoadMemoryIfChanged() {
 
 void KorvaneEmulator::SaveMemoryIfChanged() {
   if (memoryPath_.empty()) return;
+  if (saving_) {
+    saveAgain_ = true;
+    return;
+  }
   std::vector<uint8_t> bytes = SerializeEmulatorMemory(memory, currentGroup);
   if (bytes == savedMemory_) return;
   // A file that is not ours was told of when it was read; what changed since is lost.
@@ -226,7 +231,15 @@ void KorvaneEmulator::SaveMemoryIfChanged() {
       bytes = SerializeEmulatorMemory(memory, currentGroup);
     }
   }
-  if (!WriteEmulatorMemory(memoryPath_, memory, currentGroup)) {
+  // The write and its flush, the longest part, without the core lock when a transfer's
+  // thread closes the port: from bytes and a path of its own.
+  bool written = false;
+  saving_ = true;
+  OutsideCoreLock(
+      [&written, path = memoryPath_, &bytes] { written = WriteEmulatorMemory(path, bytes); });
+  saving_ = false;
+  if (!written) {
+    saveAgain_ = false;  // it would fail the same way
     // Told once: every further transfer would fail the same way.
     if (warn_ && !memoryLost_)
       warn_("cannot write " + PrintableText(memoryPath_) + ": " + std::strerror(errno) +
@@ -237,6 +250,11 @@ void KorvaneEmulator::SaveMemoryIfChanged() {
   memoryLost_ = false;
   savedMemory_ = std::move(bytes);
   memoryStamp_ = FileStamp(memoryPath_);
+  if (saveAgain_) {
+    saveAgain_ = false;
+    lock.Release();
+    SaveMemoryIfChanged();
+  }
 }
 
 int64_t KorvaneEmulator::Now() const {

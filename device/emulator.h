@@ -203,6 +203,12 @@ class KorvaneEmulator : public MidiPort {
   std::array<int64_t, 5> memoryStamp_{};  // device, inode, size, modification time
   bool memoryWritable_ = true;
   bool memoryLost_ = false;
+  // A save is writing its bytes with the core lock given up (a transfer's thread closed the
+  // port); a save asked meanwhile, from the window's thread, is done after it, by the same
+  // thread: the two would otherwise wait for each other, one for the file's lock, the
+  // other for the core lock.
+  bool saving_ = false;
+  bool saveAgain_ = false;
   int bytesPerSecond_ = 0;
   bool plugged_ = true;
   int listed_ = -1;     // plugged at the last rescan (1 or 0); -1: not looked at yet

@@ -86,11 +86,15 @@ bool IsOursToReplace(const std::string& path) {
 }
 
 bool WriteEmulatorMemory(const std::string& path, const Library& memory, int currentGroup) {
+  return WriteEmulatorMemory(path, SerializeEmulatorMemory(memory, currentGroup));
+}
+
+bool WriteEmulatorMemory(const std::string& path, const std::vector<uint8_t>& bytes) {
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
   std::string problem;
-  return ReplaceOwnFile(path, SerializeEmulatorMemory(memory, currentGroup),
-                        std::string(kSignature, sizeof kSignature), problem) == OwnFileStatus::Ok;
+  return ReplaceOwnFile(path, bytes, std::string(kSignature, sizeof kSignature), problem) ==
+         OwnFileStatus::Ok;
 }
 
 void MergeEmulatorMemory(const Library& base, int baseGroup, const Library& ours, int ourGroup,

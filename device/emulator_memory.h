@@ -40,6 +40,8 @@ bool IsOursToReplace(const std::string& path);
 // folder when it is missing. False when it failed or the file is not ours (errno EEXIST);
 // errno holds the reason and an existing file keeps its contents.
 bool WriteEmulatorMemory(const std::string& path, const Library& memory, int currentGroup);
+// The same with the memory's bytes made beforehand (SerializeEmulatorMemory).
+bool WriteEmulatorMemory(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Puts into `theirs` what changed from `base` to `ours`, item by item as the device stores
 // them (a record, an LCD text, a group name, a global address, the current group): the

@@ -195,6 +195,7 @@ bool TransferWorker::Start(Operation operation, std::function<void()> ended) {
 void TransferWorker::Run(Operation operation) {
   {
     const std::lock_guard<CoreLock> guard(lock_);
+    const CoreLockOwner owner(lock_);
     operation(link_);
   }
   {

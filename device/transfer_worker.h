@@ -5,17 +5,19 @@
 //
 // Who touches what: the library, the editor state, the link state, the device lists and
 // the MIDI port are shared by the window's thread and the transfer's. One lock, the
-// core lock, guards all of them: the window's thread holds it while it handles an event
-// (the editor takes it around every event handler and every posted call), the transfer
-// holds it while it computes and gives it up while it sleeps on the wire or waits for the
-// user's answer to a question. What the transfer's thread may not do itself, touch a
+// core lock (device/core_lock.h), guards all of them: the window's thread holds it while it
+// handles an event (the editor takes it around every event handler and every posted call),
+// the transfer holds it while it computes and gives it up while it sleeps on the wire,
+// waits for the user's answer to a question or writes a file (the device's image, a
+// backup). What the transfer's thread may not do itself, touch a
 // window, goes to the window's thread: displays (gauge, status, LEDs, the pages showing
 // what moved) are posted there and the transfer goes on; questions (a message box, the
 // group range warning) and the settings are posted there too and the transfer waits for
 // the answer with the lock given up, so only the transfer stops while the user decides.
 //
 // While an operation runs, the link state's transferBusy is set (from the start until its
-// end was handled on the window's thread): the command states close what it excludes.
+// end was handled on the window's thread): the command states close what it excludes, and
+// the window leaves its own idle work (building and styling pages) until the end.
 // Cancel sets the link state's cancelRequested, an atomic flag the waits poll every tick.
 
 #include <atomic>
@@ -25,6 +27,7 @@
 #include <mutex>
 #include <thread>
 
+#include "device/core_lock.h"
 #include "device/device_link.h"
 #include "device/link_clock.h"
 #include "device/link_view.h"
@@ -42,9 +45,6 @@ class WindowThread {
   virtual ~WindowThread() = default;
   virtual void Post(std::function<void()> call) = 0;
 };
-
-// The core lock (see above). Recursive: a handler may run inside another (a modal box).
-using CoreLock = std::recursive_mutex;
 
 // The transfer's clock: the window's clock, with the core lock given up for every sleep.
 class UnlockedSleepClock : public LinkClock {

@@ -56,6 +56,9 @@ class EditorPanel : public wxPanel {
   void ShowGlobalParameters();
   void ApplyDeviceState();
   void UpdateBusyState();
+  // A device operation runs beside the window (`busy`) or ended: the notebook's idle work
+  // waits meanwhile, so that the window is free for the user's clicks.
+  void HoldIdleWork(bool busy) { m_notebook->HoldIdleWork(busy); }
   // The agreement of the selected controls with the current one (one bit per shown
   // value); moves currentControl to the end of the selection list.
   uint32_t CompareSelection();

@@ -43,6 +43,7 @@ void LazyNotebook::OnIdle(wxIdleEvent& event) {
   // A window closing needs no more pages. The first idle event is the window's first idle
   // moment: nothing is built in it.
   if (wxGetTopLevelParent(this)->IsBeingDeleted()) return;
+  if (m_held) return;
   if (!m_idleBefore) {
     m_idleBefore = true;
     event.RequestMore();
@@ -55,6 +56,12 @@ void LazyNotebook::OnIdle(wxIdleEvent& event) {
     return;
   }
   m_offView.StyleNext();
+}
+
+void LazyNotebook::HoldIdleWork(bool hold) {
+  if (m_held == hold) return;
+  m_held = hold;
+  if (!hold) wxWakeUpIdle();
 }
 
 bool LazyNotebook::PagesReady() const {

@@ -47,6 +47,11 @@ class LazyNotebook : public wxNotebook {
   // by default; off for whoever needs the pages left unbuilt until they come up).
   static void SetBuildWhenIdle(bool on) { s_buildWhenIdle = on; }
 
+  // While `hold` (a device operation runs beside the window), no page is built or styled
+  // while the editor is idle: either takes 10 to 50 ms in one piece, and a click that
+  // comes meanwhile would wait for it. What is left is done once the hold ends.
+  void HoldIdleWork(bool hold);
+
   bool PageBuilt(size_t page) const { return page < m_built.size() && m_built[page]; }
   // Every page built, and none left for the toolkit to style while the editor is idle.
   bool PagesReady() const;
@@ -63,5 +68,6 @@ class LazyNotebook : public wxNotebook {
   bool m_started = false;
   bool m_buildWhenIdle = s_buildWhenIdle;
   bool m_idleBefore = false;
+  bool m_held = false;
   OffViewPages m_offView;  // after m_built, which it reads
 };

@@ -937,6 +937,22 @@ class LazyPages : public EditorPages {
     LazyNotebook::SetBuildWhenIdle(true);
   }
 
+  // A start after a first run (a stored notebook size), the pages left unbuilt being built
+  // while the editor is idle.
+  void StartBuildingWhenIdle() {
+    LazyNotebook::SetBuildWhenIdle(true);
+    Stop();
+    if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
+    App().Startup({"krv-editor"});
+    m_started = true;
+  }
+  // Which pages are built, "10000": the first only.
+  std::string BuiltPages() {
+    std::string pages;
+    for (size_t p = 0; p < 5; ++p) pages += Editor()->PageBuilt(p) ? '1' : '0';
+    return pages;
+  }
+
   // Everything a user can see of the windows on the five pages, one line per window.
   std::vector<std::string> Snapshot() {
     std::vector<std::string> lines;
@@ -1031,21 +1047,12 @@ TEST_F(LazyPages, ThePagesNotBuiltAreBuiltOnePerIdleEvent) {
   Arrange();
   const std::vector<std::string> early = Snapshot();
 
-  LazyNotebook::SetBuildWhenIdle(true);
-  Stop();
-  if (wxFileExists(SettingsFile())) wxRemoveFile(SettingsFile());
-  App().Startup({"krv-editor"});
-  m_started = true;
-  const auto built = [&] {
-    std::string pages;
-    for (size_t p = 0; p < 5; ++p) pages += Editor()->PageBuilt(p) ? '1' : '0';
-    return pages;
-  };
-  EXPECT_EQ(built(), "10000") << "started";
+  StartBuildingWhenIdle();
+  EXPECT_EQ(BuiltPages(), "10000") << "started";
   const char* const afterIdle[] = {"10000", "11000", "11100", "11110", "11111", "11111"};
   for (const char* expected : afterIdle) {
     wxTheApp->ProcessIdle();
-    EXPECT_EQ(built(), expected);
+    EXPECT_EQ(BuiltPages(), expected);
   }
   Pump();
   Arrange();
@@ -1061,6 +1068,22 @@ TEST_F(LazyPages, ThePagesNotBuiltAreBuiltOnePerIdleEvent) {
     const wxWindowList& children = Editor()->Notebook()->GetPage(p)->GetChildren();
     EXPECT_EQ(std::vector<wxWindow*>(children.begin(), children.end()), windows[p]) << "page " << p;
   }
+}
+
+// While a device operation runs beside the window, the idle events build no page (each
+// build is 10 to 50 ms in which a click would wait); the building goes on after its end.
+TEST_F(LazyPages, NoPageIsBuiltWhileATransferRuns) {
+  Start();
+  StartBuildingWhenIdle();
+  wxTheApp->ProcessIdle();  // the window's first idle moment builds nothing
+  App().Link().transferBusy = true;
+  Editor()->UpdateBusyState();
+  for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+  EXPECT_EQ(BuiltPages(), "10000") << "during the transfer";
+  App().Link().transferBusy = false;
+  Editor()->UpdateBusyState();
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(BuiltPages(), "11000") << "after it";
 }
 
 // The keyboard focus starts in the first field of the page on view (the MIDI In list), as

@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
@@ -28,6 +29,7 @@
 #include "gtk/gl_probe.h"
 #include "gtk/menu_accelerators.h"
 #include "gtk/radio_items.h"
+#include "gtk/status_line.h"
 #include "gtk/toolkit_look.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/x_pointer.h"
@@ -325,4 +327,34 @@ TEST(Toolkit, TheToolkitStartsWithoutProbingOpenGl) {
     EXPECT_TRUE(line.find("_dri.so") == std::string::npos &&
                 line.find("libgallium") == std::string::npos)
         << line;
+}
+
+// wx's own status bar under GTK paints a new text before SetStatusText returns; the
+// editor's status line (StatusLine) leaves it to the window's next frame, and shows it then.
+TEST(Toolkit, AStatusTextIsPaintedWithTheWindowsNextFrame) {
+  const auto paintsOfANewText = [](ToolkitFrame& frame, const char* text) {
+    frame.Show();
+    wxStatusBar* bar = frame.Frame()->GetStatusBar();
+    int paints = 0;
+    bar->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+      ++paints;
+      event.Skip();
+    });
+    frame.Frame()->SetStatusText(text);
+    const int during = paints;
+    for (int i = 0; i < 50 && paints == during; ++i) WaitForFrame(frame.Frame());
+    return std::pair{during, paints - during};
+  };
+  ToolkitFrame stock;
+  stock.Frame()->CreateStatusBar(1);
+  EXPECT_GT(paintsOfANewText(stock, "stock").first, 0)
+      << "the toolkit's status bar no longer paints a new text at once";
+
+  ToolkitFrame ours;
+  ours.Frame()->SetStatusBar(
+      new StatusLine(ours.Frame(), wxID_ANY, wxSTB_DEFAULT_STYLE, wxStatusBarNameStr));
+  const auto [during, after] = paintsOfANewText(ours, "ours");
+  EXPECT_EQ(during, 0);
+  EXPECT_GT(after, 0) << "the new text was never painted";
+  EXPECT_EQ(ours.Frame()->GetStatusBar()->GetStatusText(), "ours");
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 
 #include "device/transfers.h"
@@ -214,6 +216,54 @@ TEST(TransferWorker, StopAnswersAPendingQuestionAndDropsWhatWasPosted) {
   f.window.RunAll();
   EXPECT_TRUE(f.reporter.messages.empty()) << "the question was never shown";
   EXPECT_TRUE(f.PortsClosed());
+}
+
+// A file written during a transfer (the device's image, the emulator's memory) is written
+// with the core lock given up, as the transfer's sleeps are: the window's thread takes it
+// meanwhile. On a thread that named no core lock (the window's own), the write runs with
+// the lock held as the caller holds it.
+TEST(CoreLock, AWriteOnATransfersThreadLeavesTheLockToTheWindow) {
+  CoreLock lock;
+  std::atomic<bool> holding{false}, windowTookIt{false};
+  std::atomic<bool> heldAgainAfter{false};
+  std::thread transfer([&] {
+    const std::lock_guard<CoreLock> guard(lock);
+    const CoreLockOwner owner(lock);
+    holding = true;
+    OutsideCoreLock([&] {
+      const Steady::time_point end = Steady::now() + std::chrono::seconds(5);
+      while (!windowTookIt && Steady::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    heldAgainAfter = !std::async(std::launch::async, [&] {
+                        const bool took = lock.try_lock();
+                        if (took) lock.unlock();
+                        return took;
+                      }).get();
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const Steady::time_point end = Steady::now() + std::chrono::seconds(5);
+  while (!windowTookIt && Steady::now() < end) {
+    if (lock.try_lock()) {
+      lock.unlock();
+      windowTookIt = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  transfer.join();
+  EXPECT_TRUE(windowTookIt);
+  EXPECT_TRUE(heldAgainAfter);
+
+  const std::lock_guard<CoreLock> guard(lock);
+  bool othersCouldTakeIt = true;
+  OutsideCoreLock([&] {
+    othersCouldTakeIt = std::async(std::launch::async, [&] {
+                          const bool took = lock.try_lock();
+                          if (took) lock.unlock();
+                          return took;
+                        }).get();
+  });
+  EXPECT_FALSE(othersCouldTakeIt);
 }
 
 }  // namespace
