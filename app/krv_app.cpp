@@ -62,6 +62,14 @@ void KRVApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
   wxApp::CallEventHandler(handler, functor, event);
 }
 
+void KRVApp::ProcessPendingEvents() {
+  // A call queued with CallAfter (the view describing its control for a screen reader,
+  // after a repaint a transfer's display asked for) reads the library and the editor state
+  // too, but wx runs it straight from the queue, not through CallEventHandler.
+  const std::lock_guard<krv::CoreLock> guard(m_coreLock);
+  wxApp::ProcessPendingEvents();
+}
+
 krv::Workspace& KRVApp::Workspace() {
   return *m_workspace;
 }

@@ -51,6 +51,8 @@ class KRVApp : public wxApp {
   // Every event handler runs with the core lock held (device/transfer_worker.h).
   void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
                         wxEvent& event) const override;
+  // And so does every call queued with CallAfter, which wx runs without a handler.
+  void ProcessPendingEvents() override;
   bool OnInit() override;
   int OnExit() override;
 

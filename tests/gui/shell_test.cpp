@@ -15,7 +15,9 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <thread>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -1062,6 +1064,33 @@ TEST_F(Shell, ConnectingEnablesTheTransfersOnAssignmentPages) {
   Click(ID_SYNC_GROUPS, false);
   SelectGroup(6);
   EXPECT_EQ(App().Emulator()->currentGroup, 5);
+}
+
+// A transfer's thread touches the library and the editor state between its sleeps: the
+// window's thread holds the core lock for all it runs, the calls queued with CallAfter
+// (which wx runs without an event handler) as well as the handlers.
+TEST_F(Shell, QueuedCallsRunWithTheCoreLockHeld) {
+  Start();
+  // The lock is recursive: only another thread can tell whether this one holds it.
+  const auto held = [] {
+    bool taken = false;
+    std::thread([&taken] {
+      std::recursive_mutex& lock = wxGetApp().CoreLock();
+      taken = lock.try_lock();
+      if (taken) lock.unlock();
+    }).join();
+    return !taken;
+  };
+  ASSERT_FALSE(held()) << "the test runs outside every handler";
+  std::map<std::string, bool> ran;
+  App().View()->CallAfter([&] { ran["a window's call"] = held(); });
+  wxTheApp->CallAfter([&] { ran["the application's call"] = held(); });
+  wxEvtHandler handler;
+  handler.Bind(wxEVT_THREAD, [&](wxThreadEvent&) { ran["a queued event"] = held(); });
+  handler.QueueEvent(new wxThreadEvent);
+  Pump();
+  ASSERT_EQ(ran.size(), 3u);
+  for (const auto& [what, lockHeld] : ran) EXPECT_TRUE(lockHeld) << what;
 }
 
 TEST_F(Shell, TransfersRunFromTheControlMenuAndTheEditorButtons) {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "device/transfers.h"
+#include "file_test_support.h"
 #include "link_fixture.h"
 
 namespace krv {
@@ -264,6 +265,56 @@ TEST(CoreLock, AWriteOnATransfersThreadLeavesTheLockToTheWindow) {
                         }).get();
   });
   EXPECT_FALSE(othersCouldTakeIt);
+}
+
+// The window's thread goes on reading what the transfers change, as its repaints do,
+// while Connect, Download All, Download changes and Upload All run on the worker, with the
+// device's image and the emulator's memory kept in files: the transfer touches the
+// library, the editor state, the link state and the device lists only with the core lock
+// held (the thread sanitizer build reports any touch outside it).
+TEST(TransferWorker, TheWindowReadsTheStateWhileTransfersRun) {
+  WorkerFixture f;
+  testing_files::TempDir dir;
+  f.state.image.stateFolder = dir.Path();
+  f.emu.KeepMemoryIn(dir.File("emulator-memory"), nullptr);
+  f.state.connected = false;
+  f.reporter.answers.assign(8, MessageAnswer::Yes);  // the globals go along
+  int looks = 0;
+  size_t seen = 0;
+  Steady::time_point lastLook;
+  const auto look = [&] {
+    // What a repaint of the editor and its device panel reads, at most every 2 ms, as
+    // often as a window repaints.
+    if (Steady::now() - lastLook >= std::chrono::milliseconds(2)) {
+      lastLook = Steady::now();
+      const Library shown = f.lib;
+      const DeviceImage image = f.state.image.image;
+      const MidiDeviceList devices = f.devices;
+      seen += shown.groupNames[0].size() + image.known.count() + devices.in.names.size() +
+              f.state.deviceInfo[0] + f.ed.selection.size() + f.ed.Modified();
+      ++looks;
+    }
+    return !f.worker.Running();
+  };
+  const auto run = [&](TransferWorker::Operation operation) {
+    {
+      const std::lock_guard<CoreLock> guard(f.lock);
+      ASSERT_TRUE(f.worker.Start(std::move(operation)));
+    }
+    ASSERT_TRUE(f.window.PumpUntil(f.lock, look));
+  };
+  run(ConnectDevice);
+  ASSERT_TRUE(f.state.connected);
+  run(DownloadAll);
+  EXPECT_EQ(f.emu.memory, AsOnDevice(f.lib));
+  for (int c = 5; c <= 9; ++c) RecordAt(f.lib, 0, c).setMaxValue(static_cast<uint8_t>(c));
+  run([](DeviceLink& link) { DownloadChanges(link); });
+  EXPECT_EQ(f.emu.memory, AsOnDevice(f.lib));
+  for (auto& name : f.lib.groupNames) name = "Elsewhere";
+  run(UploadAll);
+  EXPECT_EQ(f.lib, f.emu.memory);
+  EXPECT_GE(looks, 4) << seen;
+  EXPECT_TRUE(f.PortsClosed());
 }
 
 }  // namespace
