@@ -106,6 +106,10 @@ class Drawing {
   }
 
   cairo_surface_t* Draw() const {
+    // Laid out first, as GTK lays out before each of its frames: on a loaded machine the
+    // frame waited for may not have come yet, and GTK draws nothing of a window whose
+    // layout is pending.
+    if (GTK_IS_CONTAINER(m_top)) gtk_container_check_resize(GTK_CONTAINER(m_top));
     const int w = gtk_widget_get_allocated_width(m_top), h = gtk_widget_get_allocated_height(m_top);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * m_scale, h * m_scale);
     cairo_surface_set_device_scale(s, m_scale, m_scale);
