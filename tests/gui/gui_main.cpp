@@ -36,7 +36,12 @@ void StoreSettings(const std::map<std::string, long>& numbers,
   for (const auto& [key, value] : texts) config.Write(key, wxString::FromUTF8(value));
 }
 
+void FlushSettings() {
+  if (auto* settings = dynamic_cast<WxSettings*>(&wxGetApp().Settings())) settings->Flush();
+}
+
 long StoredNumber(const std::string& key, long fallback) {
+  FlushSettings();
   wxConfig config(krv::kSettingsStoreName);
   return config.ReadLong(key, fallback);
 }

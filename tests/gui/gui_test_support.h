@@ -108,6 +108,8 @@ class ExpectFile : public wxExpectModalBase<wxFileDialog> {
 
 // The settings store's file in the test home directory.
 std::string SettingsFile();
+// Waits until the running editor's settings file holds every change it made.
+void FlushSettings();
 // Writes keys into the store before a start (numbers as numbers, texts as texts).
 void StoreSettings(const std::map<std::string, long>& numbers,
                    const std::map<std::string, std::string>& texts = {});

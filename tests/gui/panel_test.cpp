@@ -467,6 +467,7 @@ TEST_F(Panel, DesignFollowsTheStoredAndTheChosenHardware) {
     EXPECT_EQ(View()->ShowsInfrared(), c.infrared) << c.hardware;
     EXPECT_EQ(View()->Item(5).rect.GetPosition(), c.infrared ? wxPoint(723, 17) : wxPoint(758, 52));
     EXPECT_EQ(Highlighted(), std::vector<int>{5});  // drawn again at its new place
+    FlushSettings();
     wxConfig config(krv::kSettingsStoreName);
     EXPECT_EQ(config.Read("HardwareVersion", "").utf8_string(), c.stored) << c.hardware;
   }

@@ -241,6 +241,34 @@ TEST_F(Shell, ADamagedSettingsStoreGetsOneWarningAndTheDefaults) {
   }
 }
 
+// The settings file is written beside the window: after many quick changes it holds the
+// last; a write that fails is said once, and the settings stay for the run.
+TEST_F(Shell, TheSettingsFileHoldsTheLastOfManyQuickChanges) {
+  Start();
+  for (int i = 0; i <= 300; ++i) App().Settings().WriteInt("TestCount", i);
+  EXPECT_EQ(StoredNumber("TestCount", -1), 300);
+
+  const std::string path = SettingsFile();
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);  // no file can be written there
+  {
+    LoggedWarnings warnings;
+    App().Settings().WriteInt("TestCount", 1);
+    App().Settings().WriteInt("TestCount", 2);
+    FlushSettings();
+    App().Settings().WriteInt("TestCount", 3);
+    FlushSettings();
+    EXPECT_EQ(warnings.Texts(),
+              std::vector<wxString>{wxString::FromUTF8(
+                  "Unable to write " + path +
+                  ": Is a directory; the settings are kept until the editor ends")});
+    EXPECT_EQ(App().Settings().ReadInt("TestCount", -1), 3);
+  }
+  ASSERT_EQ(::rmdir(path.c_str()), 0);
+  App().Settings().WriteInt("TestCount", 4);
+  EXPECT_EQ(StoredNumber("TestCount", -1), 4);
+}
+
 // A store kept elsewhere behind a link stays there: a saved setting replaces the file the
 // link points to, and the link stays a link.
 TEST_F(Shell, ASettingsStoreBehindALinkIsWrittenThroughIt) {
