@@ -326,6 +326,21 @@ class ClickTimer : public wxEvtHandler {
   std::vector<Slow> m_slowest;
 };
 
+// A user's pause before the next command, as after the Cancel runs above, which start one
+// transfer as the last ends: the editor idle until its pages are built and styled again
+// (the window styles them while idle, one page per frame, and not while a transfer runs),
+// at most 2 s.
+void Pause(KRVApp& app) {
+  wxGUIEventLoop loop;
+  wxTimer check;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
+  check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (app.Editor()->PagesReady() || Clock::now() > end) loop.Exit();
+  });
+  check.Start(10);
+  loop.Run();
+}
+
 void ClicksDuringDownloadAll(KRVApp& app) {
   const wxEventType press = wxEVT_LEFT_DOWN, menu = wxEVT_MENU;
   std::vector<ClickTimer::Target> targets;
@@ -451,6 +466,7 @@ void Transfers(KRVApp& app) {
     std::printf("%-46s %lld\n", "  bytes sent to the device after the click",
                 static_cast<long long>(bytesAfter));
   }
+  Pause(app);
   ClicksDuringDownloadAll(app);
   device->SetClock(nullptr);
 }
