@@ -100,7 +100,6 @@ EditorPanel::EditorPanel(wxWindow* parent, WindowContext& context, wxWindowID id
   m_ctx.editor.inputs.page = krv::PageKindOf(CurrentPage());
   // Nothing of the panel itself is drawn; the paint context validates the damage.
   Bind(wxEVT_PAINT, [this](wxPaintEvent&) { wxPaintDC dc(this); });
-  Centre(wxBOTH);
 }
 
 EditorPanel::~EditorPanel() = default;

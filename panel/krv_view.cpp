@@ -100,8 +100,8 @@ KRVView::KRVView(wxWindow* parent, WindowContext& context) : m_ctx(context) {
   // Sized to the design, keeping the position.
   SetSize(m_design.IsOk() ? m_design.GetLogicalSize() : wxSize(kWidth, kHeight));
 
-  // The LCD's characters: a fixed-pitch face about as high as the design's cells.
-  m_lcdFont = wxFont(wxFontInfo(wxSize(0, 10)).Family(wxFONTFAMILY_TELETYPE).Bold());
+  // The LCD's characters come once the window is up (see LcdGlass::MakeFont).
+  Bind(wxEVT_IDLE, &KRVView::OnFirstIdles, this);
 
   // The right-click menu of a control, as the command table lays it out; the main window
   // runs and switches its commands with its own, the selections are the view's.
@@ -248,41 +248,31 @@ void KRVView::DrawBackground(wxDC& dc) {
     dc.SetBrush(wxBrush(colour));
     dc.DrawRectangle(right, 0, GetClientSize().x - right, GetClientSize().y);
   }
-  DrawLcd(dc);
+  // What the device's LCD shows for the current control, read from the library now.
+  m_lcd.Draw(dc,
+             krv::LcdLines(m_ctx.library, m_ctx.editor.currentGroup, m_ctx.editor.currentControl));
   DrawHighlights(dc);
 }
 
 wxRect KRVView::LcdRect() const {
-  const int x = layout::kLcdCells.x + layout::kDesignOffsetX, y = layout::kLcdCells.y;
-  return wxRect(x, y, (layout::kLcdColumns - 1) * layout::kLcdPitchX + layout::kLcdCellWidth,
-                (layout::kLcdRows - 1) * layout::kLcdPitchY + layout::kLcdCellHeight)
-      .Inflate(2);
+  return LcdGlass::Rect();
 }
 
 void KRVView::RefreshLcd() {
   RefreshRect(LcdRect(), true);
 }
 
-void KRVView::DrawLcd(wxDC& dc) {
-  // What the device's LCD shows for the current control, read from the library now: a
-  // character in each cell of the design's glass, dark on green as on the device.
-  static_assert(layout::kLcdColumns == krv::kLcdColumns, "the glass holds the LCD's line");
-  const auto lines =
-      krv::LcdLines(m_ctx.library, m_ctx.editor.currentGroup, m_ctx.editor.currentControl);
-  dc.SetFont(m_lcdFont);
-  dc.SetTextForeground(wxColour(0x22, 0x30, 0x1A));
-  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  for (int row = 0; row < layout::kLcdRows; ++row)
-    for (int k = 0; k < layout::kLcdColumns; ++k) {
-      const char c = lines[static_cast<size_t>(row)][static_cast<size_t>(k)];
-      if (c == ' ') continue;
-      const wxString glyph(c);
-      const wxSize size = dc.GetTextExtent(glyph);
-      const int x = layout::kLcdCells.x + layout::kDesignOffsetX + k * layout::kLcdPitchX;
-      const int y = layout::kLcdCells.y + row * layout::kLcdPitchY;
-      dc.DrawText(glyph, x + (layout::kLcdCellWidth - size.x) / 2,
-                  y + (layout::kLcdCellHeight - size.y) / 2);
-    }
+void KRVView::OnFirstIdles(wxIdleEvent& event) {
+  event.Skip();
+  // The first idle event is the window's first idle moment: nothing is done in it.
+  if (!m_idleBefore) {
+    m_idleBefore = true;
+    event.RequestMore();
+    return;
+  }
+  Unbind(wxEVT_IDLE, &KRVView::OnFirstIdles, this);
+  m_lcd.MakeFont();
+  RefreshLcd();
 }
 
 void KRVView::OnEraseBackground(wxEraseEvent& event) {

@@ -13,7 +13,6 @@
 
 #include <wx/bitmap.h>
 #include <wx/bmpbndl.h>
-#include <wx/font.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -24,6 +23,7 @@
 #include "base/window_context.h"
 #include "model/selection.h"
 #include "panel/front_panel_layout.h"
+#include "panel/lcd_glass.h"
 
 // One clickable item: its highlight picture (one of the view's bitmaps) and where it lies.
 struct GraphicalItem {
@@ -116,7 +116,8 @@ class KRVView : public wxWindow {
   void OnDpiChanged(wxDPIChangedEvent& event);
   void DrawHighlights(wxDC& dc);
   void DrawBackground(wxDC& dc);
-  void DrawLcd(wxDC& dc);
+  // Makes the LCD's font at the window's second idle moment.
+  void OnFirstIdles(wxIdleEvent& event);
   bool Hit(int control, const wxPoint& p) const;
   // A click of the given kind on a control, from the mouse or the keyboard: the selection,
   // the highlights and the stored current control follow; false when it was refused.
@@ -160,8 +161,9 @@ class KRVView : public wxWindow {
   wxTimer m_inTimer;
   wxTimer m_outTimer;
   wxMenu* m_contextMenu = nullptr;
-  wxFont m_lcdFont;
-  int m_cursor = -1;  // none until the view first takes the focus or a control is picked
+  LcdGlass m_lcd;
+  bool m_idleBefore = false;  // the window's first idle moment has passed
+  int m_cursor = -1;          // none until the view first takes the focus or a control is picked
   bool m_ringShown = false;
   bool m_pointerFocus = false;  // the focus comes with a click: no ring
   wxString m_description;

@@ -4,7 +4,11 @@
 #include <wx/dcmemory.h>
 #include <wx/statusbr.h>
 
+#include <fstream>
+
 #include "base/command_ids.h"
+#include "files/library_file.h"
+#include "model/defaults.h"
 #include "model/global_fields.h"
 #include "model/status_texts.h"
 #include "panel/krv_view.h"
@@ -27,8 +31,12 @@ class WindowTells : public EditorSession {
   }
   // The LCD as the view draws it now.
   wxImage Lcd() {
+    App().View()->RefreshLcd();
+    return Glass();
+  }
+  // The LCD as it is on the screen, redrawn only if something asked for it.
+  wxImage Glass() {
     KRVView* view = App().View();
-    view->RefreshLcd();
     view->Update();
     WaitForFrame(view);
     const wxRect r = view->LcdRect();
@@ -78,6 +86,29 @@ TEST_F(WindowTells, TheLcdShowsTheCurrentControlsTextAndGroup) {
   EXPECT_TRUE(Same(Lcd(), cutoff)) << "the same text, the same picture";
   lib.groupNames[2] = "Strings";
   EXPECT_FALSE(Same(Lcd(), cutoff)) << "the group's name is drawn";
+}
+
+// The LCD's font is made after the window's first idle moment, and the glass is drawn
+// again with it: the group's name of a library opened at start shows without anything
+// else redrawing the picture.
+TEST_F(WindowTells, TheLcdShowsTheStartingLibrarysGroupNameOnceTheWindowIsUp) {
+  const std::string path = TempDir() + "/named.krv";
+  {
+    krv::Library lib;
+    krv::EditorState ed;
+    krv::LoadDefault(lib, ed);
+    for (std::string& name : lib.groupNames) name = "Strings";
+    const std::vector<uint8_t> image = krv::SerializeLibrary(lib);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), image.size());
+  }
+  wxTEST_DIALOG(Start({path}), NoDialog());
+  const wxImage shown = Glass();
+  krv::Library& lib = App().Library();
+  const krv::EditorState& ed = App().EditorState();
+  lib.groupNames[ed.currentGroup] = "";
+  krv::LcdTextAt(lib, ed.currentGroup, ed.currentControl) = "";
+  EXPECT_FALSE(Same(shown, Lcd())) << "the name was drawn once the font was there";
 }
 
 // On the user-mode page a library in Standard mode says that the device ignores the page,
