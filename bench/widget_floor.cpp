@@ -1,9 +1,10 @@
 // A second yardstick of the start-up benchmark: a bare wx program that opens the same
-// kinds and numbers of windows the editor shows at start-up (a menu bar of five menus, a
-// toolbar of 17 pictures with a label and a list of 21 groups, an 800 x 338 picture, a
-// notebook of five tabs whose first page holds the Preferences page's windows, the bottom
-// bar's eight buttons, texts and gauge), with tool tips and two boxes ticked, laid out in
-// sizers, and nothing else: no library, no device, no settings, no rules. It quits on its
+// kinds and numbers of windows the editor shows at start-up (a menu bar of six menus with
+// the editor's numbers of items, a toolbar of 17 pictures with a label and a list of 21
+// groups, an 800 x 338 picture, a notebook of five tabs whose first page holds the
+// Preferences page's windows, the bottom bar's nine buttons, texts and gauge, and a status
+// line), with tool tips and two boxes ticked, laid out in sizers, and nothing else: no
+// library, no device, no settings, no rules. It quits on its
 // first idle event, as the other two programs do. What it takes is what GTK takes to show
 // such a window on this machine.
 
@@ -12,6 +13,8 @@
 #include <wx/spinctrl.h>
 #include <wx/statline.h>
 #include <wx/wx.h>
+
+#include <utility>
 
 #include "app/idle_signal.h"
 
@@ -46,12 +49,16 @@ class FloorApp : public wxApp {
         new wxFrame(nullptr, wxID_ANY, "floor", wxDefaultPosition, wxSize(1074, 800),
                     wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN);
     auto* bar = new wxMenuBar;
-    for (const char* title : {"&Library file", "&Edit", "&Control", "&Group", "&Help"}) {
+    const std::pair<const char*, int> menus[] = {{"&Library file", 11}, {"&Edit", 3},
+                                                 {"&Control", 14},      {"&Group", 5},
+                                                 {"&MIDI", 5},          {"&Help", 2}};
+    for (const auto& [title, items] : menus) {
       auto* menu = new wxMenu;
-      for (int i = 0; i < 9; ++i) menu->Append(wxID_ANY, wxString::Format("Menu item %d", i));
+      for (int i = 0; i < items; ++i) menu->Append(wxID_ANY, wxString::Format("Menu item %d", i));
       bar->Append(menu, title);
     }
     frame->SetMenuBar(bar);
+    frame->CreateStatusBar(1);
 
     wxToolBar* tools = frame->CreateToolBar();
     wxBitmap picture(16, 16);
@@ -106,7 +113,7 @@ class FloorApp : public wxApp {
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     for (const char* text : {"CONTROL", "00", "GROUP", "00"})
       buttons->Add(new wxStaticText(top, wxID_ANY, text), 0, wxALL, 5);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
       buttons->Add(Tip(new wxButton(top, wxID_ANY, "Upload selected from KRV")));
     column->Add(buttons);
     auto* last = new wxBoxSizer(wxHORIZONTAL);
