@@ -19,6 +19,7 @@
 //                        five minutes), against the time the wire itself needs; Cancel
 //                        during Download All; and the time from a click during Download
 //                        All (on the front panel, a page, a menu) to its handling
+//   editor --clicks      only the clicks during Download All (about a minute)
 //
 // The settings store lives in a temporary home directory; nothing of the user's changes.
 
@@ -46,6 +47,7 @@
 #include "app/krv_app.h"
 #include "app/krv_main_frame.h"
 #include "base/command_ids.h"
+#include "bench/x_hand.h"
 #include "device/emulator.h"
 #include "device/offline_mode.h"
 #include "device/transfers.h"
@@ -67,6 +69,7 @@ double Ms(Clock::duration d) {
 // window's frames (events, styles, layout, drawing), wall clock and processor time.
 struct Between {
   std::vector<double> idle, idleCpu, frames, frameCpu;
+  std::vector<Clock::time_point> frameStarts;
   Clock::time_point frameStart;
   double frameCpuStart = 0;
 };
@@ -110,6 +113,7 @@ void TimeFrames() {
   g_signal_connect_after(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer) {
                            if (!g_between || g_between->frameStart == Clock::time_point()) return;
                            g_between->frames.push_back(Ms(Clock::now() - g_between->frameStart));
+                           g_between->frameStarts.push_back(g_between->frameStart);
                            g_between->frameCpu.push_back(ThreadCpuMs() - g_between->frameCpuStart);
                            g_between->frameStart = Clock::time_point();
                          }),
@@ -237,46 +241,51 @@ void RunWhileTransfer(KRVApp& app) {
   loop.Run();
 }
 
-// Clicks during a Download All: another thread, as the X server would, queues a click
-// every few milliseconds, in turn a press on the front panel, on the page on view and a
-// menu command (Undo); each is timed from its queueing to the start of its handling, and
-// so is the window thread's processor time meanwhile: a wait the thread spent on a
-// processor is the editor's own work, the rest is a wait for a processor or for the lock.
-class ClickTimer : public wxEvtHandler {
+// Clicks during a Download All, as a person clicks: a hand of its own on the X server's
+// pointer moves to a place, in turn the front panel, a field of the page on view and the
+// menu bar, and clicks there, a click every 100 to 180 ms (no hand clicks faster), the
+// first 100 ms after the click on Download All at the soonest. Each click is timed from the
+// moment the hand presses the button to the moment the window's thread takes the press up
+// (the toolkit's dispatch of it: while a transfer runs the page and the menu bar are
+// disabled and drop the click there, and the front panel ignores it), and so is the window
+// thread's processor time meanwhile: a wait the thread spent on a processor is the editor's
+// own work, the rest a wait for a processor, for the X server or for the lock.
+class ClickTimer {
  public:
   struct Target {
     const char* what;
-    wxEvtHandler* handler;
-    wxEventType type;
+    wxPoint at;  // on the screen
     std::vector<double> ms;
   };
-  // `running`: whether the transfer still runs (a click handled after its end is marked).
-  ClickTimer(std::vector<Target> targets, std::function<bool()> running)
-      : m_targets(std::move(targets)), m_running(std::move(running)) {
+  explicit ClickTimer(std::vector<Target> targets) : m_targets(std::move(targets)) {
+    s_timer = this;
     pthread_getcpuclockid(pthread_self(), &m_windowClock);
-    for (Target& t : m_targets)
-      t.handler->Connect(t.type, wxEventHandler(ClickTimer::OnClick), nullptr, this);
+    gdk_event_handler_set(OnEvent, nullptr, nullptr);
   }
-  ~ClickTimer() override {
-    for (Target& t : m_targets)
-      t.handler->Disconnect(t.type, wxEventHandler(ClickTimer::OnClick), nullptr, this);
+  ~ClickTimer() {
+    // GTK's own handler again (what it sets is gtk_main_do_event itself).
+    gdk_event_handler_set(
+        +[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+    s_timer = nullptr;
   }
-  // On the clicking thread.
-  void Queue(long n) {
-    Target& t = m_targets[static_cast<size_t>(n) % m_targets.size()];
-    wxEvent* event = t.type == wxEVT_MENU
-                         ? static_cast<wxEvent*>(new wxCommandEvent(wxEVT_MENU, wxID_UNDO))
-                         : new wxMouseEvent(wxEVT_LEFT_DOWN);
-    event->SetTimestamp(n);
-    event->SetEventObject(t.handler);
-    {
-      const std::lock_guard<std::mutex> guard(m_mutex);
-      m_queued[n] = {Clock::now(), WindowCpuMs(), &t};
-    }
-    wxQueueEvent(t.handler, event);
+  // Presses the window's thread has not taken up yet.
+  bool Outstanding() {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    return !m_pressed.empty();
+  }
+  const wxPoint& Place(long n) const {
+    return m_targets[static_cast<size_t>(n) % m_targets.size()].at;
+  }
+  // On the clicking thread, as the hand presses the button for click n.
+  void Pressing(long n, bool running) {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    m_pressed.push_back({Clock::now(), WindowCpuMs(),
+                         &m_targets[static_cast<size_t>(n) % m_targets.size()], running});
   }
   void Print() {
+    std::printf("%-46s %4zu clicks, %zu not taken up\n", "", Clicks(), m_pressed.size());
     for (Target& t : m_targets) {
+      if (t.ms.empty()) continue;
       PrintTimes(t.what, t.ms);
       std::vector<double> sorted = t.ms;
       std::sort(sorted.begin(), sorted.end());
@@ -288,20 +297,30 @@ class ClickTimer : public wxEvtHandler {
     std::printf("  slowest, the window thread's processor time meanwhile:");
     for (size_t i = 0; i < 5 && i < m_slowest.size(); ++i)
       std::printf("  %.1f ms (%.1f%s)", m_slowest[i].wall, m_slowest[i].cpu,
-                  m_slowest[i].afterEnd ? ", handled after the end" : "");
+                  m_slowest[i].afterEnd ? ", pressed as the transfer ended" : "");
     std::printf("\n");
   }
 
  private:
-  void OnClick(wxEvent& event) {
-    event.Skip();
+  size_t Clicks() const {
+    size_t n = 0;
+    for (const Target& t : m_targets) n += t.ms.size();
+    return n;
+  }
+  // Every event of the window's thread passes here on its way to GTK: the left button's
+  // presses, in the order the hand made them, are the hand's.
+  static void OnEvent(GdkEvent* event, gpointer) {
+    if (s_timer && event->type == GDK_BUTTON_PRESS && event->button.button == 1) s_timer->TakenUp();
+    gtk_main_do_event(event);
+  }
+  void TakenUp() {
     const std::lock_guard<std::mutex> guard(m_mutex);
-    const auto at = m_queued.find(event.GetTimestamp());
-    if (at == m_queued.end() || at->second.target->handler != event.GetEventObject()) return;
-    const double wall = Ms(Clock::now() - at->second.at);
-    at->second.target->ms.push_back(wall);
-    m_slowest.push_back({wall, WindowCpuMs() - at->second.cpu, !m_running()});
-    m_queued.erase(at);
+    if (m_pressed.empty()) return;
+    const Pressed p = m_pressed.front();
+    m_pressed.erase(m_pressed.begin());
+    const double wall = Ms(Clock::now() - p.at);
+    p.target->ms.push_back(wall);
+    m_slowest.push_back({wall, WindowCpuMs() - p.cpu, !p.running});
   }
   double WindowCpuMs() const {
     timespec t{};
@@ -309,22 +328,24 @@ class ClickTimer : public wxEvtHandler {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
   }
 
-  struct Queued {
+  struct Pressed {
     Clock::time_point at;
     double cpu;
     Target* target;
+    bool running;
   };
   struct Slow {
     double wall, cpu;
     bool afterEnd;
   };
+  static ClickTimer* s_timer;
   std::vector<Target> m_targets;
-  std::function<bool()> m_running;
   clockid_t m_windowClock{};
   std::mutex m_mutex;
-  std::map<long, Queued> m_queued;
+  std::vector<Pressed> m_pressed;
   std::vector<Slow> m_slowest;
 };
+ClickTimer* ClickTimer::s_timer = nullptr;
 
 // A user's pause before the next command, as after the Cancel runs above, which start one
 // transfer as the last ends: the editor idle until its pages are built and styled again
@@ -341,45 +362,91 @@ void Pause(KRVApp& app) {
   loop.Run();
 }
 
+// The middle of a window on the screen.
+wxPoint MiddleOf(const wxWindow* window) {
+  const wxRect r = window->GetScreenRect();
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
 void ClicksDuringDownloadAll(KRVApp& app) {
-  const wxEventType press = wxEVT_LEFT_DOWN, menu = wxEVT_MENU;
+  XHand hand;
+  if (!hand.Connected()) {
+    std::printf("clicks during Download All: no X server to click on\n");
+    return;
+  }
+  wxWindow* page = app.Editor()->Notebook()->GetCurrentPage();
+  wxWindow* field = page;  // the page's first field, or the page
+  for (wxWindow* child : page->GetChildren())
+    if (child->IsShown() && child->AcceptsFocus() && child->GetSize().x > 0) {
+      field = child;
+      break;
+    }
+  const wxRect bar = app.Frame()->GetMenuBar()->GetScreenRect();
   std::vector<ClickTimer::Target> targets;
-  targets.push_back({"  on the front panel", app.View(), press, {}});
-  targets.push_back(
-      {"  on the page on view", app.Editor()->Notebook()->GetCurrentPage(), press, {}});
-  targets.push_back({"  a menu command (Undo)", app.Frame(), menu, {}});
-  ClickTimer timer(std::move(targets), [&app] { return app.TransferRunning(); });
+  targets.push_back({"  on the front panel", MiddleOf(app.View()), {}});
+  targets.push_back({"  on a field of the page on view", MiddleOf(field), {}});
+  targets.push_back({"  on the menu bar", {bar.x + 25, bar.y + bar.height / 2}, {}});
+  ClickTimer timer(std::move(targets));
   // From the moment the click on Download All has been handled (the transfer runs beside
-  // the window) until the transfer has ended.
+  // the window) until the transfer has ended; the frames meanwhile too.
   std::atomic<bool> clicking{false}, stop{false};
   std::thread clicker([&] {
-    for (long n = 1; !stop; ++n) {
-      std::this_thread::sleep_for(std::chrono::microseconds(7000 + 1300 * (n % 7)));
-      if (clicking) timer.Queue(n);
+    long n = 0;
+    while (!stop && !clicking) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    while (!stop && clicking) {
+      const wxPoint& at = timer.Place(n);
+      hand.MoveTo(at.x, at.y);
+      // The hand comes to rest, then clicks.
+      std::this_thread::sleep_for(std::chrono::milliseconds(40 + 7 * (n % 5)));
+      timer.Pressing(n, clicking);
+      hand.Click();
+      std::this_thread::sleep_for(std::chrono::milliseconds(60 + 11 * (n % 7)));
+      ++n;
     }
   });
+  Between frames;
+  g_between = &frames;
+  Clock::time_point started, ended;
   wxWindow* button = wxWindow::FindWindowById(ID_DOWNLOAD_ALL_BUTTON, app.Editor());
   wxCommandEvent click(wxEVT_BUTTON, ID_DOWNLOAD_ALL_BUTTON);
   click.SetEventObject(button);
   wxTEST_DIALOG(
       {
+        started = Clock::now();
         button->GetEventHandler()->ProcessEvent(click);
         clicking = true;
         RunWhileTransfer(app);
         clicking = false;
+        ended = Clock::now();
       },
-      wxExpectModal<wxMessageDialog>(wxID_NO));
+      wxExpectModal<wxMessageDialog>(wxID_NO), wxExpectModal<wxMessageDialog>(wxID_NO).Optional());
   stop = true;
   clicker.join();
   Pump();
-  std::printf("clicks during Download All, queued to handled (goal: under 16 ms)\n");
+  for (int i = 0; i < 30 && timer.Outstanding(); ++i) {
+    wxMilliSleep(10);
+    Pump();
+  }
+  g_between = nullptr;
+  std::printf("clicks during Download All, pressed to taken up (goal: under 16 ms)\n");
   timer.Print();
+  if (!frames.frames.empty()) {
+    std::printf("%-46s %.2f ms\n", "  the frame that greys the editor out", frames.frames.front());
+    PrintTimes("  the window's frames, to the pages restyled after", frames.frames);
+    std::printf("  frames over 12 ms, from the start of Download All:");
+    for (size_t i = 0; i < frames.frames.size(); ++i)
+      if (frames.frames[i] > 12)
+        std::printf("  %.0f ms: %.1f ms%s", Ms(frames.frameStarts[i] - started), frames.frames[i],
+                    frames.frameStarts[i] > ended ? " (after its end)" : "");
+    std::printf("\n");
+  }
 }
 
 // Download All and Upload All from the buttons, the question about the globals answered
 // No (and the offer to read the device first, before the first Download All), against
 // the emulator paced at the DIN rate by the editor's own clock.
-void Transfers(KRVApp& app) {
+void Transfers(KRVApp& app, bool clicksOnly) {
   krv::KorvaneEmulator* device = app.Emulator();
   if (!device) {
     std::printf("no emulator offered\n");
@@ -396,6 +463,12 @@ void Transfers(KRVApp& app) {
   krv::LoadDefault(app.Library(), app.EditorState());
   app.Editor()->Notebook()->SetSelection(3);
   Pump();
+  if (clicksOnly) {
+    Pause(app);
+    ClicksDuringDownloadAll(app);
+    device->SetClock(nullptr);
+    return;
+  }
   const auto run = [&](int buttonId, const char* what) {
     const int64_t to = device->bytesToDevice, from = device->bytesFromDevice;
     wxWindow* button = wxWindow::FindWindowById(buttonId, app.Editor());
@@ -476,7 +549,8 @@ void Transfers(KRVApp& app) {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   const std::string mode = argc > 1 ? argv[1] : "";
-  const bool transfers = mode == "--transfers", lazy = mode == "--lazy";
+  const bool clicksOnly = mode == "--clicks";
+  const bool transfers = mode == "--transfers" || clicksOnly, lazy = mode == "--lazy";
   // --store-size: the first start of --lazy, in the home its parent made.
   const bool storeOnly = mode == "--store-size";
   char home[] = "/tmp/krv_editor_bench_XXXXXX";
@@ -530,17 +604,19 @@ int main(int argc, char** argv) {
   // force and has something to show.
   wxTEST_DIALOG(krv::SetOfflineMode(app.DeviceLink(), true), wxExpectAny(wxID_OK).Optional());
   krv::LoadDefault(app.Library(), app.EditorState());
-  ShowControls(app);
+  if (!clicksOnly) ShowControls(app);
   g_between = nullptr;
-  PrintTimes("idle events after the start", between.idle);
-  PrintTimes("  their processor time", between.idleCpu);
-  if (!between.frames.empty()) {
+  if (!clicksOnly) {
+    PrintTimes("idle events after the start", between.idle);
+    PrintTimes("  their processor time", between.idleCpu);
+  }
+  if (!between.frames.empty() && !clicksOnly) {
     PrintTimes("frames of the window after the start", between.frames);
     PrintTimes("  their processor time", between.frameCpu);
   }
   if (transfers) {
     krv::SetOfflineMode(app.DeviceLink(), false);
-    Transfers(app);
+    Transfers(app, clicksOnly);
   }
   app.Frame()->Destroy();
   Pump();

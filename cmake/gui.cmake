@@ -55,11 +55,12 @@ add_test(NAME editor_command_line
 set_tests_properties(editor_command_line PROPERTIES LABELS unit
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The X server's test extension, for clicks the program cannot see coming (the GUI tests
+# and the editor's benchmark).
+pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
 file(GLOB GUI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
 if(GUI_TEST_SOURCES)
   add_executable(gui_tests ${GUI_TEST_SOURCES})
-  # The X server's test extension, for clicks the program cannot see coming.
-  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
   target_link_libraries(gui_tests PRIVATE krvgui GTest::gtest PkgConfig::XTST)
   # What a screen reader gets: the windows read through the accessibility bus by a reader
   # of its own process, as an assistive program reads them.
@@ -148,8 +149,8 @@ set_target_properties(bench_startup PROPERTIES OUTPUT_NAME startup
 
 # The editor's own benchmark (not run by the tests): showing controls on every page, and
 # with --transfers the whole-library transfers from its buttons.
-add_executable(bench_editor ${CMAKE_SOURCE_DIR}/bench/editor.cpp)
-target_link_libraries(bench_editor PRIVATE krvgui)
+add_executable(bench_editor ${CMAKE_SOURCE_DIR}/bench/editor.cpp ${CMAKE_SOURCE_DIR}/bench/x_hand.cpp)
+target_link_libraries(bench_editor PRIVATE krvgui PkgConfig::XTST)
 set_target_properties(bench_editor PROPERTIES OUTPUT_NAME editor
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_dependencies(bench_editor preset_library)
