@@ -257,7 +257,10 @@ class ClickTimer {
     wxPoint at;  // on the screen
     std::vector<double> ms;
   };
-  explicit ClickTimer(std::vector<Target> targets) : m_targets(std::move(targets)) {
+  // `running`: whether the transfer still runs (asked on the window's thread as a press is
+  // taken up; one taken up after the end is marked).
+  ClickTimer(std::vector<Target> targets, std::function<bool()> running)
+      : m_targets(std::move(targets)), m_running(std::move(running)) {
     s_timer = this;
     pthread_getcpuclockid(pthread_self(), &m_windowClock);
     gdk_event_handler_set(OnEvent, nullptr, nullptr);
@@ -277,10 +280,10 @@ class ClickTimer {
     return m_targets[static_cast<size_t>(n) % m_targets.size()].at;
   }
   // On the clicking thread, as the hand presses the button for click n.
-  void Pressing(long n, bool running) {
+  void Pressing(long n) {
     const std::lock_guard<std::mutex> guard(m_mutex);
-    m_pressed.push_back({Clock::now(), WindowCpuMs(),
-                         &m_targets[static_cast<size_t>(n) % m_targets.size()], running});
+    m_pressed.push_back(
+        {Clock::now(), WindowCpuMs(), &m_targets[static_cast<size_t>(n) % m_targets.size()]});
   }
   void Print() {
     std::printf("%-46s %4zu clicks, %zu not taken up\n", "", Clicks(), m_pressed.size());
@@ -297,7 +300,7 @@ class ClickTimer {
     std::printf("  slowest, the window thread's processor time meanwhile:");
     for (size_t i = 0; i < 5 && i < m_slowest.size(); ++i)
       std::printf("  %.1f ms (%.1f%s)", m_slowest[i].wall, m_slowest[i].cpu,
-                  m_slowest[i].afterEnd ? ", pressed as the transfer ended" : "");
+                  m_slowest[i].afterEnd ? ", taken up after the end" : "");
     std::printf("\n");
   }
 
@@ -320,7 +323,7 @@ class ClickTimer {
     m_pressed.erase(m_pressed.begin());
     const double wall = Ms(Clock::now() - p.at);
     p.target->ms.push_back(wall);
-    m_slowest.push_back({wall, WindowCpuMs() - p.cpu, !p.running});
+    m_slowest.push_back({wall, WindowCpuMs() - p.cpu, !m_running()});
   }
   double WindowCpuMs() const {
     timespec t{};
@@ -332,7 +335,6 @@ class ClickTimer {
     Clock::time_point at;
     double cpu;
     Target* target;
-    bool running;
   };
   struct Slow {
     double wall, cpu;
@@ -340,6 +342,7 @@ class ClickTimer {
   };
   static ClickTimer* s_timer;
   std::vector<Target> m_targets;
+  std::function<bool()> m_running;
   clockid_t m_windowClock{};
   std::mutex m_mutex;
   std::vector<Pressed> m_pressed;
@@ -386,7 +389,7 @@ void ClicksDuringDownloadAll(KRVApp& app) {
   targets.push_back({"  on the front panel", MiddleOf(app.View()), {}});
   targets.push_back({"  on a field of the page on view", MiddleOf(field), {}});
   targets.push_back({"  on the menu bar", {bar.x + 25, bar.y + bar.height / 2}, {}});
-  ClickTimer timer(std::move(targets));
+  ClickTimer timer(std::move(targets), [&app] { return app.TransferRunning(); });
   // From the moment the click on Download All has been handled (the transfer runs beside
   // the window) until the transfer has ended; the frames meanwhile too.
   std::atomic<bool> clicking{false}, stop{false};
@@ -399,7 +402,7 @@ void ClicksDuringDownloadAll(KRVApp& app) {
       hand.MoveTo(at.x, at.y);
       // The hand comes to rest, then clicks.
       std::this_thread::sleep_for(std::chrono::milliseconds(40 + 7 * (n % 5)));
-      timer.Pressing(n, clicking);
+      timer.Pressing(n);
       hand.Click();
       std::this_thread::sleep_for(std::chrono::milliseconds(60 + 11 * (n % 7)));
       ++n;

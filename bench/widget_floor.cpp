@@ -4,9 +4,8 @@
 // groups, an 800 x 338 picture, a notebook of five tabs whose first page holds the
 // Preferences page's windows, the bottom bar's nine buttons, texts and gauge, and a status
 // line), with tool tips and two boxes ticked, laid out in sizers, and nothing else: no
-// library, no device, no settings, no rules. It quits on its
-// first idle event, as the other two programs do. What it takes is what GTK takes to show
-// such a window on this machine.
+// library, no device, no settings, no rules. It quits on its first idle event, as the other
+// two programs do. What it takes is what GTK takes to show such a window on this machine.
 
 #include <wx/gauge.h>
 #include <wx/notebook.h>
